@@ -948,6 +948,15 @@ public:
     NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
     // Posts every connection's collected remote calls (the frame advance).
     void flushRemotingConnections();
+    // The idle pass's service of the connections to streaming servers,
+    // then the reaping of engines whose threads have ended.
+    void serviceNetConnections();
+    // A closed connection that script let go, deleted at the next service
+    // (a callback of its own may still be running).
+    void dropNetConnection(NetConnectionCore* connection);
+    // The player's stop: every connection is closed and its engine waited
+    // for (bounded).
+    void closeNetConnections();
     // Run by every idle pass; told when the display context goes and
     // comes back.
     IdleHandlerList& idleHandlers() { return m_idleHandlers; }
@@ -1950,6 +1959,7 @@ private:
     URLRequest* m_urlRequestHead = nullptr;
     URLRequest* m_urlRequestTail = nullptr;
     std::vector<NetConnectionCore*> m_netConnections;
+    std::vector<NetConnectionCore*> m_droppedNetConnections;
     IdleHandlerList m_idleHandlers;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.

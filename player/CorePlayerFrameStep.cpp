@@ -144,6 +144,8 @@ int CorePlayer::idle(int checkDue) {
         m_fileJobWorker->poll();
     // Handlers may ask for another pass soon: a frame is then due.
     const int handlersWantPass = m_idleHandlers.runIdle();
+    // What the connections' network threads received reaches script here.
+    serviceNetConnections();
     // Legacy XML socket connects whose deadline passed are given up.
     sweepLegacyXMLSockets(this);
     // One local-connection message in and one out.

@@ -38,7 +38,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 1999: view-client test
     {1999, &ViewClientTestNative::dispatch},
     // 2100: NetConnection
-    {2100, &notBuilt<2100>},
+    {2100, &NetConnectionNatives::dispatch},
     // 2101: NetStream
     {2101, &notBuilt<2101>},
     // 2108: NetGroup

@@ -62,6 +62,9 @@ void dispatch(NativeCallInfo* call);
 namespace LocalConnectionNatives {  // 2200: LocalConnection
 void dispatch(NativeCallInfo* call);
 }
+namespace NetConnectionNatives {  // 2100: NetConnection (connections without a server)
+void dispatch(NativeCallInfo* call);
+}
 
 // ---- Timers (IntervalNatives.cpp) ----
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout

@@ -1,16 +1,40 @@
 #include "net/script/NetConnectionObject.h"
 
+#include <strings.h>
+
 #include <string>
 
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
+#include "net/script/ScriptNetConnection.h"
+#include "net/script/UrlAccessErrors.h"
+#include "net/stream/connection/ConnectionUrl.h"
+#include "net/stream/connection/NetConnectionIO.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/DispatchErrors.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/system/ScriptBridge.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/objects/ObjectClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
 
 namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorNetConnectionInHandler = 2132;
+constexpr int32_t kErrorAsfunctionUrl = 2157;
+
+}  // namespace
 
 // ---- NetConnectionClass ----
 
@@ -28,34 +52,192 @@ Nerith::ClassClosure* NetConnectionClass::createClassClosure(Nerith::DispatchTab
 NetConnectionObject::NetConnectionObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : BoundEventDispatcherObject(vtable, delegate) {
     recordCreationStack();
+    auto* cls = static_cast<NetConnectionClass*>(
+        PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetConnection::kClassId));
+    m_objectEncoding = cls->get_defaultObjectEncoding();
+}
+
+NetConnectionObject::~NetConnectionObject() {
+    if (ScriptNetConnection* engine = m_engine) {
+        m_engine = nullptr;
+        engine->detachScript();
+        engine->close();
+        delete engine;
+    }
 }
 
 bool NetConnectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = BoundEventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0) {
+    if (cursor == 0)
         gc->markReachable(m_client.value());
-        m_commands.trace(gc);
-    }
     return more;
 }
 
 void NetConnectionObject::notBuilt(const char* member) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg((std::string("NetConnection/") + member).c_str()));
+                         toplevel->errorArg((std::string("not built yet: NetConnection/") + member).c_str()));
 }
 
-void NetConnectionObject::connect(Nerith::String*, Nerith::TaggedValue*, uint32_t) {
-    notBuilt("connect");
+void NetConnectionObject::checkConnected() {
+    if (!get_connected())
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                          kErrorNetConnectionNotConnected);
 }
 
-Nerith::TaggedValue NetConnectionObject::invoke(uint32_t code, Nerith::TaggedValue* args, uint32_t argc) {
-    return m_commands.issue(toplevel(), code, args, argc);
+// ---- Connecting and closing ----
+
+void NetConnectionObject::connect(Nerith::String* command, Nerith::TaggedValue* args, uint32_t argc) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    std::string url;
+    std::string completed;
+    if (command != nullptr) {
+        url = Nerith::UTF8Text(command).c_str();
+        const ScriptPlayer* made = content();
+        const std::string base = made != nullptr && made->url() != nullptr ? made->url() : "";
+        const bool baseIsLocal = base.empty() || strncasecmp(base.c_str(), "file:", 5) == 0;
+        if (connectionurl::isAsfunctionUrl(url))
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorAsfunctionUrl,
+                                              {toplevel->errorArg(url.c_str())});
+        completed = connectionurl::complete(url, base, baseIsLocal);
+        if (completed.empty() && !connectionurl::isServerlessPeerUrl(url))
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
+        if (completed.empty())
+            completed = url;
+        SecurityContext* caller = toplevel->getCurrentSecurityContext();
+        const int32_t verdict = playerCore()->player()->checkUrlScheme(completed.c_str(), caller,
+                                                                       CorePlayer::kRequestData, false);
+        if (verdict != CorePlayer::kUrlCheckAllowed)
+            throwUrlAccessError(toplevel, verdict, "NetConnection.connect", caller != nullptr ? caller->getUrl() : "",
+                                completed.c_str());
+    }
+    if (m_inStatusDispatch)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorNetConnectionInHandler);
+    // A second connect closes the first connection.
+    if (m_engine != nullptr || m_connected) {
+        m_uri.clear();
+        reportClosed();
+    }
+    if (!startConnection(command, completed, args, argc))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorNetConnectionFailed,
+                                          {command != nullptr ? command : core()->internStringUTF8("null")});
+}
+
+bool NetConnectionObject::startConnection(Nerith::String* command, const std::string& url,
+                                          Nerith::TaggedValue* args, uint32_t argc) {
+    m_uri = command != nullptr ? Nerith::UTF8Text(command).c_str() : "";
+    if (command == nullptr) {
+        reportConnectionState([&] {
+            m_connected = true;
+            sendStatus("NetConnection.Connect.Success", "status");
+        });
+        return true;
+    }
+    const std::string& given = m_uri;
+    if (strncasecmp(given.c_str(), "rtmpe:", 6) == 0 || strncasecmp(given.c_str(), "rtmpte:", 7) == 0) {
+        reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
+        return false;
+    }
+    const int32_t protocol = connectionurl::protocolOf(url);
+    if (protocol == connectionurl::kRemoting)
+        notBuilt("connect to a remoting gateway");
+    CorePlayer* player = playerCore()->player();
+    auto* engine = new ScriptNetConnection(player, url.c_str(), this);
+    if (!engine->connect(url, protocol, args, argc)) {
+        engine->detachScript();
+        player->dropNetConnection(engine);
+        reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
+        return false;
+    }
+    m_engine = engine;
+    return true;
+}
+
+void NetConnectionObject::closeConnection() {
+    if (m_inStatusDispatch)
+        return;
+    m_uri.clear();
+    if (m_engine != nullptr || m_connected)
+        reportClosed();
+}
+
+void NetConnectionObject::reportClosed() {
+    m_connected = false;
+    if (!m_inStatusDispatch)
+        reportConnectionState([&] { sendStatus("NetConnection.Connect.Closed", "status"); });
+    if (ScriptNetConnection* engine = m_engine) {
+        m_engine = nullptr;
+        engine->detachScript();
+        playerCore()->player()->dropNetConnection(engine);
+    }
+}
+
+void NetConnectionObject::reportEnded() {
+    if (m_connected) {
+        reportClosed();
+        return;
+    }
+    reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
+    if (ScriptNetConnection* engine = m_engine) {
+        m_engine = nullptr;
+        engine->detachScript();
+        playerCore()->player()->dropNetConnection(engine);
+    }
+}
+
+void NetConnectionObject::sendStatus(const char* code, const char* level, const char* description) {
+    ScriptBridge::dispatchNetStatus(this, code, level,
+                                    description != nullptr ? core()->internStringUTF8(description) : nullptr,
+                                    nullptr, nullptr, {}, false);
+}
+
+void NetConnectionObject::sendStatusInfo(Nerith::ScriptInstance* info) {
+    PlayerAvmCore* vm = playerCore();
+    reportingErrors(this, [&] {
+        return dispatchNetStatusEvent(this, vm->playerString(kPlayerStringNetStatus), false, false, info);
+    });
+}
+
+// ---- Calls ----
+
+Nerith::TaggedValue NetConnectionObject::invoke(uint32_t code, Nerith::TaggedValue*, uint32_t) {
+    if (code == kNetConnectionClose) {
+        closeConnection();
+        return Nerith::kUndefinedValue;
+    }
+    notBuilt("invoke");
 }
 
 Nerith::TaggedValue NetConnectionObject::invokeWithArgsArray(uint32_t code, Nerith::ScriptInstance* args) {
-    return m_commands.issueArray(toplevel(), code, args != nullptr ? args->asArrayObject() : nullptr);
+    Nerith::ArrayObject* array = args != nullptr ? args->asArrayObject() : nullptr;
+    switch (code) {
+        case kNetConnectionCall:
+            callServer(array);
+            return Nerith::kUndefinedValue;
+        case kNetConnectionAddHeader:
+            notBuilt("addHeader");
+        default:
+            notBuilt("invoke");
+    }
 }
+
+void NetConnectionObject::callServer(Nerith::ArrayObject* args) {
+    if (m_engine == nullptr || args == nullptr || args->getLength() < 1)
+        return;
+    const Nerith::TaggedValue name = args->getIndexedProperty(0);
+    if (!Nerith::isStringValue(name))
+        return;
+    const Nerith::TaggedValue responder = args->getLength() > 1 ? args->getIndexedProperty(1) : Nerith::kNullObjectValue;
+    std::vector<Nerith::TaggedValue> rest;
+    for (uint32_t i = 2; i < args->getLength(); i++)
+        rest.push_back(args->getIndexedProperty(i));
+    m_engine->call(Nerith::stringOf(name),
+                   Nerith::isObjectValue(responder) && !Nerith::isNull(responder) ? Nerith::scriptObjectOf(responder)
+                                                                                  : nullptr,
+                   rest.data(), uint32_t(rest.size()));
+}
+
+// ---- Properties ----
 
 Nerith::TaggedValue NetConnectionObject::get_client() {
     Nerith::ScriptInstance* client = m_client.value();
@@ -91,20 +273,36 @@ bool NetConnectionObject::isPeerToPeer() const {
 }
 
 bool NetConnectionObject::get_connected() {
-    return !m_protocol.empty();
+    return m_connected || !m_protocol.empty();
 }
 
 Nerith::String* NetConnectionObject::get_uri() {
-    notBuilt("get uri");
+    return m_uri.empty() && m_engine == nullptr && !m_connected ? nullptr : core()->internStringUTF8(m_uri.c_str());
 }
+
 Nerith::String* NetConnectionObject::get_connectedProxyType() {
-    notBuilt("get connectedProxyType");
+    checkConnected();
+    const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
+    const int32_t kind = io != nullptr ? io->transportKind() : NetConnectionIO::kDirect;
+    const char* name = kind == NetConnectionIO::kTunnelHttp    ? "HTTP"
+                       : kind == NetConnectionIO::kTunnelHttps ? "HTTPS"
+                       : kind == NetConnectionIO::kProxyTunnel ? "CONNECT"
+                                                               : "none";
+    return core()->internStringUTF8(name);
 }
+
 bool NetConnectionObject::get_usingTLS() {
-    notBuilt("get usingTLS");
+    checkConnected();
+    const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
+    return io != nullptr && io->usingTLS();
 }
+
 Nerith::String* NetConnectionObject::get_protocol() {
-    return m_protocol.empty() ? nullptr : core()->internStringUTF8(m_protocol.c_str());
+    checkConnected();
+    const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
+    if (io != nullptr)
+        return core()->internStringUTF8(io->protocolName());
+    return core()->internStringUTF8(m_protocol.empty() ? "rtmp" : m_protocol.c_str());
 }
 
 Nerith::String* NetConnectionObject::get_nearID() {
@@ -113,32 +311,54 @@ Nerith::String* NetConnectionObject::get_nearID() {
 Nerith::String* NetConnectionObject::get_farID() {
     notBuilt("get farID");
 }
+// Peer-to-peer connections are not built: no nonce is ever agreed.
 Nerith::String* NetConnectionObject::get_nearNonce() {
-    notBuilt("get nearNonce");
+    checkConnected();
+    return core()->emptyString();
 }
 Nerith::String* NetConnectionObject::get_farNonce() {
-    notBuilt("get farNonce");
+    checkConnected();
+    return core()->emptyString();
 }
 Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() {
-    notBuilt("get unconnectedPeerStreams");
+    checkConnected();
+    return Nerith::ArrayClass::ofToplevel(toplevel())->newArray(0);
 }
+
 uint32_t NetConnectionObject::get_objectEncoding() {
-    notBuilt("get objectEncoding");
+    return m_objectEncoding;
 }
-void NetConnectionObject::set_objectEncoding(uint32_t) {
-    notBuilt("set objectEncoding");
+
+void NetConnectionObject::set_objectEncoding(uint32_t version) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (version != 0 && version != 3)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorParameterNotAcceptedValue,
+                                          {toplevel->errorArg("objectEncoding")});
+    if (get_connected())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassReferenceError, Nerith::kErrorWriteToReadOnlyProperty,
+                                          {toplevel->errorArg("objectEncoding"),
+                                           toplevel->errorArg("zarvo.net::NetConnection")});
+    m_objectEncoding = version;
 }
+
 Nerith::String* NetConnectionObject::get_proxyType() {
-    notBuilt("get proxyType");
+    return core()->internStringUTF8(m_proxyType.c_str());
 }
-void NetConnectionObject::set_proxyType(Nerith::String*) {
-    notBuilt("set proxyType");
+
+void NetConnectionObject::set_proxyType(Nerith::String* type) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (type == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
+                                          {toplevel->errorArg("proxyType")});
+    m_proxyType = Nerith::UTF8Text(type).c_str();
 }
+
 uint32_t NetConnectionObject::get_maxPeerConnections() {
-    notBuilt("get maxPeerConnections");
+    return m_maxPeerConnections;
 }
-void NetConnectionObject::set_maxPeerConnections(uint32_t) {
-    notBuilt("set maxPeerConnections");
+
+void NetConnectionObject::set_maxPeerConnections(uint32_t count) {
+    m_maxPeerConnections = count;
 }
 
 }  // namespace PlayerScript

@@ -1,10 +1,11 @@
 // NetConnectionClass and NetConnectionObject: the class object of
-// zarvo.net.NetConnection and its instances. The engine connection (its
-// connecting, messages, peers and events) is not built: the commands the
-// script code issues are kept by a CommandRecord; the client, the idle
-// time-out and the connected state with its protocol (which the engine will
-// set, and tests set now) are kept here; every other native raises Error
-// 1001 naming itself.
+// zarvo.net.NetConnection and its instances. connect(null) connects at once
+// without a server; an rtmp:, rtmps: or rtmpt: URL makes a
+// ScriptNetConnection, the engine connection that carries the connect,
+// calls and closing and reports through this object's "netStatus" events.
+// The connection state, the options (proxy type, object encoding, peer
+// limit) and the client are kept here. Remoting gateways, peer ids and
+// remoting headers are not built and raise Error 1001 naming themselves.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,9 @@
 #include <string>
 
 #include "memory/RCMember.h"
-#include "net/script/CommandRecord.h"
 #include "player/script/system/BoundEventDispatcherObject.h"
+
+class ScriptNetConnection;
 
 namespace PlayerScript {
 
@@ -58,6 +60,9 @@ inline const uint32_t NetConnectionClass::kScriptSlotOffset = sizeof(NetConnecti
 class NetConnectionObject : public BoundEventDispatcherObject {
 public:
     NetConnectionObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    // The engine connection is closed by now (a connected one keeps this
+    // object alive); it goes with the object.
+    ~NetConnectionObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Natives ----
@@ -88,11 +93,36 @@ public:
     uint32_t get_maxPeerConnections();
     void set_maxPeerConnections(uint32_t count);
 
-    // What the script code issued, and what it is answered.
-    CommandRecord& commands() { return m_commands; }
-    // Connected over `protocol` ("rtmp", "rtmfp"…), or not connected (an
-    // empty protocol).
+    // Test hook for streams and groups made on a connection: connected over
+    // `protocol` ("rtmp", "rtmfp"…) without an engine, or not (empty).
     void setConnected(const char* protocol);
+
+    // ---- What the engine connection reports ----
+    ScriptNetConnection* engine() const { return m_engine; }
+    // A "netStatus" event with code, level and (when given) description.
+    void sendStatus(const char* code, const char* level, const char* description = nullptr);
+    // A "netStatus" event with the info object as it came.
+    void sendStatusInfo(Nerith::ScriptInstance* info);
+    // A connection-state report (connect answer, closing, a failed connect):
+    // while it runs, connect and close are refused.
+    template <class Report>
+    void reportConnectionState(Report&& report) {
+        const bool outer = m_inStatusDispatch;
+        m_inStatusDispatch = true;
+        report();
+        m_inStatusDispatch = outer;
+    }
+    bool inStatusDispatch() const { return m_inStatusDispatch; }
+    void setConnectedFlag(bool connected) { m_connected = connected; }
+    bool connectedFlag() const { return m_connected; }
+    void clearUri() { m_uri.clear(); }
+    const std::string& proxyTypeText() const { return m_proxyType; }
+    // The connection is reported closed: "isConnected" false, then
+    // "NetConnection.Connect.Closed" unless a report runs.
+    void reportClosed();
+    // The engine's transport ended: closed after a connect succeeded, a
+    // failed connect before.
+    void reportEnded();
     // Connected to peers, not to a server.
     bool isPeerToPeer() const;
     // The connection a stream or group is made on: TypeError 2007 for none,
@@ -101,11 +131,25 @@ public:
 
 private:
     [[noreturn]] void notBuilt(const char* member);
+    // ArgumentError 2126 while not connected.
+    void checkConnected();
+    // Connect's work once the URL passed its checks: true when started.
+    bool startConnection(Nerith::String* command, const std::string& url, Nerith::TaggedValue* args,
+                         uint32_t argc);
+    // close: reports closed and lets the engine connection go.
+    void closeConnection();
+    void callServer(Nerith::ArrayObject* args);
 
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
-    CommandRecord m_commands;
     double m_httpIdleTimeout = 0;
     std::string m_protocol;
+    ScriptNetConnection* m_engine = nullptr;
+    bool m_connected = false;
+    bool m_inStatusDispatch = false;
+    std::string m_uri;
+    std::string m_proxyType = "none";
+    uint32_t m_objectEncoding = 3;
+    uint32_t m_maxPeerConnections = 8;
 };
 
 }  // namespace PlayerScript

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "net/stream/connection/NetConnectionCore.h"
+#include "net/stream/connection/NetConnectionIO.h"
 #include "player/CorePlayer.h"
 
 void CorePlayer::registerNetConnection(NetConnectionCore* connection) {
@@ -29,4 +30,35 @@ void CorePlayer::flushRemotingConnections() {
     for (NetConnectionCore* connection : connections)
         if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end())
             connection->flushRemoting();
+}
+
+void CorePlayer::serviceNetConnections() {
+    std::vector<NetConnectionCore*> dropped;
+    dropped.swap(m_droppedNetConnections);
+    for (NetConnectionCore* connection : dropped)
+        delete connection;
+    // A callback may close or drop connections: each is looked up again.
+    const std::vector<NetConnectionCore*> connections = m_netConnections;
+    for (NetConnectionCore* connection : connections)
+        if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end())
+            connection->serviceFrame();
+    NetConnectionIO::reapRetired(false);
+}
+
+void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
+    if (connection == nullptr)
+        return;
+    connection->close();
+    m_droppedNetConnections.push_back(connection);
+}
+
+void CorePlayer::closeNetConnections() {
+    const std::vector<NetConnectionCore*> connections = m_netConnections;
+    for (NetConnectionCore* connection : connections)
+        connection->close();
+    std::vector<NetConnectionCore*> dropped;
+    dropped.swap(m_droppedNetConnections);
+    for (NetConnectionCore* connection : dropped)
+        delete connection;
+    NetConnectionIO::reapRetired(true);
 }

@@ -2,6 +2,8 @@
 
 #include "legacy/ScriptObject.h"
 #include "memory/GCWeakRef.h"
+#include "net/stream/MediaMessage.h"
+#include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/connection/RemotingConnection.h"
 #include "player/CorePlayer.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -16,7 +18,9 @@ NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
       m_start(std::chrono::steady_clock::now()),
       m_legacyObjects(player->gc(), 0),
       m_scriptObjects(player->gc(), 0),
-      m_pendingCalls(player->gc(), 0) {
+      m_pendingCalls(player->gc(), 0),
+      m_commandChannel(std::make_unique<MessageChannel>()) {
+    m_commandChannel->setConnection(this);
     player->registerNetConnection(this);
 }
 
@@ -27,6 +31,10 @@ NetConnectionCore::~NetConnectionCore() {
         delete batch;
     m_remoting.clear();
     close();
+    CriticalSectionHolder hold(&m_connectCommandLock);
+    if (m_connectCommand != nullptr)
+        MediaMessage::release(m_connectCommand);
+    m_connectCommand = nullptr;
 }
 
 double NetConnectionCore::currentTimeMs() const {
@@ -37,6 +45,10 @@ void NetConnectionCore::sendMessage(int32_t channel, uint8_t type, const uint8_t
                                     uint32_t timestamp) {
     if (m_closed || length < 0)
         return;
+    if (m_io != nullptr) {
+        m_commandChannel->sendMessage(type, bytes, length, timestamp);
+        return;
+    }
     Message message;
     message.channel = channel;
     message.type = type;
@@ -115,4 +127,14 @@ void NetConnectionCore::close() {
     while (m_scriptObjects.length() > 0)
         m_scriptObjects.removeLast();
     m_sent.clear();
+    if (m_io != nullptr) {
+        // The engine lets go of the connection first (no received message
+        // reaches the channel after that); once the channel's chunk stream
+        // left the writer (under the writer's lock) no send loop asks this
+        // connection for anything. The engine ends on its own and is reaped.
+        NetConnectionIO* io = m_io;
+        io->retire();
+        m_io = nullptr;
+        m_commandChannel.reset();
+    }
 }

@@ -1,10 +1,14 @@
-// NetConnectionCore: the engine side of one streaming connection, as far as
-// remote shared objects need it: its URI, its clock, its object encoding,
-// the messages it sends (kept in order until a transport takes them), the
-// shared objects it keeps alive, and the handling of the messages it
-// receives. An http: or https: connection also makes remote calls over
-// HTTP (RemotingConnection batches, posted once per frame). Connecting to a
-// streaming server and streams are not built: they fail loudly.
+// NetConnectionCore: the engine side of one streaming connection: its URI,
+// its clock, its object encoding, the messages it sends, the shared objects
+// it keeps alive, and the handling of the messages it receives. An rtmp:
+// connection owns an I/O engine (NetConnectionIO) and its command channel
+// (stream id 0); the player services it once per frame from the idle pass,
+// where received commands and status codes the network threads queued
+// reach script through the virtual operations a script connection
+// overrides. Without an engine the messages it sends are kept in order
+// until a transport takes them. An http: or https: connection makes remote
+// calls over HTTP instead (RemotingConnection batches, posted once per
+// frame). Streams are not built: they fail loudly.
 //
 // It is a root of the collector: the legacy and script objects of every
 // shared object registered with it stay alive while the connection lives.
@@ -13,14 +17,19 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "memory/GCRoot.h"
 #include "memory/RCList.h"
+#include "net/stream/rtmp/MessageChannel.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 
 class CorePlayer;
+class MediaMessage;
+class NetConnectionIO;
 class PlayerSharedObject;
 class RemotingConnection;
 class ScriptAtom;
@@ -47,7 +56,7 @@ enum StreamingMessageType : uint8_t {
     kStreamingSharedObjectAmf0 = 19,
 };
 
-class NetConnectionCore : public TXgc::GCRoot {
+class NetConnectionCore : public TXgc::GCRoot, public MessageChannelConnection {
 public:
     // One message handed to sendMessage.
     struct Message {
@@ -75,7 +84,8 @@ public:
     void setObjectEncoding(uint32_t encoding) { m_objectEncoding = encoding; }
     bool isClosed() const { return m_closed; }
 
-    // Queues a message (the bytes copied). Nothing goes out once closed.
+    // Queues a message (the bytes copied): on the command channel when the
+    // connection has an I/O engine. Nothing goes out once closed.
     void sendMessage(int32_t channel, uint8_t type, const uint8_t* bytes, int32_t length, uint32_t timestamp);
     // The oldest queued message, removed; false when none waits.
     bool takeSentMessage(Message& out);
@@ -141,10 +151,44 @@ public:
     void removePendingCall(int64_t id);
     size_t pendingCallCount() const { return m_pendingCallIds.size(); }
 
+    // ---- The connection to a streaming server (NetConnectionStreaming.cpp) ----
+    // Makes the I/O engine and starts its connect (host, port or -1, the
+    // scheme's transport number, the proxy mode) with the two prepared
+    // connect commands ("zpad" true and false, taken over). False when the
+    // engine could not start.
+    bool startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode, MediaMessage* withZpad,
+                      MediaMessage* withoutZpad);
+    NetConnectionIO* io() const { return m_io; }
+    MessageChannel& commandChannel() { return *m_commandChannel; }
+    // The transport's connect command waits in the slot until the command
+    // channel takes it; null clears the slot (the answer came) and lets the
+    // queued commands go.
+    void setConnectCommand(MediaMessage* message);
+    MediaMessage* takeConnectCommand(bool* holdBack) override;
+    void wakeEngine() override;
+    MediaMessage* takePendingMessages(uint32_t streamId) override;
+    // Any thread: a status the next frame's service delivers.
+    void queueStatusCode(const char* code);
+    uint32_t nextTransactionId() const { return m_nextTransactionId; }
+    uint32_t takeTransactionId() { return m_nextTransactionId++; }
+    // The per-frame service: received commands (at most 16), shared-object
+    // messages (at most 16), queued status codes, then a transport that
+    // ended is reported once.
+    void serviceFrame();
+    // A command message (type 20, or 17); false when it was malformed, which
+    // leaves the rest of the frame's commands for the next frame.
+    virtual bool processCommandMessage(const MediaMessage& message);
+    // A queued status code (level "status").
+    virtual void deliverStatusCode(const char* code);
+    // The transport ended.
+    virtual void reportEnded();
+    static constexpr int32_t kCommandsPerFrame = 16;
+    static constexpr int32_t kSharedObjectMessagesPerFrame = 16;
+
     // Drops the connection: its shared objects lose their sync state, the
     // registered objects are let go and no message is queued any more;
-    // every batch of remote calls is closed; the connection leaves the
-    // player's list.
+    // every batch of remote calls is closed; the I/O engine is retired; the
+    // connection leaves the player's list.
     void close();
 
 private:
@@ -164,4 +208,13 @@ private:
     TXgc::RCList<ScriptObject> m_pendingCalls;
     std::vector<uint32_t> m_pendingCallIds;
     uint32_t m_nextTransactionId = 1;
+    // Declared before the channel, which may ask for the slot until it goes.
+    PlatformCriticalSection m_connectCommandLock;
+    MediaMessage* m_connectCommand = nullptr;
+    bool m_connectCommandSent = false;
+    PlatformCriticalSection m_statusCodesLock;
+    std::vector<std::string> m_statusCodes;
+    bool m_endReported = false;
+    std::unique_ptr<MessageChannel> m_commandChannel;
+    NetConnectionIO* m_io = nullptr;
 };

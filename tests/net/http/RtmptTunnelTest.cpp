@@ -219,15 +219,19 @@ TEST_F(RtmptTunnelTest, OpenAnswersThatGiveNoTunnelIdFail) {
 }
 
 TEST_F(RtmptTunnelTest, AnAnswerTheClientCouldNotCarryWholeEndsTheReadUnread) {
-    // An answer whose bytes did not all arrive must not pass as RTMP bytes.
-    // An error status neither.
+    // An answer whose bytes did not all arrive, or with an error status, must
+    // not pass as RTMP bytes; zeros in a good answer are RTMP bytes like any
+    // other.
     struct Case {
         std::string response;
         const char* what;
+        std::string read;
     };
     const Case cases[] = {
-        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\x01" "a", "an answer short of its length"},
-        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n\x01" "e", "a server error"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n\x01" "a", "an answer short of its length", ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n" + std::string("\x01" "a\0b", 4), "a zero byte",
+         std::string("a\0b", 3)},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\n\x01" "e", "a server error", ""},
     };
     for (const Case& c : cases) {
         net_testing::LoopbackHttpServer local;
@@ -236,8 +240,12 @@ TEST_F(RtmptTunnelTest, AnAnswerTheClientCouldNotCarryWholeEndsTheReadUnread) {
         RtmptTunnel tunnel(&engine);
         ASSERT_EQ(tunnel.open("127.0.0.1", portOf(local), false), 1);
         ASSERT_EQ(tunnel.send(bytesOf("q"), 1), 1);
-        uint8_t buffer[8];
-        EXPECT_EQ(tunnel.read(buffer, sizeof buffer), -1) << c.what;
+        if (c.read.empty()) {
+            uint8_t buffer[8];
+            EXPECT_EQ(tunnel.read(buffer, sizeof buffer), -1) << c.what;
+        } else {
+            EXPECT_EQ(readBytes(tunnel, c.read.size()), c.read) << c.what;
+        }
     }
 }
 

@@ -1,8 +1,9 @@
-// NetConnection's script code: calls and headers reach the engine as
-// argument arrays under their command codes, closing is a command, the idle
-// time-out is checked before it reaches the engine; what the engine does
-// itself is not built and says so.
+// NetConnection's script code and natives without a server: calls of an
+// unconnected connection, the idle time-out checked before it reaches the
+// engine, the client, the encodings, the options and their errors; what is
+// not built says so.
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "net/script/NetConnectionObject.h"
@@ -21,35 +22,20 @@ protected:
     }
 };
 
-TEST_F(NetConnectionTest, CallsAndHeadersTravelAsArgumentArrays) {
+TEST_F(NetConnectionTest, CallsOfAnUnconnectedConnectionGoNowhereAndHeadersAreNotBuilt) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        const Raised error = raised(core, [&] {
-            NetConnectionObject* connection = newConnection(toplevel);
-            const Nerith::TaggedValue value = connection->toValue();
-            call(toplevel, value, "call", {textValue(core, "m"), Nerith::kNullObjectValue});
-            call(toplevel, value, "call",
-                 {textValue(core, "n"), Nerith::kNullObjectValue, core.intToValue(7)});
-            call(toplevel, value, "addHeader", {textValue(core, "op")});
-            call(toplevel, value, "close");
-            PlayerScript::CommandRecord& commands = connection->commands();
-            ASSERT_EQ(commands.count(), 4u);
-            EXPECT_EQ(commands.codeAt(0), 2u);
-            Nerith::ArrayObject* first = commands.argumentsAt(0);
-            ASSERT_EQ(first->getLength(), 2u);
-            EXPECT_EQ(textOf(core, first->getIndexedProperty(0)), "m");
-            EXPECT_TRUE(Nerith::isNull(first->getIndexedProperty(1)));
-            ASSERT_EQ(commands.argumentsAt(1)->getLength(), 3u);
-            EXPECT_EQ(core.valueToNumber(commands.argumentsAt(1)->getIndexedProperty(2)), 7);
-            EXPECT_EQ(commands.codeAt(2), 3u);
-            Nerith::ArrayObject* header = commands.argumentsAt(2);
-            ASSERT_EQ(header->getLength(), 3u);
-            EXPECT_EQ(textOf(core, header->getIndexedProperty(0)), "op");
-            EXPECT_TRUE(header->getIndexedProperty(1) == Nerith::kFalseValue);
-            EXPECT_TRUE(Nerith::isNull(header->getIndexedProperty(2)));
-            EXPECT_EQ(commands.codeAt(3), 1u);
-            EXPECT_EQ(commands.argumentsAt(3)->getLength(), 0u);
-        });
-        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+        NetConnectionObject* connection = nullptr;
+        ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
+        const Nerith::TaggedValue value = connection->toValue();
+        EXPECT_EQ(raised(core, [&] {
+                      call(toplevel, value, "call", {textValue(core, "m"), Nerith::kNullObjectValue});
+                      call(toplevel, value, "close");
+                  }).name,
+                  "");
+        EXPECT_FALSE(connection->get_connected());
+        const Raised header = raised(core, [&] { call(toplevel, value, "addHeader", {textValue(core, "op")}); });
+        EXPECT_EQ(header.id, 1001);
+        EXPECT_NE(header.message.find("not built yet"), std::string::npos) << header.message;
     });
 }
 
@@ -75,7 +61,7 @@ TEST_F(NetConnectionTest, IdleTimeOutBelowZeroIsOutOfBoundsAndKeepsTheEngineValu
     });
 }
 
-TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptTheRestIsNotBuilt) {
+TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptPeerIdsAreNotBuilt) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         NetConnectionObject* connection = nullptr;
         ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
@@ -86,12 +72,76 @@ TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptTheRestIsNotBuilt) {
         EXPECT_EQ(nullClient.id, 2004);
         const Nerith::TaggedValue cls = toplevel->playerClass(Abc::NetConnection::kClassId)->toValue();
         EXPECT_EQ(core.valueToNumber(get(toplevel, cls, "defaultObjectEncoding")), 3);
-        const Raised connecting =
-            raised(core, [&] { call(toplevel, value, "connect", {Nerith::kNullObjectValue}); });
-        EXPECT_EQ(connecting.id, 1001);
-        EXPECT_NE(connecting.message.find("NetConnection/connect"), std::string::npos) << connecting.message;
+        EXPECT_EQ(raised(core, [&] { call(toplevel, value, "connect", {Nerith::kNullObjectValue}); }).name, "");
+        EXPECT_TRUE(connection->get_connected());
+        const Raised nearID = raised(core, [&] { get(toplevel, value, "nearID"); });
+        EXPECT_EQ(nearID.id, 1001);
+        EXPECT_NE(nearID.message.find("NetConnection/get nearID"), std::string::npos) << nearID.message;
+        EXPECT_EQ(textOf(core, get(toplevel, value, "nearNonce")), "");
         const Nerith::TaggedValue monitor = make(toplevel, Abc::NetMonitor::kClassId)->toValue();
         EXPECT_EQ(raised(core, [&] { call(toplevel, monitor, "listStreams"); }).id, 1001);
+    });
+}
+
+TEST_F(NetConnectionTest, NativesRefuseWhatTheyMustInOrder) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetConnectionObject* connection = nullptr;
+        ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
+        const Nerith::TaggedValue value = connection->toValue();
+        struct Case {
+            const char* what;
+            std::function<void()> action;
+            const char* name;
+            int32_t id;
+        };
+        const Case unconnected[] = {
+            {"objectEncoding 1", [&] { set(toplevel, value, "objectEncoding", core.intToValue(1)); },
+             "ArgumentError", 2008},
+            {"usingTLS", [&] { get(toplevel, value, "usingTLS"); }, "ArgumentError", 2126},
+            {"protocol", [&] { get(toplevel, value, "protocol"); }, "ArgumentError", 2126},
+            {"asfunction:",
+             [&] { call(toplevel, value, "connect", {textValue(core, "asfunction:rtmp:live")}); },
+             "SecurityError", 2157},
+            {"rtmp:live", [&] { call(toplevel, value, "connect", {textValue(core, "rtmp:live")}); },
+             "ArgumentError", 2004},
+            {"proxyType null", [&] { set(toplevel, value, "proxyType", Nerith::kNullObjectValue); }, "TypeError",
+             2007},
+        };
+        for (const Case& c : unconnected) {
+            const Raised error = raised(core, c.action);
+            EXPECT_EQ(error.name, c.name) << c.what;
+            EXPECT_EQ(error.id, c.id) << c.what;
+        }
+        EXPECT_FALSE(connection->get_connected());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "proxyType")), "none");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, value, "maxPeerConnections")), 8);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "maxPeerConnections", core.intToValue(4));
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {Nerith::kNullObjectValue});
+                  }).name,
+                  "");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, value, "maxPeerConnections")), 4);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, value, "objectEncoding")), 0);
+        const Raised connected =
+            raised(core, [&] { set(toplevel, value, "objectEncoding", core.intToValue(3)); });
+        EXPECT_EQ(connected.name, "ReferenceError");
+        EXPECT_EQ(connected.id, 1074);
+        EXPECT_FALSE(get(toplevel, value, "usingTLS") == Nerith::kTrueValue);
+        EXPECT_EQ(textOf(core, get(toplevel, value, "connectedProxyType")), "none");
+    });
+}
+
+TEST_F(NetConnectionTest, ContentOfTheLocalFileSandboxCannotConnectToAServer) {
+    withContent(kLocalWithFile, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetConnectionObject* connection = nullptr;
+        ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
+        const Raised refused = raised(core, [&] {
+            call(toplevel, connection->toValue(), "connect", {textValue(core, "rtmp://127.0.0.1/app")});
+        });
+        EXPECT_EQ(refused.name, "SecurityError");
+        EXPECT_EQ(refused.id, 2028) << refused.message;
+        EXPECT_FALSE(connection->get_connected());
     });
 }
 

@@ -1,4 +1,4 @@
-// NetStream's script code: the creation call a server connection gets, the
+// NetStream's script code: the
 // connection checks of its constructor, public commands sent as named
 // remote calls with times in milliseconds, and the play options' defaults.
 #include <string>
@@ -42,23 +42,14 @@ protected:
     }
 };
 
-TEST_F(NetStreamTest, AServerConnectionIsAskedForTheStreamOnce) {
+// A server connection's creation call is shown against the RTMP test
+// server (NetConnectionServerTest).
+TEST_F(NetStreamTest, APeerConnectionMakesItsStreamWithoutTheServer) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         const Raised error = raised(core, [&] {
-            NetConnectionObject* server = connected(toplevel, "rtmp");
-            make(toplevel, Abc::NetStream::kClassId, {server->toValue()});
-            ASSERT_EQ(server->commands().count(), 1u);
-            EXPECT_EQ(server->commands().codeAt(0), 2u);
-            Nerith::ArrayObject* args = server->commands().argumentsAt(0);
-            ASSERT_EQ(args->getLength(), 2u);
-            EXPECT_EQ(textOf(core, args->getIndexedProperty(0)), "createStream");
-            EXPECT_TRUE(toplevel->instanceOf(args->getIndexedProperty(1),
-                                             toplevel->playerClass(Abc::Responder::kClassId)->toValue()));
-
             NetConnectionObject* peers = connected(toplevel, "rtmfp");
             make(toplevel, Abc::NetStream::kClassId,
                  {peers->toValue(), textValue(core, "directConnections")});
-            EXPECT_EQ(peers->commands().count(), 0u);
         });
         EXPECT_EQ(error.name, "") << error.id << " " << error.message;
     });

@@ -1,0 +1,73 @@
+// ScriptNetConnection: the engine connection of a script NetConnection to a
+// streaming server. It builds the connect command, sends calls (type 20, or
+// 17 when the object encoding is 3) and keeps their responders under their
+// transaction ids, and turns the commands the server sends into script:
+// the answer to connect, answers to calls, status, and calls of the client
+// object, which it answers in turn. It reports through its VM object, which
+// it keeps alive until it is closed.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "memory/RCList.h"
+#include "net/stream/connection/NetConnectionCore.h"
+#include "vm/values/TaggedValue.h"
+
+namespace Nerith {
+class ArrayObject;
+class ScriptInstance;
+class String;
+}  // namespace Nerith
+namespace PlayerScript {
+class NetConnectionObject;
+}
+
+class ScriptNetConnection final : public NetConnectionCore {
+public:
+    // The connect command's capability figures.
+    static constexpr double kCapabilities = 232;
+    static constexpr double kAudioCodecs = 2551;
+    static constexpr double kVideoCodecs = 124;
+    static constexpr double kVideoFunction = 1;
+    static constexpr int32_t kLargestValueCount = 64;
+
+    ScriptNetConnection(CorePlayer* player, const char* uri, PlayerScript::NetConnectionObject* vmObject);
+
+    PlayerScript::NetConnectionObject* vmObject() const { return m_vmObject; }
+    bool usesAmf3() const;
+    int32_t capabilities() const { return m_capabilities; }
+
+    // Connects to the complete URL with the connect call's further
+    // arguments; false when the engine could not start.
+    bool connect(const std::string& url, int32_t protocol, const Nerith::TaggedValue* args, uint32_t argc);
+    // A call: the command name, then the responder (or null) and the
+    // arguments as the script gave them.
+    void call(Nerith::String* name, Nerith::ScriptInstance* responder, const Nerith::TaggedValue* args,
+              uint32_t argc);
+
+    bool processCommandMessage(const MediaMessage& message) override;
+    void deliverStatusCode(const char* code) override;
+    void reportEnded() override;
+    // The VM object is let go (closing).
+    void detachScript();
+
+private:
+    // Writes type 20, or 17 with its leading 0, and the values; false when
+    // a value could not be written (an error was reported).
+    template <class Write>
+    bool sendCommand(Write&& write);
+    MediaMessage* buildConnectCommand(const std::string& url, bool zpad, const Nerith::TaggedValue* args,
+                                      uint32_t argc);
+    // The answer to connect: name and the decoded values.
+    void onConnectAnswer(Nerith::String* name, Nerith::ArrayObject* values);
+    void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
+    void onServerCall(Nerith::String* name, uint32_t id, Nerith::ArrayObject* values);
+
+    PlayerScript::NetConnectionObject* m_vmObject;
+    int32_t m_capabilities = 0;
+    // Responders of calls waiting for their answers, with their ids in the
+    // same order.
+    TXgc::RCList<Nerith::ScriptInstance> m_responders;
+    std::vector<uint32_t> m_responderIds;
+};

@@ -1,0 +1,492 @@
+// A script NetConnection against the suite's RTMP server on 127.0.0.1: it
+// connects and hears the server's answer, calls with and without a
+// Responder, answers the server's calls, answers pings, and closes; a
+// connect that reaches no server fails, and the transport attempts follow
+// the fallbacks and the proxy type. The player's connection service runs
+// on the test's thread, as the idle pass runs it.
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "NetLoadTestsConstants.h"
+#include "NetLoadTestsGlue.h"
+#include "net/script/NetConnectionObject.h"
+#include "net/script/ScriptNetConnection.h"
+#include "net/stream/connection/NetConnectionIO.h"
+#include "platform/ioskit/SocketStreamPair.h"
+#include "platform/ioskit/SystemClock.h"
+#include "player/CorePlayer.h"
+#include "tests/net/RtmpTestServer.h"
+#include "tests/net/script/LoopbackRelay.h"
+#include "tests/net/script/LoopbackRtmptServer.h"
+#include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace net_script_testing {
+namespace {
+
+using net_testing::Amf0Value;
+using net_testing::RtmpTestMessage;
+using net_testing::RtmpTestServer;
+using PlayerScript::NetConnectionObject;
+
+namespace LogBlock = NetTests::Loads;
+namespace LogGlobals = LogBlock::Script_NetLoadTest::Global::Name;
+const Nerith::AotAbcDescriptor* const kLogBlocks[] = {&LogBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kLogBlockTable{kLogBlocks, 1};
+
+class NetConnectionServerTest : public NetScriptTest {
+protected:
+    // The connection's threads sleep and wait in real time here.
+    void SetUp() override {
+        NetScriptTest::SetUp();
+        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
+    }
+    void TearDown() override {
+        ioskit::installClock(m_virtualClock);
+        NetScriptTest::TearDown();
+    }
+
+    template <class Body>
+    void withLog(Body&& body) {
+        withLoadedContent(kApplication, kLogBlockTable, LogBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                              body(player, core, loaded.toplevel, loaded);
+                          });
+    }
+    // A NetConnection whose "netStatus" events the log hears.
+    static NetConnectionObject* heardConnection(PlayerToplevel* toplevel, PlayerAvmCore& core, ContentBlock& loaded,
+                                                Nerith::ScriptInstance** log) {
+        auto* connection = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+        *log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        call(toplevel, (*log)->toValue(), "listenFor", {connection->toValue(), textValue(core, "netStatus")});
+        return connection;
+    }
+    // The codes of the status events heard, in order.
+    static std::vector<std::string> codes(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log) {
+        std::vector<std::string> heard;
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        for (uint32_t i = 0; i < events->getLength(); i++) {
+            const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
+            std::string code = textOf(core, get(toplevel, info, "code"));
+            const Nerith::TaggedValue description = get(toplevel, info, "description");
+            if (Nerith::isStringValue(description))
+                code += " (" + textOf(core, description) + ")";
+            heard.push_back(code);
+        }
+        return heard;
+    }
+    // Runs the player's connection service until `done` holds: at most
+    // 500 passes 10 ms apart.
+    static bool serviceUntil(CorePlayer* player, const std::function<bool()>& done) {
+        for (int pass = 0; pass < 500; pass++) {
+            player->serviceNetConnections();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    static std::string serverUrl(const RtmpTestServer& server) {
+        return "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+    }
+    // The AMF0 values of a command the server received.
+    static std::vector<Amf0Value> valuesOf(const RtmpTestMessage& message) {
+        return net_testing::decodeAmf0(message.payload);
+    }
+    static bool isCommandNamed(const RtmpTestMessage& message, const char* name) {
+        if (message.type != 20)
+            return false;
+        const std::vector<Amf0Value> values = valuesOf(message);
+        return !values.empty() && values[0].kind == Amf0Value::kString && values[0].text == name;
+    }
+
+private:
+    ioskit::Clock* m_virtualClock = nullptr;
+};
+
+TEST_F(NetConnectionServerTest, ConnectsCallsAnswersTheServerAndCloses) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        // XML documents keep what reaches them: the client takes the
+        // server's "parseXML" call, the Responder's result function is
+        // another document's parseXML.
+        Nerith::ScriptInstance* client = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        auto textIn = [&](Nerith::ScriptInstance* document) {
+            return textOf(core, call(toplevel, document->toValue(), "toString"));
+        };
+        Nerith::ScriptInstance* responder = make(toplevel, Abc::Responder::kClassId,
+                                                 {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "client", client->toValue());
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)"});
+        EXPECT_TRUE(connection->get_connected());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmp");
+
+        RtmpTestMessage connect;
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "connect"); },
+                                          &connect));
+        const std::vector<Amf0Value> command = valuesOf(connect);
+        ASSERT_GE(command.size(), 3u);
+        EXPECT_EQ(command[1].number, 1);
+        const Amf0Value& info = command[2];
+        ASSERT_NE(info.property("app"), nullptr);
+        EXPECT_EQ(info.property("app")->text, "app");
+        EXPECT_EQ(info.property("tcUrl")->text, serverUrl(server));
+        EXPECT_EQ(info.property("capabilities")->number, 232);
+        EXPECT_EQ(info.property("audioCodecs")->number, 2551);
+        EXPECT_EQ(info.property("videoCodecs")->number, 124);
+        EXPECT_EQ(info.property("objectEncoding")->number, 0);
+
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, value, "call",
+                           {textValue(core, "m"), Nerith::kNullObjectValue, core.intToValue(1), core.intToValue(2)});
+                      call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "hi")});
+                  }).name,
+                  "");
+        RtmpTestMessage m;
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& x) { return isCommandNamed(x, "m"); }, &m));
+        const std::vector<Amf0Value> plain = valuesOf(m);
+        ASSERT_EQ(plain.size(), 5u);
+        EXPECT_EQ(plain[1].number, 0);
+        EXPECT_EQ(plain[2].kind, Amf0Value::kNull);
+        EXPECT_EQ(plain[3].number, 1);
+        EXPECT_EQ(plain[4].number, 2);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return textIn(results) == "hi"; })) << textIn(results);
+
+        // Calls from the server: one the client has, one it lacks, and a ping.
+        server.callClient("parseXML", 5, {Amf0Value::str("<a/>")});
+        server.callClient("missing", 6, {});
+        server.sendUserControl(6, 1234);
+        RtmpTestMessage answer;
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return server.waitForMessage([](const RtmpTestMessage& x) { return isCommandNamed(x, "_error"); }, &answer,
+                                         0);
+        }));
+        const std::vector<Amf0Value> failed = valuesOf(answer);
+        ASSERT_EQ(failed.size(), 4u);
+        EXPECT_EQ(failed[1].number, 6);
+        ASSERT_NE(failed[3].property("code"), nullptr);
+        EXPECT_EQ(failed[3].property("code")->text, "NetConnection.Call.Failed");
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& x) { return isCommandNamed(x, "_result"); }, &answer));
+        const std::vector<Amf0Value> result = valuesOf(answer);
+        ASSERT_EQ(result.size(), 4u);
+        EXPECT_EQ(result[1].number, 5);
+        EXPECT_EQ(result[3].kind, Amf0Value::kUndefined) << "parseXML answers nothing";
+        EXPECT_EQ(textIn(client), "<a />");
+        RtmpTestMessage pong;
+        ASSERT_TRUE(server.waitForType(4, &pong));
+        EXPECT_EQ(pong.payload, (std::vector<uint8_t>{0, 7, 0, 0, 0x04, 0xD2}));
+
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
+        EXPECT_FALSE(connection->get_connected());
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+        EXPECT_TRUE(Nerith::isNull(get(toplevel, value, "uri")));
+    });
+}
+
+TEST_F(NetConnectionServerTest, AConnectNoServerAnswersFailsAndTheEncodingsMustAgree) {
+    // A port nobody listens on: bound, then let go.
+    int32_t deadPort = 0;
+    {
+        RtmpTestServer gone;
+        deadPort = gone.port();
+    }
+    RtmpTestServer silent(RtmpTestServer::Options{.answerObjectEncoding = false});
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const std::string url = "rtmp://127.0.0.1:" + std::to_string(deadPort) + "/app";
+        ASSERT_EQ(raised(core, [&] { call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Failed"});
+        EXPECT_FALSE(connection->get_connected());
+
+        // objectEncoding 3 (the default) with an answer that names none.
+        Nerith::ScriptInstance* log3 = nullptr;
+        NetConnectionObject* amf3 = heardConnection(toplevel, core, loaded, &log3);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, amf3->toValue(), "connect", {textValue(core, serverUrl(silent).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log3).size() >= 2; }));
+        EXPECT_EQ(codes(core, toplevel, log3), (std::vector<std::string>{"NetConnection.Connect.Failed (objectEncoding error)",
+                                                                         "NetConnection.Connect.Closed"}));
+        RtmpTestMessage connect;
+        ASSERT_TRUE(silent.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "connect"); }, &connect));
+        EXPECT_EQ(valuesOf(connect)[2].property("objectEncoding")->number, 3);
+    });
+}
+
+TEST_F(NetConnectionServerTest, AFailedReaderEndsTheConnection) {
+    // Version byte 6 fails the reader before the answer to connect; a Set
+    // Chunk Size of 0 fails it after.
+    RtmpTestServer oldServer(RtmpTestServer::Options{.version = 6});
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* refused = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, refused->toValue(), "connect", {textValue(core, serverUrl(oldServer).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Failed"});
+
+        Nerith::ScriptInstance* log2 = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log2);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        server.sendU32Control(1, 0);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log2).size() >= 2; }));
+        EXPECT_EQ(codes(core, toplevel, log2).back(), "NetConnection.Connect.Closed");
+        EXPECT_FALSE(connection->get_connected());
+    });
+}
+
+TEST_F(NetConnectionServerTest, AMalformedCommandLeavesTheRestForTheNextFrame) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0)});
+        server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0), Amf0Value::null(),
+                            Amf0Value::object({{"code", Amf0Value::str("Test.Later")}})});
+        MessageChannel& channel = connection->engine()->commandChannel();
+        for (int wait = 0; wait < 500 && channel.incomingCount() < 2; wait++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(channel.incomingCount(), 2);
+        player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, log).size(), 1u) << "the two-value command stopped the frame";
+        player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, log).back(), "Test.Later");
+    });
+}
+
+TEST_F(NetConnectionServerTest, TransportAttemptsFollowTheFallbacksAndTheProxyType) {
+    struct Case {
+        const char* proxyType;
+        std::vector<std::pair<int32_t, int32_t>> attempts;  // port, transport number
+    };
+    const Case cases[] = {
+        {"none", {{1935, 1}, {443, 1}, {80, 1}, {80, 3}}},
+        {"CONNECTOnly", {{1935, 1}}},
+    };
+    for (const Case& c : cases) {
+        NetConnectionIO::recordConnectAttempts(true);
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "proxyType", textValue(core, c.proxyType));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, "rtmp://127.0.0.1/app")});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+            EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Failed"});
+        });
+        const std::vector<NetConnectionIO::ConnectAttempt> made = NetConnectionIO::recordedConnectAttempts();
+        NetConnectionIO::stopRecordingConnectAttempts();
+        ASSERT_EQ(made.size(), c.attempts.size()) << c.proxyType;
+        for (size_t i = 0; i < made.size(); i++) {
+            EXPECT_EQ(made[i].host, "127.0.0.1");
+            EXPECT_EQ(made[i].port, c.attempts[i].first) << c.proxyType << " " << i;
+            EXPECT_EQ(made[i].kind, c.attempts[i].second) << c.proxyType << " " << i;
+        }
+        if (std::string(c.proxyType) == "CONNECTOnly") {
+            EXPECT_TRUE(made[0].viaProxy);
+        }
+    }
+}
+
+TEST_F(NetConnectionServerTest, AConnectProxyTunnelsTheConnectionOrRefusesIt) {
+    RtmpTestServer server;
+    struct Case {
+        const char* statusLine;
+        std::vector<std::string> heard;
+        const char* proxyType;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 Connection established", {"NetConnection.Connect.Success (Connection succeeded.)"}, "CONNECTOnly"},
+        {"HTTP/1.1 401 Unauthorized", {"NetConnection.Connect.ProxyAuthFailed", "NetConnection.Connect.Failed"}, "CONNECT"},
+        // An answer of 11 bytes (with its blank line) is no answer.
+        {"HTTP/1.", {"NetConnection.Connect.Failed"}, "CONNECTOnly"},
+    };
+    for (const Case& c : cases) {
+        LoopbackRelay proxy = LoopbackRelay::proxy(server.port(), c.statusLine);
+        NetConnectionIO::setProxyAnswer("127.0.0.1", proxy.port());
+        // A port nobody listens on fails the direct attempt "CONNECT" makes first.
+        int32_t deadPort = 0;
+        {
+            RtmpTestServer gone;
+            deadPort = gone.port();
+        }
+        const int32_t port = std::string(c.proxyType) == "CONNECT" ? deadPort : server.port();
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const std::string url = "rtmp://127.0.0.1:" + std::to_string(port) + "/app";
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          set(toplevel, connection->toValue(), "proxyType", textValue(core, c.proxyType));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() >= c.heard.size(); }));
+            EXPECT_EQ(codes(core, toplevel, log), c.heard) << c.statusLine;
+            if (connection->get_connected()) {
+                EXPECT_EQ(textOf(core, get(toplevel, connection->toValue(), "connectedProxyType")), "CONNECT");
+            }
+            const std::string blank = player.getContentVersion() < 17 ? " " : "";
+            EXPECT_EQ(proxy.request(), "CONNECT 127.0.0.1:" + std::to_string(port) + " HTTP/1.1" + blank + "\r\n\r\n");
+            call(toplevel, connection->toValue(), "close");
+        });
+        NetConnectionIO::clearProxyAnswer();
+    }
+}
+
+TEST_F(NetConnectionServerTest, RtmpsConnectsOverVerifiedTlsOrSaysWhyNot) {
+    loopback_tls::KeyAndCertificate authority;
+    loopback_tls::KeyAndCertificate stranger;
+    loopback_tls::makeCertificate(authority, "Connection Authority", nullptr, -1, 30, 1);
+    loopback_tls::makeCertificate(stranger, "Unknown Authority", nullptr, -1, 30, 2);
+    ioskit::addTrustedCertificates(loopback_tls::pemOf(authority.certificate));
+    struct Case {
+        const char* name;
+        const loopback_tls::KeyAndCertificate* issuer;
+        long fromDays;
+        long toDays;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"localhost", &authority, -1, 30, {"NetConnection.Connect.Success (Connection succeeded.)"}},
+        {"localhost", &authority, -30, -1, {"NetConnection.Connect.CertificateExpired", "NetConnection.Connect.Failed"}},
+        {"other.example", &authority, -1, 30,
+         {"NetConnection.Connect.CertificatePrincipalMismatch", "NetConnection.Connect.Failed"}},
+        {"localhost", &stranger, -1, 30, {"NetConnection.Connect.CertificateUntrustedSigner", "NetConnection.Connect.Failed"}},
+    };
+    long serial = 100;
+    for (const Case& c : cases) {
+        RtmpTestServer server;
+        loopback_tls::KeyAndCertificate identity;
+        loopback_tls::makeCertificate(identity, c.name, c.issuer, c.fromDays, c.toDays, serial++);
+        LoopbackRelay tls = LoopbackRelay::tls(server.port(), identity);
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const std::string url = "rtmps://localhost:" + std::to_string(tls.port()) + "/app";
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          set(toplevel, connection->toValue(), "proxyType", textValue(core, "best"));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() >= c.heard.size(); }));
+            EXPECT_EQ(codes(core, toplevel, log), c.heard) << c.name;
+            if (connection->get_connected()) {
+                EXPECT_TRUE(get(toplevel, connection->toValue(), "usingTLS") == Nerith::kTrueValue);
+                EXPECT_EQ(textOf(core, get(toplevel, connection->toValue(), "protocol")), "rtmp");
+            } else {
+                EXPECT_FALSE(server.waitForHandshake(0)) << "no byte reached the server";
+            }
+            call(toplevel, connection->toValue(), "close");
+        });
+    }
+    ioskit::clearTrustedCertificates();
+}
+
+TEST_F(NetConnectionServerTest, RtmptCarriesTheConnectionOverHttp) {
+    RtmpTestServer server;
+    LoopbackRtmptServer tunnel(server.port());
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(toplevel, Abc::Responder::kClassId,
+                                                 {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        const std::string url = "rtmpt://127.0.0.1:" + std::to_string(tunnel.port()) + "/app";
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, url.c_str())});
+                      call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "tunnelled")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "tunnelled"; }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)"});
+        EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmpt");
+        EXPECT_EQ(textOf(core, get(toplevel, value, "connectedProxyType")), "HTTP");
+        EXPECT_FALSE(get(toplevel, value, "usingTLS") == Nerith::kTrueValue);
+        call(toplevel, value, "close");
+        player.closeNetConnections();
+        const std::vector<std::string> requests = tunnel.requests();
+        ASSERT_GE(requests.size(), 4u);
+        EXPECT_EQ(requests[0], "POST /zcs/ident2");
+        EXPECT_EQ(requests[1], "POST /open/1");
+        EXPECT_EQ(requests[2], "POST /send/T1/0");
+        EXPECT_EQ(requests.back().rfind("POST /close/T1/", 0), 0u) << requests.back();
+    });
+}
+
+TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        ASSERT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name, "");
+        RtmpTestMessage created;
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "createStream"); },
+                                          &created));
+        const std::vector<Amf0Value> values = valuesOf(created);
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[1].number, 2) << "a Responder waits for the stream id";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        int asked = 0;
+        for (const RtmpTestMessage& message : server.received())
+            asked += isCommandNamed(message, "createStream") ? 1 : 0;
+        EXPECT_EQ(asked, 1);
+    });
+}
+
+TEST_F(NetConnectionServerTest, ConnectWithoutAServerSucceedsAtOnce) {
+    withLog([&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] { call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue}); }).name,
+                  "");
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
+        EXPECT_TRUE(connection->get_connected());
+    });
+}
+
+}  // namespace
+}  // namespace net_script_testing
