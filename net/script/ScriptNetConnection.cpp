@@ -24,6 +24,7 @@
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 using PlayerScript::NetConnectionObject;
 using PlayerScript::PlayerToplevel;
