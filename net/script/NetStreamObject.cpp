@@ -57,11 +57,12 @@ NetStreamObject::NetStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptIn
 // The caches, the client and the peer streams are released by their
 // members' own ends (in that order), as from a dying holder: the engine's
 // teardown must not store into this dying instance, so it is unlinked first.
-// A peer that dies in this same sweep has been finalized already, and its
-// own end destroyed the engine: it is not read again.
+// A peer that dies in this same sweep may have been finalized first (its
+// finalize bit is then cleared): its own end destroyed the engine, and it is
+// not read again.
 NetStreamObject::~NetStreamObject() {
     ScriptObject* legacy = legacyPeer();
-    if (legacy == nullptr || TXgc::GC::isFinalized(legacy))
+    if (legacy == nullptr || !TXgc::GC::isFinalized(legacy))
         return;
     if (NetStreamEngine* stream = engine())
         stream->setInfoCache(nullptr);
