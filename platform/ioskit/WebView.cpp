@@ -31,7 +31,7 @@ WebLoadResult loadThroughLoader(const std::string& url) {
     return loader(url);
 }
 
-std::string lowerCase(std::string text) {
+std::string asciiLowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
@@ -63,7 +63,7 @@ void setWebLoader(WebLoader loader) {
 }
 
 std::string pageTitle(const std::string& body) {
-    const std::string lower = lowerCase(body);
+    const std::string lower = asciiLowerCase(body);
     const size_t open = lower.find("<title");
     if (open == std::string::npos)
         return "";
