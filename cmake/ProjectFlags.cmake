@@ -83,9 +83,10 @@ endfunction()
 #     at -Og, and the tests run as fast;
 #   - it builds in unity batches of TEST_UNITY_BATCH files, which parse the
 #     headers and emit their inline functions once per batch. The files of one
-#     binary therefore keep their file-local names distinct. The batches are
-#     made once the calling folder is read, so that they see the sources and
-#     source properties it adds after this call.
+#     binary therefore keep their file-local names distinct (within 64, CI's
+#     batches: .ci/run). The batches are made once the calling folder is
+#     read, so that they see the sources and source properties it adds after
+#     this call.
 # Precompiled headers were measured and left out: a GoogleTest header of
 # 110 MB halves one compile but loading it in every parallel job makes a
 # parallel build no faster.
