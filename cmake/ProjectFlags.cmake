@@ -62,8 +62,8 @@ endif()
 # less than half as much CPU as in batches of 8 (471 against 1,004 CPU
 # seconds, Release, same load). A change to one file recompiles its batch;
 # -DLIBRARY_UNITY_BATCH=1 compiles them one by one. CI, which never rebuilds
-# after an edit, takes batches of 64 (.ci/run), so the files of a folder keep
-# their file-local names distinct within 64.
+# after an edit, takes batches of 128 (.ci/run), so the files of a folder keep
+# their file-local names distinct within 128.
 set(LIBRARY_UNITY_BATCH 32 CACHE STRING "Library files compiled together as one unit (1: one by one)")
 
 # add_subsystem_library(name sources...): one static library per subsystem folder.
