@@ -61,7 +61,9 @@ endif()
 # folders are one batch: building the player library and what it links cost
 # less than half as much CPU as in batches of 8 (471 against 1,004 CPU
 # seconds, Release, same load). A change to one file recompiles its batch;
-# -DLIBRARY_UNITY_BATCH=1 compiles them one by one.
+# -DLIBRARY_UNITY_BATCH=1 compiles them one by one. CI, which never rebuilds
+# after an edit, takes batches of 128 (.ci/run), so the files of a folder keep
+# their file-local names distinct within 128.
 set(LIBRARY_UNITY_BATCH 32 CACHE STRING "Library files compiled together as one unit (1: one by one)")
 
 # add_subsystem_library(name sources...): one static library per subsystem folder.
@@ -81,9 +83,10 @@ endfunction()
 #     at -Og, and the tests run as fast;
 #   - it builds in unity batches of TEST_UNITY_BATCH files, which parse the
 #     headers and emit their inline functions once per batch. The files of one
-#     binary therefore keep their file-local names distinct. The batches are
-#     made once the calling folder is read, so that they see the sources and
-#     source properties it adds after this call.
+#     binary therefore keep their file-local names distinct (within 64, CI's
+#     batches: .ci/run). The batches are made once the calling folder is
+#     read, so that they see the sources and source properties it adds after
+#     this call.
 # Precompiled headers were measured and left out: a GoogleTest header of
 # 110 MB halves one compile but loading it in every parallel job makes a
 # parallel build no faster.

@@ -21,7 +21,7 @@
 
 namespace rtmp_chunk_reader_fuzz {
 
-struct StillClock : RtmpClock {
+struct StillRtmpClock : RtmpClock {
     int32_t getTimeMs() const override { return 1000; }
 };
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.insert(stream.end(), data + 2, data + size);
     uint32_t seed = data[1] * 2654435761u + 1;
 
-    rtmp_chunk_reader_fuzz::StillClock clock;
+    StillRtmpClock clock;
     RtmpChunkWriter writer(&clock);
     writer.setByteSink(discard, nullptr);
     RtmpChunkReader reader(&clock);

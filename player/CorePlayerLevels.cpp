@@ -12,6 +12,7 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/FilterList.h"
+#include "legacy/DisplayPropertyIndex.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacySoundRecord.h"
 #include "net/SecurityContext.h"
@@ -42,10 +43,6 @@ bool unloadsItsLevel(CorePlayer& player, ScriptPlayer* first, const ScriptThread
 
 // The character of a movie loaded into a clip: a loaded root of its own.
 constexpr uint16_t kLoadedClipCharacterId = 0xFFFD;
-// The legacy property indices a reset restores on the stage node.
-constexpr int32_t kPropertyXScale = 2;
-constexpr int32_t kPropertyYScale = 3;
-constexpr int32_t kPropertyRotation = 10;
 
 // A content that holds a movie, or has started one.
 bool holdsData(const ScriptPlayer* content) {

@@ -32,7 +32,7 @@ constexpr int32_t kErrorInvalidWorkingDirectory = 3215;
 constexpr int32_t kErrorStandardInputWrite = 3218;
 constexpr int32_t kErrorProcessNotStarted = 3219;
 
-std::string utf8Of(Nerith::String* text) {
+std::string utf8ForProcess(Nerith::String* text) {
     if (text == nullptr)
         return std::string();
     Nerith::UTF8Text utf8(text);
@@ -51,7 +51,7 @@ bool isValidExecutableFile(Nerith::ScriptInstance* file) {
         return false;
     auto* canonical = static_cast<FileObject*>(static_cast<FileObject*>(file)->clone());
     canonical->canonicalize();
-    return findTaskHandlerForFile(utf8Of(canonical->get_nativePath()).c_str());
+    return findTaskHandlerForFile(utf8ForProcess(canonical->get_nativePath()).c_str());
 }
 
 // ---- NativeProcess ----
@@ -104,10 +104,10 @@ void NativeProcessObject::start(Nerith::ScriptInstance* info) {
         if (!isDirectoryFile(folder))
             toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
                                               kErrorInvalidWorkingDirectory);
-        workingDirectory = utf8Of(static_cast<FileObject*>(folder)->get_nativePath());
+        workingDirectory = utf8ForProcess(static_cast<FileObject*>(folder)->get_nativePath());
     }
-    internalStart(utf8Of(static_cast<FileObject*>(executable)->get_nativePath()), startup->get_arguments(),
-                  workingDirectory);
+    internalStart(utf8ForProcess(static_cast<FileObject*>(executable)->get_nativePath()),
+                  startup->get_arguments(), workingDirectory);
 }
 
 void NativeProcessObject::internalStart(const std::string& executable, Nerith::ScriptInstance* args,
@@ -120,7 +120,7 @@ void NativeProcessObject::internalStart(const std::string& executable, Nerith::S
             const Nerith::TaggedValue element = elements->valueAt(i);
             if (!Nerith::isStringValue(element) || Nerith::stringOf(element) == nullptr)
                 toplevel->throwNullParameterError("arg");
-            arguments.push_back(utf8Of(Nerith::stringOf(element)));
+            arguments.push_back(utf8ForProcess(Nerith::stringOf(element)));
         }
     }
     m_process = std::make_shared<CTTaskProcess>();
@@ -188,7 +188,7 @@ void NativeProcessObject::exit(bool force) {
 
 Nerith::String* NativeProcessObject::escapeArgumentIfNeeded(Nerith::String* arg) {
     std::string escaped;
-    for (char c : utf8Of(arg)) {
+    for (char c : utf8ForProcess(arg)) {
         if (c == '"')
             escaped += '\\';
         escaped += c;

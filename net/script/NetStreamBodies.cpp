@@ -22,7 +22,7 @@ namespace {
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 namespace StreamStatic = Abc::NetStream::Static;
 namespace StreamNames = Abc::NetStream::Instance::Name;
-namespace OptionSlots = Abc::NetStreamPlayOptions::Instance;
+namespace PlayOptionSlots = Abc::NetStreamPlayOptions::Instance;
 
 // The engine stream's commands, as the class's constants hold them.
 namespace StreamCode {
@@ -446,11 +446,11 @@ Nerith::TaggedValue Script_NetStream::scriptInitializer(Nerith::ScriptInstance* 
 Nerith::TaggedValue NetStreamPlayOptions::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     frame.constructSuper(self);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::start)
+    Nerith::slotField<double, EventDispatcherObject>(PlayOptionSlots::kAnchor, PlayOptionSlots::Offset::start)
         .set(self, -2);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::len)
+    Nerith::slotField<double, EventDispatcherObject>(PlayOptionSlots::kAnchor, PlayOptionSlots::Offset::len)
         .set(self, -1);
-    Nerith::slotField<double, EventDispatcherObject>(OptionSlots::kAnchor, OptionSlots::Offset::offset)
+    Nerith::slotField<double, EventDispatcherObject>(PlayOptionSlots::kAnchor, PlayOptionSlots::Offset::offset)
         .set(self, -1);
     return Nerith::kUndefinedValue;
 }

@@ -29,7 +29,7 @@ constexpr auto kBytesLoaded =
     Nerith::slotField<uint32_t, URLLoaderObject>(LoaderSlots::kAnchor, LoaderSlots::Offset::bytesLoaded);
 constexpr auto kBytesTotal =
     Nerith::slotField<uint32_t, URLLoaderObject>(LoaderSlots::kAnchor, LoaderSlots::Offset::bytesTotal);
-constexpr auto kData =
+constexpr auto kLoaderData =
     Nerith::slotField<TaggedValue, URLLoaderObject>(LoaderSlots::kAnchor, LoaderSlots::Offset::data);
 constexpr auto kDataFormat = Nerith::slotField<Nerith::String*, URLLoaderObject>(
     LoaderSlots::kAnchor, LoaderSlots::Offset::dataFormat);
@@ -103,7 +103,7 @@ TaggedValue Script_URLStream::scriptInitializer(ScriptInstance* global, MethodEn
 // there is a request.
 TaggedValue URLLoader::constructor(ScriptInstance* self, ScriptInstance* request, MethodEnv* env) {
     CompiledFrame frame(env);
-    kData.set(self, kUndefinedValue);
+    kLoaderData.set(self, kUndefinedValue);
     kDataFormat.set(self, frame.text("text"));
     frame.constructSuper(self);
     ScriptInstance* stream =
@@ -181,11 +181,11 @@ TaggedValue URLLoader::onComplete(ScriptInstance* self, ScriptInstance* event, M
     const bool binary = format != nullptr && format->equalsLatin1("binary");
     const bool variables = format != nullptr && format->equalsLatin1("variables");
     if (binary) {
-        kData.set(self, bytes->toValue());
+        kLoaderData.set(self, bytes->toValue());
     } else {
         Nerith::String* text = frame.core()->valueToString(bytes->toValue());
         const bool hasBytes = static_cast<Nerith::ByteArrayObject*>(bytes)->store().length() != 0;
-        kData.set(self, variables && hasBytes
+        kLoaderData.set(self, variables && hasBytes
                             ? frame.construct(frame.getDefinition(Abc::URLVariables::kName), text)
                             : frame.value(text));
     }

@@ -33,7 +33,7 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorStreamError = 2032;
+constexpr int32_t kErrorURLStreamError = 2032;
 constexpr int32_t kErrorCannotLoadData = 2048;
 
 enum class Verdict { kAllowed, kRefused, kNeedsPolicyFile };
@@ -258,7 +258,7 @@ void URLStreamObject::fail() {
     Nerith::String* url = nullptr;
     if (m_loader != nullptr)
         url = core()->newStringUTF8(m_loader->requestUrl().c_str());
-    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, kErrorStreamError, url);
+    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, kErrorURLStreamError, url);
 }
 
 void URLStreamObject::refuse() {

@@ -21,7 +21,7 @@ WIDE_APART_TARGET inline __m256i choose(__m256i in, __m256i x, __m256i out) {
 }
 
 // Lanes 8c to 8c + 7 of the sub-rows [first, end), all ones.
-WIDE_APART_TARGET inline __m256i lanesWithin(const CellEdgeRows& present, int c) {
+WIDE_APART_TARGET inline __m256i wideLanesWithin(const CellEdgeRows& present, int c) {
     const __m256i lane =
         _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(8 * c));
     return _mm256_and_si256(_mm256_cmpgt_epi32(lane, _mm256_set1_epi32(present.first - 1)),
@@ -53,7 +53,7 @@ WIDE_APART_TARGET void markApartInWideChunks(const int32_t* rows, const CellEdge
             if (whole) {
                 left[c] = _mm256_or_si256(left[c], _mm256_cmpgt_epi32(high[c], x));
             } else {
-                const __m256i in = lanesWithin(present[i], c);
+                const __m256i in = wideLanesWithin(present[i], c);
                 left[c] = _mm256_or_si256(left[c], _mm256_cmpgt_epi32(high[c], choose(in, x, highest)));
                 x = choose(in, x, lowest);
             }
@@ -79,7 +79,7 @@ WIDE_APART_TARGET void markApartInWideChunks(const int32_t* rows, const CellEdge
         for (int c = 0; c < kChunks; c++) {
             __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i * stride + 8 * c));
             if (!whole) {
-                x = choose(lanesWithin(present[i], c), x, highest);
+                x = choose(wideLanesWithin(present[i], c), x, highest);
             }
             low[c] = _mm256_min_epi32(low[c], x);
             const __m256i before =

@@ -13,7 +13,7 @@ namespace Nerith {
 
 namespace {
 
-constexpr int32_t kShownStackEntries = 20;
+constexpr int32_t kTracedStackEntries = 20;
 
 void writeTraced(TextWriter& out, TaggedValue value) {
     if (isObjectValue(value) && !isNull(value)) {
@@ -57,8 +57,8 @@ void traceInstruction(AvmCore* core, const CallStackRecord* record, const Instru
     writeValues(out, scopes, scopeDepth);
     out.writeCString("} (");
     int32_t first = 0;
-    if (depth > kShownStackEntries) {
-        first = depth - kShownStackEntries;
+    if (depth > kTracedStackEntries) {
+        first = depth - kTracedStackEntries;
         out.writeCString("...");
         out.writeInt(first);
         out.writeCString(": ");

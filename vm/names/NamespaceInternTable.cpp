@@ -10,10 +10,10 @@ namespace Nerith {
 
 namespace {
 
-constexpr uintptr_t kEmptySlot = 0;
+constexpr uintptr_t kEmptyNamespaceSlot = 0;
 // As in the string table: steps of 7, 8, 9, ... visit every slot of a
 // power-of-two array.
-constexpr uint32_t kFirstProbeStep = 7;
+constexpr uint32_t kFirstNamespaceProbeStep = 7;
 
 Namespace* namespaceIn(uintptr_t word) {
     return reinterpret_cast<Namespace*>(word);
@@ -31,7 +31,7 @@ NamespaceInternTable::NamespaceInternTable(TXgc::GC* gc)
 
 NamespaceInternTable::~NamespaceInternTable() {
     for (uint32_t i = 0; i < m_capacity; i++) {
-        if (m_slots[i] != kEmptySlot)
+        if (m_slots[i] != kEmptyNamespaceSlot)
             namespaceIn(m_slots[i])->decrementRef();
     }
     TXgc::systemFree(m_slots);
@@ -40,9 +40,9 @@ NamespaceInternTable::~NamespaceInternTable() {
 uint32_t NamespaceInternTable::probe(uintptr_t uriAndKind, int32_t apiVersion) const {
     const uint32_t mask = m_capacity - 1;
     uint32_t slot = startSlot(uriAndKind, m_capacity);
-    for (uint32_t step = kFirstProbeStep;; step++) {
+    for (uint32_t step = kFirstNamespaceProbeStep;; step++) {
         const uintptr_t word = m_slots[slot];
-        if (word == kEmptySlot)
+        if (word == kEmptyNamespaceSlot)
             return slot;
         const Namespace* entry = namespaceIn(word);
         if (entry->uriAndKind() == uriAndKind && entry->apiVersion() == apiVersion)
@@ -59,7 +59,7 @@ Namespace* NamespaceInternTable::intern(Namespace* ns) {
     if (uint64_t(m_live) * 5 >= uint64_t(m_capacity) * 4)
         rebuild(m_capacity * 2);
     const uint32_t slot = probe(ns->uriAndKind(), ns->apiVersion());
-    if (m_slots[slot] != kEmptySlot)
+    if (m_slots[slot] != kEmptyNamespaceSlot)
         return namespaceIn(m_slots[slot]);
     ns->incrementRef();
     m_slots[slot] = reinterpret_cast<uintptr_t>(ns);
@@ -71,12 +71,12 @@ void NamespaceInternTable::dropUnmarked() {
     bool dropped = false;
     for (uint32_t i = 0; i < m_capacity; i++) {
         const uintptr_t word = m_slots[i];
-        if (word == kEmptySlot || !TXgc::GC::isWhite(namespaceIn(word)))
+        if (word == kEmptyNamespaceSlot || !TXgc::GC::isWhite(namespaceIn(word)))
             continue;
         // The sweep frees the namespace; the released reference parks
         // nothing the sweep would not take anyway.
         namespaceIn(word)->decrementRef();
-        m_slots[i] = kEmptySlot;
+        m_slots[i] = kEmptyNamespaceSlot;
         m_live--;
         dropped = true;
     }
@@ -91,7 +91,7 @@ void NamespaceInternTable::rebuild(uint32_t newCapacity) {
     m_capacity = newCapacity;
     // Entries move with their references.
     for (uint32_t i = 0; i < oldCapacity; i++) {
-        if (oldSlots[i] != kEmptySlot) {
+        if (oldSlots[i] != kEmptyNamespaceSlot) {
             const Namespace* entry = namespaceIn(oldSlots[i]);
             m_slots[probe(entry->uriAndKind(), entry->apiVersion())] = oldSlots[i];
         }

@@ -2,16 +2,10 @@
 
 #include <cmath>
 
+#include "vm/errors/ErrorIds.h"
 #include "vm/threads/Isolate.h"
 
 namespace Nerith {
-
-namespace {
-
-constexpr int32_t kErrorInvalidConditionTimeout = 1515;
-constexpr int32_t kErrorConditionWaitWithoutMutex = 1518;
-
-}  // namespace
 
 MutexState::MutexState() {
     pthread_mutexattr_t attributes;
@@ -103,7 +97,7 @@ bool MutexState::reacquire(Isolate* isolate, uint64_t levels) {
 ConditionState::WaitResult ConditionState::wait(Isolate* isolate, double timeout) {
     WaitResult result;
     if (timeout < 0 && timeout != -1) {
-        result.errorId = kErrorInvalidConditionTimeout;
+        result.errorId = kErrorConditionInvalidTimeout;
         return result;
     }
     if (!m_mutex->isOwnedByCurrentThread()) {

@@ -25,7 +25,7 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorUnableToInvokeCallback = 2095;
+constexpr int32_t kErrorUnableToInvokeBoundCallback = 2095;
 // Argument vectors up to this size live on the native stack; larger ones on
 // the collector's stack memory, so that a huge argument list cannot
 // overflow the thread's stack.
@@ -202,7 +202,7 @@ bool BoundEventDispatcherObject::bridgeCallback(const char* methodName, const Sc
         },
         [&](Nerith::Exception* exception) {
             dispatchAsyncErrorEvent(this, vm->playerString(kPlayerStringAsyncError), false, false,
-                                    kErrorUnableToInvokeCallback, name, exception);
+                                    kErrorUnableToInvokeBoundCallback, name, exception);
             return false;
         });
 }

@@ -21,27 +21,27 @@ using wide::loadWide;
 using wide::storeWide;
 
 // Eight pixels' 16-bit lanes, or eight per-pixel masks spread over them.
-struct Lanes {
+struct WideLanes {
     __m256i low, high;
 };
 
-WIDE_TARGET inline Lanes widen(__m256i pixels) {
+WIDE_TARGET inline WideLanes widen(__m256i pixels) {
     const __m256i zero = _mm256_setzero_si256();
     return {_mm256_unpacklo_epi8(pixels, zero), _mm256_unpackhi_epi8(pixels, zero)};
 }
 
 // Each pixel's byte in the high byte of its lanes: the row's d · 256.
-WIDE_TARGET inline Lanes widenTimes256(__m256i pixels) {
+WIDE_TARGET inline WideLanes widenTimes256(__m256i pixels) {
     const __m256i zero = _mm256_setzero_si256();
     return {_mm256_unpacklo_epi8(zero, pixels), _mm256_unpackhi_epi8(zero, pixels)};
 }
 
-WIDE_TARGET inline Lanes widenMask(__m256i mask) {
+WIDE_TARGET inline WideLanes widenMask(__m256i mask) {
     return {_mm256_unpacklo_epi32(mask, mask), _mm256_unpackhi_epi32(mask, mask)};
 }
 
 // (256 − alpha) · 256 in every lane of each pixel, wrapping to 0 for alpha 0.
-WIDE_TARGET inline Lanes inverseAlphaTimes256(__m256i pixels) {
+WIDE_TARGET inline WideLanes inverseAlphaTimes256(__m256i pixels) {
     const __m256i low = _mm256_setr_epi8(-1, 3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7,  //
                                          -1, 3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7);
     const __m256i high = _mm256_setr_epi8(-1, 11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15,  //
@@ -63,7 +63,7 @@ WIDE_TARGET inline __m256i overLanes(__m256i s, __m256i inverse, __m256i group, 
 // replaces it under an opaque one (factor 0). Masks rather than byte blends:
 // with unsigned chars GCC 12 folds byte blends away.
 template <bool kKeepsEnds>
-WIDE_TARGET inline Lanes memberOver(__m256i source, const Lanes& group) {
+WIDE_TARGET inline WideLanes memberOver(__m256i source, const WideLanes& group) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i alpha = _mm256_srli_epi32(source, 24);
     __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
@@ -72,7 +72,7 @@ WIDE_TARGET inline Lanes memberOver(__m256i source, const Lanes& group) {
         factorOf = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)), source);
         source = _mm256_andnot_si256(clear, source);
     }
-    Lanes s = widen(source), inverse = inverseAlphaTimes256(factorOf), kept = widenMask(clear);
+    WideLanes s = widen(source), inverse = inverseAlphaTimes256(factorOf), kept = widenMask(clear);
     return {overLanes(s.low, inverse.low, group.low, kept.low),
             overLanes(s.high, inverse.high, group.high, kept.high)};
 }
@@ -102,7 +102,7 @@ WIDE_TARGET inline __m256i loadSide(const uint32_t* pixels, __m256i colour, int3
 // Over a cleared group the bottom member is its own pixels, less the clear
 // ones an over keeping the ends keeps out.
 template <bool kKeepsEnds>
-WIDE_TARGET inline Lanes bottomMember(__m256i source) {
+WIDE_TARGET inline WideLanes bottomMember(__m256i source) {
     if constexpr (kKeepsEnds) {
         __m256i clear = _mm256_cmpeq_epi32(_mm256_srli_epi32(source, 24), _mm256_setzero_si256());
         source = _mm256_andnot_si256(clear, source);
@@ -128,7 +128,7 @@ template <bool kScaled, bool kPair, bool kBottomKeepsEnds, bool kTopKeepsEnds, b
 WIDE_TARGET inline void groupEight(const GroupSides& sides, const PackedMember* members, int memberCount,
                                    uint32_t* out, int32_t at, __m256i lanes) {
     __m256i bottom = loadSide<kMasked>(sides.sources[0], sides.colours[0], at, lanes);
-    Lanes group;
+    WideLanes group;
     if constexpr (kPair) {
         group = memberOver<kTopKeepsEnds>(loadSide<kMasked>(sides.sources[1], sides.colours[1], at, lanes),
                                           bottomMember<kBottomKeepsEnds>(bottom));
@@ -142,7 +142,7 @@ WIDE_TARGET inline void groupEight(const GroupSides& sides, const PackedMember* 
     if constexpr (kScaled) {
         group = {_mm256_mulhi_epu16(group.low, sides.factor), _mm256_mulhi_epu16(group.high, sides.factor)};
     }
-    Lanes d = widenTimes256(loadSide<kMasked>(sides.belowPixels, sides.belowColour, at, lanes));
+    WideLanes d = widenTimes256(loadSide<kMasked>(sides.belowPixels, sides.belowColour, at, lanes));
     __m256i blended =
         _mm256_packus_epi16(groupOverLanes(group.low, d.low), groupOverLanes(group.high, d.high));
     if constexpr (kMasked) {

@@ -46,7 +46,7 @@ constexpr int32_t kErrorInvalidOpenMode = 3114;
 constexpr int32_t kErrorReferenceNotFile = 3113;
 constexpr int32_t kErrorSharedByteArray = 3735;
 
-std::string utf8Of(Nerith::String* text) {
+std::string utf8OrEmpty(Nerith::String* text) {
     return text != nullptr ? std::string(Nerith::UTF8Text(text).c_str()) : std::string();
 }
 
@@ -150,7 +150,7 @@ void SQLConnectionObject::internalSetColumnNameStyle(Nerith::String* value) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (value == nullptr)
         toplevel->throwNullParameterError("columnNameStyle");
-    const std::string style = utf8Of(value);
+    const std::string style = utf8OrEmpty(value);
     const bool set = engine()->setColumnNameStyle(style == "short" ? 1 : style == "long" ? 2 : 0);
     if (!set)
         toplevel->throwArgumentError(Nerith::kErrorInvalidParameter);
@@ -183,7 +183,7 @@ void SQLConnectionObject::databasePath(TaggedValue reference, bool writes, sql::
     file->checkReadAccess();
     if (writes)
         file->checkWriteAccess();
-    request.path = utf8Of(file->path());
+    request.path = utf8OrEmpty(file->path());
     std::error_code ignored;
     request.fileExisted = std::filesystem::exists(request.path, ignored);
 }
@@ -193,7 +193,7 @@ sql::SqlOpenRequest SQLConnectionObject::openRequest(TaggedValue reference, Neri
                                                      Nerith::ScriptInstance* encryptionKey) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     sql::SqlOpenRequest request;
-    request.openFlags = openMode != nullptr ? sql::openFlagsOfMode(utf8Of(openMode)) : 0;
+    request.openFlags = openMode != nullptr ? sql::openFlagsOfMode(utf8OrEmpty(openMode)) : 0;
     if (request.openFlags == 0)
         toplevel->throwArgumentError(kErrorInvalidOpenMode);
     if (const int error = sql::pageSizeError(pageSize, request.openFlags))
@@ -231,7 +231,7 @@ void SQLConnectionObject::internalAttach(Nerith::String* name, TaggedValue refer
     databasePath(reference, true, request);
     if (encryptionKey != nullptr)
         request.key = keyBytesOf(encryptionKey);
-    engine()->submit(std::make_unique<sql::SqlAttachJob>(m_engine, utf8Of(name), std::move(request),
+    engine()->submit(std::make_unique<sql::SqlAttachJob>(m_engine, utf8OrEmpty(name), std::move(request),
                                                          sqlResponderOf(responder), callerSwfVersion()));
 }
 
@@ -243,12 +243,12 @@ void SQLConnectionObject::submitCommand(const char* operation, std::string sql, 
 }
 
 void SQLConnectionObject::internalAnalyze(Nerith::String* resourceName, Nerith::ScriptInstance* responder) {
-    const std::string name = utf8Of(resourceName);
+    const std::string name = utf8OrEmpty(resourceName);
     submitCommand("ANALYZE", sql::analyzeText(resourceName != nullptr ? &name : nullptr), responder);
 }
 
 void SQLConnectionObject::internalDetach(Nerith::String* name, Nerith::ScriptInstance* responder) {
-    submitCommand("DETACH", sql::detachText(utf8Of(name)), responder);
+    submitCommand("DETACH", sql::detachText(utf8OrEmpty(name)), responder);
 }
 
 void SQLConnectionObject::internalDeanalyze(Nerith::ScriptInstance* responder) {
@@ -263,7 +263,7 @@ void SQLConnectionObject::internalClean(Nerith::ScriptInstance* responder) {
 }
 
 void SQLConnectionObject::internalBegin(Nerith::String* sql, Nerith::ScriptInstance* responder) {
-    submitCommand("BEGIN", utf8Of(sql), responder);
+    submitCommand("BEGIN", utf8OrEmpty(sql), responder);
 }
 
 void SQLConnectionObject::internalCommit(Nerith::ScriptInstance* responder) {
@@ -275,15 +275,15 @@ void SQLConnectionObject::internalRollback(Nerith::ScriptInstance* responder) {
 }
 
 void SQLConnectionObject::internalSetSavepoint(Nerith::String* sql, Nerith::ScriptInstance* responder) {
-    submitCommand("SET_SAVEPOINT", utf8Of(sql), responder);
+    submitCommand("SET_SAVEPOINT", utf8OrEmpty(sql), responder);
 }
 
 void SQLConnectionObject::internalReleaseSavepoint(Nerith::String* sql, Nerith::ScriptInstance* responder) {
-    submitCommand("RELEASE_SAVEPOINT", utf8Of(sql), responder);
+    submitCommand("RELEASE_SAVEPOINT", utf8OrEmpty(sql), responder);
 }
 
 void SQLConnectionObject::internalRollbackSavepoint(Nerith::String* sql, Nerith::ScriptInstance* responder) {
-    submitCommand("ROLLBACK_TO_SAVEPOINT", utf8Of(sql), responder);
+    submitCommand("ROLLBACK_TO_SAVEPOINT", utf8OrEmpty(sql), responder);
 }
 
 void SQLConnectionObject::internalRekey(Nerith::ScriptInstance* newEncryptionKey, Nerith::ScriptInstance* responder) {
@@ -295,10 +295,10 @@ void SQLConnectionObject::internalLoadSchema(Nerith::String* type, Nerith::Strin
                                              bool includeColumnSchema, Nerith::ScriptInstance* responder) {
     sql::SqlSchemaRequest request;
     if (type != nullptr)
-        request.type = utf8Of(type);
+        request.type = utf8OrEmpty(type);
     if (name != nullptr)
-        request.name = utf8Of(name);
-    request.database = database != nullptr ? utf8Of(database) : "main";
+        request.name = utf8OrEmpty(name);
+    request.database = database != nullptr ? utf8OrEmpty(database) : "main";
     request.includeColumns = includeColumnSchema;
     engine()->submit(std::make_unique<sql::SqlSchemaJob>(m_engine, std::move(request), sqlResponderOf(responder),
                                                          callerSwfVersion()));

@@ -34,8 +34,8 @@ using display_testing::DisplayTreeTest;
 using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 
-constexpr int32_t kSceneWidth = 96;
-constexpr int32_t kSceneHeight = 64;
+constexpr int32_t kVideoSceneWidth = 96;
+constexpr int32_t kVideoSceneHeight = 64;
 constexpr int32_t kFrameWidth = 16;
 constexpr int32_t kFrameHeight = 12;
 constexpr int32_t kStreamFrames = 8;
@@ -92,11 +92,11 @@ TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
     RgbaImage image;
     withDisplayList([&](CTPlayer& player, DisplayList& list) {
         SceneContent content(player, 10);
-        HeadlessViewClient client(kSceneWidth, kSceneHeight);
+        HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
         list.setBackgroundColor(0xFFFFFF, -1);
-        list.setStageRect({0, kSceneWidth * 20, 0, kSceneHeight * 20});
-        list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
-                       StageCamera::kShowAll);
+        list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
+        list.setCamera({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20},
+                       {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
         std::vector<uint8_t> frameBytes;
         for (int32_t i = 0; i < kStreamFrames; i++)
             frameBytes.push_back(uint8_t(i));
@@ -168,7 +168,7 @@ TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
         for (SObject* node = list.root()->firstChild(); node != nullptr; node = node->nextSibling())
             node->setVideoSource(nullptr);
     });
-    ASSERT_EQ(image.width, kSceneWidth);
+    ASSERT_EQ(image.width, kVideoSceneWidth);
     const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-aa4.png";
     EXPECT_EQ(bytesOffReference(image, reference, 0), std::optional<size_t>(0)) << reference;
 }
@@ -209,11 +209,11 @@ TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
     RgbaImage images[2];
     withDisplayList([&](CTPlayer& player, DisplayList& list) {
         SceneContent content(player, 10);
-        HeadlessViewClient client(kSceneWidth, kSceneHeight);
+        HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
         list.setBackgroundColor(0xFFFFFF, -1);
-        list.setStageRect({0, kSceneWidth * 20, 0, kSceneHeight * 20});
-        list.setCamera({0, kSceneWidth * 20, 0, kSceneHeight * 20}, {0, kSceneWidth, 0, kSceneHeight}, 2,
-                       StageCamera::kShowAll);
+        list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
+        list.setCamera({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20},
+                       {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
         SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, sorenson);
         SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, screen);
         SObject* nodes[2] = {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
@@ -239,7 +239,7 @@ TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
                 ASSERT_EQ(canvas.pixel32(48 + x, 4 + y), 0xFF000000u | last.at(x, y)) << x << "," << y;
     });
     for (int i = 0; i < 2; i++) {
-        ASSERT_EQ(images[i].width, kSceneWidth);
+        ASSERT_EQ(images[i].width, kVideoSceneWidth);
         const std::string reference =
             std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-frame" + (i == 0 ? "1" : "10") + ".png";
         EXPECT_EQ(bytesOffReference(images[i], reference, 2), std::optional<size_t>(0)) << reference;

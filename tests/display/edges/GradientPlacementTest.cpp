@@ -16,7 +16,7 @@ namespace {
 
 using namespace SwfGen;
 
-constexpr int32_t kSize = 128;
+constexpr int32_t kPlacementSize = 128;
 
 // An affine map in double precision: (x, y) to (a·x + c·y + tx, b·x + d·y + ty).
 struct Affine {
@@ -72,7 +72,7 @@ Affine pixelsToGradient(const Placement& p) {
 
 // The canvas drawn with a shape far larger than it, filled by the placement.
 struct DrawnGradient {
-    ShapeDrawing drawing{kSize, kSize};
+    ShapeDrawing drawing{kPlacementSize, kPlacementSize};
 
     explicit DrawnGradient(const Placement& p) {
         SwfBuffer bytes;
@@ -110,8 +110,8 @@ double linearLag(const DrawnGradient& drawn, const Placement& p) {
     Affine toGradient = pixelsToGradient(p);
     double sum = 0.0;
     int32_t count = 0;
-    for (int32_t y = 0; y < kSize; y++) {
-        for (int32_t x = 0; x < kSize; x++) {
+    for (int32_t y = 0; y < kPlacementSize; y++) {
+        for (int32_t x = 0; x < kPlacementSize; x++) {
             double entry = linearEntry(toGradient, x, y);
             if (entry >= 4.0 && entry <= 250.0) {
                 sum += drawn.blue(x, y) - entry;
@@ -141,8 +141,8 @@ void radialOffset(const DrawnGradient& drawn, const Placement& p, double& dx, do
         int32_t x, y, blue;
     };
     std::vector<Sample> samples;
-    for (int32_t y = 0; y < kSize; y++) {
-        for (int32_t x = 0; x < kSize; x++) {
+    for (int32_t y = 0; y < kPlacementSize; y++) {
+        for (int32_t x = 0; x < kPlacementSize; x++) {
             double entry = radialEntry(toGradient, x, y, 0, 0);
             if (entry >= 8.0 && entry <= 240.0) {
                 samples.push_back({x, y, drawn.blue(x, y)});
@@ -224,7 +224,7 @@ TEST(GradientPlacementTest, SubPixelMovesMoveTheRampSmoothly) {
                     EXPECT_NEAR(dy, 0.0, kPlacementTolerance) << shapeX << " " << move;
                 }
                 std::vector<uint32_t> pixels;
-                for (int32_t x = 0; x < kSize; x++) {
+                for (int32_t x = 0; x < kPlacementSize; x++) {
                     pixels.push_back(drawn.drawing.at(x, 64));
                 }
                 EXPECT_NE(pixels, previous) << int(type) << ": " << shapeX << " " << move;

@@ -59,7 +59,8 @@ ScriptObject* newLegacySocket(CorePlayer& player) {
     return socket;
 }
 
-ScriptAtom call(CorePlayer& player, ScriptObject* socket, intptr_t method, std::initializer_list<ScriptAtom> args) {
+ScriptAtom callSocket(CorePlayer& player, ScriptObject* socket, intptr_t method,
+                      std::initializer_list<ScriptAtom> args) {
     return legacy_testing::callNative(player, &XMLSocketNatives::dispatch, method, ScriptAtom::ofObject(socket), args)
         .result;
 }
@@ -99,7 +100,7 @@ TEST_F(XMLSocketNativesTest, ConnectsExchangesMessagesAndHearsTheClose) {
     withNatives(8, [](CorePlayer& player) {
         Listener listener;
         ScriptObject* socket = newLegacySocket(player);
-        EXPECT_EQ(call(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, listener.port)}),
+        EXPECT_EQ(callSocket(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, listener.port)}),
                   ScriptAtom::boolean(true));
         const int peer = ::accept(listener.descriptor, nullptr, nullptr);
         ASSERT_GE(peer, 0);
@@ -112,7 +113,7 @@ TEST_F(XMLSocketNativesTest, ConnectsExchangesMessagesAndHearsTheClose) {
         EXPECT_EQ(g_socketCalls, (std::vector<std::string>{"connect true", "data a", "data bc"}));
         EXPECT_EQ(legacyXMLSocketOf(socket)->framing.pendingBytes(), 1u);
 
-        call(player, socket, 2, {stringOf(player, "x")});
+        callSocket(player, socket, 2, {stringOf(player, "x")});
         char sent[2] = {1, 1};
         EXPECT_EQ(::recv(peer, sent, sizeof sent, MSG_WAITALL), 2);
         EXPECT_EQ(std::string(sent, 2), std::string("x\0", 2));
@@ -136,15 +137,15 @@ TEST_F(XMLSocketNativesTest, TheTimeoutMemberSetsTheDeadlineWithinItsBounds) {
             if (c.hasMember)
                 socket->setMemberByName("timeout", numberOf(player, c.timeout), 0);
             const int32_t before = player.getTimeMs();
-            call(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, listener.port)});
+            callSocket(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, listener.port)});
             const int32_t armed = legacyXMLSocketOf(socket)->deadline - before;
             EXPECT_GE(armed, c.armed);
             EXPECT_LE(armed, c.armed + 50);
-            call(player, socket, 3, {});
+            callSocket(player, socket, 3, {});
         }
         ScriptObject* socket = newLegacySocket(player);
-        EXPECT_TRUE(call(player, socket, 1, {stringOf(player, "127.0.0.1")}).isUndefined()) << "one argument";
-        EXPECT_EQ(call(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, 70000)}),
+        EXPECT_TRUE(callSocket(player, socket, 1, {stringOf(player, "127.0.0.1")}).isUndefined()) << "one argument";
+        EXPECT_EQ(callSocket(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, 70000)}),
                   ScriptAtom::boolean(false));
         EXPECT_FALSE(legacyXMLSocketOf(socket)->armed);
     });
@@ -168,7 +169,7 @@ TEST_F(XMLSocketNativesTest, ADeniedCheckIsReportedOnlyAtTheDeadline) {
         ScriptObject* socket = newLegacySocket(player);
         socket->setSecurityContext(remote);
         socket->setMemberByName("timeout", numberOf(player, 1000), 0);
-        EXPECT_EQ(call(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, closedPort)}),
+        EXPECT_EQ(callSocket(player, socket, 1, {stringOf(player, "127.0.0.1"), numberOf(player, closedPort)}),
                   ScriptAtom::boolean(true));
         ASSERT_TRUE(pollUntil(player, [&] { return legacyXMLSocketOf(socket)->failedOnce; }));
         sweepLegacyXMLSockets(&player);

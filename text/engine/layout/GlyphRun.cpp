@@ -9,12 +9,12 @@ const GlyphExtras kDefaultGlyphExtras = {0, 3, 3, nullptr, 0, 0, 0, 0, nullptr, 
 namespace {
 
 enum RunStorageSite : uint32_t {
-    kSiteCreate = 1,
-    kSiteReserve = 2,
-    kSiteDecoder = 3,
-    kSiteOwnExtras = 4,
-    kSiteGraphicBox = 5,
-    kSiteGroupMetrics = 6,
+    kRunSiteCreate = 1,
+    kRunSiteReserve = 2,
+    kRunSiteDecoder = 3,
+    kRunSiteOwnExtras = 4,
+    kRunSiteGraphicBox = 5,
+    kRunSiteGroupMetrics = 6,
 };
 
 }  // namespace
@@ -25,7 +25,7 @@ bool GlyphRun::failed(uint32_t site) {
 }
 
 GlyphRun* GlyphRun::create(FontAllocator* allocator, FontError* status, int32_t baseLevel) {
-    auto* run = fontAllocZeroed<GlyphRun>(allocator, status, kFontModuleGlyphRun, kSiteCreate);
+    auto* run = fontAllocZeroed<GlyphRun>(allocator, status, kFontModuleGlyphRun, kRunSiteCreate);
     if (!run)
         return nullptr;
     run->allocator = allocator;
@@ -57,11 +57,11 @@ bool GlyphRun::reserve(int32_t count) {
     int32_t wanted = count > grown ? count : grown;
     void* moreElements = allocator->realloc(allocator, elements, sizeof(RunElement) * size_t(wanted));
     if (!moreElements)
-        return !failed(kSiteReserve);
+        return !failed(kRunSiteReserve);
     elements = static_cast<RunElement*>(moreElements);
     void* moreBoundaries = allocator->realloc(allocator, boundaries, sizeof(RunBoundary) * (size_t(wanted) + 1));
     if (!moreBoundaries)
-        return !failed(kSiteReserve);  // the larger element array is kept; capacity stays
+        return !failed(kRunSiteReserve);  // the larger element array is kept; capacity stays
     boundaries = static_cast<RunBoundary*>(moreBoundaries);
     capacity = wanted;
     return true;
@@ -74,7 +74,7 @@ void GlyphRun::appendText(const uint16_t* text, size_t start, size_t end, RunTex
     int32_t count = 0;
     for (size_t position = start; position < end; ++count) {
         if (decoder(text, &position, end) < 0) {
-            setStatus(&status, kFontKindBadArgument, kFontModuleGlyphRun, kSiteDecoder);
+            setStatus(&status, kFontKindBadArgument, kFontModuleGlyphRun, kRunSiteDecoder);
             return;
         }
     }
@@ -139,7 +139,7 @@ GlyphExtras* GlyphRun::ownExtras(int32_t index) {
         return const_cast<GlyphExtras*>(e.extras);
     auto* own = static_cast<GlyphExtras*>(allocator->alloc(allocator, sizeof(GlyphExtras)));
     if (!own) {
-        failed(kSiteOwnExtras);
+        failed(kRunSiteOwnExtras);
         return nullptr;
     }
     *own = kDefaultGlyphExtras;
@@ -150,7 +150,8 @@ GlyphExtras* GlyphRun::ownExtras(int32_t index) {
 void GlyphRun::setGraphicBox(int32_t i, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
     RunElement& e = el(i);
     if (!e.ref.graphicBox) {
-        e.ref.graphicBox = fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kSiteGraphicBox, 4);
+        e.ref.graphicBox =
+            fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kRunSiteGraphicBox, 4);
         if (!e.ref.graphicBox)
             return;
     }
@@ -161,7 +162,8 @@ void GlyphRun::setGraphicBox(int32_t i, int32_t x1, int32_t x2, int32_t y1, int3
 void GlyphRun::setGroupMetrics(int32_t i, const int32_t* values8) {
     RunElement& e = el(i);
     if (!e.face.groupMetrics) {
-        e.face.groupMetrics = fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kSiteGroupMetrics, 8);
+        e.face.groupMetrics =
+            fontAllocZeroed<int32_t>(allocator, &status, kFontModuleGlyphRun, kRunSiteGroupMetrics, 8);
         if (!e.face.groupMetrics)
             return;
     }

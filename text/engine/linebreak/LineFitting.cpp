@@ -30,7 +30,7 @@ struct LineState {
     bool useGapRecords;
 };
 
-int32_t clusterEnd(const GlyphRun* run, int32_t i, int32_t end) {
+int32_t fittedClusterEnd(const GlyphRun* run, int32_t i, int32_t end) {
     for (++i; i < end; ++i)
         if (run->position(i) & kBoundaryClusterStart)
             break;
@@ -150,7 +150,7 @@ void measureCluster(LineState& s, int32_t first, int32_t end) {
 
 void measurePending(LineState& s) {
     for (int32_t i = s.measuredEnd; i < s.pendingEnd;) {
-        int32_t next = clusterEnd(s.run, i, s.pendingEnd);
+        int32_t next = fittedClusterEnd(s.run, i, s.pendingEnd);
         measureCluster(s, i, next);
         i = next;
     }
@@ -162,7 +162,7 @@ void measurePending(LineState& s) {
 void placeDecimal(LineState& s, int32_t from, int32_t end, const TabStop& stop) {
     GlyphRun* run = s.run;
     int32_t at = -1;
-    for (int32_t i = from; i < end && at < 0 && s.decimal; i = clusterEnd(run, i, end))
+    for (int32_t i = from; i < end && at < 0 && s.decimal; i = fittedClusterEnd(run, i, end))
         if (s.decimal->isDecimalToken(s.decimal, run->position(i) & kBoundaryTextIndexMask, stop.token,
                                       stop.tokenLength))
             at = i;
@@ -212,7 +212,7 @@ int32_t addTab(LineState& s, int32_t i, int32_t next, int32_t end) {
 
 int32_t addCluster(LineState& s, int32_t i, int32_t end) {
     GlyphRun* run = s.run;
-    int32_t next = clusterEnd(run, i, end);
+    int32_t next = fittedClusterEnd(run, i, end);
     uint32_t cls = run->breakClass(i);
     if (cls == kBreakTab && s.tabs)
         return addTab(s, i, next, end);
@@ -296,7 +296,7 @@ int32_t visibleEndOf(const GlyphRun* run, const JustifierRules* rules, int32_t s
 void distribute(LineState& s, int32_t lineEnd, const FitResult& fit, bool natural) {
     GlyphRun* run = s.run;
     for (int32_t i = s.start; i < lineEnd;) {
-        int32_t next = clusterEnd(run, i, lineEnd);
+        int32_t next = fittedClusterEnd(run, i, lineEnd);
         if (run->breakClass(i) == kBreakTab) {
             i = next;
             continue;

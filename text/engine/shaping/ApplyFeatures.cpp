@@ -13,11 +13,12 @@ struct GroupPlace {
     uint8_t word, base;
 };
 // Where group g's bits sit (index g; group 0 is none).
-constexpr GroupPlace kGroups[17] = {{0, 0},  {0, 0},  {0, 5},  {0, 7},  {0, 10}, {0, 13}, {0, 15}, {0, 19}, {0, 21},
-                                    {0, 23}, {0, 25}, {1, 0}, {1, 11}, {1, 13}, {1, 19}, {1, 21}, {1, 23}};
+constexpr GroupPlace kGroupPlaces[17] = {{0, 0},  {0, 0},  {0, 5},  {0, 7},  {0, 10}, {0, 13},
+                                         {0, 15}, {0, 19}, {0, 21}, {0, 23}, {0, 25}, {1, 0},
+                                         {1, 11}, {1, 13}, {1, 19}, {1, 21}, {1, 23}};
 
 void setBit(FeatureBits& bits, uint32_t group, uint32_t value) {
-    const GroupPlace& place = kGroups[group];
+    const GroupPlace& place = kGroupPlaces[group];
     uint32_t bit = place.base + value;
     if (bit < 32)
         bits.words[place.word] |= 1u << bit;
@@ -104,7 +105,7 @@ void kernTableFallback(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t 
 }  // namespace
 
 bool FeatureBits::has(uint32_t group, uint32_t offset) const {
-    const GroupPlace& place = kGroups[group];
+    const GroupPlace& place = kGroupPlaces[group];
     uint32_t bit = place.base + offset;
     return bit < 32 && ((words[place.word] >> bit) & 1);
 }

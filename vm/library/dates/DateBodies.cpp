@@ -19,7 +19,7 @@ namespace Nerith::CoreLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
-namespace Names = Abc::Date::Instance::Name;
+namespace DateNames = Abc::Date::Instance::Name;
 using VmString = Nerith::String;
 
 // `this as Date` by coercion (TypeError 1034), then a null check.
@@ -74,15 +74,15 @@ double Date::AS3_setTime(ScriptInstance* self, TaggedValue t, MethodEnv* env) {
 
 // AS3 function toXString():String { return _toString(format); }
 // prototype.toXString = function ():String { return (this as Date).AS3::toXString(); }
-#define NERITH_DATE_TEXT(Method, format)                                                                \
-    VmString* Date::AS3_##Method(ScriptInstance* self, MethodEnv* env) {                                \
-        CompiledFrame frame(env);                                                                       \
-        return dateOf(self)->_toString(format);                                                         \
-    }                                                                                                   \
-    VmString* Date::classInitializer_##Method(TaggedValue self, MethodEnv* env) {                       \
-        CompiledFrame frame(env);                                                                       \
-        DateObject* date = dateReceiver(frame, self);                                                   \
-        return aotValueToString(frame.rec(), frame.callProperty(Names::AS3_##Method, date->toValue())); \
+#define NERITH_DATE_TEXT(Method, format)                                                                    \
+    VmString* Date::AS3_##Method(ScriptInstance* self, MethodEnv* env) {                                    \
+        CompiledFrame frame(env);                                                                           \
+        return dateOf(self)->_toString(format);                                                             \
+    }                                                                                                       \
+    VmString* Date::classInitializer_##Method(TaggedValue self, MethodEnv* env) {                           \
+        CompiledFrame frame(env);                                                                           \
+        DateObject* date = dateReceiver(frame, self);                                                       \
+        return aotValueToString(frame.rec(), frame.callProperty(DateNames::AS3_##Method, date->toValue())); \
     }
 
 // AS3 function setX(...):Number { return this._setX.apply(this, arguments); }
@@ -91,13 +91,13 @@ double Date::AS3_setTime(ScriptInstance* self, TaggedValue t, MethodEnv* env) {
     double Date::AS3_##Setter(ScriptInstance* self, NERITH_DATE_UNPACK Params, TaggedValue* arguments,       \
                               uint32_t argumentCount, MethodEnv* env) {                                      \
         CompiledFrame frame(env);                                                                            \
-        return applySetter(frame, Names::_##Setter, self->toValue(), arguments, argumentCount);              \
+        return applySetter(frame, DateNames::_##Setter, self->toValue(), arguments, argumentCount);          \
     }                                                                                                        \
     double Date::classInitializer_##Setter(TaggedValue self, NERITH_DATE_UNPACK Params,                      \
                                            TaggedValue* arguments, uint32_t argumentCount, MethodEnv* env) { \
         CompiledFrame frame(env);                                                                            \
         DateObject* date = dateReceiver(frame, self);                                                        \
-        return applySetter(frame, Names::AS3_##Setter, date->toValue(), arguments, argumentCount);           \
+        return applySetter(frame, DateNames::AS3_##Setter, date->toValue(), arguments, argumentCount);       \
     }
 
 // A field's local and UTC setters take the same parameters.
@@ -110,19 +110,19 @@ double Date::AS3_setTime(ScriptInstance* self, TaggedValue t, MethodEnv* env) {
 #define NERITH_DATE_GETTER(property, Getter)                                   \
     double Date::get_##property(ScriptInstance* self, MethodEnv* env) {        \
         CompiledFrame frame(env);                                              \
-        return callGetter(frame, Names::AS3_##Getter, self->toValue());        \
+        return callGetter(frame, DateNames::AS3_##Getter, self->toValue());    \
     }                                                                          \
     double Date::classInitializer_##Getter(TaggedValue self, MethodEnv* env) { \
         CompiledFrame frame(env);                                              \
         DateObject* date = dateReceiver(frame, self);                          \
-        return callGetter(frame, Names::AS3_##Getter, date->toValue());        \
+        return callGetter(frame, DateNames::AS3_##Getter, date->toValue());    \
     }
 
 // public function set x(value:Number):void { AS3::setX(value); }
 #define NERITH_DATE_PROPERTY_SETTER(property, Setter)                                      \
     TaggedValue Date::set_##property(ScriptInstance* self, double value, MethodEnv* env) { \
         CompiledFrame frame(env);                                                          \
-        frame.callProperty(Names::AS3_##Setter, self->toValue(), value);                   \
+        frame.callProperty(DateNames::AS3_##Setter, self->toValue(), value);               \
         return kUndefinedValue;                                                            \
     }
 
@@ -188,7 +188,7 @@ double Date::classInitializer_setTime(TaggedValue self, TaggedValue t, MethodEnv
 TaggedValue Date::classInitializer_valueOf(TaggedValue self, MethodEnv* env) {
     CompiledFrame frame(env);
     DateObject* date = dateReceiver(frame, self);
-    return frame.callProperty(Names::AS3_valueOf, date->toValue());
+    return frame.callProperty(DateNames::AS3_valueOf, date->toValue());
 }
 
 // prototype.toString = function ():String { return (this as Date)._toString(0); }
@@ -201,7 +201,7 @@ VmString* Date::classInitializer_toString(TaggedValue self, MethodEnv* env) {
 TaggedValue Date::classInitializer_toJSON(TaggedValue self, VmString*, MethodEnv* env) {
     CompiledFrame frame(env);
     DateObject* date = dateReceiver(frame, self);
-    return frame.callProperty(Names::AS3_toString, date->toValue());
+    return frame.callProperty(DateNames::AS3_toString, date->toValue());
 }
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

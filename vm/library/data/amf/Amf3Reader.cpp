@@ -42,7 +42,7 @@ constexpr uint32_t kReadNameCapacity = 128;
 // the stack.
 constexpr uint32_t kStackTextLength = 256;
 
-struct SystemFree {
+struct HeapTextFree {
     void operator()(char* block) const { TXgc::systemFree(block); }
 };
 
@@ -138,7 +138,7 @@ String* Amf3Reader::readUtf8(uint32_t length) {
         read(text, length);
         return m_core->newStringUTF8(text, int32_t(length));
     }
-    std::unique_ptr<char, SystemFree> text(
+    std::unique_ptr<char, HeapTextFree> text(
         static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1, TXgc::kSystemMallocCanFail)));
     if (text == nullptr)
         m_codecToplevel->throwMemoryError(kErrorOutOfMemory);
