@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
+constexpr double kRunTwipsPerPixel = 20;
 constexpr double kEmUnits = 1024;
 
 bool describeGlyph(CorePlayer& player, const StaticText::GlyphVisit& visit, ScriptObject& array) {
@@ -24,13 +24,13 @@ bool describeGlyph(CorePlayer& player, const StaticText::GlyphVisit& visit, Scri
     bool stored = glyph->setStringMember("font", visit.font->name()) &&
                   glyph->setNumberMember("color", double(visit.colour)) &&
                   glyph->setNumberMember("indexInRun", visit.indexInRun) &&
-                  glyph->setNumberMember("height", visit.height / kTwipsPerPixel) &&
+                  glyph->setNumberMember("height", visit.height / kRunTwipsPerPixel) &&
                   glyph->setNumberMember("matrix_a", m.getA() * perHeight) &&
                   glyph->setNumberMember("matrix_b", m.getB() * perHeight) &&
                   glyph->setNumberMember("matrix_c", m.getC() * perHeight) &&
                   glyph->setNumberMember("matrix_d", m.getD() * perHeight) &&
-                  glyph->setNumberMember("matrix_tx", m.tx / kTwipsPerPixel) &&
-                  glyph->setNumberMember("matrix_ty", m.ty / kTwipsPerPixel) &&
+                  glyph->setNumberMember("matrix_tx", m.tx / kRunTwipsPerPixel) &&
+                  glyph->setNumberMember("matrix_ty", m.ty / kRunTwipsPerPixel) &&
                   glyph->setBoolMember("selected", visit.selected != 0);
     SRECT box;
     if (stored && StaticText::glyphAdvanceBox(visit.font, visit.glyphIndex, box)) {
@@ -38,8 +38,8 @@ bool describeGlyph(CorePlayer& player, const StaticText::GlyphVisit& visit, Scri
             SPOINT mapped;
             m.transformPoint(box.getCorner(corner), mapped);
             const std::string name = "corner" + std::to_string(corner);
-            stored = glyph->setNumberMember((name + "x").c_str(), mapped.x / kTwipsPerPixel) &&
-                     glyph->setNumberMember((name + "y").c_str(), mapped.y / kTwipsPerPixel);
+            stored = glyph->setNumberMember((name + "x").c_str(), mapped.x / kRunTwipsPerPixel) &&
+                     glyph->setNumberMember((name + "y").c_str(), mapped.y / kRunTwipsPerPixel);
         }
     }
     if (!stored)

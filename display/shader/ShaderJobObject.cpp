@@ -33,7 +33,7 @@ constexpr int32_t kErrorJobStarted = 2172;
 // What the descriptor's 24-bit stride can carry.
 constexpr int64_t kMaxRowBytes = (int64_t(1) << 23) - 1;
 
-[[noreturn]] void argumentError(Nerith::ScriptInstance* self, int32_t id) {
+[[noreturn]] void throwShaderJobArgumentError(Nerith::ScriptInstance* self, int32_t id) {
     PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, id);
 }
 
@@ -80,13 +80,13 @@ void ShaderJobObject::cancel() {
 
 void ShaderJobObject::start(bool waitForCompletion) {
     if (m_started)
-        argumentError(this, kErrorJobStarted);
+        throwShaderJobArgumentError(this, kErrorJobStarted);
     auto* shader = static_cast<ShaderObject*>(m_shader.value());
     if (shader == nullptr)
         bitmapdataerrors::nullParameter(this, "shader");
     Nerith::ScriptInstance* data = shader->get_data();
     if (data == nullptr)
-        argumentError(this, kErrorNoByteCode);
+        throwShaderJobArgumentError(this, kErrorNoByteCode);
     const Nerith::TaggedValue target = m_target.value();
     if (Nerith::isNullOrUndefined(target))
         bitmapdataerrors::nullParameter(this, "target");
