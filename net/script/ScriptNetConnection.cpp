@@ -346,7 +346,9 @@ void ScriptNetConnection::detachScript() {
     if (m_vmObject != nullptr)
         setObjectEncoding(m_vmObject->get_objectEncoding());
     m_vmObject = nullptr;
-    while (m_responders.length() > 0)
-        m_responders.removeLast();
+    // Called from the script object's end: responders dying in the same
+    // sweep may be finalized already, so their counts are dropped without
+    // reading them as objects.
+    m_responders.setLength(0);
     m_responderIds.clear();
 }
