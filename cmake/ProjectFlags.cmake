@@ -155,15 +155,17 @@ set(STRESS_INTERVAL 50 CACHE STRING
   "Allocations per collection, on average, in the player-level stress runs unless FULL_STRESS")
 
 # add_collector_stress_test(subsystem target [SUITE suite] [SHARDS count]
-#                           [EVERY_ALLOCATION]):
+#                           [SPARSE_SHARDS count] [EVERY_ALLOCATION]):
 # runs the whole test binary once more under the collector's stress mode, as
 # "<subsystem>.StressMode.<suite>" (suite "AllTests" unless given, for a
 # subsystem's second binary). A run of several minutes with a collection
 # before every allocation is cut into `count` GoogleTest shards,
 # "<subsystem>.StressMode.<suite>.<index>", that CTest runs side by side; the
-# sparse schedule costs a few times the normal run, so it runs as one test.
+# sparse schedule costs a few times the normal run, so it runs as one test,
+# or as SPARSE_SHARDS shards for a binary whose sparse run alone takes
+# minutes (on a machine of two cores it would pass the test time limit).
 function(add_collector_stress_test subsystem target)
-  cmake_parse_arguments(ARG "EVERY_ALLOCATION" "SUITE;SHARDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "EVERY_ALLOCATION" "SUITE;SHARDS;SPARSE_SHARDS" "" ${ARGN})
   set(suite AllTests)
   if(ARG_SUITE)
     set(suite ${ARG_SUITE})
@@ -177,6 +179,9 @@ function(add_collector_stress_test subsystem target)
   if(NOT ARG_EVERY_ALLOCATION AND NOT FULL_STRESS)
     set(interval ${STRESS_INTERVAL})
     set(shards 1)
+    if(ARG_SPARSE_SHARDS)
+      set(shards ${ARG_SPARSE_SHARDS})
+    endif()
   endif()
   if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
