@@ -23,6 +23,7 @@
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/numbers/MathUtils.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 
@@ -205,7 +206,9 @@ bool ScriptNetConnection::processCommandMessage(const MediaMessage& message) {
     // Names are looked up as properties: interned.
     Nerith::String* name = core->internString(Nerith::stringOf(values->getIndexedProperty(0)));
     const Nerith::TaggedValue second = values->getIndexedProperty(1);
-    const uint32_t id = Nerith::isNumberValue(second) ? uint32_t(int64_t(core->valueToNumber(second))) : 0;
+    // A server's number may be anything: out of range it saturates (NaN is 0).
+    const uint32_t id = Nerith::isNumberValue(second) ? Nerith::saturatingDoubleToUint32(core->valueToNumber(second))
+                                                      : 0;
     const Nerith::TaggedValue fourth = values->getLength() > 3 ? values->getIndexedProperty(3)
                                                                 : Nerith::kUndefinedValue;
     if (id == kConnectTransactionId) {
@@ -248,7 +251,7 @@ void ScriptNetConnection::onConnectAnswer(Nerith::String* name, Nerith::ArrayObj
                 const Nerith::TaggedValue capabilities =
                     toplevel->getPublicProperty(properties, core->internStringUTF8("capabilities"));
                 if (Nerith::isNumberValue(capabilities))
-                    m_capabilities = int32_t(core->valueToNumber(capabilities));
+                    m_capabilities = Nerith::saturatingDoubleToInt32(core->valueToNumber(capabilities));
             }
             return true;
         },
