@@ -34,6 +34,20 @@ struct VideoRecord {
         if (source != nullptr)
             source->detachVideo(*this);
     }
+    // Makes `to` the current source of the Video whose node is `videoNode`,
+    // marked as a NetStream's or not; attaching the current one again
+    // changes nothing.
+    void attachSource(VideoSourceLink* to, SObject* videoNode, bool netStreamSource) {
+        if (to == source)
+            return;
+        detachSource();
+        node = videoNode;
+        if (netStreamSource)
+            flags |= kNetStreamSource;
+        else
+            flags &= ~kNetStreamSource;
+        to->attachVideo(*this);
+    }
 
     // The Video's node while the Video lives (null: touch no node).
     SObject* node = nullptr;

@@ -10,8 +10,8 @@
 #include "media/video/CameraInstanceManager.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoFrameSource.h"
+#include "media/video/script/VideoObject.h"
 #include "net/SecurityContext.h"
-#include "net/script/NetStreamObject.h"
 #include "net/stream/NetStreamEngine.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -281,18 +281,6 @@ Nerith::ScriptInstance* StageVideoObject::get_colorSpaces() {
     return names;
 }
 
-void StageVideoObject::attachSource(VideoSourceLink* source, bool netStream) {
-    if (source == m_record.source)
-        return;
-    m_record.detachSource();
-    m_record.node = node();
-    if (netStream)
-        m_record.flags |= VideoRecord::kNetStreamSource;
-    else
-        m_record.flags &= ~VideoRecord::kNetStreamSource;
-    source->attachVideo(m_record);
-}
-
 void StageVideoObject::attachNetStream(Nerith::ScriptInstance* stream) {
     m_source.set(this, stream);
     if (node() == nullptr)
@@ -301,11 +289,8 @@ void StageVideoObject::attachNetStream(Nerith::ScriptInstance* stream) {
         m_record.detachSource();
         return;
     }
-    NetStreamEngine* engine = static_cast<NetStreamObject*>(stream)->engine();
-    NetStreamVideoOutput* output = engine != nullptr ? engine->videoOutput() : nullptr;
-    if (output == nullptr)
-        return;
-    attachSource(&output->sourceLink(), true);
+    if (VideoSourceLink* source = netStreamVideoSource(stream))
+        m_record.attachSource(source, node(), true);
 }
 
 void StageVideoObject::attachCamera(Nerith::TaggedValue value) {
@@ -315,11 +300,8 @@ void StageVideoObject::attachCamera(Nerith::TaggedValue value) {
     m_source.set(this, camera);
     if (node() == nullptr || camera == nullptr)
         return;
-    CorePlayer* player = playerCore()->player();
-    CameraInstanceManager* cameras = player != nullptr ? player->cameraManager() : nullptr;
-    CameraDevice* device = cameras != nullptr ? cameras->findCamera(camera) : nullptr;
-    if (device != nullptr)
-        attachSource(device, false);
+    if (CameraDevice* device = cameraDeviceOf(playerCore(), camera))
+        m_record.attachSource(device, node(), false);
 }
 
 void StageVideoObject::detachSource() {

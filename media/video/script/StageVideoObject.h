@@ -110,7 +110,6 @@ private:
     // 2004 unless both are finite.
     void checkFinite(double x, double y);
     int32_t videoSize(bool width);
-    void attachSource(VideoSourceLink* source, bool netStream);
     // Forgets the entry (it goes, or this object does).
     void leaveEntry();
 

@@ -197,18 +197,6 @@ void VideoObject::clear() {
     own->setDirty(SObject::kNeedsRedraw);
 }
 
-void VideoObject::attachSource(VideoSourceLink* source, bool netStream) {
-    if (source == m_record.source)
-        return;
-    m_record.detachSource();
-    m_record.node = node();
-    if (netStream)
-        m_record.flags |= VideoRecord::kNetStreamSource;
-    else
-        m_record.flags &= ~VideoRecord::kNetStreamSource;
-    source->attachVideo(m_record);
-}
-
 void VideoObject::attachNetStream(Nerith::ScriptInstance* stream) {
     m_attachedSource = stream;
     if (node() == nullptr)
@@ -217,11 +205,8 @@ void VideoObject::attachNetStream(Nerith::ScriptInstance* stream) {
         m_record.detachSource();
         return;
     }
-    NetStreamEngine* engine = static_cast<NetStreamObject*>(stream)->engine();
-    NetStreamVideoOutput* output = engine != nullptr ? engine->videoOutput() : nullptr;
-    if (output == nullptr)
-        return;
-    attachSource(&output->sourceLink(), true);
+    if (VideoSourceLink* source = netStreamVideoSource(stream))
+        m_record.attachSource(source, node(), true);
 }
 
 void VideoObject::attachCamera(Nerith::TaggedValue value) {
@@ -234,12 +219,20 @@ void VideoObject::attachCamera(Nerith::TaggedValue value) {
         m_record.detachSource();
         return;
     }
-    CorePlayer* player = playerCore()->player();
+    if (CameraDevice* device = cameraDeviceOf(playerCore(), camera))
+        m_record.attachSource(device, node(), false);
+}
+
+VideoSourceLink* netStreamVideoSource(Nerith::ScriptInstance* stream) {
+    NetStreamEngine* engine = static_cast<NetStreamObject*>(stream)->engine();
+    NetStreamVideoOutput* output = engine != nullptr ? engine->videoOutput() : nullptr;
+    return output != nullptr ? &output->sourceLink() : nullptr;
+}
+
+CameraDevice* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera) {
+    CorePlayer* player = core->player();
     CameraInstanceManager* cameras = player != nullptr ? player->cameraManager() : nullptr;
-    CameraDevice* device = cameras != nullptr ? cameras->findCamera(camera) : nullptr;
-    if (device == nullptr)
-        return;
-    attachSource(device, false);
+    return cameras != nullptr ? cameras->findCamera(camera) : nullptr;
 }
 
 }  // namespace PlayerScript

@@ -13,7 +13,11 @@
 #include "media/video/VideoRecord.h"
 #include "memory/RCMember.h"
 
+class CameraDevice;
+
 namespace PlayerScript {
+
+class PlayerAvmCore;
 
 class VideoClass final : public Nerith::ClassClosure {
 public:
@@ -63,13 +67,17 @@ private:
     // character; null without player or content.
     SObject* createOwnNode();
     uint8_t* optionByte();
-    // Makes `source` the record's current one (null: none).
-    void attachSource(VideoSourceLink* source, bool netStream);
 
     int32_t m_width = 0;
     int32_t m_height = 0;
     TXgc::RCMember<Nerith::ScriptInstance> m_attachedSource;
     VideoRecord m_record;
 };
+
+// What a Video or a StageVideo attaches to: a NetStream's video output
+// (null while the stream has no engine or output), and the player's device
+// for a Camera (null when none is known).
+VideoSourceLink* netStreamVideoSource(Nerith::ScriptInstance* stream);
+CameraDevice* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera);
 
 }  // namespace PlayerScript
