@@ -3,10 +3,16 @@
 // savepoints, schema loading, update events, and how a failure reaches the
 // caller (thrown, to a Responder, as an "error" event, or printed when
 // nobody hears it).
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <utility>
 
+#include "platform/ios/player/WorkerJob.h"
+#include "storage/sql/connection/SqlConnection.h"
+#include "storage/sql/connection/SqlWorker.h"
+#include "storage/sql/script/SQLConnectionObject.h"
 #include "tests/storage/sql/script/SqlScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
@@ -352,6 +358,18 @@ TEST_F(SQLConnectionTest, CloseInATransactionCommitsForSwf9AndRollsBackForNewerC
     });
 }
 
+// A job that holds the worker until the test opens it (or a minute has
+// passed, so a broken test cannot hang the suite).
+class WorkerGate final : public WorkerJob {
+public:
+    explicit WorkerGate(std::future<void> opened) : m_opened(std::move(opened)) {}
+    void run(WorkerRunContext&) override { m_opened.wait_for(std::chrono::minutes(1)); }
+    void cancel() override {}
+
+private:
+    std::future<void> m_opened;
+};
+
 TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponders) {
     withSql([](Scene& scene) {
         ScriptInstance* db = scene.connection();
@@ -386,9 +404,16 @@ TEST_F(SQLConnectionTest, AsynchronousOperationsReportInOrderByEventsAndResponde
             db, "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 300000) SELECT count(*) AS n FROM c");
         call(scene.toplevel, slow->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
         EXPECT_EQ(scene.thrown([&] { call(scene.toplevel, slow->toValue(), "execute"); }).id, 3110);
+        // The worker waits at a gate behind the long statement until the
+        // queued one is cancelled: however fast the worker runs, the job
+        // is still waiting when the cancel comes.
+        std::promise<void> open;
+        auto* connection = static_cast<PlayerScript::SQLConnectionObject*>(db);
+        connection->engine()->getSqlJobQueue()->add(new WorkerGate(open.get_future()));
         ScriptInstance* queued = scene.statement(db, "SELECT 1");
         call(scene.toplevel, queued->toValue(), "execute", {scene.number(-1), scene.responder(answers)->toValue()});
         call(scene.toplevel, queued->toValue(), "cancel");
+        open.set_value();
         EXPECT_EQ(scene.await(answers, 3), 3u);
         EXPECT_EQ(scene.read(scene.element(answers, 2), "errorID"), "3118");
 
