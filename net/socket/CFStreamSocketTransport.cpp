@@ -51,17 +51,20 @@ bool CFStreamSocketTransport::open(const char* host, int32_t port, bool) {
 int CFStreamSocketTransport::openSecure(const char* host, int32_t port) { return openStreams(host, port, true); }
 
 int CFStreamSocketTransport::read(uint8_t* buffer, int32_t size) {
-    CriticalSectionHolder hold(&m_lock);
-    if (m_streams == nullptr)
-        return -1;
-    using Status = ioskit::SocketStreamPair::Status;
-    if (m_streams->status() == Status::kAtEnd || m_streams->status() == Status::kError)
-        return -1;
-    if (!m_streams->hasBytesAvailable()) {
-        sleepMilliseconds(kNothingReadyPauseMs);
-        return 0;
+    {
+        CriticalSectionHolder hold(&m_lock);
+        if (m_streams == nullptr)
+            return -1;
+        using Status = ioskit::SocketStreamPair::Status;
+        if (m_streams->status() == Status::kAtEnd || m_streams->status() == Status::kError)
+            return -1;
+        if (m_streams->hasBytesAvailable())
+            return m_streams->read(buffer, size);
     }
-    return m_streams->read(buffer, size);
+    // The pause is taken without the lock, so that the writer thread is not
+    // held up while the reader waits for bytes.
+    sleepMilliseconds(kNothingReadyPauseMs);
+    return 0;
 }
 
 int CFStreamSocketTransport::write(const uint8_t* data, int32_t length) {
