@@ -8,7 +8,8 @@
 //
 // The part of the picture shown follows the plane's crop, zoom (1..8) and
 // pan (-1..1); letterboxRect and clipToBounds give where a full-screen
-// stage lies in its view and what a plane keeps when cut to the view.
+// stage lies in its view and what a plane keeps when cut to the view;
+// computeRects puts them together for a plane on a view.
 //
 // VideoStagePlane is the stage video's form: up to 24 frame surfaces (one
 // per decoder output buffer), of which one is shown, handed to decoders
@@ -94,6 +95,18 @@ public:
     // source (the shares from the sizes before cutting).
     static void clipToBounds(SRECT& destination, SRECT& source, const SRECT& bounds);
 
+    // How the plane is placed on the view: kClipToBounds cuts it to the
+    // view's bounds (with the matching share of its picture), kFlipRows
+    // turns it upside down in them.
+    static constexpr int32_t kClipToBounds = 2;
+    static constexpr int32_t kFlipRows = 4;
+    virtual int32_t flags() const { return 0; }
+    // Where the plane shows on a view of the bounds (view pixels, origin
+    // 0) and which part of its picture: the rectangle and the zoomed
+    // source, cut and turned by the flags. False when nothing shows: an
+    // empty source, or a rectangle wholly outside the bounds.
+    bool computeRects(const SRECT& bounds, SRECT& destination, SRECT& source) const;
+
     // Takes the rectangle as the viewport; when it changed, or when
     // forced, stores it and runs the plane's update. Answers whether the
     // update ran.
@@ -111,6 +124,11 @@ public:
 protected:
     // The viewport was computed anew.
     virtual void update() = 0;
+    // The rectangles an update computed.
+    void setShownRects(const SRECT& viewport, const SRECT& source) {
+        m_viewport = viewport;
+        m_source = source;
+    }
 
 private:
     int32_t m_width = 0;
@@ -231,6 +249,25 @@ inline void StagePlane::clipToBounds(SRECT& destination, SRECT& source, const SR
         source.ymax += int32_t((bounds.ymax - destination.ymax) * sourceHeight / height);
         destination.ymax = bounds.ymax;
     }
+}
+
+inline bool StagePlane::computeRects(const SRECT& bounds, SRECT& destination, SRECT& source) const {
+    destination = m_rectangle;
+    source = zoomedSourceRect();
+    if (!(source.xmin < source.xmax && source.ymin < source.ymax))
+        return false;
+    if (!(bounds.xmin < destination.xmax && destination.ymax > 0 && destination.xmin <= bounds.xmax &&
+          destination.ymin <= bounds.ymax))
+        return false;
+    const int32_t shape = flags();
+    if ((shape & kClipToBounds) != 0)
+        clipToBounds(destination, source, bounds);
+    if ((shape & kFlipRows) != 0) {
+        const int32_t top = bounds.ymax - destination.ymax;
+        destination.ymax = bounds.ymax - destination.ymin;
+        destination.ymin = top;
+    }
+    return true;
 }
 
 inline VideoSurface* VideoStagePlane::acquireSlot(int32_t width, int32_t height) {

@@ -128,10 +128,20 @@ public:
     // How many video planes the context offers; 0: none, and the view
     // never asks it to attach one.
     virtual int32_t stageVideoPlaneCount() const { return 0; }
-    // Shows the plane in the slot (slots stack from 0, the lowest) at the
-    // rectangle (view pixels), for a viewport of the size.
-    virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/, const SRECT& /*rect*/,
-                                       int32_t /*viewportWidth*/, int32_t /*viewportHeight*/) {}
+    // Where the view shows a stage video: its rectangle (view pixels), its
+    // viewport's own size, and the zoom and pan of the part of the picture
+    // it shows.
+    struct StageVideoPlacement {
+        SRECT rect{0, 0, 0, 0};
+        int32_t viewportWidth = 0;
+        int32_t viewportHeight = 0;
+        double zoom[2] = {1, 1};
+        double pan[2] = {0, 0};
+    };
+    // Shows the plane in the slot (slots stack from 0, the lowest) as
+    // placed.
+    virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/,
+                                       const StageVideoPlacement& /*placement*/) {}
     // Shows nothing in the slot.
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
     // Whether a plane shows something new since it was last drawn.

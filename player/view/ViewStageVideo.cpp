@@ -4,6 +4,7 @@
 // video changed.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -139,9 +140,13 @@ void View::updateStageVideo() {
         for (StageVideoEntry* entry : shown) {
             entry->zOrder = slot;
             const StageVideoViewport& v = entry->viewport;
-            const int32_t width = v.isEmpty() ? 0 : int32_t(std::lrint(v.xmax - v.xmin));
-            const int32_t height = v.isEmpty() ? 0 : int32_t(std::lrint(v.ymax - v.ymin));
-            m_displayContext->attachStageVideoPlane(slot, entry->plane, entry->screenRect, width, height);
+            DisplayContext::StageVideoPlacement placement;
+            placement.rect = entry->screenRect;
+            placement.viewportWidth = v.isEmpty() ? 0 : int32_t(std::lrint(v.xmax - v.xmin));
+            placement.viewportHeight = v.isEmpty() ? 0 : int32_t(std::lrint(v.ymax - v.ymin));
+            std::copy(std::begin(entry->zoom), std::end(entry->zoom), placement.zoom);
+            std::copy(std::begin(entry->pan), std::end(entry->pan), placement.pan);
+            m_displayContext->attachStageVideoPlane(slot, entry->plane, placement);
             slot++;
         }
         // Slots attached before and not now show nothing.

@@ -88,8 +88,7 @@ public:
     bool stageVideoColorSpaceAt(int32_t index, int32_t& code) const override;
     // A GLVideoFrameTexture, for flags with 0x1000 and a size.
     std::unique_ptr<VideoSurface> createVideoSurface(int32_t width, int32_t height, uint32_t flags) override;
-    void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
-                               int32_t viewportHeight) override;
+    void attachStageVideoPlane(int32_t slot, int32_t plane, const StageVideoPlacement& placement) override;
     void detachStageVideoPlane(int32_t slot) override;
     // The context's own stage-video plane, made on first use.
     GLStageVideoPlane* createStageVideoPlane();
