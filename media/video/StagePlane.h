@@ -63,8 +63,10 @@ public:
     // The part of the picture shown (picture pixels).
     const SRECT& sourceRect() const { return m_source; }
     void setSourceRect(const SRECT& source) { m_source = source; }
-    // Where the plane shows, as last computed (view pixels, y down).
+    // Where the plane shows, as last computed (view pixels, y down), and
+    // where it showed before.
     const SRECT& viewport() const { return m_viewport; }
+    const SRECT& previousViewport() const { return m_previousViewport; }
     bool viewportIsEmpty() const {
         return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax;
     }
@@ -116,6 +118,7 @@ public:
                           next.ymin == m_viewport.ymin && next.ymax == m_viewport.ymax;
         if (same && !force)
             return false;
+        m_previousViewport = m_viewport;
         m_viewport = next;
         update();
         return true;
@@ -136,6 +139,7 @@ private:
     SRECT m_rectangle{0, 0, 0, 0};
     SRECT m_source{0, 0, 0, 0};
     SRECT m_viewport{0, 0, 0, 0};
+    SRECT m_previousViewport{0, 0, 0, 0};
     int32_t m_depth = 0;
     bool m_changed = false;
     BorderRect m_crop;

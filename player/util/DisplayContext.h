@@ -27,6 +27,9 @@ public:
     virtual bool hasStageVideo() const { return false; }
     // The GL objects go: the view's Stage3D context is disposed with them.
     virtual void disposeStage3DContext() {}
+    // A stage plane's area (view pixels, or stage pixels that go through
+    // the stage's transform) must be drawn again.
+    virtual void invalidatePlaneArea(const SRECT& /*rect*/, bool /*stagePixels*/) {}
 
 protected:
     ~DisplayContextView() = default;
@@ -146,6 +149,10 @@ public:
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
     // Whether a plane shows something new since it was last drawn.
     virtual bool planesChanged() const { return false; }
+    // Tells the view where the planes show and showed before their last
+    // move, for the stage to be drawn again there; false when nothing was
+    // told (contexts that draw no planes over a render interface).
+    virtual bool invalidatePlaneAreas() { return false; }
     // The colour-space code at `index` of those the planes can show;
     // false past the last.
     virtual bool stageVideoColorSpaceAt(int32_t /*index*/, int32_t& /*code*/) const { return false; }

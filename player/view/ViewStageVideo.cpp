@@ -80,6 +80,16 @@ SRECT placementOf(const StageVideoEntry& entry, const DisplayList& list) {
 
 }  // namespace
 
+void View::invalidatePlaneArea(const SRECT& rect, bool stagePixels) {
+    StageVideoEntry area;
+    area.viewport = {double(rect.xmin), double(rect.ymin), double(rect.xmax), double(rect.ymax)};
+    area.followsStage = stagePixels;
+    const SRECT pixels = placementOf(area, *m_displayList);
+    const int32_t factor = m_displayList->stageSurface()->antialiasFactor();
+    m_displayList->invalidateRect(
+        {pixels.xmin * factor, pixels.xmax * factor, pixels.ymin * factor, pixels.ymax * factor});
+}
+
 const StageVideoEntry* View::findStageVideo(const SObject* node) const {
     if (node == nullptr)
         return nullptr;

@@ -107,6 +107,9 @@ public:
     void setStage3DPresents(bool presents) { m_stage3DPresents = presents; }
     // Whether a plane shows something new.
     bool planesChanged() const override;
+    // With a render interface (the gpu mode): the video plane's and the
+    // Stage3D plane's areas, before and after their last move.
+    bool invalidatePlaneAreas() override;
     // Draws the attached video plane; true when a plane lies on the
     // screen (the Stage3D plane drew there itself).
     bool drawPlanes();

@@ -107,6 +107,26 @@ bool GLDisplayContext::planesChanged() const {
     return m_stage3DPlane != nullptr && !m_stage3DPlane->isLost() && m_stage3DPlane->changed();
 }
 
+bool GLDisplayContext::invalidatePlaneAreas() {
+    if (renderInterface() == nullptr || view() == nullptr)
+        return false;
+    bool told = false;
+    auto tell = [&](const StagePlane& plane, bool stagePixels) {
+        for (const SRECT* area : {&plane.previousViewport(), &plane.viewport()}) {
+            if (area->xmin >= area->xmax || area->ymin >= area->ymax)
+                continue;
+            view()->invalidatePlaneArea(*area, stagePixels);
+            told = true;
+        }
+    };
+    if (m_stageVideoPlane != nullptr)
+        tell(*m_stageVideoPlane, false);
+    // The Stage3D plane is placed in stage pixels.
+    if (m_stage3DPlane != nullptr && !m_stage3DPlane->isLost())
+        tell(*m_stage3DPlane, true);
+    return told;
+}
+
 bool GLDisplayContext::drawPlanes() {
     bool drawn = false;
     if (m_stageVideoPlane != nullptr)
