@@ -33,7 +33,7 @@ bool ScreenVideoCodec::decodeData(const uint8_t* data, size_t length, bool skipD
         return false;
     if (m_decoder.decodeFrame(data, length, data[0] & 0x0F) < 0)
         return false;
-    if (!prepareBitmap(header.width, header.height))
+    if (!prepareBitmap(header.width, header.height, false))
         return false;
     if (!skipDraw) {
         m_decoder.drawIntoBitmap(bitmap(), !m_painted || m_paintedGeneration != bitmapGeneration());

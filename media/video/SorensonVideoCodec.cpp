@@ -92,7 +92,7 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         SBitmapCore* target = skipDraw ? nullptr : bitmapOf(node);
         int32_t result;
         if (target != nullptr && header.width == m_width && header.height == m_height &&
-            prepareBitmap(header.width, header.height)) {
+            prepareBitmap(header.width, header.height, false)) {
             target->lockBits(true);
             const PixelTarget pixels{3, target->width(),    target->height(),
                                      0, target->rowBytes(), target->lockedBits()};

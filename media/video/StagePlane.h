@@ -8,7 +8,8 @@
 //
 // The part of the picture shown follows the plane's crop, zoom (1..8) and
 // pan (-1..1); letterboxRect and clipToBounds give where a full-screen
-// stage lies in its view and what a plane keeps when cut to the view.
+// stage lies in its view and what a plane keeps when cut to the view;
+// computeRects puts them together for a plane on a view.
 //
 // VideoStagePlane is the stage video's form: up to 24 frame surfaces (one
 // per decoder output buffer), of which one is shown, handed to decoders
@@ -62,8 +63,10 @@ public:
     // The part of the picture shown (picture pixels).
     const SRECT& sourceRect() const { return m_source; }
     void setSourceRect(const SRECT& source) { m_source = source; }
-    // Where the plane shows, as last computed (view pixels, y down).
+    // Where the plane shows, as last computed (view pixels, y down), and
+    // where it showed before.
     const SRECT& viewport() const { return m_viewport; }
+    const SRECT& previousViewport() const { return m_previousViewport; }
     bool viewportIsEmpty() const {
         return m_viewport.xmin == m_viewport.xmax || m_viewport.ymin == m_viewport.ymax;
     }
@@ -94,6 +97,18 @@ public:
     // source (the shares from the sizes before cutting).
     static void clipToBounds(SRECT& destination, SRECT& source, const SRECT& bounds);
 
+    // How the plane is placed on the view: kClipToBounds cuts it to the
+    // view's bounds (with the matching share of its picture), kFlipRows
+    // turns it upside down in them.
+    static constexpr int32_t kClipToBounds = 2;
+    static constexpr int32_t kFlipRows = 4;
+    virtual int32_t flags() const { return 0; }
+    // Where the plane shows on a view of the bounds (view pixels, origin
+    // 0) and which part of its picture: the rectangle and the zoomed
+    // source, cut and turned by the flags. False when nothing shows: an
+    // empty source, or a rectangle wholly outside the bounds.
+    bool computeRects(const SRECT& bounds, SRECT& destination, SRECT& source) const;
+
     // Takes the rectangle as the viewport; when it changed, or when
     // forced, stores it and runs the plane's update. Answers whether the
     // update ran.
@@ -103,6 +118,7 @@ public:
                           next.ymin == m_viewport.ymin && next.ymax == m_viewport.ymax;
         if (same && !force)
             return false;
+        m_previousViewport = m_viewport;
         m_viewport = next;
         update();
         return true;
@@ -111,6 +127,11 @@ public:
 protected:
     // The viewport was computed anew.
     virtual void update() = 0;
+    // The rectangles an update computed.
+    void setShownRects(const SRECT& viewport, const SRECT& source) {
+        m_viewport = viewport;
+        m_source = source;
+    }
 
 private:
     int32_t m_width = 0;
@@ -118,6 +139,7 @@ private:
     SRECT m_rectangle{0, 0, 0, 0};
     SRECT m_source{0, 0, 0, 0};
     SRECT m_viewport{0, 0, 0, 0};
+    SRECT m_previousViewport{0, 0, 0, 0};
     int32_t m_depth = 0;
     bool m_changed = false;
     BorderRect m_crop;
@@ -231,6 +253,25 @@ inline void StagePlane::clipToBounds(SRECT& destination, SRECT& source, const SR
         source.ymax += int32_t((bounds.ymax - destination.ymax) * sourceHeight / height);
         destination.ymax = bounds.ymax;
     }
+}
+
+inline bool StagePlane::computeRects(const SRECT& bounds, SRECT& destination, SRECT& source) const {
+    destination = m_rectangle;
+    source = zoomedSourceRect();
+    if (!(source.xmin < source.xmax && source.ymin < source.ymax))
+        return false;
+    if (!(bounds.xmin < destination.xmax && destination.ymax > 0 && destination.xmin <= bounds.xmax &&
+          destination.ymin <= bounds.ymax))
+        return false;
+    const int32_t shape = flags();
+    if ((shape & kClipToBounds) != 0)
+        clipToBounds(destination, source, bounds);
+    if ((shape & kFlipRows) != 0) {
+        const int32_t top = bounds.ymax - destination.ymax;
+        destination.ymax = bounds.ymax - destination.ymin;
+        destination.ymin = top;
+    }
+    return true;
 }
 
 inline VideoSurface* VideoStagePlane::acquireSlot(int32_t width, int32_t height) {

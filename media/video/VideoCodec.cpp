@@ -92,13 +92,18 @@ bool VideoCodec::scratchIsStale(int32_t tag, int32_t value, int32_t slot) {
     return true;
 }
 
-bool VideoCodec::prepareBitmap(int32_t width, int32_t height) {
+bool VideoCodec::prepareBitmap(int32_t width, int32_t height, bool alpha) {
     if (m_bitmap.width() == width && m_bitmap.height() == height && m_bitmap.format() == bm32Bit &&
-        (m_bitmap.bits() != nullptr || m_bitmap.pixelBase() != nullptr))
+        m_bitmap.alphaPresent() == alpha && (m_bitmap.bits() != nullptr || m_bitmap.pixelBase() != nullptr))
         return true;
     m_bitmap.purge(false);
     ++m_bitmapGeneration;
-    return m_bitmap.setup(bm32Bit, width, height, nullptr, false, false);
+    if (!m_bitmap.setup(bm32Bit, width, height, nullptr, false, false))
+        return false;
+    // Frames with an alpha plane are blended where they are drawn; the
+    // others are copied as opaque.
+    m_bitmap.setAlphaPresent(alpha);
+    return true;
 }
 
 SBitmapCore* VideoCodec::bitmapOf(SObject* node) {

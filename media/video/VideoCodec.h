@@ -93,9 +93,10 @@ public:
 
 protected:
     void countFrame() { ++m_decodedFrames; }
-    // Sizes the node's bitmap to a frame as 32-bit pixels (purged when the
-    // size changes); false when its pixels cannot be made.
-    bool prepareBitmap(int32_t width, int32_t height);
+    // Sizes the node's bitmap to a frame as 32-bit pixels, with or without
+    // alpha (made anew when the size or the alpha changes); false when its
+    // pixels cannot be made.
+    bool prepareBitmap(int32_t width, int32_t height, bool alpha);
     // Counts the times the bitmap's pixels were made anew.
     uint32_t bitmapGeneration() const { return m_bitmapGeneration; }
     // The node's bitmap when the node shows this codec's pixels.

@@ -130,7 +130,7 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
     if (Vp6Decoder::decode(m_colour, colourFrame, colourLength) != kit::kOk)
         return false;
     SBitmapCore* target = skipDraw ? nullptr : bitmapOf(node);
-    if (target != nullptr && prepareBitmap(m_displayWidth, m_displayHeight)) {
+    if (target != nullptr && prepareBitmap(m_displayWidth, m_displayHeight, alpha)) {
         target->lockBits(true);
         const PixelTarget pixels{3, target->width(),    target->height(),
                                  0, target->rowBytes(), target->lockedBits()};

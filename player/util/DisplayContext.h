@@ -27,6 +27,9 @@ public:
     virtual bool hasStageVideo() const { return false; }
     // The GL objects go: the view's Stage3D context is disposed with them.
     virtual void disposeStage3DContext() {}
+    // A stage plane's area (view pixels, or stage pixels that go through
+    // the stage's transform) must be drawn again.
+    virtual void invalidatePlaneArea(const SRECT& /*rect*/, bool /*stagePixels*/) {}
 
 protected:
     ~DisplayContextView() = default;
@@ -128,14 +131,28 @@ public:
     // How many video planes the context offers; 0: none, and the view
     // never asks it to attach one.
     virtual int32_t stageVideoPlaneCount() const { return 0; }
-    // Shows the plane in the slot (slots stack from 0, the lowest) at the
-    // rectangle (view pixels), for a viewport of the size.
-    virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/, const SRECT& /*rect*/,
-                                       int32_t /*viewportWidth*/, int32_t /*viewportHeight*/) {}
+    // Where the view shows a stage video: its rectangle (view pixels), its
+    // viewport's own size, and the zoom and pan of the part of the picture
+    // it shows.
+    struct StageVideoPlacement {
+        SRECT rect{0, 0, 0, 0};
+        int32_t viewportWidth = 0;
+        int32_t viewportHeight = 0;
+        double zoom[2] = {1, 1};
+        double pan[2] = {0, 0};
+    };
+    // Shows the plane in the slot (slots stack from 0, the lowest) as
+    // placed.
+    virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/,
+                                       const StageVideoPlacement& /*placement*/) {}
     // Shows nothing in the slot.
     virtual void detachStageVideoPlane(int32_t /*slot*/) {}
     // Whether a plane shows something new since it was last drawn.
     virtual bool planesChanged() const { return false; }
+    // Tells the view where the planes show and showed before their last
+    // move, for the stage to be drawn again there; false when nothing was
+    // told (contexts that draw no planes over a render interface).
+    virtual bool invalidatePlaneAreas() { return false; }
     // The colour-space code at `index` of those the planes can show;
     // false past the last.
     virtual bool stageVideoColorSpaceAt(int32_t /*index*/, int32_t& /*code*/) const { return false; }

@@ -1,7 +1,8 @@
 // A stage video as the view keeps it: one per video plane its display
 // context offers under the stage. The entry holds where the video shows
-// (its viewport, in stage pixels, or through the stage's transform), its
-// depth among the planes, the plane that shows it (none until a video is
+// (its viewport, in stage pixels, or through the stage's transform), the
+// zoom and pan of the part of its picture shown, its depth among the
+// planes, the plane that shows it (none until a video is
 // attached), and the hidden node that keeps its place in the display list.
 #pragma once
 
@@ -42,6 +43,9 @@ struct StageVideoEntry {
     // transform; else it is in view pixels as it stands.
     bool followsStage = false;
     int32_t depth = 0;
+    // The part of the picture shown: zoom (1..16) and pan (-1..1) per axis.
+    double zoom[2] = {1, 1};
+    double pan[2] = {0, 0};
     // The context's plane that shows the video, or kNoPlane.
     int32_t plane = kNoPlane;
     // The hidden node the video's frames are meant for (owned by the

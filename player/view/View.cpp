@@ -162,6 +162,10 @@ int View::prepare(int32_t antialiasFactor) {
         surface->invalidateAll();
         m_canvasIsNew = false;
     }
+    // A plane that moved or shows a new picture has the stage drawn again
+    // where it was and where it is.
+    if (m_displayContext->planesChanged())
+        m_displayContext->invalidatePlaneAreas();
     return m_displayContext->beginFrame(antialiasFactor) ? 1 : 0;
 }
 

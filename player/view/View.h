@@ -76,6 +76,8 @@ public:
     bool hasStageVideo() const override { return m_attachedStageVideos > 0; }
     // Disposes the first Stage3D slot's context.
     void disposeStage3DContext() override;
+    // Into the stage surface's dirty region (ViewStageVideo.cpp).
+    void invalidatePlaneArea(const SRECT& rect, bool stagePixels) override;
 
     // ---- Full screen and orientation (ViewDisplayState.cpp) ----
     bool isFullScreenInteractive() const { return isFullScreen() && m_fullScreenInteractive; }
@@ -118,8 +120,9 @@ public:
 
     // ---- The frame, as the display list draws it ----
     // The display refresh, then the context's stage canvas bound to the
-    // stage surface at the anti-aliasing factor: 1 when ready, 0 when this
-    // frame cannot be drawn.
+    // stage surface at the anti-aliasing factor and the areas of planes
+    // that changed made dirty: 1 when ready, 0 when this frame cannot be
+    // drawn.
     int prepare(int32_t antialiasFactor);
     // The stage canvas of the context (null without one).
     Canvas* canvas() const;

@@ -4,6 +4,7 @@
 // video changed.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -79,6 +80,16 @@ SRECT placementOf(const StageVideoEntry& entry, const DisplayList& list) {
 
 }  // namespace
 
+void View::invalidatePlaneArea(const SRECT& rect, bool stagePixels) {
+    StageVideoEntry area;
+    area.viewport = {double(rect.xmin), double(rect.ymin), double(rect.xmax), double(rect.ymax)};
+    area.followsStage = stagePixels;
+    const SRECT pixels = placementOf(area, *m_displayList);
+    const int32_t factor = m_displayList->stageSurface()->antialiasFactor();
+    m_displayList->invalidateRect(
+        {pixels.xmin * factor, pixels.xmax * factor, pixels.ymin * factor, pixels.ymax * factor});
+}
+
 const StageVideoEntry* View::findStageVideo(const SObject* node) const {
     if (node == nullptr)
         return nullptr;
@@ -139,9 +150,13 @@ void View::updateStageVideo() {
         for (StageVideoEntry* entry : shown) {
             entry->zOrder = slot;
             const StageVideoViewport& v = entry->viewport;
-            const int32_t width = v.isEmpty() ? 0 : int32_t(std::lrint(v.xmax - v.xmin));
-            const int32_t height = v.isEmpty() ? 0 : int32_t(std::lrint(v.ymax - v.ymin));
-            m_displayContext->attachStageVideoPlane(slot, entry->plane, entry->screenRect, width, height);
+            DisplayContext::StageVideoPlacement placement;
+            placement.rect = entry->screenRect;
+            placement.viewportWidth = v.isEmpty() ? 0 : int32_t(std::lrint(v.xmax - v.xmin));
+            placement.viewportHeight = v.isEmpty() ? 0 : int32_t(std::lrint(v.ymax - v.ymin));
+            std::copy(std::begin(entry->zoom), std::end(entry->zoom), placement.zoom);
+            std::copy(std::begin(entry->pan), std::end(entry->pan), placement.pan);
+            m_displayContext->attachStageVideoPlane(slot, entry->plane, placement);
             slot++;
         }
         // Slots attached before and not now show nothing.

@@ -3,7 +3,8 @@
 // under the stage, presented as soon as it changed even when the stage drew
 // nothing; the view's Stage3D slot holds the 3D device the player
 // makes for a direct-mode context, disposes a replaced one, and disposes
-// it before its display context goes.
+// it before its display context goes. In the gpu mode a moved plane has the
+// stage drawn again where it was and where it is.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,8 +16,10 @@
 #include "player/view/View.h"
 #include "render/3d/gl/GLContext3DDevice.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
+#include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/context/GLStage3DPlane.h"
 #include "render/gpu/context/GLStageVideoPlane.h"
+#include "render/software/RasterTarget.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/render/gpu/support/StageHost.h"
@@ -64,19 +67,21 @@ TEST_F(ViewStagePlanesTest, AStage3DSlotDisposesTheContextItNoLongerHolds) {
     });
 }
 
-// A view client whose displays are direct-mode GL contexts on the stage
+// A view client whose displays are GL contexts of the kind on the stage
 // host's layer.
-class DirectViewClient final : public coreplayer::ViewClient {
+template <class Context>
+class GLViewClient final : public coreplayer::ViewClient {
 public:
-    DirectViewClient(int32_t width, int32_t height) : m_width(width), m_height(height) {
+    GLViewClient(int32_t width, int32_t height) : m_width(width), m_height(height) {
         glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
         layer = std::make_unique<ioskit::EAGLLayer>(width, height);
         host.context = glContext.get();
         host.layer = layer.get();
     }
-    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w, int32_t h) override {
-        auto context = std::make_unique<GLDirectDisplayContext>(
-            GLDisplayTarget{&view, &host, &testCanvasLock(), nullptr}, w, h);
+    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w,
+                                                         int32_t h) override {
+        auto context =
+            std::make_unique<Context>(GLDisplayTarget{&view, &host, &testCanvasLock(), nullptr}, w, h);
         if (!context->initialize())
             return nullptr;
         return context;
@@ -106,6 +111,9 @@ private:
     int32_t m_width;
     int32_t m_height;
 };
+
+using DirectViewClient = GLViewClient<GLDirectDisplayContext>;
+using GpuViewClient = GLViewClient<GLGPUDisplayContext>;
 
 TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPlane) {
     if (!ioskit::GLContext::isAvailable())
@@ -150,6 +158,9 @@ TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPla
         EXPECT_EQ(client.shown(8, 4), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
         EXPECT_EQ(client.shown(23, 13), (std::array<uint8_t, 4>{0, 0xff, 0, 0xff}));
         EXPECT_EQ(client.shown(30, 20), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
+        // The direct mode draws its planes under the stage, not over a
+        // render interface: no area of theirs is made dirty.
+        EXPECT_FALSE(context->invalidatePlaneAreas());
 
         // A Stage3D only for the kinds the direct mode draws.
         for (int32_t kind : {1, 3, 5})
@@ -162,6 +173,55 @@ TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPla
         // The plane goes with the 3D context, before the display context.
         view.resetDisplayContext();
         EXPECT_EQ(view.getStage3D(0), nullptr);
+    });
+}
+
+// Whether a dirty rectangle of the surface holds the rectangle.
+bool dirtyHolds(const RasterTarget& surface, const SRECT& rect) {
+    for (int32_t i = 0; i < surface.dirtyCount(); i++) {
+        const SRECT& dirty = surface.dirtyRect(i);
+        if (dirty.xmin <= rect.xmin && dirty.xmax >= rect.xmax && dirty.ymin <= rect.ymin &&
+            dirty.ymax >= rect.ymax)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ViewStagePlanesTest, InTheGpuModeAMovedPlaneHasTheStageDrawnAgainWhereItWasAndIs) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer&, DisplayList& list) {
+        GpuViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLGPUDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        ASSERT_NE(context->renderInterface(), nullptr);
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {8, 4, 24, 14};
+        entry.plane = 0;
+        view.stageVideoChanged();
+        view.finish(false);
+        // A frame in the plane: a plane without one shows nowhere.
+        GLStageVideoPlane* plane = context->stageVideoPlane();
+        ASSERT_NE(plane, nullptr);
+        GLPlaneFrameTexture& frame = *plane->frameTextureOfSize(0, 16, 10);
+        ASSERT_TRUE(frame.switchToRgba());
+        const std::vector<uint8_t> grey(size_t(16 * 10 * 4), 0x80);
+        frame.writeRgbRows(grey.data(), 16 * 4, VideoSurface::kRowsRgba);
+        ASSERT_TRUE(plane->selectSurface(&frame));
+        entry.viewport = {30, 20, 40, 28};
+        view.stageVideoChanged();
+        view.finish(false);
+        RasterTarget& surface = *list.stageSurface();
+        surface.clearDirtyRects();
+        ASSERT_EQ(view.prepare(1), 1);
+        EXPECT_TRUE(context->planesChanged());
+        EXPECT_TRUE(dirtyHolds(surface, {8, 24, 4, 14})) << "where it was";
+        EXPECT_TRUE(dirtyHolds(surface, {30, 40, 20, 28})) << "where it is";
+        EXPECT_FALSE(dirtyHolds(surface, {0, 2, 30, 32})) << "elsewhere";
     });
 }
 

@@ -8,8 +8,8 @@
 
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StageCamera.h"
-#include "media/video/VideoFrameSource.h"
 #include "media/video/VideoDecoderState.h"
+#include "media/video/VideoFrameSource.h"
 #include "player/view/View.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/TransformRecord.h"
@@ -27,14 +27,15 @@ using ViewStageVideoTest = DisplayTreeTest;
 
 using StagePlaneAttachment = MemoryDisplayContext::PlaneAttachment;
 
-bool sameStagePlaneAttachments(const std::vector<StagePlaneAttachment>& got, const std::vector<StagePlaneAttachment>& want) {
+bool sameStagePlaneAttachments(const std::vector<StagePlaneAttachment>& got,
+                               const std::vector<StagePlaneAttachment>& want) {
     if (got.size() != want.size())
         return false;
     for (size_t i = 0; i < got.size(); i++) {
         const StagePlaneAttachment &a = got[i], &b = want[i];
-        if (a.slot != b.slot || a.plane != b.plane || a.rect.xmin != b.rect.xmin || a.rect.xmax != b.rect.xmax ||
-            a.rect.ymin != b.rect.ymin || a.rect.ymax != b.rect.ymax || a.viewportWidth != b.viewportWidth ||
-            a.viewportHeight != b.viewportHeight)
+        if (a.slot != b.slot || a.plane != b.plane || a.rect.xmin != b.rect.xmin ||
+            a.rect.xmax != b.rect.xmax || a.rect.ymin != b.rect.ymin || a.rect.ymax != b.rect.ymax ||
+            a.viewportWidth != b.viewportWidth || a.viewportHeight != b.viewportHeight)
             return false;
     }
     return true;
@@ -95,8 +96,8 @@ TEST_F(ViewStageVideoTest, PlanesAreAttachedByDepthBeforeTheFrameIsPresented) {
         view.finish(true);
         EXPECT_FALSE(view.stageVideoChangePending());
         EXPECT_EQ(context.presents, 1);
-        EXPECT_TRUE(sameStagePlaneAttachments(context.attachedPlanes, {{0, 1, {8, 20, 4, 10}, 12, 6},
-                                                             {1, 0, {0, 32, 0, 24}, 32, 24}}));
+        EXPECT_TRUE(sameStagePlaneAttachments(
+            context.attachedPlanes, {{0, 1, {8, 20, 4, 10}, 12, 6}, {1, 0, {0, 32, 0, 24}, 32, 24}}));
         EXPECT_EQ(context.detachedSlots, std::vector<int32_t>({2}));
         EXPECT_EQ(second.zOrder, 0);
         EXPECT_EQ(first.zOrder, 1);
@@ -113,6 +114,15 @@ TEST_F(ViewStageVideoTest, PlanesAreAttachedByDepthBeforeTheFrameIsPresented) {
         view.finish(false);
         EXPECT_TRUE(sameStagePlaneAttachments(context.attachedPlanes, {{0, 0, {0, 0, 0, 0}, 0, 0}}));
         EXPECT_EQ(context.detachedSlots, std::vector<int32_t>({1, 2}));
+        // The zoom and pan of the part shown go with the placement.
+        context.attachedPlanes.clear();
+        first.zoom[0] = 2;
+        first.pan[0] = 1;
+        view.stageVideoChanged();
+        view.finish(false);
+        ASSERT_EQ(context.attachedPlanes.size(), 1u);
+        EXPECT_EQ(context.attachedPlanes[0].zoomX, 2);
+        EXPECT_EQ(context.attachedPlanes[0].panX, 1);
     });
 }
 

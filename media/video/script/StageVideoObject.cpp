@@ -206,6 +206,10 @@ void StageVideoObject::set_pan(Nerith::ScriptInstance* point) {
         return;
     m_pan[0] = x;
     m_pan[1] = y;
+    if (m_entry != nullptr) {
+        m_entry->pan[0] = x;
+        m_entry->pan[1] = y;
+    }
     invalidate();
 }
 
@@ -224,6 +228,10 @@ void StageVideoObject::set_zoom(Nerith::ScriptInstance* point) {
         return;
     m_zoom[0] = x;
     m_zoom[1] = y;
+    if (m_entry != nullptr) {
+        m_entry->zoom[0] = x;
+        m_entry->zoom[1] = y;
+    }
     invalidate();
 }
 

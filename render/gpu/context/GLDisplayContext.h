@@ -88,8 +88,7 @@ public:
     bool stageVideoColorSpaceAt(int32_t index, int32_t& code) const override;
     // A GLVideoFrameTexture, for flags with 0x1000 and a size.
     std::unique_ptr<VideoSurface> createVideoSurface(int32_t width, int32_t height, uint32_t flags) override;
-    void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
-                               int32_t viewportHeight) override;
+    void attachStageVideoPlane(int32_t slot, int32_t plane, const StageVideoPlacement& placement) override;
     void detachStageVideoPlane(int32_t slot) override;
     // The context's own stage-video plane, made on first use.
     GLStageVideoPlane* createStageVideoPlane();
@@ -108,6 +107,9 @@ public:
     void setStage3DPresents(bool presents) { m_stage3DPresents = presents; }
     // Whether a plane shows something new.
     bool planesChanged() const override;
+    // With a render interface (the gpu mode): the video plane's and the
+    // Stage3D plane's areas, before and after their last move.
+    bool invalidatePlaneAreas() override;
     // Draws the attached video plane; true when a plane lies on the
     // screen (the Stage3D plane drew there itself).
     bool drawPlanes();

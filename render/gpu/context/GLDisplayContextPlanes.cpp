@@ -19,9 +19,8 @@ namespace {
 
 // BT.601 at video range: rows of red, green, blue over luma, second
 // chroma, first chroma, as the blit programs' colour record holds them.
-constexpr float kVideoRangeMatrix[16] = {1.164f, 1.596f, 0.0f,   1.164f, -0.813f, -0.391f,
-                                         1.164f, 0.0f,   2.018f, 0,      0,       0,
-                                         0,      0,      0,      0};
+constexpr float kVideoRangeMatrix[16] = {1.164f, 1.596f, 0.0f, 1.164f, -0.813f, -0.391f, 1.164f, 0.0f,
+                                         2.018f, 0,      0,    0,      0,       0,       0,      0};
 constexpr int32_t kVideoRangeLumaOffset = 16;
 
 // Colour-space codes (bit 16: full range): BT.601, BT.709, SMPTE 240M,
@@ -37,7 +36,8 @@ bool GLDisplayContext::stageVideoColorSpaceAt(int32_t index, int32_t& code) cons
     return true;
 }
 
-std::unique_ptr<VideoSurface> GLDisplayContext::createVideoSurface(int32_t width, int32_t height, uint32_t flags) {
+std::unique_ptr<VideoSurface> GLDisplayContext::createVideoSurface(int32_t width, int32_t height,
+                                                                   uint32_t flags) {
     return GLVideoFrameTexture::create(*this, width, height, flags);
 }
 
@@ -58,14 +58,16 @@ bool GLDisplayContext::setStageVideoPlane(GLStageVideoPlane* plane, int32_t) {
     return true;
 }
 
-void GLDisplayContext::attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t, int32_t) {
+void GLDisplayContext::attachStageVideoPlane(int32_t slot, int32_t plane,
+                                             const StageVideoPlacement& placement) {
     if (plane != 0)
         return;
     GLStageVideoPlane* video = createStageVideoPlane();
     setStageVideoPlane(video, 0);
     m_videoPlaneSlot = slot;
     video->setDepth(slot);
-    video->setRectangle(rect);
+    video->setRectangle(placement.rect);
+    video->setZoomPan(placement.zoom[0], placement.zoom[1], placement.pan[0], placement.pan[1]);
     video->updateViewport(true);
 }
 
@@ -105,6 +107,26 @@ bool GLDisplayContext::planesChanged() const {
     return m_stage3DPlane != nullptr && !m_stage3DPlane->isLost() && m_stage3DPlane->changed();
 }
 
+bool GLDisplayContext::invalidatePlaneAreas() {
+    if (renderInterface() == nullptr || view() == nullptr)
+        return false;
+    bool told = false;
+    auto tell = [&](const StagePlane& plane, bool stagePixels) {
+        for (const SRECT* area : {&plane.previousViewport(), &plane.viewport()}) {
+            if (area->xmin >= area->xmax || area->ymin >= area->ymax)
+                continue;
+            view()->invalidatePlaneArea(*area, stagePixels);
+            told = true;
+        }
+    };
+    if (m_stageVideoPlane != nullptr)
+        tell(*m_stageVideoPlane, false);
+    // The Stage3D plane is placed in stage pixels.
+    if (m_stage3DPlane != nullptr && !m_stage3DPlane->isLost())
+        tell(*m_stage3DPlane, true);
+    return told;
+}
+
 bool GLDisplayContext::drawPlanes() {
     bool drawn = false;
     if (m_stageVideoPlane != nullptr)
@@ -122,10 +144,10 @@ bool GLDisplayContext::drawPlane(GLStageVideoPlane& plane) {
     if (frame == nullptr || plane.viewportIsEmpty() || !frame->bindPlanes(0))
         return false;
     const SRECT& source = plane.sourceRect();
-    const GLBlitPrograms::Quad quad = GLBlitPrograms::quad(
-        float(at.xmin), float(at.ymin), float(at.xmax), float(at.ymax), float(source.xmin) * frame->scaleX(),
-        float(source.ymin) * frame->scaleY(), float(source.xmax) * frame->scaleX(),
-        float(source.ymax) * frame->scaleY());
+    const GLBlitPrograms::Quad quad =
+        GLBlitPrograms::quad(float(at.xmin), float(at.ymin), float(at.xmax), float(at.ymax),
+                             float(source.xmin) * frame->scaleX(), float(source.ymin) * frame->scaleY(),
+                             float(source.xmax) * frame->scaleX(), float(source.ymax) * frame->scaleY());
     if (frame->layoutKind() == GLPlaneFrameTexture::kKindYuv)
         m_blitPrograms->draw(m_projection, quad, kVideoRangeMatrix, kVideoRangeLumaOffset, false,
                              GLBlitPrograms::kTwoPlaneYUV);

@@ -2,7 +2,8 @@
 
 #include "render/gpu/context/GLDisplayContext.h"
 
-GLStageVideoPlane::GLStageVideoPlane(GLDisplayContext& context) : ListenerLink(&context), m_context(context) {}
+GLStageVideoPlane::GLStageVideoPlane(GLDisplayContext& context)
+    : ListenerLink(&context), m_context(context) {}
 
 GLStageVideoPlane::~GLStageVideoPlane() {
     m_context.makeCurrent();
@@ -31,10 +32,19 @@ bool GLStageVideoPlane::selectSurface(VideoSurface* surface) {
         setCurrentSurface(i);
         setChanged(true);
         updateViewport(true);
-        setSourceRect(SRECT{0, surface->frameWidth(), 0, surface->frameHeight()});
         return true;
     }
     return false;
+}
+
+void GLStageVideoPlane::update() {
+    SRECT destination;
+    SRECT source;
+    if (computeRects(SRECT{0, m_context.drawableWidth(), 0, m_context.drawableHeight()}, destination, source))
+        setShownRects(destination, source);
+    else
+        setShownRects(SRECT{0, 0, 0, 0}, SRECT{0, 0, 0, 0});
+    setChanged(true);
 }
 
 GLPlaneFrameTexture* GLStageVideoPlane::createFrameTexture(int32_t index, int32_t width, int32_t height) {

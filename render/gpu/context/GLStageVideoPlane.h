@@ -52,8 +52,13 @@ public:
     void notify() override { releaseGLTextures(false); }
     bool agrees() override { return true; }
 
+    // Cut to the drawable's bounds.
+    int32_t flags() const override { return kClipToBounds; }
+
 protected:
-    void update() override { setChanged(true); }
+    // The part of the frame that zoom and pan show, where the view placed
+    // the plane, cut to the drawable; nothing when none of it shows.
+    void update() override;
     VideoSurface* fitSlotFrame(int32_t index, int32_t width, int32_t height) override {
         return frameTextureOfSize(index, width, height);
     }

@@ -6,6 +6,7 @@
 // this renderer's own build. RENDER_UPDATE_REFERENCES=1 rewrites it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +22,12 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "tests/media/video/SorensonTestClip.h"
+#include "tests/media/video/Vp6TestFrames.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
@@ -117,7 +120,8 @@ TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
             int32_t x, y;
         } shown[] = {{3, 1.0, 4, 4}, {5, 2.0, 28, 4}};
         for (int i = 0; i < 2; i++) {
-            pixels[i] = bitmapNodeCore(kFrameWidth, kFrameHeight, false, [](int32_t, int32_t) { return 0xFF000000u; });
+            pixels[i] = bitmapNodeCore(kFrameWidth, kFrameHeight, false,
+                                       [](int32_t, int32_t) { return 0xFF000000u; });
             sources[i] = {pixels[i].get(), &decoders[i], false};
             SObject* node = content.place(list, list.root(), stream, i + 1);
             MATRIX at;
@@ -155,7 +159,8 @@ TEST_F(VideoSceneTest, DecodedFramesShowInCpuModeAndALayerBelowLeavesAHole) {
         for (int32_t y = 0; y < kFrameHeight; y++) {
             for (int32_t x = 0; x < kFrameWidth; x++) {
                 ASSERT_EQ(canvas.pixel32(4 + x, 4 + y), videoScenePixel(3, x, y)) << x << "," << y;
-                ASSERT_EQ(canvas.pixel32(28 + 2 * x + 1, 4 + 2 * y + 1), videoScenePixel(5, x, y)) << x << "," << y;
+                ASSERT_EQ(canvas.pixel32(28 + 2 * x + 1, 4 + 2 * y + 1), videoScenePixel(5, x, y))
+                    << x << "," << y;
             }
         }
         EXPECT_EQ(canvas.pixel32(4, 36), 0u);
@@ -192,9 +197,10 @@ SCharacter* codecStream(SceneContent& content, uint16_t id, uint8_t codec, int32
     return video;
 }
 
-// Sorenson and screen video decoded by their codecs (made when the streams
-// are placed) and drawn in cpu mode: frames 1 and 10 against references of
-// this build's own.
+// Sorenson, screen video and VP6 with alpha (flat frames of alpha 128 over
+// a blue rectangle) decoded by their codecs (made when the streams are
+// placed): frames 1 and 10 drawn in cpu mode against references of this
+// build's own, and in gpu mode against the cpu frames by share of pixels.
 TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
     constexpr int32_t kFrames = 10;
     const std::vector<std::vector<uint8_t>> sorenson = sorensontest::encodeClip(32, 24, kFrames);
@@ -202,11 +208,22 @@ TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
     screen_video_testing::ScreenVideoEncoder encoder{33, 17};
     std::vector<std::vector<uint8_t>> screen;
     for (int32_t i = 0; i < kFrames; i++) {
-        const std::vector<uint8_t> frame = encoder.v1(screen_video_testing::pattern(33, 17, uint32_t(10 * i)));
+        const std::vector<uint8_t> frame =
+            encoder.v1(screen_video_testing::pattern(33, 17, uint32_t(10 * i)));
         // Embedded frames carry no video-tag byte.
         screen.emplace_back(frame.begin() + 1, frame.end());
     }
+    std::vector<std::vector<uint8_t>> vp6a;
+    for (int32_t i = 0; i < kFrames; i++) {
+        const std::vector<uint8_t> colour = i == 0 ? vp6test::flatKeyFrame(3, 2) : vp6test::flatInterFrame();
+        // Embedded frames carry neither the video-tag byte nor the size
+        // adjustment.
+        const std::vector<uint8_t> message = vp6test::message(5, 0, colour, colour);
+        vp6a.emplace_back(message.begin() + 2, message.end());
+    }
+    constexpr uint32_t kBehindVp6 = 0xFF2060C0;
     RgbaImage images[2];
+    RgbaImage gpuImages[2];
     withDisplayList([&](CTPlayer& player, DisplayList& list) {
         SceneContent content(player, 10);
         HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
@@ -216,8 +233,12 @@ TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
                        {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
         SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, sorenson);
         SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, screen);
-        SObject* nodes[2] = {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
-                             content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20)};
+        SCharacter* vp6aStream = codecStream(content, 3, 5, 48, 32, vp6a);
+        content.place(list, list.root(), content.rect(4, 0, 0, 52 * 20, 34 * 20, kBehindVp6), 3, 40 * 20,
+                      28 * 20);
+        SObject* nodes[3] = {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
+                             content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20),
+                             content.place(list, list.root(), vp6aStream, 4, 44 * 20, 30 * 20)};
         coreplayer::View view(&list, &client);
         const uint16_t shown[2] = {0, kFrames - 1};
         for (int i = 0; i < 2; i++) {
@@ -229,20 +250,35 @@ TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
             list.render();
             list.clearPresentRects();
             images[i] = imageOfCanvas(client.lastContext->pixels());
+            gpuImages[i] = display_testing::gpuFrameOf(list, kVideoSceneWidth, kVideoSceneHeight);
         }
         EXPECT_EQ(nodes[0]->videoCodec()->decodedFrames(), kFrames);
+        EXPECT_EQ(nodes[2]->videoCodec()->decodedFrames(), kFrames);
         // Screen video is lossless: its last frame is exact.
         const screen_video_testing::Picture last = screen_video_testing::pattern(33, 17, 10 * (kFrames - 1));
         const PixelCanvas& canvas = client.lastContext->pixels();
         for (int32_t y = 0; y < 17; y += 4)
             for (int32_t x = 0; x < 33; x += 4)
                 ASSERT_EQ(canvas.pixel32(48 + x, 4 + y), 0xFF000000u | last.at(x, y)) << x << "," << y;
+        // The flat magenta of alpha 128 over the blue: each channel the
+        // frame's premultiplied value plus the blue's times 127 / 255.
+        const uint32_t over = canvas.pixel32(60, 40);
+        const int expected[3] = {0x80 + 0x20 * 127 / 255, 0x60 * 127 / 255, 0x80 + 0xC0 * 127 / 255};
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(int(over >> (16 - 8 * c) & 0xFF), expected[c], 1) << c;
+        for (int32_t y = 30; y < 62; y += 5)
+            for (int32_t x = 44; x < 92; x += 5)
+                ASSERT_EQ(canvas.pixel32(x, y), over) << x << "," << y;
     });
     for (int i = 0; i < 2; i++) {
         ASSERT_EQ(images[i].width, kVideoSceneWidth);
-        const std::string reference =
-            std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-frame" + (i == 0 ? "1" : "10") + ".png";
+        const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-frame" +
+                                      (i == 0 ? "1" : "10") + ".png";
         EXPECT_EQ(bytesOffReference(images[i], reference, 2), std::optional<size_t>(0)) << reference;
+        const double share = display_testing::shareOffBeyond16(images[i], gpuImages[i]);
+        std::printf("video codecs, frame %d: %.2f%% of the pixels differ by more than 16 in gpu mode\n",
+                    i == 0 ? 1 : 10, share * 100.0);
+        EXPECT_LT(share, 0.01);
     }
 }
 

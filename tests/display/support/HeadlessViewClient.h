@@ -42,10 +42,11 @@ public:
         int32_t slot, plane;
         SRECT rect;
         int32_t viewportWidth, viewportHeight;
+        double zoomX = 1, panX = 0;
     };
-    void attachStageVideoPlane(int32_t slot, int32_t plane, const SRECT& rect, int32_t viewportWidth,
-                               int32_t viewportHeight) override {
-        attachedPlanes.push_back({slot, plane, rect, viewportWidth, viewportHeight});
+    void attachStageVideoPlane(int32_t slot, int32_t plane, const StageVideoPlacement& placement) override {
+        attachedPlanes.push_back({slot, plane, placement.rect, placement.viewportWidth,
+                                  placement.viewportHeight, placement.zoom[0], placement.pan[0]});
     }
     void detachStageVideoPlane(int32_t slot) override { detachedSlots.push_back(slot); }
 

@@ -1,5 +1,6 @@
 // The codec kits: result codes of the Sorenson and VP6 operations, picture
-// sizes announced by headers, and the quality of a Sorenson round trip.
+// sizes announced by headers, the quality of a Sorenson round trip and flat
+// VP6 frames.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,6 +9,7 @@
 #include "media/video/kit/SorensonDecoder.h"
 #include "media/video/kit/Vp6Decoder.h"
 #include "tests/media/video/SorensonTestClip.h"
+#include "tests/media/video/Vp6TestFrames.h"
 
 namespace {
 
@@ -103,3 +105,33 @@ TEST(Vp6Kit, HeadersAndPicturesWithoutDecoding) {
 }
 
 }  // namespace
+
+TEST(Vp6Kit, FlatKeyAndInterFramesDecodeToOneLevel) {
+    Vp6Decoder* decoder = Vp6Decoder::create();
+    ASSERT_NE(decoder, nullptr);
+    const std::vector<uint8_t> frames[] = {vp6test::flatKeyFrame(3, 2), vp6test::flatInterFrame()};
+    std::vector<uint32_t> pixels(size_t(48) * 32, 0);
+    const PixelTarget target{3, 48, 32, 0, 48 * 4, reinterpret_cast<uint8_t*>(pixels.data())};
+    for (const std::vector<uint8_t>& frame : frames) {
+        ASSERT_EQ(Vp6Decoder::decode(decoder, frame.data(), frame.size()), kit::kOk) << frame.size();
+        ASSERT_EQ(Vp6Decoder::render(decoder, &target, 46, 31, nullptr, nullptr), kit::kOk);
+        const YuvPicture picture = Vp6Decoder::getPicture(decoder);
+        ASSERT_NE(picture.y, nullptr);
+        EXPECT_EQ(picture.width, 46);
+        EXPECT_EQ(picture.height, 31);
+        EXPECT_EQ(picture.a, nullptr);
+        for (int32_t row = 0; row < 31; ++row)
+            for (int32_t column = 0; column < 46; ++column) {
+                ASSERT_EQ(picture.y[row * picture.yPitch + column], 128) << row << ", " << column;
+                const int32_t chroma = (row / 2) * picture.chromaPitch + column / 2;
+                ASSERT_EQ(picture.u[chroma], 255);
+                ASSERT_EQ(picture.v[chroma], 255);
+                // Video-range luma 128 with both chroma at their top: red
+                // and blue saturate, green clips to 0.
+                ASSERT_EQ(pixels[size_t(row) * 48 + size_t(column)], 0xFFFF00FFu) << row << ", " << column;
+            }
+        // A display size above the coded one is not rendered.
+        EXPECT_EQ(Vp6Decoder::render(decoder, nullptr, 49, 32, nullptr, nullptr), kit::kUndecodable);
+    }
+    Vp6Decoder::destroy(decoder);
+}

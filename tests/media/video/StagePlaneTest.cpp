@@ -1,6 +1,6 @@
 // Stage planes: the part of the picture a zoom, pan and crop show, the
-// letterbox of a full-screen stage, cutting a plane to the view, and the
-// ring of frame slots.
+// letterbox of a full-screen stage, cutting a plane to the view, where a
+// plane shows on a view, and the ring of frame slots.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -90,6 +90,62 @@ TEST(StagePlane, FullScreenLetterboxAndCutting) {
     StagePlane::clipToBounds(destination, source, SRECT{0, 1024, 0, 768});
     EXPECT_TRUE(sameRect(destination, SRECT{0, 300, 10, 110}));
     EXPECT_TRUE(sameRect(source, SRECT{160, 640, 0, 480}));
+}
+
+class ShapedPlane final : public StagePlane {
+public:
+    int32_t shape = 0;
+    int32_t flags() const override { return shape; }
+
+protected:
+    void update() override {}
+};
+
+TEST(StagePlane, RectanglesOnAView) {
+    const SRECT view{0, 200, 0, 100};
+    const struct {
+        const char* name;
+        int32_t flags;
+        SRECT rectangle;
+        double zoom, pan;
+        bool visible;
+        SRECT destination, source;
+    } cases[] = {
+        {"as placed", 0, {10, 110, 20, 70}, 1, 0, true, {10, 110, 20, 70}, {0, 64, 0, 32}},
+        {"zoomed to the right half", 0, {10, 110, 20, 70}, 2, 1, true, {10, 110, 20, 70}, {32, 64, 8, 24}},
+        {"off the left edge, kept", 0, {-50, 50, 0, 50}, 1, 0, true, {-50, 50, 0, 50}, {0, 64, 0, 32}},
+        {"off the left edge, cut",
+         StagePlane::kClipToBounds,
+         {-50, 50, 0, 50},
+         1,
+         0,
+         true,
+         {0, 50, 0, 50},
+         {32, 64, 0, 32}},
+        {"turned", StagePlane::kFlipRows, {10, 110, 20, 70}, 1, 0, true, {10, 110, 30, 80}, {0, 64, 0, 32}},
+        {"wholly right of the view", 0, {201, 300, 0, 50}, 1, 0, false, {}, {}},
+        {"wholly above the view", 0, {0, 50, -60, -10}, 1, 0, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        ShapedPlane plane;
+        plane.setSize(64, 32);
+        plane.shape = c.flags;
+        plane.setRectangle(c.rectangle);
+        plane.setZoomPan(c.zoom, c.zoom, c.pan, 0);
+        SRECT destination;
+        SRECT source;
+        ASSERT_EQ(plane.computeRects(view, destination, source), c.visible) << c.name;
+        if (!c.visible)
+            continue;
+        EXPECT_TRUE(sameRect(destination, c.destination)) << c.name;
+        EXPECT_TRUE(sameRect(source, c.source)) << c.name;
+    }
+    // A picture of no size shows nothing.
+    ShapedPlane empty;
+    empty.setRectangle({10, 110, 20, 70});
+    SRECT destination;
+    SRECT source;
+    EXPECT_FALSE(empty.computeRects(view, destination, source));
 }
 
 TEST(StagePlane, SlotsGrowWhileEveryOneIsBusy) {

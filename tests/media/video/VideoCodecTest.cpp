@@ -1,7 +1,7 @@
 // Video codecs: which codec a placed stream gets, what each describes,
-// frames they refuse, Sorenson size changes, the playback activity and the
-// conversion of a frame in bands; an embedded Sorenson clip decoded into
-// its node's bitmap.
+// frames they refuse, Sorenson size changes, flat VP6 frames with and
+// without alpha, the playback activity and the conversion of a frame in
+// bands; an embedded Sorenson clip decoded into its node's bitmap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "render/software/RenderThreadPool.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/media/video/SorensonTestClip.h"
+#include "tests/media/video/Vp6TestFrames.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tools/swfgen/SwfDisplayTags.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -119,6 +120,43 @@ TEST(VideoCodecs, RefusedFrames) {
     const uint8_t typeZero[] = {0x02, 0x00, 0x00, 0x84};
     SorensonVideoCodec sorenson(nullptr, 0);
     EXPECT_FALSE(sorenson.decodeTag(nullptr, typeZero, sizeof typeZero, false, false));
+}
+
+TEST(VideoCodecs, FlatVp6FramesWithAndWithoutAlpha) {
+    const std::vector<uint8_t> key = vp6test::flatKeyFrame(3, 2);
+    const std::vector<uint8_t> inter = vp6test::flatInterFrame();
+    const struct {
+        uint8_t codec;
+        uint32_t pixel;  // the alpha frame's level 128 premultiplies the colour
+        bool alphaPlane;
+    } cases[] = {{4, 0xFFFF00FFu, false}, {5, 0x80800080u, true}};
+    for (const auto& c : cases) {
+        Vp6VideoCodec codec(nullptr, 0);
+        // 2 pixels cut from the coded width, 1 from its height.
+        const std::vector<uint8_t> messages[] = {
+            c.alphaPlane ? vp6test::message(5, 0x21, key, key) : vp6test::message(4, 0x21, key),
+            c.alphaPlane ? vp6test::message(5, 0x21, inter, inter) : vp6test::message(4, 0x21, inter)};
+        for (const std::vector<uint8_t>& message : messages) {
+            ASSERT_TRUE(codec.decodeTag(nullptr, message.data(), message.size(), false, false))
+                << int(c.codec);
+            const YuvPicture picture = codec.softwareDecoder();
+            EXPECT_EQ(picture.width, 46);
+            EXPECT_EQ(picture.height, 31);
+            ASSERT_EQ(picture.a != nullptr, c.alphaPlane);
+            SBitmapCore bitmap;
+            ASSERT_TRUE(bitmap.setup(bm32Bit, 46, 31, nullptr, false, false));
+            ASSERT_TRUE(codec.convertFrameToArgb(bitmap, nullptr));
+            bitmap.lockBits(false);
+            for (int32_t row = 0; row < 31; ++row) {
+                const auto* words =
+                    reinterpret_cast<const uint32_t*>(bitmap.lockedBits() + row * bitmap.rowBytes());
+                for (int32_t column = 0; column < 46; ++column)
+                    ASSERT_EQ(words[column], c.pixel) << int(c.codec) << ": " << row << ", " << column;
+            }
+            bitmap.unlockBits();
+        }
+        EXPECT_EQ(codec.decodedFrames(), 2);
+    }
 }
 
 TEST(VideoCodecs, SorensonFollowsThePictureSize) {

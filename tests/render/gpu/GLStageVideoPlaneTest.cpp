@@ -3,8 +3,9 @@
 // YUV frames written through the VideoSurface face) under the direct
 // mode's stage and after the gpu mode's display list; the overlay's two
 // buffers alternate with each commit, only committed rectangles inside
-// the overlay are written and drawn; frame textures are kept across
-// sizes they can take.
+// the overlay are written and drawn; zoom and pan pick the part shown and
+// a plane off the screen is cut; frame textures are kept across sizes they
+// can take.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -34,6 +35,22 @@ constexpr int32_t kFrameHeight = 10;
 constexpr Rgba kGreen{0, 0xff, 0, 0xff};
 constexpr Rgba kStageColour{0x33, 0x66, 0x99, 0xff};
 
+bool sameRect(const SRECT& a, const SRECT& b) {
+    return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax;
+}
+
+// As the view places a stage video.
+DisplayContext::StageVideoPlacement placed(const SRECT& rect, int32_t width, int32_t height, double zoomX = 1,
+                                           double panX = 0) {
+    DisplayContext::StageVideoPlacement placement;
+    placement.rect = rect;
+    placement.viewportWidth = width;
+    placement.viewportHeight = height;
+    placement.zoom[0] = zoomX;
+    placement.pan[0] = panX;
+    return placement;
+}
+
 Rgba shownAt(const ioskit::EAGLLayer& layer, int32_t x, int32_t y) {
     const std::vector<uint8_t>& frame = layer.presentedFrame();
     const size_t at = (size_t(y) * size_t(layer.width()) + size_t(x)) * 4;
@@ -59,7 +76,7 @@ protected:
             return;
         this->makeContext(kWidth, kHeight);
         // As the view attaches its lowest stage video.
-        this->context->attachStageVideoPlane(0, 0, kPlaced, kFrameWidth, kFrameHeight);
+        this->context->attachStageVideoPlane(0, 0, placed(kPlaced, kFrameWidth, kFrameHeight));
         plane = this->context->stageVideoPlane();
         ASSERT_NE(plane, nullptr);
     }
@@ -165,8 +182,11 @@ TEST_F(DirectStageVideoTest, OverlayRectanglesStayInsideTheOverlay) {
     overlay.setSize(kFrameWidth, kFrameHeight);
     uint8_t* pixels = nullptr;
     int32_t rowBytes = 0;
-    const SRECT outside[] = {{-1, 4, 0, 4}, {0, kFrameWidth + 1, 0, 4}, {0, 4, 2, kFrameHeight + 1},
-                             {6, 6, 0, 4}, {kFrameWidth, kFrameWidth + 2, 0, 2}};
+    const SRECT outside[] = {{-1, 4, 0, 4},
+                             {0, kFrameWidth + 1, 0, 4},
+                             {0, 4, 2, kFrameHeight + 1},
+                             {6, 6, 0, 4},
+                             {kFrameWidth, kFrameWidth + 2, 0, 2}};
     for (const SRECT& rect : outside)
         EXPECT_FALSE(overlay.writableBuffer(rect, &pixels, &rowBytes)) << rect.xmin << " " << rect.xmax;
     EXPECT_EQ(pixels, nullptr);
@@ -178,8 +198,9 @@ TEST_F(DirectStageVideoTest, OverlayRectanglesStayInsideTheOverlay) {
     overlay.commit(&whole, &whole, 1);
     context->present();
     fillOverlay(overlay, whole, red);
-    const SRECT images[6] = {{0, 2, 0, 2}, {kFrameWidth - 2, kFrameWidth + 40, 0, 2}, {0, 2, 4, 6},
-                             {0, 2, 8, 10}, {4, 6, 4, 6}, {8, 10, 4, 6}};
+    const SRECT images[6] = {{0, 2, 0, 2}, {kFrameWidth - 2, kFrameWidth + 40, 0, 2},
+                             {0, 2, 4, 6}, {0, 2, 8, 10},
+                             {4, 6, 4, 6}, {8, 10, 4, 6}};
     overlay.commit(images, images, 6);
     EXPECT_EQ(overlay.rectCount(), 4);
     context->present();
@@ -226,11 +247,40 @@ TEST_F(DirectStageVideoTest, AFullWidthFrameWrittenInBandsKeepsEveryRow) {
     frame.writeYuvPlanes({luma.data() + half * kWide, chroma.data(), chroma.data()}, half, half, kWide,
                          kWide / 2);
     frame.writeYuvPlanes({luma.data(), chroma.data(), chroma.data()}, 0, half, kWide, kWide / 2);
-    context->attachStageVideoPlane(0, 0, {0, kWide, 0, kRows}, kWide, kRows);
+    context->attachStageVideoPlane(0, 0, placed({0, kWide, 0, kRows}, kWide, kRows));
     ASSERT_TRUE(plane->selectSurface(&frame));
     context->present();
     EXPECT_NEAR(shown(0, half)[1], 214, 3);
     EXPECT_NEAR(shown(0, half - 1)[1], 40, 3);
+}
+
+TEST_F(DirectStageVideoTest, ZoomAndPanShowPartOfTheFrameAndAPlaneOffTheScreenIsCut) {
+    // Left half green, right half red.
+    GLPlaneFrameTexture& frame = *plane->frameTextureOfSize(0, kFrameWidth, kFrameHeight);
+    ASSERT_TRUE(frame.switchToRgba());
+    const Rgba red{0xff, 0, 0, 0xff};
+    std::vector<uint8_t> rows;
+    for (int32_t y = 0; y < kFrameHeight; y++)
+        for (int32_t x = 0; x < kFrameWidth; x++)
+            rows.insert(rows.end(), (x < kFrameWidth / 2 ? kGreen : red).begin(),
+                        (x < kFrameWidth / 2 ? kGreen : red).end());
+    frame.writeRgbRows(rows.data(), kFrameWidth * 4, VideoSurface::kRowsRgba);
+    ASSERT_TRUE(plane->selectSurface(&frame));
+    EXPECT_TRUE(sameRect(plane->sourceRect(), {0, kFrameWidth, 0, kFrameHeight}));
+    // Zoom 2 with pan 1: the right half fills the plane.
+    context->attachStageVideoPlane(0, 0, placed(kPlaced, kFrameWidth, kFrameHeight, 2, 1));
+    EXPECT_TRUE(sameRect(plane->sourceRect(), {kFrameWidth / 2, kFrameWidth, 0, kFrameHeight}));
+    context->present();
+    // Inside the plane, away from the filtered edges.
+    EXPECT_EQ(shown(kPlaced.xmin + 2, kPlaced.ymin + 4), red);
+    EXPECT_EQ(shown(kPlaced.xmax - 3, kPlaced.ymin + 4), red);
+    // 8 of 16 pixels off the left edge: the frame's left half goes.
+    context->attachStageVideoPlane(0, 0, placed({-8, 8, 2, 12}, kFrameWidth, kFrameHeight));
+    EXPECT_TRUE(sameRect(plane->viewport(), {0, 8, 2, 12}));
+    EXPECT_TRUE(sameRect(plane->sourceRect(), {kFrameWidth / 2, kFrameWidth, 0, kFrameHeight}));
+    // Wholly off the screen: nothing shows.
+    context->attachStageVideoPlane(0, 0, placed({kWidth + 1, kWidth + 9, 2, 12}, kFrameWidth, kFrameHeight));
+    EXPECT_TRUE(plane->viewportIsEmpty());
 }
 
 TEST_F(DirectStageVideoTest, FrameTexturesAreKeptForSizesTheyTakeAndSelectedOnlyWhenKnown) {

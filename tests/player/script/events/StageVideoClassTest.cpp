@@ -153,6 +153,10 @@ TEST_F(StageVideoClassTest, ViewportPanAndZoomAreCheckedAndTheErrorClassFollowsT
         // Nothing was stored by the refused values.
         EXPECT_EQ(stageVideoText(scene, scene.property(video->get_pan(), "x")), "1");
         EXPECT_EQ(stageVideoText(scene, scene.property(video->get_zoom(), "x")), "16");
+        // The accepted ones reach the view's entry.
+        EXPECT_EQ(video->entry()->pan[0], 1);
+        EXPECT_EQ(video->entry()->pan[1], -1);
+        EXPECT_EQ(video->entry()->zoom[1], 16);
 
         // A viewport reaches the entry, following the stage; the same one
         // again marks nothing.
