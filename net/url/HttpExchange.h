@@ -61,6 +61,12 @@ public:
         long maxRedirects = 0;
         // The whole exchange's limit in seconds; 0: none.
         long timeoutSeconds = 0;
+        // Certificate authorities (PEM) trusted besides the system's.
+        std::vector<std::string> trustedAuthorities;
+        // A key the user chose to trust for the host ("sha256//" and the
+        // base64 of its SHA-256): a server presenting it is accepted by the
+        // key alone, whatever its chain and name; any other key is refused.
+        std::string pinnedPublicKey;
         // Answers an authentication challenge of the server (an empty user:
         // no answer, the challenge is the answer).
         std::string authUser;
