@@ -131,6 +131,9 @@ public:
     // pieces), as the upload reports it, and the body's bytes as they came.
     std::string responseBody() const;
     std::string responseBytes() const;
+    // Up to `room` of the body's bytes that came from `offset` on, as they
+    // arrive: their count (0 when none came past it yet).
+    size_t copyResponseBytes(size_t offset, uint8_t* into, size_t room) const;
     // Ends the exchange soon (the worker notices it between steps); the
     // status becomes -1 unless it was final already.
     void cancel() { m_cancelled.store(true); }
