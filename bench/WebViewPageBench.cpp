@@ -6,10 +6,12 @@
 #include <curl/curl.h>
 
 #include <string>
+#include <thread>
 
 #include "extensions/webview/WebViewLoader.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "platform/ioskit/WebView.h"
+#include "platform/ioskit/WorkerJobs.h"
 #include "tests/net/LoopbackHttpServer.h"
 
 namespace {
@@ -70,8 +72,9 @@ void BM_WebViewModelPage(benchmark::State& state) {
     view.setDelegate(&counter);
     for (auto _ : state) {
         view.loadRequest(url);
-        while (ioskit::mainThreadQueue().runPending() > 0) {
-        }
+        // The page loads on a worker: the queue turns until its answer ran.
+        while (ioskit::mainThreadQueue().runPending() > 0 || ioskit::workerJobsInFlight() > 0)
+            std::this_thread::yield();
         if (counter.failed || view.stringByEvaluatingJavaScript("document.title") != "")
             state.SkipWithError("the page did not load");
     }

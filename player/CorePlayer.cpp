@@ -168,6 +168,7 @@ CorePlayer::~CorePlayer() {
     // the platform stopped already is not stopped again.
     m_tearingDown = true;
     CorePlayer::stop();
+    dropPendingLoadInits();
     closeNetConnections();
     releaseLocalConnections(this);
     m_names.release();

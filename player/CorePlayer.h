@@ -55,6 +55,7 @@
 #include "player/RunningAverage.h"
 #include "player/ThreadList.h"
 #include "player/TimelineTable.h"
+#include "net/url/provider/ClipLoadListener.h"
 #include "render/bitmap/BitmapCache.h"
 
 struct ActionContext;
@@ -98,6 +99,7 @@ class ScriptObject;
 struct NativeCallInfo;
 using NativeFunction = void (*)(NativeCallInfo* call);
 class ScriptPlayer;
+struct ScriptPlayerHandle;
 class ScriptThread;
 class SecurityContext;
 class UrlAccessCheck;
@@ -1321,6 +1323,19 @@ public:
     // player's sounds are going).
     void dropSoundCompletions();
 
+    // ---- Clip loads waiting for "onLoadInit" (CorePlayerLoadInits.cpp) ----
+    // A movie-clip loader's load into `movie` completed: its listener
+    // record waits in the player's list of clip loads until the movie's
+    // first frame ran; a record that waited for the same movie goes.
+    void enterClipLoad(ScriptPlayer* movie, std::unique_ptr<ClipLoadListener> record);
+    // From the frame step, once the frame's scripts ran: each waiting load's
+    // listener hears "onLoadInit" with its clip (the movie's own when the
+    // target names none now), once; loads whose movie went are dropped.
+    void callPendingLoadInits();
+    size_t pendingLoadInitCount() const { return m_pendingLoadInits.size(); }
+    // Drops the waiting records unheard (the player is going).
+    void dropPendingLoadInits();
+
     // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
     // The player's telemetry stream, off until a profiler turns it on.
     Telemetry* telemetry() { return &m_telemetry; }
@@ -1892,6 +1907,11 @@ private:
     double m_nextFrameDueMs = 0;
     int32_t m_tickTimeMs = 0;
     int32_t m_framesDue = 0;
+    struct PendingLoadInit {
+        ScriptPlayerHandle* movie;
+        std::unique_ptr<ClipLoadListener> record;
+    };
+    std::vector<PendingLoadInit> m_pendingLoadInits;
     // How late the last frames came, in ms, while a stream sound set the
     // pace.
     static constexpr int32_t kFrameLatenessSlots = 5;

@@ -191,6 +191,7 @@ int CorePlayer::advanceFrame() {
         // frame's scripts and events run, once the timers have had theirs.
         if (m_scriptHooks != nullptr)
             m_scriptHooks->executeQueuedActions();
+        callPendingLoadInits();
     }
     updateBoundTextFields();
     // Closes asked for inside a shared object's handler happen here, once

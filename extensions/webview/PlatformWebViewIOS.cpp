@@ -21,6 +21,7 @@
 #include "platform/ios/player/TextEditController.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SoftKeyboard.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
 #include "player/CorePlayer.h"
 #include "player/PlayerEntryGuard.h"
@@ -110,6 +111,8 @@ StageWebViewController::StageWebViewController(PlatformWebViewIOS* owner) : m_ow
         center.addObserver(ioskit::SoftKeyboard::kWillShowNotification,
                            [this](const void*, const ioskit::PropertyListValue* info) { keyboardWillShow(info); }),
         center.addObserver(ioskit::SoftKeyboard::kWillHideNotification, [this](const void*) { keyboardWillHide(); }),
+        center.addObserver(ioskit::kDidEnterBackgroundNotification,
+                           [this](const void*) { cancelInvalidCertificateDialog(); }),
     };
 }
 
@@ -178,8 +181,11 @@ bool StageWebViewController::shouldStartLoad(ioskit::WebView&, const std::string
                                              ioskit::WebNavigationType type) {
     if (m_tearDown)
         return false;
-    if (m_requestsCount == 0)
+    if (m_requestsCount == 0) {
         m_locationChangeDispatched = false;
+        cancelInvalidCertificateDialog();
+        m_listOfTrustedServers.clear();
+    }
     if (type == ioskit::WebNavigationType::kBackForward || type == ioskit::WebNavigationType::kReload) {
         if (const auto* page = stringOf(url)) {
             const auto copy = *page;
@@ -238,8 +244,7 @@ void StageWebViewController::didFinishLoad(ioskit::WebView& view) {
         m_owner->reportComplete();
 }
 
-// A cancelled load of a superseded request is not a failure. An untrusted
-// certificate fails like any load: its side connection is not built.
+// A cancelled load of a superseded request is not a failure.
 void StageWebViewController::didFailLoad(ioskit::WebView& view, const ioskit::WebError& error) {
     if (m_tearDown)
         return;
@@ -247,6 +252,8 @@ void StageWebViewController::didFailLoad(ioskit::WebView& view, const ioskit::We
         !(m_lastRequestedURL.has_value() && equalsIgnoringCase(view.requestURL(), *m_lastRequestedURL)))
         return;
     m_requestsCount = std::max(0, m_requestsCount - 1);
+    if (takeOverCertificateFailure(error))
+        return;
     m_owner->reportLoadError(error.description);
 }
 
@@ -271,6 +278,7 @@ void PlatformWebViewIOS::dispose() {
     m_disposed = true;
     stop();
     m_controller->setTearDown();
+    m_controller->cancelInvalidCertificateDialog();
     delete this;
 }
 

@@ -13,11 +13,18 @@
 // the next elsewhere "focusOut". A keyboard that rises over the last tap
 // in the view pans the stage view so that the view shows above it.
 //
+// A load that fails on a server certificate the system does not trust is
+// not reported at once: a side connection to the URL evaluates the
+// server's trust and, when it does not pass, an alert asks whether to
+// continue. Continue trusts that server's key for the next navigation (the
+// alert asks the user to retry); Cancel, or the side connection's failure,
+// reports the certificate failure.
+//
 // The model draws no page content: a bitmap of the view port, and the view
-// over the stage in the window, come out opaque white. Not built: the
-// certificate side connection (an untrusted certificate is a failed load).
+// over the stage in the window, come out opaque white.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +34,9 @@
 
 #include "extensions/webview/PlatformWebView.h"
 #include "platform/ios/player/CTNativeControls.h"
+#include "platform/ioskit/AlertView.h"
 #include "platform/ioskit/Touch.h"
+#include "platform/ioskit/URLConnection.h"
 #include "platform/ioskit/WebView.h"
 
 class CTStageViewController;
@@ -38,8 +47,11 @@ class PropertyListValue;
 }
 
 // The web view's delegate: navigation decisions and the bookkeeping of
-// requests and locations.
-class StageWebViewController final : public ioskit::WebViewDelegate {
+// requests and locations; the side connection's and the certificate
+// alert's delegate.
+class StageWebViewController final : public ioskit::WebViewDelegate,
+                                     public ioskit::URLConnectionDelegate,
+                                     public ioskit::AlertViewDelegate {
 public:
     explicit StageWebViewController(PlatformWebViewIOS* owner);
     ~StageWebViewController();
@@ -69,8 +81,26 @@ public:
     void keyboardWillShow(const ioskit::PropertyListValue* userInfo);
     void keyboardWillHide();
 
+    // ---- Untrusted server certificates ----
+    bool canAuthenticateAgainstProtectionSpace(ioskit::URLConnection& connection,
+                                               const ioskit::ProtectionSpace& space) override;
+    void didReceiveAuthenticationChallenge(ioskit::URLConnection& connection,
+                                           const ioskit::AuthenticationChallenge& challenge) override;
+    void didReceiveResponse(ioskit::URLConnection& connection) override;
+    void didFailWithError(ioskit::URLConnection& connection, const ioskit::WebError& error) override;
+    void alertViewClickedButton(ioskit::AlertView& alert, int32_t buttonIndex) override;
+    // A shown alert goes as if Cancel had been chosen.
+    void cancelInvalidCertificateDialog();
+    bool processingInvalidCertificate() const { return m_processingInvalidCertificate.load(); }
+
 private:
     void checkWebViewLocationChange(ioskit::WebView& view);
+    // Takes over a load that failed on the server's certificate: true when
+    // a side connection now decides it.
+    bool takeOverCertificateFailure(const ioskit::WebError& error);
+    void displayInvalidCertificateAlert();
+    void handleAuthenticationContinue();
+    void handleAuthenticationCancel();
 
     PlatformWebViewIOS* m_owner;
     std::optional<std::string> m_lastRequestedURL;
@@ -86,6 +116,14 @@ private:
     // The keyboard's height over the view while the stage view is panned.
     double m_keyboardOverlap = 0;
     std::vector<uint64_t> m_keyboardObservers;
+
+    std::unique_ptr<ioskit::URLConnection> m_serverConnection;
+    std::optional<ioskit::AuthenticationChallenge> m_serverAuthenticationChallenge;
+    // Servers accepted since the last idle navigation, host to host.
+    std::map<std::string, std::string> m_listOfTrustedServers;
+    std::string m_originalCertificateErrorDescription;
+    std::atomic<bool> m_processingInvalidCertificate{false};
+    std::unique_ptr<ioskit::AlertView> m_invalidCertificateDialog;
 };
 
 class PlatformWebViewIOS final : public PlatformWebView, public CTNativeControl {

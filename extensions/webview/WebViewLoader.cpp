@@ -7,6 +7,7 @@
 
 #include "net/url/WebPageFetch.h"
 #include "net/url/WebViewUrlText.h"
+#include "platform/ioskit/SocketStreamPair.h"
 
 namespace webviewloader {
 
@@ -25,7 +26,7 @@ std::vector<std::string>& roots() {
 }
 
 ioskit::WebLoadResult failure(const std::string& url, int32_t code) {
-    return {url, "", "", ioskit::WebError{ioskit::kURLErrorDomain, code, ioskit::urlErrorDescription(code)}};
+    return {url, "", "", ioskit::urlError(code)};
 }
 
 int hexValue(char c) {
@@ -133,11 +134,13 @@ ioskit::WebLoadResult loadFile(const std::string& url) {
 
 }  // namespace
 
-ioskit::WebLoadResult load(const std::string& url) {
+ioskit::WebLoadResult load(const ioskit::WebLoadRequest& request) {
+    const std::string& url = request.url;
     switch (webviewurl::schemeIndex(url)) {
     case webviewurl::kHttp:
     case webviewurl::kHttps: {
-        webpagefetch::Page page = webpagefetch::fetch(url, kTimeoutSeconds);
+        const webpagefetch::Trust trust{ioskit::trustedCertificates(), request.serverKeys};
+        webpagefetch::Page page = webpagefetch::fetch(url, kTimeoutSeconds, trust, request.stopped);
         if (page.error != 0)
             return failure(url, page.error);
         return {page.url, page.mimeType, std::move(page.body), std::nullopt};

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
+
+#include "platform/ioskit/Clock.h"
+#include "player/CorePlayer.h"
 
 namespace {
 
@@ -138,14 +142,106 @@ int32_t CFHttpRequest::sendAsync() {
     return 0;
 }
 
-void CFHttpRequest::close() {
-    if (m_exchange != nullptr) {
-        m_exchange->cancel();
-        m_exchange.reset();
+bool CFHttpRequest::postSync(const char* host, const char* path, int32_t port, const uint8_t* body,
+                             int32_t length, bool secure, const char* contentType) {
+    if (m_closing.load())
+        return false;
+    bool opened = false;
+    {
+        std::lock_guard<std::mutex> hold(m_syncLock);
+        if (m_exchange != nullptr) {
+            m_exchange->cancel();
+            m_exchange.reset();
+        }
+        m_readOffset = 0;
+        m_status = 0;
+        HttpExchange::Request request;
+        request.url = std::string(secure ? "https://" : "http://") + (host != nullptr ? host : "") + ":" +
+                      std::to_string(port) + (path != nullptr ? path : "");
+        request.method = "POST";
+        if (contentType != nullptr && *contentType != 0)
+            request.headers.emplace_back("Content-Type", contentType);
+        request.sendCookies = false;
+        const int32_t bodyLength = body != nullptr ? std::max(length, 0) : 0;
+        request.bodyLength = bodyLength;
+        request.body = HttpBodySource::ofBytes(std::vector<uint8_t>(body, body + bodyLength));
+        if (host != nullptr && *host != 0)
+            m_exchange = HttpExchange::start(std::move(request));
+        // Open once the body went out or an answer began; a failed
+        // connection fails the post.
+        const int64_t start = nowMs();
+        while (m_exchange != nullptr && !m_closing.load()) {
+            const int32_t status = m_exchange->status();
+            if (status < 0)
+                break;
+            if (status > 0 || (bodyLength > 0 && m_exchange->bytesWritten() >= bodyLength)) {
+                opened = true;
+                break;
+            }
+            if (nowMs() - start > kReadBudgetMs)
+                break;
+            pause(1);
+        }
+        opened = opened && !m_closing.load();
     }
-    m_source.reset();
-    m_body.clear();
-    m_bodyLength = 0;
+    if (!opened && !m_closing.load())
+        close();
+    return opened;
+}
+
+int32_t CFHttpRequest::readSync(uint8_t* buffer, int32_t capacity) {
+    std::lock_guard<std::mutex> hold(m_syncLock);
+    const int64_t start = nowMs();
+    while (m_exchange != nullptr && !m_closing.load() && buffer != nullptr && capacity > 0) {
+        // The status is final once the whole answer came: what is still
+        // unread then is all there is.
+        const int32_t status = m_exchange->status();
+        const bool atEnd = status != 0 && status != 100;
+        const size_t count = m_exchange->copyResponseBytes(m_readOffset, buffer, size_t(capacity));
+        if (count > 0) {
+            m_readOffset += count;
+            return int32_t(count);
+        }
+        if (atEnd)
+            return -1;
+        if (nowMs() - start > kReadBudgetMs) {
+            m_exchange->cancel();
+            m_exchange.reset();
+            return -1;
+        }
+        pause(kReadPauseMs);
+    }
+    return -1;
+}
+
+int64_t CFHttpRequest::nowMs() const {
+    if (m_player != nullptr)
+        return m_player->getTimeMs();
+    return int64_t(ioskit::currentClock().monotonicMicroseconds() / 1000);
+}
+
+void CFHttpRequest::pause(int32_t milliseconds) const {
+    ioskit::currentClock().sleepUntil(ioskit::deadlineAfterMilliseconds(uint64_t(milliseconds)));
+}
+
+void CFHttpRequest::close() {
+    // A second close while one runs returns at once.
+    if (m_closing.exchange(true))
+        return;
+    {
+        // A synchronous post or read on another thread sees the close and
+        // lets the lock go within one pause.
+        std::lock_guard<std::mutex> hold(m_syncLock);
+        if (m_exchange != nullptr) {
+            m_exchange->cancel();
+            m_exchange.reset();
+        }
+        m_source.reset();
+        m_body.clear();
+        m_bodyLength = 0;
+        m_readOffset = 0;
+    }
+    m_closing.store(false);
 }
 
 int32_t CFHttpRequest::statusCode() const { return m_exchange != nullptr ? m_exchange->status() : m_status; }

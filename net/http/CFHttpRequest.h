@@ -4,11 +4,17 @@
 // declared length filled piece by piece, or streamed from a body source.
 // The asynchronous send runs the exchange on a worker of its own
 // (HttpExchange); the caller polls its status, the bytes sent and the answer.
-// The synchronous POST and read of the tunnel are not built yet.
+// The synchronous mode, for callers on worker threads of their own (a
+// tunnel's), posts a body and then reads the answer a few bytes at a time
+// within a time budget: postSync, readSync and close exclude one another
+// through one lock, and a close from another thread ends a waiting read
+// within one 20 ms pause.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,8 +53,22 @@ public:
     // Starts the exchange: 0 when it runs, 1 when it could not start (the
     // request is then closed).
     int32_t sendAsync();
+    // ---- Synchronous mode ----
+    // POSTs the body to the scheme (by `secure`) + host + ":" + port + path
+    // with only the Content-Type given: true once the request went out;
+    // false, the request closed, when it could not (or while closing).
+    bool postSync(const char* host, const char* path, int32_t port, const uint8_t* body, int32_t length,
+                  bool secure, const char* contentType);
+    // Up to `capacity` next bytes of the answer: their count (at least 1),
+    // or -1 at its end, on a failure, while closing, or when 10 s pass
+    // without a byte (the exchange is then dropped).
+    int32_t readSync(uint8_t* buffer, int32_t capacity);
+    static constexpr int32_t kReadBudgetMs = 10000;
+    static constexpr int32_t kReadPauseMs = 20;
+
     // Cancels the exchange and forgets the body; the request can be
-    // prepared again.
+    // prepared again. From another thread it waits for a synchronous post
+    // or read under way, which sees the close and returns.
     void close();
     void cancel() { close(); }
     // Request body bytes the exchange sent so far (0 without one).
@@ -76,6 +96,9 @@ public:
 
 private:
     bool buildRequest(const char* headerBlock, int32_t length);
+    // Milliseconds on the player's clock (the installed clock without one).
+    int64_t nowMs() const;
+    void pause(int32_t milliseconds) const;
     // A later setting of a name replaces the earlier value.
     void setHeader(const std::string& name, const std::string& value);
 
@@ -94,4 +117,9 @@ private:
     int32_t m_declaredLength = 0;
     std::unique_ptr<HttpBodySource> m_source;
     std::shared_ptr<HttpExchange> m_exchange;
+    // Synchronous mode: the answer's bytes handed out so far.
+    size_t m_readOffset = 0;
+    std::atomic<bool> m_closing{false};
+    // Held by postSync, readSync and close.
+    std::mutex m_syncLock;
 };

@@ -138,6 +138,15 @@ std::string HttpExchange::responseBytes() const {
     return m_body;
 }
 
+size_t HttpExchange::copyResponseBytes(size_t offset, uint8_t* into, size_t room) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (offset >= m_body.size())
+        return 0;
+    const size_t count = std::min(room, m_body.size() - offset);
+    std::memcpy(into, m_body.data() + offset, count);
+    return count;
+}
+
 void HttpExchange::run() {
     Collector collector(*this);
     const Outcome outcome = performOn(m_curl, m_request, collector);

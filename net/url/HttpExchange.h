@@ -61,6 +61,12 @@ public:
         long maxRedirects = 0;
         // The whole exchange's limit in seconds; 0: none.
         long timeoutSeconds = 0;
+        // Certificate authorities (PEM) trusted besides the system's.
+        std::vector<std::string> trustedAuthorities;
+        // A key the user chose to trust for the host ("sha256//" and the
+        // base64 of its SHA-256): a server presenting it is accepted by the
+        // key alone, whatever its chain and name; any other key is refused.
+        std::string pinnedPublicKey;
         // Answers an authentication challenge of the server (an empty user:
         // no answer, the challenge is the answer).
         std::string authUser;
@@ -125,6 +131,9 @@ public:
     // pieces), as the upload reports it, and the body's bytes as they came.
     std::string responseBody() const;
     std::string responseBytes() const;
+    // Up to `room` of the body's bytes that came from `offset` on, as they
+    // arrive: their count (0 when none came past it yet).
+    size_t copyResponseBytes(size_t offset, uint8_t* into, size_t room) const;
     // Ends the exchange soon (the worker notices it between steps); the
     // status becomes -1 unless it was final already.
     void cancel() { m_cancelled.store(true); }

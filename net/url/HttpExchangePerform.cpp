@@ -2,6 +2,9 @@
 // callbacks that turn libcurl's header lines, body pieces, reads and
 // progress into the listener's calls.
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <strings.h>
 
 #include <cstdlib>
@@ -79,6 +82,21 @@ size_t exchangeReadBody(char* into, size_t size, size_t count, void* state) {
     return performing.request.body->read(reinterpret_cast<uint8_t*>(into), size * count);
 }
 
+// Adds the request's own authorities to the store libcurl filled with the
+// system's.
+CURLcode addTrustedAuthorities(CURL*, void* context, void* state) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    for (const std::string& pem : *static_cast<const std::vector<std::string>*>(state)) {
+        BIO* input = BIO_new_mem_buf(pem.data(), int(pem.size()));
+        while (X509* certificate = PEM_read_bio_X509(input, nullptr, nullptr, nullptr)) {
+            X509_STORE_add_cert(store, certificate);
+            X509_free(certificate);
+        }
+        BIO_free(input);
+    }
+    return CURLE_OK;
+}
+
 int exchangeProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     auto& performing = *static_cast<Performing*>(state);
     performing.listener.onSent(int64_t(uploaded));
@@ -99,6 +117,7 @@ HttpExchange::Failure exchangeFailureOf(CURLcode code, bool stopped) {
         return HttpExchange::Failure::kNoConnection;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         return HttpExchange::Failure::kUntrusted;
     default:
         return HttpExchange::Failure::kOther;
@@ -149,8 +168,20 @@ HttpExchange::Outcome HttpExchange::performOn(void* handle, Request& request, Li
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, request.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (request.pinnedPublicKey.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    } else {
+        // The pin is the verification: libcurl checks it whatever the
+        // other two say.
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        curl_easy_setopt(curl, CURLOPT_PINNEDPUBLICKEY, request.pinnedPublicKey.c_str());
+    }
+    if (!request.trustedAuthorities.empty()) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addTrustedAuthorities);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &request.trustedAuthorities);
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

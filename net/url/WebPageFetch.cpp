@@ -1,5 +1,6 @@
 #include "net/url/WebPageFetch.h"
 
+#include <curl/curl.h>
 #include <strings.h>
 
 #include "net/url/HttpExchange.h"
@@ -11,7 +12,9 @@ namespace {
 // Keeps the last answer's URL and type and the body up to the limit.
 class PageListener final : public HttpExchange::Listener {
 public:
-    explicit PageListener(Page& page) : m_page(page) {}
+    PageListener(Page& page, const std::atomic<bool>* stopped) : m_page(page), m_stopped(stopped) {}
+
+    bool keepGoing() override { return m_stopped == nullptr || !m_stopped->load(); }
 
     bool onHead(const HttpExchange::Head& head) override {
         m_page.url = head.url;
@@ -52,6 +55,7 @@ private:
     }
 
     Page& m_page;
+    const std::atomic<bool>* m_stopped;
     bool m_overflowed = false;
 };
 
@@ -72,9 +76,25 @@ int32_t errorOf(HttpExchange::Failure failure, bool overflowed) {
     }
 }
 
+// The URL's host as libcurl reads it ("" when it reads none).
+std::string hostOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    std::string host;
+    char* part = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(parsed);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    return host;
+}
+
 }  // namespace
 
-Page fetch(const std::string& url, long timeoutSeconds) {
+Page fetch(const std::string& url, long timeoutSeconds, const Trust& trust, const std::atomic<bool>* stopped) {
     Page page;
     page.url = url;
     HttpExchange::Request request;
@@ -85,7 +105,13 @@ Page fetch(const std::string& url, long timeoutSeconds) {
     request.followRedirects = true;
     request.maxRedirects = 16;
     request.timeoutSeconds = timeoutSeconds;
-    PageListener listener(page);
+    request.trustedAuthorities = trust.authorities;
+    if (!trust.serverKeys.empty()) {
+        const auto key = trust.serverKeys.find(hostOf(url));
+        if (key != trust.serverKeys.end())
+            request.pinnedPublicKey = key->second;
+    }
+    PageListener listener(page, stopped);
     const HttpExchange::Outcome outcome = HttpExchange::perform(request, listener);
     if (!outcome.succeeded()) {
         page.error = errorOf(outcome.failure, listener.overflowed());

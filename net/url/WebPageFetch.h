@@ -4,8 +4,11 @@
 // still gives its page.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace webpagefetch {
 
@@ -21,6 +24,16 @@ struct Page {
     std::string body;
 };
 
-Page fetch(const std::string& url, long timeoutSeconds);
+struct Trust {
+    // Certificate authorities (PEM) trusted besides the system's.
+    std::vector<std::string> authorities;
+    // Host to the public-key pin of a server the user chose to trust: the
+    // URL's host, when named, is accepted by that key alone.
+    std::map<std::string, std::string> serverKeys;
+};
+
+// `stopped` (may be null), once set, ends the fetch soon (-1000).
+Page fetch(const std::string& url, long timeoutSeconds, const Trust& trust = {},
+           const std::atomic<bool>* stopped = nullptr);
 
 }  // namespace webpagefetch

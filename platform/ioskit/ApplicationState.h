@@ -22,6 +22,8 @@ void setIdleTimerDisabled(bool disabled);
 
 // Posted (with no object) as the application is about to resign active.
 inline constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+// Posted (with no object) once the application entered the background.
+inline constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 // Posted (with no object) when the status bar is hidden or shown.
 inline constexpr const char* kStatusBarDidChangeNotification = "UIApplicationDidChangeStatusBarFrameNotification";
 bool isStatusBarHidden();

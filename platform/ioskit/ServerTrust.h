@@ -14,8 +14,10 @@
 namespace ioskit {
 
 struct ServerTrustEvaluation {
-    // SecTrustResultType's values this evaluation gives.
-    enum Result : int32_t { kProceed = 1, kRecoverableTrustFailure = 5 };
+    // SecTrustResultType's values: this evaluation gives proceed or a
+    // recoverable failure; unspecified (a chain the user set no trust
+    // setting for) passes as proceed does.
+    enum Result : int32_t { kProceed = 1, kUnspecified = 4, kRecoverableTrustFailure = 5 };
     int32_t result = kRecoverableTrustFailure;
     // "sha256//" and base64 (publicKeyPinOf).
     std::string publicKeyPin;

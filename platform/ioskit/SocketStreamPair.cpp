@@ -120,6 +120,11 @@ void clearTrustedCertificates() {
     extraAuthorities().clear();
 }
 
+std::vector<std::string> trustedCertificates() {
+    std::lock_guard<std::mutex> hold(trustLock());
+    return extraAuthorities();
+}
+
 SocketStreamPair::SocketStreamPair(std::string host, int32_t port) : m_host(std::move(host)), m_port(port) {}
 
 SocketStreamPair::~SocketStreamPair() { close(); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct x509_st;
 
@@ -68,5 +69,7 @@ std::string publicKeyPinOf(x509_st* certificate);
 // Certificate authorities (PEM) trusted besides the system's: a test's own.
 void addTrustedCertificates(const std::string& pem);
 void clearTrustedCertificates();
+// Those added so far (the web view's loads hand them to libcurl).
+std::vector<std::string> trustedCertificates();
 
 }  // namespace ioskit

@@ -20,17 +20,6 @@ WebLoader& installedLoader() {
     return loader;
 }
 
-WebLoadResult loadThroughLoader(const std::string& url) {
-    WebLoader loader;
-    {
-        std::lock_guard<std::mutex> hold(loaderLock());
-        loader = installedLoader();
-    }
-    if (!loader)
-        return {url, "", "", WebError{kURLErrorDomain, kURLErrorBadURL, urlErrorDescription(kURLErrorBadURL)}};
-    return loader(url);
-}
-
 // Where the markup `needle` (lower-case ASCII, its first byte not a
 // letter) first stands in `text` from `from`, its letters in either case,
 // or npos: a page is searched in place (a page may be megabytes long).
@@ -68,9 +57,26 @@ const char* urlErrorDescription(int32_t code) {
     }
 }
 
+WebError urlError(int32_t code, std::string failingURL) {
+    return WebError{kURLErrorDomain, code, urlErrorDescription(code), std::move(failingURL)};
+}
+
 void setWebLoader(WebLoader loader) {
     std::lock_guard<std::mutex> hold(loaderLock());
     installedLoader() = std::move(loader);
+}
+
+WebLoadResult loadWithWebLoader(const WebLoadRequest& request) {
+    WebLoader loader;
+    {
+        std::lock_guard<std::mutex> hold(loaderLock());
+        loader = installedLoader();
+    }
+    WebLoadResult result =
+        loader ? loader(request) : WebLoadResult{request.url, "", "", urlError(kURLErrorBadURL)};
+    if (result.error.has_value() && result.error->failingURL.empty())
+        result.error->failingURL = request.url;
+    return result;
 }
 
 std::string pageTitle(const std::string& body) {
@@ -108,8 +114,13 @@ void WebView::followLink(const std::string& url) {
     navigate(url, WebNavigationType::kLinkClicked, std::nullopt, -1);
 }
 
+void WebView::trustServerKey(const std::string& host, const std::string& publicKeyPin) {
+    m_serverKeys[host] = publicKeyPin;
+}
+
 void WebView::stopLoading() {
     m_generation++;
+    m_jobs.stopAll();
     m_loading = false;
     if (m_index >= 0)
         m_requestURL = m_history[size_t(m_index)].url;
@@ -154,42 +165,56 @@ void WebView::navigate(const std::string& url, WebNavigationType type, std::opti
             return;
         m_loading = true;
         m_requestURL = url;
+        std::map<std::string, std::string> serverKeys = std::move(m_serverKeys);
+        m_serverKeys.clear();
         if (m_delegate != nullptr)
             m_delegate->didStartLoad(*this);
-        mainThreadQueue().post([this, alive, url, given, historyIndex, generation] {
+        mainThreadQueue().post([this, alive, url, given, historyIndex, generation, serverKeys] {
             if (!alive.expired() && generation == m_generation)
-                load(url, given, historyIndex, generation);
+                load(url, given, historyIndex, generation, serverKeys);
         });
     });
 }
 
-void WebView::load(const std::string& url, std::optional<Page> given, int32_t historyIndex, uint64_t generation) {
-    Page page;
+void WebView::load(const std::string& url, std::optional<Page> given, int32_t historyIndex, uint64_t generation,
+                   std::map<std::string, std::string> serverKeys) {
     if (given.has_value()) {
-        page = *given;
-    } else {
-        WebLoadResult result = loadThroughLoader(url);
-        if (generation != m_generation)
-            return;
-        if (result.error.has_value()) {
-            m_loading = false;
-            if (m_index >= 0)
-                m_requestURL = m_history[size_t(m_index)].url;
-            if (m_delegate != nullptr)
-                m_delegate->didFailLoad(*this, *result.error);
-            return;
-        }
-        page = Page{result.url.empty() ? url : result.url, result.mimeType, std::move(result.body), false};
+        show(std::move(*given), historyIndex);
+        return;
     }
+    m_jobs.start([this, url, serverKeys = std::move(serverKeys), historyIndex,
+                  generation](const std::atomic<bool>& stopped) -> std::function<void()> {
+        WebLoadResult result = loadWithWebLoader(WebLoadRequest{url, serverKeys, &stopped});
+        return [this, url, result = std::move(result), historyIndex, generation]() mutable {
+            finishLoad(url, std::move(result), historyIndex, generation);
+        };
+    });
+}
+
+void WebView::finishLoad(const std::string& url, WebLoadResult result, int32_t historyIndex, uint64_t generation) {
+    if (generation != m_generation)
+        return;
+    if (result.error.has_value()) {
+        m_loading = false;
+        if (m_index >= 0)
+            m_requestURL = m_history[size_t(m_index)].url;
+        if (m_delegate != nullptr)
+            m_delegate->didFailLoad(*this, *result.error);
+        return;
+    }
+    show(Page{result.url.empty() ? url : result.url, result.mimeType, std::move(result.body), false}, historyIndex);
+}
+
+void WebView::show(Page page, int32_t historyIndex) {
     if (historyIndex >= 0) {
         m_index = historyIndex;
-        m_history[size_t(m_index)] = page;
+        m_history[size_t(m_index)] = std::move(page);
     } else {
         m_history.resize(size_t(m_index + 1));
-        m_history.push_back(page);
+        m_history.push_back(std::move(page));
         m_index = int32_t(m_history.size()) - 1;
     }
-    m_requestURL = page.url;
+    m_requestURL = m_history[size_t(m_index)].url;
     m_loading = false;
     if (m_delegate != nullptr)
         m_delegate->didFinishLoad(*this);

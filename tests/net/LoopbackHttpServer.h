@@ -39,6 +39,7 @@ public:
         m_thread.join();
     }
 
+    int port() const { return m_port; }
     // The URL of `path` on `host` ("127.0.0.1" or "localhost").
     std::string url(const char* host, const char* path) const {
         return std::string("http://") + host + ":" + std::to_string(m_port) + path;

@@ -28,6 +28,7 @@
 class CocoaURLStreamProvider;
 class CorePlayer;
 class ScriptPlayer;
+class ScriptObject;
 struct ScriptPlayerHandle;
 class SecurityContext;
 class UrlAccessCheck;
@@ -137,10 +138,12 @@ private:
     // ---- What the load tells legacy script (URLStreamLoaderEvents.cpp) ----
     void tellLoadStart();
     void tellLoadProgress();
-    // After the completion or the failure: "onLoadComplete" or
-    // "onLoadError", and the record goes.
+    // After the completion or the failure: "onLoadComplete" (the record
+    // moves to the player's list of clip loads) or "onLoadError" (the
+    // record goes).
     void tellLoadEnd(bool failed);
     void tellListener(const char* event, const ScriptAtom* arguments, int32_t count);
+    void tellListener(ScriptObject* listener, const char* event, const ScriptAtom* arguments, int32_t count);
     // The clip the listener events name (undefined when it is gone).
     ScriptAtom listenerClip();
     // A data-loading object of version 8 content or later hears the HTTP

@@ -30,7 +30,11 @@ ScriptAtom URLStreamLoader::listenerClip() {
 }
 
 void URLStreamLoader::tellListener(const char* event, const ScriptAtom* arguments, int32_t count) {
-    ScriptObject* object = m_listener->ref->listener();
+    tellListener(m_listener->ref->listener(), event, arguments, count);
+}
+
+void URLStreamLoader::tellListener(ScriptObject* object, const char* event, const ScriptAtom* arguments,
+                                   int32_t count) {
     if (object != nullptr)
         m_player->broadcastMessage(
             object, m_player->cStringToStringAtom(event, m_player->getContentVersion()), arguments, count);
@@ -76,7 +80,12 @@ void URLStreamLoader::tellLoadEnd(bool failed) {
     } else {
         m_listener->completed = true;
         arguments[1].setInt(m_player, status);
-        tellListener("onLoadComplete", arguments, 2);
+        // The record moves to the player's list of clip loads, where it
+        // waits for the movie's "onLoadInit".
+        ScriptObject* listener = m_listener->ref->listener();
+        if (ScriptPlayer* target = getTarget())
+            m_player->enterClipLoad(target, std::move(m_listener));
+        tellListener(listener, "onLoadComplete", arguments, 2);
     }
     m_listener.reset();
 }

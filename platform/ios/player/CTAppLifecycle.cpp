@@ -101,6 +101,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
 
 void CTAppLifecycle::applicationDidEnterBackground() {
     applicationWillResignActive();
+    ioskit::NotificationCenter::defaultCenter().post(ioskit::kDidEnterBackgroundNotification, nullptr);
     // An application that exits on suspend is ended by the platform: its
     // termination.
     if (CTAppDescriptor::activeDescriptor().exitsOnSuspend()) {

@@ -8,6 +8,7 @@
 
 #include "platform/ioskit/MainThreadQueue.h"
 #include "platform/ioskit/WebView.h"
+#include "tests/platform/ioskit/MainQueueSettling.h"
 
 namespace {
 
@@ -30,19 +31,16 @@ public:
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ioskit::setWebLoader([](const std::string& url) {
+        ioskit::setWebLoader([](const ioskit::WebLoadRequest& request) {
+            const std::string& url = request.url;
             if (url.find("closed") != std::string::npos)
-                return ioskit::WebLoadResult{url, "", "", ioskit::WebError{ioskit::kURLErrorDomain, -1004,
-                                                                           ioskit::urlErrorDescription(-1004)}};
+                return ioskit::WebLoadResult{url, "", "", ioskit::urlError(-1004)};
             return ioskit::WebLoadResult{url, "text/html", "<html><title>Page " + url + "</title></html>", {}};
         });
         view.setDelegate(&delegate);
     }
     void TearDown() override { ioskit::setWebLoader(nullptr); }
-    void settle() {
-        while (ioskit::mainThreadQueue().runPending() > 0) {
-        }
-    }
+    void settle() { ioskit_testing::settleMainQueue(); }
 
     RecordingDelegate delegate;
     ioskit::WebView view;

@@ -1,6 +1,7 @@
 // What network loads tell legacy script: a movie-clip loader's listener
 // hears the start, progress and end of its load (a 404 is an error whose
-// text depends on whether the load had started), and a data object of
+// text depends on whether the load had started) and, once the loaded
+// movie's frame ran, its init, and a data object of
 // version 8 content or later hears the HTTP status of its load.
 #include <chrono>
 #include <string>
@@ -136,6 +137,24 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
                 if (std::string(span.name).rfind(".network.loader.", 0) == 0)
                     spans.emplace_back(span.name);
             EXPECT_EQ(spans, c.spans) << c.version << " " << c.path;
+            // A completed load waits in the player's list of clip loads
+            // until the frame step tells its listener "onLoadInit", once.
+            const bool completed = c.calls.back().rfind("onLoadComplete", 0) == 0;
+            EXPECT_EQ(player.pendingLoadInitCount(), completed ? 1u : 0u) << c.path;
+            std::vector<std::string> withInit = c.calls;
+            if (completed)
+                withInit.emplace_back("onLoadInit,clip");
+            // Frame steps on the player's clock until the list is empty.
+            player.rootPlayer()->becomePlayable();
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (player.pendingLoadInitCount() > 0 && std::chrono::steady_clock::now() < until) {
+                player.doPlay(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(g_loadEventCalls, withInit) << c.path;
+            player.callPendingLoadInits();
+            EXPECT_EQ(g_loadEventCalls.size(), withInit.size()) << "once";
+            EXPECT_EQ(player.pendingLoadInitCount(), 0u);
             EXPECT_EQ(player.legacyStack(0).top(), 0u);
         }));
     }

@@ -2,7 +2,9 @@
 // client lays over them: maxChars and restrict in the control's questions,
 // "change" only for edits that change the text, Return as a key press that
 // clears the focus, the clear button of narrow editors, the full-screen
-// factor, and a StageText that meets the classic field's keyboard.
+// factor, a StageText that meets the classic field's keyboard, and a touch
+// on a StageWebView that ends the field's editing unless it falls on the
+// keyboard.
 #include <string>
 #include <vector>
 
@@ -11,8 +13,13 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "display/geometry/Matrix.h"
 #include "extensions/stagetext/CTStageText.h"
 #include "extensions/stagetext/StageTextObject.h"
+#include "extensions/webview/PlatformWebViewIOS.h"
+#include "extensions/webview/StageWebViewObject.h"
+#include "platform/ios/player/CTNativeControls.h"
+#include "player/script/RuntimeHooks.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
@@ -267,6 +274,64 @@ TEST_F(ClassicFieldEditingTest, AStageTextTapWhileTheFieldsKeyboardIsUpAsksNothi
         EXPECT_TRUE(scene.entries(log).empty());
         control.resignFirstResponder();
         setOnObject(scene, stageText, "stage", Nerith::kNullObjectValue);
+    });
+}
+
+// Hooks that let the content use every permission (a StageWebView asks).
+class PermittingEditingHooks final : public PlayerScript::RuntimeHooks {
+public:
+    static constexpr int kAllocFlags = TXgc::gcFlagZero;
+    Nerith::Exception* checkPermission(Nerith::String*, Nerith::String*) override { return nullptr; }
+    Nerith::String* applicationId() override { return nullptr; }
+    Nerith::String* applicationIdentity() override { return nullptr; }
+    Nerith::String* urlToNativePath(Nerith::String*) override { return nullptr; }
+    Nerith::String* resolveAppUrl(Nerith::String*, Nerith::String*) override { return nullptr; }
+    Nerith::String* applicationStorageRoot() override { return nullptr; }
+    Nerith::String* runtimeStorageDirectory() override { return nullptr; }
+    void setTrustApplicationDomain(bool) override {}
+    uint32_t getFlags() override { return 0; }
+    Nerith::String* interfaceText(Nerith::String*) override { return nullptr; }
+};
+
+TEST_F(ClassicFieldEditingTest, ATouchOnAWebViewEndsTheFieldsEditingUnlessItFallsOnTheKeyboard) {
+    withEditing([](EventScene& scene, TextEditController& controller) {
+        scene.core.setRuntimeHooks(new (scene.core.gc(), PermittingEditingHooks::kAllocFlags) PermittingEditingHooks());
+        Nerith::ScriptInstance* webView = scene.construct(Abc::StageWebView::kClassId, {});
+        // Stage pixels are view pixels.
+        DisplayList* list = scene.stage()->displayList();
+        MATRIX matrix = list->getDisplayMatrix();
+        matrix.setA(1.0 / 20);
+        matrix.setD(1.0 / 20);
+        list->setDisplayMatrix(matrix);
+        setOnObject(scene, webView, "stage", scene.stage()->toValue());
+        // The lower half of the screen, where the keyboard rises.
+        Nerith::ScriptInstance* viewPort =
+            scene.construct(Abc::Rectangle::kClassId, {scene.core.doubleToValue(0), scene.core.doubleToValue(284),
+                                                       scene.core.doubleToValue(320), scene.core.doubleToValue(284)});
+        setOnObject(scene, webView, "viewPort", viewPort->toValue());
+        auto* platform = static_cast<PlatformWebViewIOS*>(
+            static_cast<PlayerScript::StageWebViewObject*>(webView)->platformView());
+
+        focusedInputField(scene, "ab");
+        setOnObject(scene, scene.stage(), "focus", Nerith::kNullObjectValue);
+        tap(scene, 100, 35);
+        ioskit::TextControl& editor = controller.editor(false);
+        ASSERT_TRUE(editor.isFirstResponder());
+        const double keyboardTop = 568 - ioskit::SoftKeyboard::kPortraitHeight;
+
+        // On the view where the keyboard covers it: the keyboard takes it.
+        EXPECT_EQ(ctnativecontrols::touchLanded(160, float(keyboardTop + 10), 160, float(keyboardTop + 10)), platform);
+        EXPECT_TRUE(editor.isFirstResponder()) << "the editing goes on";
+        EXPECT_TRUE(controller.isKeyboardActive());
+
+        // On the view above the keyboard: the editing ends.
+        EXPECT_EQ(ctnativecontrols::touchLanded(160, float(keyboardTop - 20), 160, float(keyboardTop - 20)), platform);
+        EXPECT_FALSE(editor.isFirstResponder());
+        EXPECT_FALSE(controller.isKeyboardActive());
+
+        setOnObject(scene, webView, "stage", Nerith::kNullObjectValue);
+        scene.callMethod(webView, "dispose");
+        scene.core.setRuntimeHooks(nullptr);
     });
 }
 

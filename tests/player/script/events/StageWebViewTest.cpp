@@ -20,12 +20,21 @@
 #include "platform/ios/player/CTNativeControls.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
+#include "platform/ioskit/AlertView.h"
+#include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/DeviceProfile.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/RunLoop.h"
+#include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SoftKeyboard.h"
+#include "platform/ioskit/VirtualClock.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "tests/net/LoopbackHttpServer.h"
+#include "tests/net/LoopbackHttpsServer.h"
+#include "tests/platform/ioskit/MainQueueSettling.h"
 #include "extensions/webview/StageWebViewObject.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/RuntimeHooks.h"
@@ -300,8 +309,7 @@ public:
     // The main queue turned until nothing is left; the labels heard since
     // the last call.
     std::vector<std::string> settle() {
-        while (ioskit::mainThreadQueue().runPending() > 0) {
-        }
+        ioskit_testing::settleMainQueue();
         std::vector<std::string> heard;
         const std::vector<std::string> all = m_scene.entries(m_log);
         for (size_t i = m_seen; i < all.size(); i++)
@@ -422,9 +430,9 @@ TEST_F(StageWebViewTest, HostsGoInASCIIBadEscapesAreRefusedAndAnErrorStatusStill
     withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
         WebViewEvents events(scene, webView);
         std::vector<std::string> requested;
-        ioskit::setWebLoader([&](const std::string& url) {
-            requested.push_back(url);
-            return ioskit::WebLoadResult{url, "text/html", "", {}};
+        ioskit::setWebLoader([&](const ioskit::WebLoadRequest& request) {
+            requested.push_back(request.url);
+            return ioskit::WebLoadResult{request.url, "text/html", "", {}};
         });
         scene.callMethod(webView, "loadURL", {Nerith::stringValue(scene.core.newStringUTF8("http://b\xC3\xBC" "cher/"))});
         events.settle();
@@ -438,6 +446,111 @@ TEST_F(StageWebViewTest, HostsGoInASCIIBadEscapesAreRefusedAndAnErrorStatusStill
         net_testing::LoopbackHttpServer server;
         scene.callMethod(webView, "loadURL", {scene.string(server.url("127.0.0.1", "/missing").c_str())});
         EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"}));
+    });
+}
+
+// Server certificates made here: a server for "localhost" signed by an
+// authority of the test's own, and the alerts the web view shows, each
+// answered with the button the test chose.
+class CertificateScene {
+public:
+    CertificateScene() {
+        loopback_tls::makeCertificate(authority, "Test Authority", nullptr, -1, 30, 1);
+        loopback_tls::makeCertificate(identity, "localhost", &authority, -1, 30, 2);
+        ioskit::setAlertAnswerer([this](const ioskit::AlertView& alert) {
+            alerts.push_back(alert.title() + ": " + alert.message());
+            return answer;
+        });
+    }
+    ~CertificateScene() {
+        ioskit::setAlertAnswerer(nullptr);
+        ioskit::clearTrustedCertificates();
+        ioskit::installDeviceProfile(nullptr);
+    }
+    void runSystemVersion(const char* version) {
+        device.systemVersion = version;
+        ioskit::installDeviceProfile(&device);
+    }
+
+    loopback_tls::KeyAndCertificate authority;
+    loopback_tls::KeyAndCertificate identity;
+    std::vector<std::string> alerts;
+    int32_t answer = 0;
+    ioskit::DeviceProfile device;
+};
+
+TEST_F(StageWebViewTest, AnUntrustedServerIsAskedAboutAndContinueTrustsItsKeyForTheRetryAlone) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        CertificateScene certificates;
+        net_testing::LoopbackHttpsServer server(certificates.identity, "<title>secure</title>");
+        WebViewEvents events(scene, webView);
+        const std::string page = server.url("localhost", "/page");
+        const auto load = [&] {
+            scene.callMethod(webView, "loadURL", {scene.string(page.c_str())});
+            return events.settle();
+        };
+        const char* kStoredText = "3228 The certificate for this server is invalid.";
+
+        certificates.answer = 1;  // Continue
+        EXPECT_EQ(load(), (Heard{"locationChange"})) << "no error: the side connection decides";
+        ASSERT_EQ(certificates.alerts.size(), 1u);
+        EXPECT_EQ(certificates.alerts[0].substr(0, certificates.alerts[0].find(':')), "Cannot Verify Server Identity");
+        EXPECT_NE(certificates.alerts[0].find("can't verify the identity of \"localhost\". To access this content "
+                                              "anyway, choose \"Continue\" and retry last action."),
+                  std::string::npos)
+            << certificates.alerts[0];
+        EXPECT_EQ(server.requests(), 1) << "the side connection fetched the page with the key trusted";
+
+        EXPECT_EQ(load(), (Heard{"complete"})) << "the retry loads";
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "secure");
+        EXPECT_EQ(certificates.alerts.size(), 1u) << "no second alert";
+
+        // The navigation after the retry asks again; Cancel before 5.0
+        // cancels the challenge and the failure is reported.
+        certificates.runSystemVersion("4.3");
+        certificates.answer = 0;
+        EXPECT_EQ(load(), (Heard{"error"}));
+        EXPECT_EQ(certificates.alerts.size(), 2u);
+        EXPECT_EQ(events.lastError(), kStoredText);
+
+        // From 5.0 on Cancel leaves the challenge open: the failure comes at
+        // the side connection's time-out.
+        certificates.runSystemVersion("7.1");
+        ioskit::VirtualClock clock;
+        clock.setSleepsAdvanceTime(true);
+        ioskit::Clock* realClock = ioskit::installClock(&clock);
+        EXPECT_EQ(load(), Heard{});
+        EXPECT_EQ(certificates.alerts.size(), 3u);
+        ioskit::mainRunLoop().runForMilliseconds(59000);
+        EXPECT_EQ(events.settle(), Heard{});
+        ioskit::mainRunLoop().runForMilliseconds(2000);
+        EXPECT_EQ(events.settle(), (Heard{"error"}));
+        EXPECT_EQ(events.lastError(), kStoredText);
+        ioskit::installClock(realClock);
+    });
+}
+
+TEST_F(StageWebViewTest, ATrustedChainAsksNothingAndTheBackgroundCancelsAShownAlert) {
+    withWebView([](EventScene& scene, PlayerScript::StageWebViewObject* webView) {
+        CertificateScene certificates;
+        net_testing::LoopbackHttpsServer server(certificates.identity, "<title>trusted</title>");
+        WebViewEvents events(scene, webView);
+        ioskit::addTrustedCertificates(loopback_tls::pemOf(certificates.authority.certificate));
+        scene.callMethod(webView, "loadURL", {scene.string(server.url("localhost", "/").c_str())});
+        EXPECT_EQ(events.settle(), (Heard{"locationChange", "complete"}));
+        EXPECT_EQ(shownValue(scene, scene.property(webView, "title")), "trusted");
+        EXPECT_TRUE(certificates.alerts.empty());
+
+        ioskit::clearTrustedCertificates();
+        certificates.runSystemVersion("4.3");
+        certificates.answer = ioskit::kLeaveAlertShown;
+        scene.callMethod(webView, "loadURL", {scene.string(server.url("localhost", "/other").c_str())});
+        EXPECT_EQ(events.settle(), (Heard{"locationChange"}));
+        ASSERT_EQ(ioskit::AlertView::visibleAlerts().size(), 1u);
+        ioskit::NotificationCenter::defaultCenter().post(ioskit::kDidEnterBackgroundNotification, nullptr);
+        EXPECT_TRUE(ioskit::AlertView::visibleAlerts().empty());
+        EXPECT_EQ(events.settle(), (Heard{"error"})) << "as a Cancel";
+        EXPECT_EQ(events.lastError(), "3228 The certificate for this server is invalid.");
     });
 }
 
