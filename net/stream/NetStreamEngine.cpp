@@ -1,13 +1,425 @@
 #include "net/stream/NetStreamEngine.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "net/stream/MediaMessage.h"
+#include "net/stream/StreamControl.h"
+#include "net/stream/rtmp/TagRecordWriter.h"
+
+namespace {
+
+// The chunk writer's share of each channel kind.
+constexpr uint32_t kChannelWeights[NetStreamEngine::kChannelCount] = {100, 1, 10, 10};
+
+int32_t steadyMs() {
+    using namespace std::chrono;
+    return int32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void writeCommandValue(TagRecordWriter& buffer, const CommandValue& value) {
+    switch (value.kind) {
+        case CommandValue::kBoolean:
+            buffer.writeU8(1);
+            buffer.writeU8(value.boolean ? 1 : 0);
+            break;
+        case CommandValue::kNumber:
+            buffer.writeU8(0);
+            buffer.writeDouble(value.number);
+            break;
+        case CommandValue::kString:
+            buffer.writeU8(2);
+            buffer.writeStringBytes(value.text.data(), uint32_t(value.text.size()), 2);
+            break;
+        case CommandValue::kUndefined:
+            buffer.writeU8(6);
+            break;
+        default:
+            // An object the engine cannot write goes as null.
+            buffer.writeU8(5);
+            break;
+    }
+}
+
+}  // namespace
+
+NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connection(connection) {
+    registerChannels();
+    resetPlayback(true, false);
+}
 
 NetStreamEngine::~NetStreamEngine() {
+    if (!m_disposed && m_connection != nullptr)
+        unregisterChannels();
+    m_control.reset();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
         cache->resetInfoCache();
 }
+
+// ---- Channels ----
+
+void NetStreamEngine::registerChannels() {
+    for (int kind = 0; kind < kChannelCount; kind++) {
+        MessageChannel& channel = m_channels[kind];
+        channel.clearOutgoing();
+        channel.setConnection(m_connection != nullptr ? m_connection->channelConnection() : nullptr);
+        channel.setStream(&m_channelLink);
+        if (kind == kAudioChannel)
+            channel.setLimit(1000, 500);
+        else
+            channel.setLimit(-1, 1);
+        if (m_connection != nullptr)
+            m_connection->addChunkStream(channel.chunkStream(), kChannelWeights[kind], kind);
+    }
+}
+
+void NetStreamEngine::unregisterChannels() {
+    for (MessageChannel& channel : m_channels) {
+        if (m_connection != nullptr)
+            m_connection->retireChunkStream(channel.chunkStream());
+        channel.setConnection(nullptr);
+    }
+}
+
+// ---- Lifecycle ----
+
+int32_t NetStreamEngine::connectionTime() {
+    return m_connection != nullptr ? m_connection->streamClockMs() : steadyMs();
+}
+
+int32_t NetStreamEngine::nowMs() {
+    return connectionTime();
+}
+
+void NetStreamEngine::close(bool disposing) {
+    if (m_control)
+        m_control->closeStream(disposing);
+    resetPlayback(false, disposing);
+    applyBufferTime(m_bufferTime, true);
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_paused = false;
+        m_playRequested = false;
+        m_time = 0;
+        m_streamMode = kIdle;
+        m_requestedStart = -1;
+        m_expectedPauseNotifications = 0;
+        m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
+        m_currentStreamName.clear();
+    }
+    m_buffer.clearMarkers();
+    setPublishing(false);
+}
+
+void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (m_control)
+            m_control->resetState(!keepControl);
+        if (destroyParts)
+            m_control.reset();
+        m_videoCodecId.store(kNoTrack);
+        m_audioCodecByte.store(kNoTrack);
+        m_pendingStartTime.store(-1);
+        m_lastAudioFedTime.store(-1);
+        m_lastVideoFedTime.store(-1);
+        m_timeJumpPending.store(false);
+        m_serverStarted = false;
+        m_serverStopped = false;
+    }
+    m_buffer.clearMarkers();
+}
+
+void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
+    m_buffer.setBufferTime(ms);
+    if (ms == 0 || clearQueues)
+        m_buffer.reset(0, false);
+}
+
+void NetStreamEngine::clearPlayFlags() {
+    CriticalSectionHolder hold(&m_stateLock);
+    m_pendingStartTime.store(-1);
+    m_lastAudioFedTime.store(-1);
+    m_lastVideoFedTime.store(-1);
+    m_serverStopped = false;
+    m_buffer.clearEndOfStream();
+}
+
+void NetStreamEngine::dispose() {
+    if (m_disposed)
+        return;
+    if (m_connection != nullptr)
+        unregisterChannels();
+    m_disposed = true;
+    close(true);
+}
+
+void NetStreamEngine::takeStreamId(uint32_t id) {
+    setStreamId(id);
+    for (MessageChannel& channel : m_channels)
+        channel.restampAndAdopt();
+    if (m_bufferTime != 0)
+        sendBufferLength();
+}
+
+// ---- Engine control ----
+
+void NetStreamEngine::setBufferTime(uint32_t ms) {
+    if (ms == m_bufferTime)
+        return;
+    {
+        CriticalSectionHolder state(&m_stateLock);
+        CriticalSectionHolder buffer(&m_buffer.lock());
+        if (m_bufferTime == 0 && ms != 0 && !m_timeJumpPending.load())
+            pendTimeJump(int32_t(m_time * 1000));
+        m_bufferTime = ms;
+        applyBufferTime(ms, false);
+    }
+    if (m_connection != nullptr)
+        sendBufferLength();
+}
+
+void NetStreamEngine::sendBufferLength() {
+    const uint32_t id = streamId();
+    const uint8_t event[10] = {uint8_t(kSetBufferLengthEvent >> 8), uint8_t(kSetBufferLengthEvent),
+                               uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id),
+                               uint8_t(m_bufferTime >> 24), uint8_t(m_bufferTime >> 16),
+                               uint8_t(m_bufferTime >> 8), uint8_t(m_bufferTime)};
+    m_connection->queueUserControl(event, int32_t(sizeof event));
+}
+
+bool NetStreamEngine::inBufferSeekActive() {
+    return m_inBufferSeekSetting && m_bufferTime != 0 && m_connection != nullptr &&
+           m_connection->hasServerCapability(0x40);
+}
+
+void NetStreamEngine::onStreamBegin(bool begin) {
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (begin) {
+            m_buffer.reset(0, false);
+            pendTimeJump(-1);
+        }
+        m_resumeWait.store(false);
+        m_serverStarted = true;
+    }
+    m_buffer.clearEndOfStream();
+}
+
+void NetStreamEngine::onStreamRecorded(bool recorded) {
+    m_buffer.setRecorded(recorded);
+    if (recorded && m_bufferTime == 0)
+        setBufferTime(m_minBufferTime);
+}
+
+void NetStreamEngine::pendTimeJump(int32_t startMs) {
+    m_pendingStartTime.store(startMs);
+    m_timeJumpPending.store(true);
+}
+
+void NetStreamEngine::noteRebuffer() {
+    m_minBufferTime = m_rebuffered ? kLaterRebufferTime : kFirstRebufferTime;
+    m_rebuffered = true;
+    if (m_minBufferTime > m_bufferTime)
+        setBufferTime(m_minBufferTime);
+}
+
+void NetStreamEngine::noteServerStart() {
+    m_serverStarted = true;
+    m_serverStopped = false;
+}
+
+void NetStreamEngine::noteServerStop() {
+    if (m_serverStarted)
+        m_serverStopped = true;
+}
+
+void NetStreamEngine::notePlayReported(bool started, bool stopped) {
+    if (started)
+        noteServerStart();
+    if (stopped)
+        m_serverStopped = true;
+}
+
+bool NetStreamEngine::swallowPauseNotification() {
+    if (m_expectedPauseNotifications <= 0)
+        return false;
+    m_expectedPauseNotifications--;
+    return true;
+}
+
+void NetStreamEngine::dispatchBufferStatus(const char* code, const char* description) {
+    dispatchStatus(code, "status", description);
+}
+
+void NetStreamEngine::dispatchStatus(const char* code, const char*, const char*) {
+    m_dispatchedCodes.emplace_back(code);
+}
+
+StreamControl& NetStreamEngine::control() {
+    if (!m_control)
+        m_control = std::make_unique<ServerStreamControl>(*this);
+    return *m_control;
+}
+
+// ---- Server messages ----
+
+void NetStreamEngine::receiveMessage(MediaMessage* message) {
+    switch (message->type()) {
+        case 8:
+        case 9:
+        case 40:
+        case 41:
+            if (m_buffer.bufferTime() != 0) {
+                m_buffer.push(message, false);
+                return;
+            }
+            if (!m_zeroBufferSaid.exchange(true))
+                std::fprintf(stderr, "not built yet: NetStream playback with bufferTime 0 (media dropped)\n");
+            MediaMessage::release(message);
+            return;
+        case 15:
+        case 17:
+        case 18:
+        case 20:
+            m_channels[kDataChannel].appendIncoming(message);
+            return;
+        default:
+            MediaMessage::release(message);
+            return;
+    }
+}
+
+// ---- Commands ----
+
+void NetStreamEngine::sendCommand(const char* name, double transactionId, const std::vector<CommandValue>& values) {
+    const bool amf3 = m_connection != nullptr && m_connection->streamObjectEncoding() > 2;
+    TagRecordWriter buffer;
+    writeCommandValue(buffer, CommandValue::of(std::string(name)));
+    writeCommandValue(buffer, CommandValue::of(transactionId));
+    writeCommandValue(buffer, CommandValue::null());
+    for (const CommandValue& value : values)
+        writeCommandValue(buffer, value);
+    sendCommandBody(buffer.data(), buffer.position(), amf3);
+}
+
+void NetStreamEngine::sendDeleteStream() {
+    TagRecordWriter buffer;
+    writeCommandValue(buffer, CommandValue::of(std::string("deleteStream")));
+    writeCommandValue(buffer, CommandValue::of(0.0));
+    writeCommandValue(buffer, CommandValue::null());
+    writeCommandValue(buffer, CommandValue::of(double(streamId())));
+    m_connection->sendConnectionCommand(kCommandAmf0, buffer.data(), buffer.position());
+}
+
+void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3) {
+    if (m_connection == nullptr || m_connection->isNullConnection() || length < 0)
+        return;
+    MessageChannel& channel = m_channels[kDataChannel];
+    const uint32_t now = uint32_t(connectionTime());
+    if (!amf3) {
+        channel.sendMessage(kCommandAmf0, bytes, length, now);
+        return;
+    }
+    std::vector<uint8_t> body(1, 0);
+    body.insert(body.end(), bytes, bytes + length);
+    channel.sendMessage(kCommandAmf3, body.data(), int32_t(body.size()), now);
+}
+
+// ---- Engine step ----
+
+void NetStreamEngine::advanceTime() {
+    CriticalSectionHolder hold(&m_stateLock);
+    if (m_timeJumpPending.load()) {
+        int32_t start = m_pendingStartTime.load();
+        // Without a decoder to say where the media start, a play starts at
+        // the oldest message buffered once the buffer is full.
+        if (start < 0 && !m_buffer.buffering())
+            start = m_buffer.earliestTimestamp();
+        if (start < 0)
+            return;
+        m_time = start / 1000.0;
+        if (!m_paused && !m_buffer.buffering()) {
+            m_buffer.startClock(connectionTime(), start);
+            m_pendingStartTime.store(-1);
+            m_timeJumpPending.store(false);
+        }
+        return;
+    }
+    if (m_paused || !m_buffer.clockRunning())
+        return;
+    const double now = m_buffer.playTime() / 1000.0;
+    if (now > m_time)
+        m_time = now;
+}
+
+void NetStreamEngine::consumePlayed() {
+    // Nothing decodes: what the clock has passed is done with.
+    if (!m_buffer.clockRunning())
+        return;
+    const double playedMs = m_time * 1000;
+    for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
+        CriticalSectionHolder hold(&m_buffer.lock());
+        while (MediaMessage* head = m_buffer.peekHead(kind)) {
+            if (double(head->timestamp()) > playedMs)
+                break;
+            if (kind == MediaMessage::kKindVideo)
+                m_lastVideoFedTime.store(int32_t(head->timestamp()));
+            else if (kind == MediaMessage::kKindAudio)
+                m_lastAudioFedTime.store(int32_t(head->timestamp()));
+            MediaMessage::release(m_buffer.popHead(kind));
+        }
+    }
+}
+
+int NetStreamEngine::process() {
+    if (m_streamMode != kPlayingMode)
+        return 0;
+    m_buffer.notifyStatus();
+    if (m_control)
+        m_control->service();
+    advanceTime();
+    consumePlayed();
+    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
+        !m_paused) {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_buffer.stopClock();
+        pendTimeJump(int32_t(m_time * 1000));
+    }
+    return 0;
+}
+
+// ---- Publishing ----
+
+int32_t NetStreamEngine::publishClock() {
+    const int32_t now = connectionTime();
+    CriticalSectionHolder hold(&m_stateLock);
+    if (m_clockOffset != -1)
+        return now + m_clockOffset - m_clockSetAt;
+    if (m_clockAnchor == -1)
+        m_clockAnchor = now;
+    if (m_clockAnchorStart == -1)
+        m_clockAnchorStart = now;
+    return now + m_clockAnchor - m_clockAnchorStart;
+}
+
+void NetStreamEngine::restartPublishClock(int32_t offset) {
+    if (offset == -1) {
+        const int32_t current = publishClock();
+        CriticalSectionHolder hold(&m_stateLock);
+        m_clockOffset = -1;
+        m_clockAnchor = current;
+        m_clockAnchorStart = -1;
+        return;
+    }
+    CriticalSectionHolder hold(&m_stateLock);
+    m_clockOffset = offset;
+    m_clockSetAt = connectionTime();
+}
+
+// ---- Data messages ----
 
 void NetStreamEngine::storeDataMessage(DataMessage which, const uint8_t* bytes, size_t length) {
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -312,6 +313,15 @@ uint32_t PlaybackBuffer::latestTimestamp() {
         if (m_tails[kind] != nullptr)
             latest = std::max(latest, m_tails[kind]->timestamp());
     return latest;
+}
+
+int32_t PlaybackBuffer::earliestTimestamp() {
+    CriticalSectionHolder hold(&m_lock);
+    int64_t earliest = -1;
+    for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo})
+        if (m_heads[kind] != nullptr && (earliest == -1 || m_heads[kind]->timestamp() < earliest))
+            earliest = m_heads[kind]->timestamp();
+    return int32_t(std::min<int64_t>(earliest, std::numeric_limits<int32_t>::max()));
 }
 
 bool PlaybackBuffer::isFull(const MediaMessage* justPushed) {

@@ -93,6 +93,8 @@ public:
     double bytesQueued(int kind);
     double durationQueued(int kind);
     uint32_t latestTimestamp();
+    // The oldest audio or video timestamp queued, -1 when none is.
+    int32_t earliestTimestamp();
     bool isEmpty(int kind);
 
     bool isFull(const MediaMessage* justPushed);
