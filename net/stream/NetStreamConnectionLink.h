@@ -7,6 +7,7 @@
 
 class ChunkStream;
 class MessageChannelConnection;
+class NetStreamEngine;
 
 class NetStreamConnectionLink {
 public:
@@ -20,11 +21,13 @@ public:
     virtual uint32_t streamObjectEncoding() = 0;
     // What the engine's channels send through.
     virtual MessageChannelConnection* channelConnection() = 0;
-    // The chunk writer lists and retires the channels' chunk streams.
+    // The chunk writer lists the channels' chunk streams (a channel
+    // retires its own).
     virtual void addChunkStream(ChunkStream* stream, uint32_t weight, int32_t kind) = 0;
-    virtual void retireChunkStream(ChunkStream* stream) = 0;
     // A command body for the connection's own command channel (stream 0).
     virtual void sendConnectionCommand(uint8_t type, const uint8_t* bytes, int32_t length) = 0;
+    // The engine goes: the connection forgets it.
+    virtual void removeStream(NetStreamEngine* stream) = 0;
     // A user control message of those bytes; the sender is woken.
     virtual void queueUserControl(const uint8_t* bytes, int32_t length) = 0;
 

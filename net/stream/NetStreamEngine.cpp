@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/StreamControl.h"
@@ -49,9 +51,10 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
-    if (!m_disposed && m_connection != nullptr)
-        unregisterChannels();
+    if (m_connection != nullptr)
+        m_connection->removeStream(this);
     m_control.reset();
+    MediaMessage::release(m_endDataMessage);
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
@@ -76,9 +79,10 @@ void NetStreamEngine::registerChannels() {
 }
 
 void NetStreamEngine::unregisterChannels() {
+    // The old records are retired in the writer; the fresh ones are listed
+    // nowhere.
     for (MessageChannel& channel : m_channels) {
-        if (m_connection != nullptr)
-            m_connection->retireChunkStream(channel.chunkStream());
+        channel.renewChunkStream();
         channel.setConnection(nullptr);
     }
 }
@@ -128,6 +132,8 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_timeJumpPending.store(false);
         m_serverStarted = false;
         m_serverStopped = false;
+        MediaMessage::release(std::exchange(m_endDataMessage, nullptr));
+        m_endHandled = false;
     }
     m_buffer.clearMarkers();
 }
@@ -145,6 +151,11 @@ void NetStreamEngine::clearPlayFlags() {
     m_lastVideoFedTime.store(-1);
     m_serverStopped = false;
     m_buffer.clearEndOfStream();
+}
+
+void NetStreamEngine::loseConnection() {
+    unregisterChannels();
+    m_connection = nullptr;
 }
 
 void NetStreamEngine::dispose() {
@@ -258,6 +269,53 @@ void NetStreamEngine::dispatchStatus(const char* code, const char*, const char*)
     m_dispatchedCodes.emplace_back(code);
 }
 
+void NetStreamEngine::receiveCommand(const MediaMessage&) {
+    if (!m_legacyCommandsSaid.exchange(true))
+        std::fprintf(stderr, "not built yet: commands to a NetStream without a script object (dropped)\n");
+}
+
+void NetStreamEngine::receiveDataMessage(const MediaMessage& message) {
+    receiveCommand(message);
+}
+
+bool NetStreamEngine::dispatchNextData() {
+    MediaMessage* message = m_channels[kDataChannel].takeIncoming(18);
+    if (message == nullptr) {
+        CriticalSectionHolder hold(&m_buffer.lock());
+        MediaMessage* head = m_buffer.peekHead(MediaMessage::kKindOther);
+        if (head == nullptr)
+            return false;
+        const bool due = m_buffer.endOfStream() ||
+                         (m_buffer.clockRunning() && double(head->timestamp()) <= double(m_buffer.playTime()));
+        if (!due)
+            return false;
+        message = m_buffer.popHead(MediaMessage::kKindOther);
+        if (double(message->timestamp()) / 1000 > m_time)
+            m_time = double(message->timestamp()) / 1000;
+    }
+    const std::string body(reinterpret_cast<const char*>(message->data()), message->length());
+    if (!m_endHandled && body.find("onPlayStatus") != std::string::npos &&
+        body.find("NetStream.Play.Complete") != std::string::npos) {
+        MediaMessage::release(m_endDataMessage);
+        m_endDataMessage = message;
+        return false;
+    }
+    receiveDataMessage(*message);
+    MediaMessage::release(message);
+    return true;
+}
+
+void NetStreamEngine::deliverEnd() {
+    if (m_endHandled || !m_buffer.endOfStream() || !m_buffer.isEmpty(MediaMessage::kKindAudio) ||
+        !m_buffer.isEmpty(MediaMessage::kKindVideo))
+        return;
+    m_endHandled = true;
+    if (MediaMessage* end = std::exchange(m_endDataMessage, nullptr)) {
+        receiveDataMessage(*end);
+        MediaMessage::release(end);
+    }
+}
+
 StreamControl& NetStreamEngine::control() {
     if (!m_control)
         m_control = std::make_unique<ServerStreamControl>(*this);
@@ -281,8 +339,15 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
             MediaMessage::release(message);
             return;
         case 15:
-        case 17:
         case 18:
+            // Data keeps its place among the media while a buffer plays.
+            if (m_buffer.bufferTime() != 0) {
+                m_buffer.push(message, false);
+                return;
+            }
+            m_channels[kDataChannel].appendIncoming(message);
+            return;
+        case 17:
         case 20:
             m_channels[kDataChannel].appendIncoming(message);
             return;
@@ -382,6 +447,7 @@ int NetStreamEngine::process() {
         m_control->service();
     advanceTime();
     consumePlayed();
+    deliverEnd();
     if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
         !m_paused) {
         CriticalSectionHolder hold(&m_stateLock);

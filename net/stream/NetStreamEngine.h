@@ -88,6 +88,28 @@ public:
     // A status of the stream: the base engine keeps the codes in order.
     virtual void dispatchStatus(const char* code, const char* level, const char* description);
     const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // A command (type 20, or 17) and a data message (type 18, or 15) the
+    // server sent the stream, in the frame's service. Only the script side
+    // reads them.
+    virtual void receiveCommand(const MediaMessage& message);
+    virtual void receiveDataMessage(const MediaMessage& message);
+    // Delivers the next data message when its time came; false when none
+    // is due. "onPlayStatus" with "NetStream.Play.Complete" waits for the
+    // end of playback.
+    bool dispatchNextData();
+    bool checkPolicyFile() const { return m_checkPolicyFile; }
+    void setCheckPolicyFile(bool on) { m_checkPolicyFile = on; }
+    bool useHardwareDecoder() const { return m_useHardwareDecoder; }
+    void setUseHardwareDecoder(bool on) { m_useHardwareDecoder = on; }
+    // Cleared when playing starts: the decoder choice is made then.
+    bool hardwareDecoderChoice() const { return m_hardwareDecoderChoice; }
+    // The grants of the last "|RtmpSampleAccess" message.
+    void setSampleAccess(bool audio, bool video) {
+        m_audioSampleAccess = audio;
+        m_videoSampleAccess = video;
+    }
+    bool audioSampleAccess() const { return m_audioSampleAccess; }
+    bool videoSampleAccess() const { return m_videoSampleAccess; }
 
     // ---- Lifecycle (main thread) ----
     NetStreamConnectionLink* connection() const { return m_connection; }
@@ -100,6 +122,8 @@ public:
     void clearPlayFlags();
     // The script object goes: the stream closes for good.
     void dispose();
+    // The connection closed: nothing is sent or received any more.
+    void loseConnection();
     // The server's createStream answer: every channel takes the id; with a
     // buffer time the server is told it.
     void takeStreamId(uint32_t id);
@@ -291,6 +315,8 @@ private:
     // The time by the clock, -1 while a jump waits.
     void advanceTime();
     void consumePlayed();
+    // The held end message goes once the media ran out after the end.
+    void deliverEnd();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
@@ -332,6 +358,14 @@ private:
     std::string m_currentStreamName;
     std::vector<std::string> m_dispatchedCodes;
     std::atomic<bool> m_zeroBufferSaid{false};
+    std::atomic<bool> m_legacyCommandsSaid{false};
+    bool m_checkPolicyFile = false;
+    bool m_useHardwareDecoder = true;
+    bool m_hardwareDecoderChoice = true;
+    bool m_audioSampleAccess = false;
+    bool m_videoSampleAccess = false;
+    MediaMessage* m_endDataMessage = nullptr;
+    bool m_endHandled = false;
     // The publishing clock.
     int32_t m_clockOffset = -1;
     int32_t m_clockSetAt = 0;

@@ -103,6 +103,7 @@ bool ServerStreamControl::playWithOptions(StreamCall& call, std::vector<CommandV
 bool ServerStreamControl::play(StreamCall& call) {
     NetStreamEngine& engine = m_engine;
     engine.m_playRequested = true;
+    engine.m_hardwareDecoderChoice = false;
     if (engine.m_streamMode == NetStreamEngine::kPublishingMode || engine.m_pendingClose) {
         engine.m_pendingClose = false;
         engine.close(false);

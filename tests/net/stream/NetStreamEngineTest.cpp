@@ -24,7 +24,7 @@ public:
     uint32_t streamObjectEncoding() override { return 0; }
     MessageChannelConnection* channelConnection() override { return this; }
     void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void retireChunkStream(ChunkStream*) override {}
+    void removeStream(NetStreamEngine*) override {}
     void sendConnectionCommand(uint8_t, const uint8_t* bytes, int32_t length) override {
         connectionCommands.emplace_back(bytes, bytes + length);
     }
