@@ -524,6 +524,8 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
                       call(toplevel, stream->toValue(), "play", {textValue(core, "clip")});
                   }).name,
                   "");
+        const Raised late = raised(core, [&] { set(toplevel, stream->toValue(), "useHardwareDecoder", Nerith::kFalseValue); });
+        EXPECT_EQ(late.id, 2037) << "the decoder was chosen when playing started";
         RtmpTestMessage bufferLength;
         ASSERT_TRUE(server.waitForMessage(
             [](const RtmpTestMessage& m) { return m.type == 4 && m.payload.size() == 10 && m.payload[1] == 3; },
