@@ -437,6 +437,10 @@ void NetStreamEngine::consumePlayed() {
             MediaMessage::release(m_buffer.popHead(kind));
         }
     }
+    // Played dry before the end: buffering again.
+    if (m_buffer.isEmpty(MediaMessage::kKindAudio) && m_buffer.isEmpty(MediaMessage::kKindVideo) &&
+        !m_buffer.endOfStream())
+        m_buffer.enterBuffering();
 }
 
 int NetStreamEngine::process() {

@@ -348,8 +348,8 @@ private:
     std::atomic<int32_t> m_lastVideoFedTime{-1};
     std::atomic<int32_t> m_videoCodecId{kNoTrack};
     std::atomic<int32_t> m_audioCodecByte{kNoTrack};
-    bool m_serverStarted = false;
-    bool m_serverStopped = false;
+    std::atomic<bool> m_serverStarted{false};
+    std::atomic<bool> m_serverStopped{false};
     int32_t m_requestedStart = -1;
     int32_t m_pendingSwitchPoint = -1;
     bool m_switchPending = false;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
@@ -190,6 +192,61 @@ TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) 
     EXPECT_TRUE(sentCommands(engine).empty());
     PlayOptionsCall later("switch", 7);
     EXPECT_FALSE(engine.control().playWithOptions(later, &rewritten)) << "goes to the server as it is";
+}
+
+TEST(NetStreamEngine, PlayedDryTheStreamReportsBufferEmptyAndRaisesItsBufferTime) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(200);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    connection.now += 400;
+    engine.process();
+    connection.now += 100;
+    engine.process();
+    EXPECT_EQ(engine.dispatchedCodes(), (std::vector<std::string>{"NetStream.Buffer.Full", "NetStream.Buffer.Empty"}));
+    EXPECT_EQ(engine.bufferTime(), 5000u) << "the first rebuffer asks for 5 s";
+    const double stopped = engine.time();
+    connection.now += 1000;
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), stopped) << "the clock waits for the buffer";
+}
+
+// Network threads push while the main thread steps, pauses and seeks.
+TEST(NetStreamEngine, MessagesPushedFromANetworkThreadMeetTheEngineStep) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(1);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    std::atomic<bool> done{false};
+    std::thread network([&] {
+        for (uint32_t time = 0; time < 4000; time += 10) {
+            engine.receiveMessage(keyedVideo(time, time % 500 == 0 ? 1 : 2));
+            if (time % 1000 == 0)
+                engine.onStreamBegin(true);
+        }
+        done = true;
+    });
+    for (int step = 0; step < 2000 && !done; step++) {
+        engine.process();
+        engine.dispatchNextData();
+        if (step % 100 == 50) {
+            ValueStreamCall pause = callOf("pause", {CommandValue::of(step % 200 == 50), CommandValue::of(0.0)});
+            engine.control().pause(pause);
+        }
+        if (step % 300 == 0) {
+            ValueStreamCall seek = callOf("seek", {CommandValue::of(double(step))});
+            engine.control().seek(seek);
+        }
+        std::this_thread::yield();
+    }
+    network.join();
+    engine.close(false);
+    EXPECT_EQ(engine.playbackBuffer().bufferedLength(false), 0u);
 }
 
 TEST(NetStreamEngine, PlayOptionsTransitions) {
