@@ -14,6 +14,10 @@ namespace {
 // The chunk writer's share of each channel kind.
 constexpr uint32_t kChannelWeights[NetStreamEngine::kChannelCount] = {100, 1, 10, 10};
 
+// What is not built is said once per process.
+std::atomic<bool> s_zeroBufferSaid{false};
+std::atomic<bool> s_legacyCommandsSaid{false};
+
 int32_t steadyMs() {
     using namespace std::chrono;
     return int32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -270,7 +274,7 @@ void NetStreamEngine::dispatchStatus(const char* code, const char*, const char*)
 }
 
 void NetStreamEngine::receiveCommand(const MediaMessage&) {
-    if (!m_legacyCommandsSaid.exchange(true))
+    if (!s_legacyCommandsSaid.exchange(true))
         std::fprintf(stderr, "not built yet: commands to a NetStream without a script object (dropped)\n");
 }
 
@@ -334,7 +338,7 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
                 m_buffer.push(message, false);
                 return;
             }
-            if (!m_zeroBufferSaid.exchange(true))
+            if (!s_zeroBufferSaid.exchange(true))
                 std::fprintf(stderr, "not built yet: NetStream playback with bufferTime 0 (media dropped)\n");
             MediaMessage::release(message);
             return;

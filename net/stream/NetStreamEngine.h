@@ -357,8 +357,6 @@ private:
     int32_t m_expectedPauseNotifications = 0;
     std::string m_currentStreamName;
     std::vector<std::string> m_dispatchedCodes;
-    std::atomic<bool> m_zeroBufferSaid{false};
-    std::atomic<bool> m_legacyCommandsSaid{false};
     bool m_checkPolicyFile = false;
     bool m_useHardwareDecoder = true;
     bool m_hardwareDecoderChoice = true;
