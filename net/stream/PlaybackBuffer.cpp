@@ -347,18 +347,21 @@ void PlaybackBuffer::checkFull(const MediaMessage* justPushed) {
 }
 
 void PlaybackBuffer::enterBuffering() {
-    CriticalSectionHolder hold(&m_lock);
-    if (m_buffering || m_bufferTime == 0)
-        return;
-    m_owner->noteRebuffer();
-    if (m_wasFull)
-        m_emptyTime = m_owner->nowMs();
-    if (!m_owner->hasAudioTrack()) {
-        m_clockWallStart = -1;
-        m_clockMediaStart = 0;
-        m_owner->pendTimeJump(int32_t(m_owner->timeSeconds() * 1000));
+    {
+        CriticalSectionHolder hold(&m_lock);
+        if (m_buffering || m_bufferTime == 0)
+            return;
+        if (m_wasFull)
+            m_emptyTime = m_owner->nowMs();
+        if (!m_owner->hasAudioTrack()) {
+            m_clockWallStart = -1;
+            m_clockMediaStart = 0;
+            m_owner->pendTimeJump(int32_t(m_owner->timeSeconds() * 1000));
+        }
+        m_buffering = true;
     }
-    m_buffering = true;
+    // The owner takes its state lock, which comes before this one.
+    m_owner->noteRebuffer();
 }
 
 void PlaybackBuffer::setBufferTime(uint32_t ms) {

@@ -47,7 +47,8 @@ public:
     virtual void markTimeJump() = 0;
     virtual uint32_t bufferTimeMax() = 0;
     // The buffer ran empty: the stream raises its smallest buffer time
-    // (higher after the first time) and applies it when that grows.
+    // (higher after the first time) and applies it when that grows. Called
+    // outside the buffer's lock.
     virtual void noteRebuffer() = 0;
     // A play start or stop reached script (server streams keep both).
     virtual void notePlayReported(bool started, bool stopped) = 0;
@@ -99,6 +100,7 @@ public:
 
     bool isFull(const MediaMessage* justPushed);
     void checkFull(const MediaMessage* justPushed);
+    // Must not be called holding the buffer's lock (the owner is told).
     void enterBuffering();
     void setBufferTime(uint32_t ms);
     uint32_t bufferTime();
