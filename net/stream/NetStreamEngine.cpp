@@ -1,5 +1,6 @@
 #include "net/stream/NetStreamEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,8 +16,9 @@ namespace {
 constexpr uint32_t kChannelWeights[NetStreamEngine::kChannelCount] = {100, 1, 10, 10};
 
 // What is not built is said once per process.
-std::atomic<bool> s_zeroBufferSaid{false};
 std::atomic<bool> s_legacyCommandsSaid{false};
+// The newest arrival a zero-buffer play asks for.
+constexpr uint32_t kNewestArrival = 0x7FFFFFFE;
 
 int32_t steadyMs() {
     using namespace std::chrono;
@@ -146,6 +148,8 @@ void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
     m_buffer.setBufferTime(ms);
     if (ms == 0 || clearQueues)
         m_buffer.reset(0, false);
+    if (clearQueues)
+        m_arrival.clear();
 }
 
 void NetStreamEngine::clearPlayFlags() {
@@ -187,8 +191,21 @@ void NetStreamEngine::setBufferTime(uint32_t ms) {
     {
         CriticalSectionHolder state(&m_stateLock);
         CriticalSectionHolder buffer(&m_buffer.lock());
-        if (m_bufferTime == 0 && ms != 0 && !m_timeJumpPending.load())
-            pendTimeJump(int32_t(m_time * 1000));
+        if (m_bufferTime != 0 && ms == 0) {
+            // What was buffered is shown as it came.
+            for (int kind : {MediaMessage::kKindOther, MediaMessage::kKindVideo, MediaMessage::kKindAudio})
+                while (MediaMessage* message = m_buffer.popHead(kind))
+                    m_arrival.push(message, false, connectionTime());
+            m_buffer.stopClock();
+            m_timeJumpPending.store(true);
+        } else if (m_bufferTime == 0 && ms != 0) {
+            m_buffer.setBufferTime(ms);
+            for (int kind : {MediaMessage::kKindOther, MediaMessage::kKindVideo})
+                while (MediaMessage* message = m_arrival.popDue(kind, 0xFFFFFFFF))
+                    m_buffer.push(message, true);
+            if (!m_timeJumpPending.load())
+                pendTimeJump(int32_t(m_time * 1000));
+        }
         m_bufferTime = ms;
         applyBufferTime(ms, false);
     }
@@ -284,6 +301,10 @@ void NetStreamEngine::receiveDataMessage(const MediaMessage& message) {
 
 bool NetStreamEngine::dispatchNextData() {
     MediaMessage* message = m_channels[kDataChannel].takeIncoming(18);
+    if (message == nullptr && directFeed())
+        message = m_arrival.popDue(MediaMessage::kKindOther, kNewestArrival);
+    if (message == nullptr && directFeed())
+        return false;
     if (message == nullptr) {
         CriticalSectionHolder hold(&m_buffer.lock());
         MediaMessage* head = m_buffer.peekHead(MediaMessage::kKindOther);
@@ -332,24 +353,16 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
     switch (message->type()) {
         case 8:
         case 9:
-        case 40:
-        case 41:
-            if (m_buffer.bufferTime() != 0) {
-                m_buffer.push(message, false);
-                return;
-            }
-            if (!s_zeroBufferSaid.exchange(true))
-                std::fprintf(stderr, "not built yet: NetStream playback with bufferTime 0 (media dropped)\n");
-            MediaMessage::release(message);
-            return;
         case 15:
         case 18:
-            // Data keeps its place among the media while a buffer plays.
+        case 40:
+        case 41:
+            // Data keeps its place among the media.
             if (m_buffer.bufferTime() != 0) {
                 m_buffer.push(message, false);
                 return;
             }
-            m_channels[kDataChannel].appendIncoming(message);
+            m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
             return;
         case 17:
         case 20:
@@ -447,9 +460,32 @@ void NetStreamEngine::consumePlayed() {
         m_buffer.enterBuffering();
 }
 
+void NetStreamEngine::consumeArrivals() {
+    if (m_paused)
+        return;
+    while (MediaMessage* audio = m_arrival.popDue(MediaMessage::kKindAudio, kNewestArrival)) {
+        m_lastAudioFedTime.store(int32_t(audio->timestamp()));
+        MediaMessage::release(audio);
+    }
+    while (MediaMessage* video = m_arrival.popDue(MediaMessage::kKindVideo, kNewestArrival)) {
+        m_lastVideoFedTime.store(int32_t(video->timestamp()));
+        MediaMessage::release(video);
+    }
+    const int32_t newest = std::max(m_lastAudioFedTime.load(), m_lastVideoFedTime.load());
+    m_timeJumpPending.store(false);
+    if (newest >= 0)
+        m_time = newest / 1000.0;
+}
+
 int NetStreamEngine::process() {
     if (m_streamMode != kPlayingMode)
         return 0;
+    if (directFeed()) {
+        if (m_control)
+            m_control->service();
+        consumeArrivals();
+        return 0;
+    }
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "media/audio/SoundXform.h"
+#include "net/stream/ArrivalQueue.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/StreamCall.h"
@@ -151,9 +152,9 @@ public:
     void markEndOfStream() { m_buffer.markEndOfStream(); }
 
     // ---- Server messages (network threads) ----
-    // Audio and video go to the playback buffer (zero-buffer play is not
-    // built: they are dropped, said once); data and commands wait in the
-    // data channel for the frame's service. Takes the message over.
+    // Audio, video and data go to the playback buffer, or with bufferTime 0
+    // to the arrival queue; commands wait in the data channel for the
+    // frame's service. Takes the message over.
     void receiveMessage(MediaMessage* message);
 
     // ---- Commands ----
@@ -177,6 +178,9 @@ public:
     int32_t audioCodecByte() const { return m_audioCodecByte; }
     const std::string& currentStreamName() const { return m_currentStreamName; }
     PlaybackBuffer& playbackBuffer() { return m_buffer; }
+    ArrivalQueue& arrivalQueue() { return m_arrival; }
+    // Zero-buffer play: what arrives is shown as it comes.
+    bool directFeed() const { return m_buffer.bufferTimeUnlocked() == 0; }
     bool serverStarted() const { return m_serverStarted; }
     bool serverStopped() const { return m_serverStopped; }
     bool inStatusDispatch() const { return m_inStatusDispatch; }
@@ -315,6 +319,8 @@ private:
     // The time by the clock, -1 while a jump waits.
     void advanceTime();
     void consumePlayed();
+    // Zero-buffer play: the newest arrivals are taken, the time follows.
+    void consumeArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
 
@@ -325,6 +331,7 @@ private:
     ChannelLink m_channelLink{this};
     MessageChannel m_channels[kChannelCount];
     PlaybackBuffer m_buffer{this};
+    ArrivalQueue m_arrival;
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
     std::atomic<bool> m_paused{false};

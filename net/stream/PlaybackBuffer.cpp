@@ -458,7 +458,7 @@ int32_t PlaybackBuffer::catchUpRate() {
     const int64_t length = bufferedLength(true);
     if (length < most)
         return 0;
-    const int64_t spare = std::max<int64_t>(0, most - int64_t(m_bufferTime));
+    const int64_t spare = std::max<int64_t>(0, most - int64_t(m_bufferTime.load()));
     if (2 * spare < length - most)
         return 16;
     if (spare < length - most)

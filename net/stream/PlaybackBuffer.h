@@ -10,6 +10,7 @@
 // buffer links no player code.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -104,6 +105,8 @@ public:
     void enterBuffering();
     void setBufferTime(uint32_t ms);
     uint32_t bufferTime();
+    // For the owner's quick checks on its own thread.
+    uint32_t bufferTimeUnlocked() const { return m_bufferTime.load(); }
     void markEndOfStream();
     void clearEndOfStream();
     void setRecorded(bool recorded);
@@ -164,7 +167,7 @@ private:
     bool m_keptDataReset = false;
     int32_t m_emptyTime = -1;
     int32_t m_fullTime = -1;
-    uint32_t m_bufferTime = 0;
+    std::atomic<uint32_t> m_bufferTime{0};
     int32_t m_lastNotifyTime = 0;
     int32_t m_clockWallStart = -1;
     int32_t m_clockMediaStart = 0;

@@ -156,6 +156,8 @@ bool ServerStreamControl::seek(StreamCall& call) {
             sendPause(false);
         if (engine.m_bufferTime != 0)
             engine.m_buffer.reset(0, false);
+        else
+            engine.m_arrival.clear();
         m_flushedWhilePaused = false;
         engine.m_requestedStart = int32_t(target);
         return false;
@@ -188,6 +190,9 @@ bool ServerStreamControl::pause(StreamCall& call) {
     if (!recordedWithBuffer()) {
         if (changed && paused && engine.m_bufferTime != 0) {
             engine.m_buffer.reset(0, false);
+            m_flushedWhilePaused = true;
+        } else if (changed && engine.m_bufferTime == 0) {
+            engine.m_arrival.clear();
             m_flushedWhilePaused = true;
         }
     } else {

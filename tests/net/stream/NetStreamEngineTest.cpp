@@ -249,6 +249,24 @@ TEST(NetStreamEngine, MessagesPushedFromANetworkThreadMeetTheEngineStep) {
     EXPECT_EQ(engine.playbackBuffer().bufferedLength(false), 0u);
 }
 
+TEST(NetStreamEngine, WithoutABufferTimeFramesAreTakenAsTheyArrive) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(2500);
+    play(engine, "live");
+    for (uint32_t time = 0; time <= 400; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    engine.setBufferTime(0);
+    EXPECT_TRUE(engine.playbackBuffer().isEmpty(MediaMessage::kKindVideo));
+    EXPECT_EQ(engine.arrivalQueue().span(), 400u) << "what was buffered moved";
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), 0.4);
+    engine.receiveMessage(keyedVideo(500, 2));
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), 0.5);
+    EXPECT_EQ(engine.arrivalQueue().span(), 0u);
+}
+
 TEST(NetStreamEngine, PlayOptionsTransitions) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);
