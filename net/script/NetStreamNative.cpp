@@ -209,12 +209,15 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         case Code::kGetBufferTime:
             return number(engine->bufferTime() / 1000.0);
         case Code::kGetBufferLength:
-            return number(engine->playbackBuffer().bufferedLength(true) / 1000.0);
+            return number(engine->bufferedLength() / 1000.0);
         case Code::kGetCurrentFps:
+            return number(engine->currentFps());
+        case Code::kGetTotalFrames:
+            return number(engine->decodedFrames());
         case Code::kGetLiveDelay:
+            return number(engine->arrivalQueue().span() / 1000.0);
         case Code::kGetBytesLoaded:
         case Code::kGetBytesTotal:
-        case Code::kGetTotalFrames:
         case Code::kGetBackBufferLength:
             return number(0);
         case Code::kSetTotalFrames:
@@ -257,8 +260,6 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
             notBuilt("attach");
         case Code::kStep:
             notBuilt("step");
-        case Code::kGetInfo:
-            notBuilt("get info");
         default:
             return Nerith::kUndefinedValue;
     }

@@ -13,6 +13,8 @@ class NetStreamConnectionLink {
 public:
     // The connection's clock in milliseconds.
     virtual int32_t streamClockMs() = 0;
+    // The URI the connection was made with.
+    virtual const char* connectionUri() = 0;
     // A connection made with a null URL (local and progressive play).
     virtual bool isNullConnection() = 0;
     // A capability bit the server announced (0x20 moving streams, 0x40

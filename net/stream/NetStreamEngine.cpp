@@ -120,6 +120,7 @@ void NetStreamEngine::close(bool disposing) {
         m_currentStreamName.clear();
     }
     m_buffer.clearMarkers();
+    resetStatistics();
     setPublishing(false);
 }
 
@@ -350,6 +351,7 @@ StreamControl& NetStreamEngine::control() {
 // ---- Server messages ----
 
 void NetStreamEngine::receiveMessage(MediaMessage* message) {
+    countMessage(message->length(), message->type());
     switch (message->type()) {
         case 8:
         case 9:
@@ -480,6 +482,11 @@ void NetStreamEngine::consumeArrivals() {
 int NetStreamEngine::process() {
     if (m_streamMode != kPlayingMode)
         return 0;
+    {
+        // Nothing is presented: the rate only runs down.
+        CriticalSectionHolder hold(&m_frameRateLock);
+        m_frameRate.update(false, connectionTime());
+    }
     if (directFeed()) {
         if (m_control)
             m_control->service();

@@ -26,6 +26,8 @@
 
 #include "media/audio/SoundXform.h"
 #include "net/stream/ArrivalQueue.h"
+#include "net/stream/ByteRateMeter.h"
+#include "net/stream/FrameRateRing.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/StreamCall.h"
@@ -167,6 +169,23 @@ public:
     // The control the stream's connection needs, made when missing.
     StreamControl& control();
 
+    // ---- Statistics (NetStreamStatistics.cpp) ----
+    // Every message the stream sends or receives counts in its meters.
+    void countMessage(uint32_t bytes, uint8_t type);
+    // Rate and byte count of the meter for type 0 (all), 8, 9 or 18.
+    double rateOf(int type);
+    double bytesOf(int type);
+    double peakRate();
+    // Queued bytes and milliseconds of kind 0 (audio), 1 (video), 2 (data)
+    // in the buffer in use.
+    double bufferByteLength(int kind);
+    double bufferLengthMs(int kind);
+    // What the engine's time getters and currentFPS read.
+    uint32_t bufferedLength();
+    double currentFps();
+    uint32_t decodedFrames();
+    bool isLive();
+
     // ---- Engine step (main thread) ----
     // The buffer statuses, the time by the play clock. 1 when the display
     // changed (never: nothing is presented).
@@ -301,7 +320,7 @@ private:
     public:
         explicit ChannelLink(NetStreamEngine* engine) : m_engine(engine) {}
         uint32_t streamId() override { return m_engine->m_streamId.load(); }
-        void countMessage(const MediaMessage&) override {}
+        void countMessage(const MediaMessage& message) override;
         bool isPeerToPeer() override { return false; }
         bool isFirstChannel(const MessageChannel* channel) override { return channel == &m_engine->m_channels[0]; }
         void openStreamDataFlow() override {}
@@ -319,6 +338,7 @@ private:
     // The time by the clock, -1 while a jump waits.
     void advanceTime();
     void consumePlayed();
+    void resetStatistics();
     // Zero-buffer play: the newest arrivals are taken, the time follows.
     void consumeArrivals();
     // The held end message goes once the media ran out after the end.
@@ -329,6 +349,11 @@ private:
     // buffer's lock.
     PlatformCriticalSection m_stateLock;
     ChannelLink m_channelLink{this};
+    // Meters: all, audio, video, data.
+    PlatformCriticalSection m_meterLock;
+    ByteRateMeter m_meters[4];
+    PlatformCriticalSection m_frameRateLock;
+    FrameRateRing m_frameRate;
     MessageChannel m_channels[kChannelCount];
     PlaybackBuffer m_buffer{this};
     ArrivalQueue m_arrival;

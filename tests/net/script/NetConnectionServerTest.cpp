@@ -545,6 +545,11 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
             return core.valueToNumber(get(toplevel, stream->toValue(), "time")) >= started + 0.2;
         }));
         EXPECT_EQ(textOf(core, call(toplevel, cues->toValue(), "toString")), "2") << "the cue point's value";
+        const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+        EXPECT_GE(core.valueToNumber(get(toplevel, info, "videoByteCount")), 40) << "ten frames of four bytes";
+        EXPECT_EQ(textOf(core, get(toplevel, info, "resourceName")), "clip");
+        EXPECT_TRUE(get(toplevel, info, "isLive") == Nerith::kTrueValue);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS")), 0) << "nothing is presented";
         call(toplevel, stream->toValue(), "close");
         ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
         EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
