@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
 #include "net/stream/StreamControl.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 
@@ -61,6 +62,7 @@ NetStreamEngine::~NetStreamEngine() {
         m_connection->removeStream(this);
     m_control.reset();
     MediaMessage::release(m_endDataMessage);
+    m_component->release();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
@@ -453,7 +455,7 @@ void NetStreamEngine::consumePlayed() {
                 m_lastVideoFedTime.store(int32_t(head->timestamp()));
             else if (kind == MediaMessage::kKindAudio)
                 m_lastAudioFedTime.store(int32_t(head->timestamp()));
-            MediaMessage::release(m_buffer.popHead(kind));
+            feedComponent(m_buffer.popHead(kind));
         }
     }
     // Played dry before the end: buffering again.
@@ -462,16 +464,33 @@ void NetStreamEngine::consumePlayed() {
         m_buffer.enterBuffering();
 }
 
+void NetStreamEngine::feedComponent(MediaMessage* message) {
+    if (message->mediaKind() != MediaMessage::kKindAudio && message->mediaKind() != MediaMessage::kKindVideo) {
+        MediaMessage::release(message);
+        return;
+    }
+    MediaSample* sample = MediaSample::fromMessage(message);
+    // A component that refuses a sample loses it: nothing waits for it.
+    m_component->pushSample(sample, 0);
+    sample->release();
+}
+
+void NetStreamEngine::setMediaComponent(MediaComponent* component) {
+    component->addRef();
+    m_component->release();
+    m_component = component;
+}
+
 void NetStreamEngine::consumeArrivals() {
     if (m_paused)
         return;
     while (MediaMessage* audio = m_arrival.popDue(MediaMessage::kKindAudio, kNewestArrival)) {
         m_lastAudioFedTime.store(int32_t(audio->timestamp()));
-        MediaMessage::release(audio);
+        feedComponent(audio);
     }
     while (MediaMessage* video = m_arrival.popDue(MediaMessage::kKindVideo, kNewestArrival)) {
         m_lastVideoFedTime.store(int32_t(video->timestamp()));
-        MediaMessage::release(video);
+        feedComponent(video);
     }
     const int32_t newest = std::max(m_lastAudioFedTime.load(), m_lastVideoFedTime.load());
     m_timeJumpPending.store(false);

@@ -10,8 +10,9 @@
 // the transform of its voice frames) is set by tests and the stream and
 // read by the mixer's output thread and the audio queue's thread.
 //
-// Decoding and presenting frames are not built: the engine keeps the
-// stream's time by the clock and reports statuses, nothing is decoded.
+// Decoding is not built: the engine keeps the stream's time by the clock
+// and reports statuses; what the clock passed goes, as samples, to its
+// media component, the inert one until decoders exist (it takes nothing).
 //
 // Locks: the state lock before the playback buffer's.
 #pragma once
@@ -28,6 +29,7 @@
 #include "net/stream/ArrivalQueue.h"
 #include "net/stream/ByteRateMeter.h"
 #include "net/stream/FrameRateRing.h"
+#include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/StreamCall.h"
@@ -168,6 +170,11 @@ public:
     MessageChannel& channel(int kind) { return m_channels[kind]; }
     // The control the stream's connection needs, made when missing.
     StreamControl& control();
+
+    // The component the played samples go to (the engine keeps a count).
+    void setMediaComponent(MediaComponent* component);
+    MediaComponent* mediaComponent() const { return m_component; }
+    DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
     // Every message the stream sends or receives counts in its meters.
@@ -338,6 +345,8 @@ private:
     // The time by the clock, -1 while a jump waits.
     void advanceTime();
     void consumePlayed();
+    // The played message goes to the component as a sample.
+    void feedComponent(MediaMessage* message);
     void resetStatistics();
     // Zero-buffer play: the newest arrivals are taken, the time follows.
     void consumeArrivals();
@@ -356,6 +365,8 @@ private:
     FrameRateRing m_frameRate;
     MessageChannel m_channels[kChannelCount];
     PlaybackBuffer m_buffer{this};
+    MediaComponent* m_component = MediaComponent::makeInert();
+    DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;

@@ -173,6 +173,33 @@ TEST(NetStreamEngine, PlayReportsBufferFullAndTheTimeFollowsTheClock) {
     EXPECT_EQ(engine.currentStreamName(), "clip");
 }
 
+// Counts the samples it is handed and keeps none.
+class CountingComponent final : public MediaComponent {
+public:
+    int pushSample(MediaSample* sample, int) override {
+        times.push_back(sample->timestamp);
+        return 0;
+    }
+    std::vector<uint32_t> times;
+};
+
+TEST(NetStreamEngine, WhatTheClockPassedGoesToTheMediaComponent) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    auto* component = new CountingComponent();
+    engine.setMediaComponent(component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    connection.now += 150;
+    engine.process();
+    EXPECT_EQ(component->times, (std::vector<uint32_t>{0, 100}));
+    component->release();
+}
+
 TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);
