@@ -200,6 +200,55 @@ TEST(NetStreamEngine, WhatTheClockPassedGoesToTheMediaComponent) {
     component->release();
 }
 
+// Keeps the names of the data messages it is handed.
+class DataRecordingEngine final : public NetStreamEngine {
+public:
+    using NetStreamEngine::NetStreamEngine;
+    void receiveDataMessage(const MediaMessage& message) override {
+        const std::vector<Amf0Value> values =
+            net_testing::decodeAmf0(std::vector<uint8_t>(message.data(), message.data() + message.length()));
+        delivered.push_back(values.empty() ? "" : values[0].text);
+    }
+    std::vector<std::string> delivered;
+};
+
+MediaMessage* dataAt(uint32_t time, const std::vector<Amf0Value>& values) {
+    const std::vector<uint8_t> body = net_testing::encodeAmf0(values);
+    MediaMessage* made = MediaMessage::create(uint32_t(body.size()));
+    made->setType(18);
+    made->append(body.data(), uint32_t(body.size()));
+    made->setTimestamp(time);
+    return made;
+}
+
+TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
+    FakeConnection connection;
+    DataRecordingEngine engine(&connection);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.receiveMessage(keyedVideo(0, 1));
+    engine.receiveMessage(dataAt(0, {Amf0Value::str("onCuePoint")}));
+    engine.receiveMessage(
+        dataAt(50, {Amf0Value::str("onPlayStatus"),
+                    Amf0Value::object({{"code", Amf0Value::str("NetStream.Play.Complete")}})}));
+    engine.receiveMessage(keyedVideo(200, 2));
+    engine.receiveMessage(dataAt(300, {Amf0Value::str("onLater")}));
+    // As the connection serves a stream each frame: data, then the step.
+    auto step = [&](int32_t ms) {
+        connection.now += ms;
+        for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
+        }
+        engine.process();
+    };
+    step(100);
+    step(100);
+    EXPECT_EQ(engine.delivered, std::vector<std::string>{"onCuePoint"}) << "the rest is not due or waits for the end";
+    engine.markEndOfStream();
+    for (int i = 0; i < 5; i++)
+        step(200);
+    EXPECT_EQ(engine.delivered, (std::vector<std::string>{"onCuePoint", "onLater", "onPlayStatus"}));
+}
+
 TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);
