@@ -479,7 +479,8 @@ TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
 }
 
 // The server plays "clip" on stream 1: StreamBegin, "NetStream.Play.Start",
-// data and ten video frames 100 ms apart (a keyframe first).
+// data (a "play" that is no call, a cue point, the sample-access grants) and
+// ten video frames 100 ms apart (a keyframe first).
 bool playClip(RtmpTestServer& server, const std::vector<Amf0Value>& values) {
     if (values.empty() || values[0].text != "play")
         return false;
@@ -487,6 +488,9 @@ bool playClip(RtmpTestServer& server, const std::vector<Amf0Value>& values) {
     server.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
     server.sendStreamMessage(18, 1, 0, net_testing::encodeAmf0({Amf0Value::str("play"), Amf0Value::num(1)}));
     server.sendStreamMessage(18, 1, 0, net_testing::encodeAmf0({Amf0Value::str("onCuePoint"), Amf0Value::num(2)}));
+    server.sendStreamMessage(18, 1, 0,
+                             net_testing::encodeAmf0({Amf0Value::str("|RtmpSampleAccess"), Amf0Value::boolValue(true),
+                                                      Amf0Value::boolValue(false)}));
     for (uint32_t frame = 0; frame < 10; frame++)
         server.sendStreamMessage(9, 1, frame * 100, {uint8_t(frame == 0 ? 0x12 : 0x22), 0, 0, 0});
     return true;
@@ -545,6 +549,8 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
             return core.valueToNumber(get(toplevel, stream->toValue(), "time")) >= started + 0.2;
         }));
         EXPECT_EQ(textOf(core, call(toplevel, cues->toValue(), "toString")), "2") << "the cue point's value";
+        EXPECT_TRUE(engine->audioSampleAccess());
+        EXPECT_FALSE(engine->videoSampleAccess()) << "the publisher granted audio only";
         const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
         EXPECT_GE(core.valueToNumber(get(toplevel, info, "videoByteCount")), 40) << "ten frames of four bytes";
         EXPECT_EQ(textOf(core, get(toplevel, info, "resourceName")), "clip");
