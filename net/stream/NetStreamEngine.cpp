@@ -245,8 +245,9 @@ void NetStreamEngine::onStreamBegin(bool begin) {
 
 void NetStreamEngine::onStreamRecorded(bool recorded) {
     m_buffer.setRecorded(recorded);
-    if (recorded && m_bufferTime == 0)
-        setBufferTime(m_minBufferTime);
+    // The buffer time is the main thread's: its next step raises it.
+    if (recorded)
+        m_recordedBufferPending.store(true);
 }
 
 void NetStreamEngine::pendTimeJump(int32_t startMs) {
@@ -499,6 +500,8 @@ void NetStreamEngine::consumeArrivals() {
 }
 
 int NetStreamEngine::process() {
+    if (m_recordedBufferPending.exchange(false) && m_bufferTime == 0)
+        setBufferTime(m_minBufferTime);
     if (m_streamMode != kPlayingMode)
         return 0;
     {

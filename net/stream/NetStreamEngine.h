@@ -150,7 +150,9 @@ public:
     // In effect: a setting, a playback buffer in use, no progressive
     // loader, and a server that announced in-buffer seek.
     bool inBufferSeekActive() override;
-    // The server's stream events for this stream id.
+    // The server's stream events for this stream id (network threads); a
+    // recorded stream buffers at least the smallest buffer time from the
+    // next engine step.
     void onStreamBegin(bool begin);
     void onStreamRecorded(bool recorded);
     void markEndOfStream() { m_buffer.markEndOfStream(); }
@@ -385,6 +387,7 @@ private:
     uint32_t m_backBufferTime = kDefaultBackBufferTime;
     bool m_inBufferSeekSetting = false;
     std::atomic<bool> m_resumeWait{false};
+    std::atomic<bool> m_recordedBufferPending{false};
     std::atomic<bool> m_timeJumpPending{false};
     std::atomic<int32_t> m_pendingStartTime{-1};
     std::atomic<int32_t> m_lastAudioFedTime{-1};

@@ -144,6 +144,15 @@ TEST(NetStreamEngine, AFreshStreamHasNoTracksAndCloseRestoresTheMaxPauseBufferTi
     EXPECT_EQ(engine.streamMode(), NetStreamEngine::kIdle);
 }
 
+TEST(NetStreamEngine, ARecordedStreamWithoutABufferTimeBuffersFromTheNextStep) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.onStreamRecorded(true);
+    EXPECT_EQ(engine.bufferTime(), 0u) << "not on the network thread";
+    engine.process();
+    EXPECT_EQ(engine.bufferTime(), 2000u);
+}
+
 TEST(NetStreamEngine, TheServerIsToldAChangedBufferTimeOnceWithTheStreamId) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);
