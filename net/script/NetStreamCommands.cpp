@@ -1,12 +1,22 @@
-// The natives of NetStream that stand in for the engine stream until
-// streams are made from script: the constructor's checks, the kept
-// commands, and Error 1001 for the rest.
+// The natives of NetStream: the constructor's checks and its engine, the
+// numbered commands, play and play2, the sound transform and the decoder
+// choice; Error 1001 for the members of parts not built.
 #include <string>
+#include <vector>
 
+#include "legacy/ScriptObject.h"
+#include "media/audio/script/SoundTransformObject.h"
+#include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/ScriptNetConnection.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
 
@@ -15,6 +25,7 @@ namespace PlayerScript {
 namespace {
 
 constexpr const char* kServerPeerID = "connectToQTL";
+constexpr int32_t kErrorStreamInvalid = 2154;
 
 bool startsWithGroupMark(const std::string& text) {
     return text.size() >= 2 && (text[0] == 'G' || text[0] == 'g') && text[1] == ':';
@@ -38,30 +49,88 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     if (refused)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(peerID != nullptr ? id.c_str() : "null")});
+    if (peerToPeer)
+        return;
+    CorePlayer* player = playerCore()->player();
+    ScriptNetConnection* connectionEngine = netConnection->engine();
+    auto* engine = new BoundNetStreamEngine(connectionEngine, this);
+    engine->setContentVersion(player->getContentVersion());
+    bindEngine(player->newScriptObject(0), engine);
+    if (connectionEngine != nullptr)
+        connectionEngine->addStream(engine);
 }
 
-void NetStreamObject::onResult(int32_t) {
-    notBuilt("onResult");
+void NetStreamObject::onResult(int32_t streamId) {
+    NetStreamEngine* stream = engine();
+    if (stream == nullptr)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorStreamInvalid);
+    stream->takeStreamId(uint32_t(streamId));
 }
 
 Nerith::TaggedValue NetStreamObject::invoke(uint32_t code, Nerith::TaggedValue* args, uint32_t argc) {
-    return m_commands.issue(toplevel(), code, args, argc);
+    const Nerith::TaggedValue answer = m_commands.issue(toplevel(), code, args, argc);
+    if (answer != Nerith::kUndefinedValue)
+        return answer;
+    return runNative(code, std::vector<Nerith::TaggedValue>(args, args + argc));
 }
 
 Nerith::TaggedValue NetStreamObject::invokeWithArgsArray(uint32_t code, Nerith::ScriptInstance* args) {
-    return m_commands.issueArray(toplevel(), code, args != nullptr ? args->asArrayObject() : nullptr);
+    Nerith::ArrayObject* array = args != nullptr ? args->asArrayObject() : nullptr;
+    const Nerith::TaggedValue answer = m_commands.issueArray(toplevel(), code, array);
+    if (answer != Nerith::kUndefinedValue)
+        return answer;
+    std::vector<Nerith::TaggedValue> values;
+    for (uint32_t i = 0; array != nullptr && i < array->getLength(); i++)
+        values.push_back(array->getIndexedProperty(i));
+    return runNative(code, values);
+}
+
+NetStreamEngine* NetStreamObject::validEngine() {
+    NetStreamEngine* stream = engine();
+    if (stream == nullptr)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorStreamInvalid);
+    return stream;
 }
 
 void NetStreamObject::dispose() {
-    notBuilt("dispose");
+    NetStreamEngine* stream = validEngine();
+    stream->resetPlayback(false, false);
+    stream->close(false);
 }
 
-void NetStreamObject::play(Nerith::TaggedValue*, uint32_t) {
-    notBuilt("play");
+void NetStreamObject::play(Nerith::TaggedValue* args, uint32_t argc) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (argc == 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
+                                          {toplevel->errorArg("0"), toplevel->errorArg("1")});
+    NetStreamEngine* stream = validEngine();
+    if (stream->connection() == nullptr)
+        return;
+    if (stream->connection()->isNullConnection())
+        notBuilt("play");
+    Nerith::AvmCore* core = toplevel->core();
+    std::vector<Nerith::TaggedValue> values = {toValue(), Nerith::stringValue(core->internCString("play")),
+                                               Nerith::kNullObjectValue, args[0]};
+    for (uint32_t i = 1; i < argc && i < 3; i++)
+        values.push_back(core->doubleToValue(core->valueToNumber(args[i]) * 1000));
+    if (argc > 3)
+        values.push_back(args[3]);
+    runNative(202, values);
 }
 
-void NetStreamObject::play2(Nerith::ScriptInstance*) {
-    notBuilt("play2");
+void NetStreamObject::play2(Nerith::ScriptInstance* options) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (options == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
+                                          {toplevel->errorArg("0"), toplevel->errorArg("1")});
+    NetStreamEngine* stream = validEngine();
+    if (stream->connection() == nullptr)
+        return;
+    if (stream->connection()->isNullConnection())
+        notBuilt("play2");
+    Nerith::AvmCore* core = toplevel->core();
+    runNative(202, {toValue(), Nerith::stringValue(core->internCString("play2")), Nerith::kNullObjectValue,
+                    options->toValue()});
 }
 
 void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance*) {
@@ -81,7 +150,8 @@ Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
 }
 
 uint32_t NetStreamObject::get_objectEncoding() {
-    notBuilt("get objectEncoding");
+    NetStreamEngine* stream = engine();
+    return stream != nullptr && stream->connection() != nullptr ? stream->connection()->streamObjectEncoding() : 3;
 }
 
 Nerith::String* NetStreamObject::get_farID() {
@@ -97,27 +167,32 @@ Nerith::String* NetStreamObject::get_farNonce() {
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_soundTransform() {
-    notBuilt("get soundTransform");
+    return SoundTransformObject::create(PlayerToplevel::of(this), validEngine()->soundXform());
 }
 
-void NetStreamObject::set_soundTransform(Nerith::ScriptInstance*) {
-    notBuilt("set soundTransform");
+void NetStreamObject::set_soundTransform(Nerith::ScriptInstance* transform) {
+    if (transform == nullptr)
+        return;
+    validEngine()->setSoundXform(static_cast<SoundTransformObject*>(transform)->toXform());
 }
 
 bool NetStreamObject::get_checkPolicyFile() {
-    notBuilt("get checkPolicyFile");
+    return validEngine()->checkPolicyFile();
 }
 
-void NetStreamObject::set_checkPolicyFile(bool) {
-    notBuilt("set checkPolicyFile");
+void NetStreamObject::set_checkPolicyFile(bool state) {
+    validEngine()->setCheckPolicyFile(state);
 }
 
 bool NetStreamObject::get_useHardwareDecoder() {
-    notBuilt("get useHardwareDecoder");
+    return validEngine()->useHardwareDecoder();
 }
 
-void NetStreamObject::set_useHardwareDecoder(bool) {
-    notBuilt("set useHardwareDecoder");
+void NetStreamObject::set_useHardwareDecoder(bool value) {
+    NetStreamEngine* stream = validEngine();
+    if (!stream->hardwareDecoderChoice())
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    stream->setUseHardwareDecoder(value);
 }
 
 bool NetStreamObject::get_useJitterBuffer() {
@@ -129,12 +204,10 @@ void NetStreamObject::set_useJitterBuffer(bool) {
 }
 
 Nerith::TaggedValue NetStreamObject::get_videoStreamSettings() {
-    notBuilt("get videoStreamSettings");
+    return Nerith::kNullObjectValue;
 }
 
-void NetStreamObject::set_videoStreamSettings(Nerith::TaggedValue) {
-    notBuilt("set videoStreamSettings");
-}
+void NetStreamObject::set_videoStreamSettings(Nerith::TaggedValue) {}
 
 double NetStreamObject::get_multicastPushNeighborLimit() {
     notBuilt("get multicastPushNeighborLimit");

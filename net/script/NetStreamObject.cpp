@@ -1,7 +1,10 @@
 #include "net/script/NetStreamObject.h"
 
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
 #include "memory/GC.h"
@@ -104,9 +107,43 @@ Nerith::ScriptInstance* NetStreamObject::get_info() {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (engine() == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorInvalidNetStream);
-    metaData();
-    xmpData();
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("NetStream/get info"));
+    NetStreamEngine* stream = engine();
+    Nerith::AvmCore* avm = core();
+    auto number = [&](double value) { return avm->doubleToValue(value); };
+    auto text = [&](const std::string& value) {
+        return value.empty() ? Nerith::kNullObjectValue : Nerith::stringValue(avm->internStringUTF8(value.c_str()));
+    };
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::NetStreamInfo::kClassId);
+    const std::string uri = stream->connection() != nullptr ? stream->connection()->connectionUri() : "";
+    Nerith::TaggedValue argv[] = {
+        cls->toValue(),
+        number(stream->rateOf(0)),
+        number(stream->bytesOf(0)),
+        number(stream->peakRate()),
+        number(stream->rateOf(8)),
+        number(stream->bytesOf(8)),
+        number(stream->rateOf(9)),
+        number(stream->bytesOf(9)),
+        number(stream->rateOf(18)),
+        number(stream->bytesOf(18)),
+        number(0),
+        number(0),
+        number(stream->bufferByteLength(0)),
+        number(stream->bufferByteLength(1)),
+        number(stream->bufferByteLength(2)),
+        number(stream->bufferLengthMs(0) / 1000),
+        number(stream->bufferLengthMs(1) / 1000),
+        number(stream->bufferLengthMs(2) / 1000),
+        number(0),
+        number(0),
+        number(0),
+        metaData(),
+        xmpData(),
+        text(uri == "null" ? "" : uri),
+        text(stream->currentStreamName()),
+        Nerith::booleanValue(stream->isLive()),
+    };
+    return Nerith::scriptObjectOf(cls->construct(uint32_t(std::size(argv) - 1), argv));
 }
 
 void NetStreamObject::bindEngine(ScriptObject* legacy, NetStreamEngine* engine) {
@@ -142,7 +179,8 @@ Nerith::TaggedValue NetStreamObject::xmpData() {
 }
 
 // A data message is its handler name, then the data: the data is what is
-// kept. A message that cannot be read decodes to null.
+// kept. A message that cannot be read decodes to null, one with more than
+// one value to undefined.
 Nerith::TaggedValue NetStreamObject::decodedMessage(TXgc::TaggedSlot& cache,
                                                     NetStreamEngine::DataMessage which) {
     if (cache.value() != Nerith::kUndefinedValue)
@@ -161,6 +199,9 @@ Nerith::TaggedValue NetStreamObject::decodedMessage(TXgc::TaggedSlot& cache,
                 uint8_t marker = 0;
                 reader.readAmf0TaggedValue(marker);
                 decoded = reader.readAmf0TaggedValue(marker);
+                // Only the name and one value make the message's object.
+                if (buffer.position() < int32_t(bytes.size()))
+                    decoded = Nerith::kUndefinedValue;
             },
             [&](Nerith::Exception* exception) {
                 if (exception->hasFlag(Nerith::Exception::kNotCatchable))

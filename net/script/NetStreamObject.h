@@ -4,14 +4,16 @@
 // the decoded "onMetaData" and "onXMPData" messages, which it drops whenever
 // the engine stores a new one of either.
 //
-// Making the engine stream from script is not built: the constructor's
-// native checks its connection and peer ID and makes nothing; the commands
-// the script code issues are kept by a CommandRecord; every other engine
-// member raises Error 1001 naming itself.
+// The constructor's native makes the stream's engine on its connection;
+// the numbered commands the script code issues run the engine's
+// operations (and are kept by a CommandRecord, whose set answers stand in
+// for the engine's in tests). Members of engine parts not built raise
+// Error 1001 naming themselves.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
@@ -101,6 +103,9 @@ public:
     bool get_videoSampleAccess();
     void set_videoSampleAccess(bool value);
 
+    // The engine's operation of that number (0 or false without an engine).
+    Nerith::TaggedValue runNative(uint32_t code, const std::vector<Nerith::TaggedValue>& args);
+
     // What the script code issued, and what it is answered.
     CommandRecord& commands() { return m_commands; }
 
@@ -129,6 +134,8 @@ private:
         NetStreamObject* m_stream;
     };
 
+    // The engine; Error 2154 without one.
+    NetStreamEngine* validEngine();
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
     [[noreturn]] void notBuilt(const char* member);
 

@@ -152,11 +152,8 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
     sendCommand([&](PlayerScript::Amf0ScriptWriter& writer) {
         writer.writeAmf0ScriptValue(name != nullptr ? Nerith::stringValue(name) : Nerith::kNullObjectValue);
         uint32_t id = 0;
-        if (responder != nullptr) {
-            id = takeTransactionId();
-            m_responders.add(responder);
-            m_responderIds.push_back(id);
-        }
+        if (responder != nullptr)
+            id = addResponder(responder);
         writer.writeAmf0ScriptValue(core->doubleToValue(id));
         writer.writeAmf0ScriptValue(Nerith::kNullObjectValue);
         for (uint32_t i = 0; i < argc; i++)
@@ -166,26 +163,14 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
 
 // ---- Received commands ----
 
-bool ScriptNetConnection::processCommandMessage(const MediaMessage& message) {
-    NetConnectionObject* object = m_vmObject;
-    if (object == nullptr)
-        return true;
-    PlayerToplevel* toplevel = PlayerToplevel::of(object);
+Nerith::ArrayObject* ScriptNetConnection::decodeCommandValues(PlayerToplevel* toplevel, const uint8_t* bytes,
+                                                              int32_t length) {
     Nerith::AvmCore* core = toplevel->core();
-    const uint8_t* bytes = message.data();
-    const int32_t length = int32_t(message.length());
-    int32_t start = 0;
-    if (message.type() == kCommandTypeAmf3 && usesAmf3()) {
-        if (length < 1 || bytes[0] != 0)
-            return false;
-        start = 1;
-    }
     Nerith::ArrayObject* values = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(0);
     const bool decoded = Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
             TagRecordWriter buffer(bytes, length);
-            buffer.setPosition(start);
             PlayerScript::Amf0ScriptReader reader(toplevel, buffer, length);
             while (buffer.position() < length && values->getLength() < uint32_t(kLargestValueCount)) {
                 Nerith::TaggedValue value;
@@ -201,6 +186,32 @@ bool ScriptNetConnection::processCommandMessage(const MediaMessage& message) {
             return true;
         },
         [](Nerith::Exception*) { return false; });
+    return decoded ? values : nullptr;
+}
+
+uint32_t ScriptNetConnection::addResponder(Nerith::ScriptInstance* responder) {
+    const uint32_t id = takeTransactionId();
+    m_responders.add(responder);
+    m_responderIds.push_back(id);
+    return id;
+}
+
+bool ScriptNetConnection::processCommandMessage(const MediaMessage& message) {
+    NetConnectionObject* object = m_vmObject;
+    if (object == nullptr)
+        return true;
+    PlayerToplevel* toplevel = PlayerToplevel::of(object);
+    Nerith::AvmCore* core = toplevel->core();
+    const uint8_t* bytes = message.data();
+    const int32_t length = int32_t(message.length());
+    int32_t start = 0;
+    if (message.type() == kCommandTypeAmf3 && usesAmf3()) {
+        if (length < 1 || bytes[0] != 0)
+            return false;
+        start = 1;
+    }
+    Nerith::ArrayObject* values = decodeCommandValues(toplevel, bytes + start, length - start);
+    const bool decoded = values != nullptr;
     if (!decoded || values->getLength() < 3 || !Nerith::isStringValue(values->getIndexedProperty(0)))
         return false;
     // Names are looked up as properties: interned.

@@ -21,6 +21,7 @@ class String;
 }  // namespace Nerith
 namespace PlayerScript {
 class NetConnectionObject;
+class PlayerToplevel;
 }
 
 class ScriptNetConnection final : public NetConnectionCore {
@@ -47,6 +48,15 @@ public:
               uint32_t argc);
 
     bool processCommandMessage(const MediaMessage& message) override;
+    int32_t serverCapabilities() const override { return m_capabilities; }
+    // The values of a command or data body (at most 64; an AMF3 switch
+    // marker reads one AMF3 value); null when the body could not be read.
+    static Nerith::ArrayObject* decodeCommandValues(PlayerScript::PlayerToplevel* toplevel, const uint8_t* bytes, int32_t length);
+    // A numbered call's responder waits under the id it answers.
+    uint32_t addResponder(Nerith::ScriptInstance* responder);
+    // "_result" or "_error" for a numbered call: its responder hears it, an
+    // error no responder took is a status of the connection.
+    void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
     // The VM object is let go (closing).
@@ -61,7 +71,6 @@ private:
                                       uint32_t argc);
     // The answer to connect: name and the decoded values.
     void onConnectAnswer(Nerith::String* name, Nerith::ArrayObject* values);
-    void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
     void onServerCall(Nerith::String* name, uint32_t id, Nerith::ArrayObject* values);
 
     PlayerScript::NetConnectionObject* m_vmObject;

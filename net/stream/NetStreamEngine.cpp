@@ -1,13 +1,564 @@
 #include "net/stream/NetStreamEngine.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <utility>
+
 #include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
+#include "net/stream/StreamControl.h"
+#include "net/stream/rtmp/TagRecordWriter.h"
+
+namespace {
+
+// The chunk writer's share of each channel kind.
+constexpr uint32_t kChannelWeights[NetStreamEngine::kChannelCount] = {100, 1, 10, 10};
+
+// What is not built is said once per process.
+std::atomic<bool> s_legacyCommandsSaid{false};
+// The newest arrival a zero-buffer play asks for.
+constexpr uint32_t kNewestArrival = 0x7FFFFFFE;
+
+int32_t steadyMs() {
+    using namespace std::chrono;
+    return int32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void writeCommandValue(TagRecordWriter& buffer, const CommandValue& value) {
+    switch (value.kind) {
+        case CommandValue::kBoolean:
+            buffer.writeU8(1);
+            buffer.writeU8(value.boolean ? 1 : 0);
+            break;
+        case CommandValue::kNumber:
+            buffer.writeU8(0);
+            buffer.writeDouble(value.number);
+            break;
+        case CommandValue::kString:
+            buffer.writeU8(2);
+            buffer.writeStringBytes(value.text.data(), uint32_t(value.text.size()), 2);
+            break;
+        case CommandValue::kUndefined:
+            buffer.writeU8(6);
+            break;
+        default:
+            // An object the engine cannot write goes as null.
+            buffer.writeU8(5);
+            break;
+    }
+}
+
+}  // namespace
+
+NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connection(connection) {
+    registerChannels();
+    resetPlayback(true, false);
+}
 
 NetStreamEngine::~NetStreamEngine() {
+    if (m_connection != nullptr)
+        m_connection->removeStream(this);
+    m_control.reset();
+    MediaMessage::release(m_endDataMessage);
+    m_component->release();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
         cache->resetInfoCache();
 }
+
+// ---- Channels ----
+
+void NetStreamEngine::registerChannels() {
+    for (int kind = 0; kind < kChannelCount; kind++) {
+        MessageChannel& channel = m_channels[kind];
+        channel.clearOutgoing();
+        channel.setConnection(m_connection != nullptr ? m_connection->channelConnection() : nullptr);
+        channel.setStream(&m_channelLink);
+        if (kind == kAudioChannel)
+            channel.setLimit(1000, 500);
+        else
+            channel.setLimit(-1, 1);
+        if (m_connection != nullptr)
+            m_connection->addChunkStream(channel.chunkStream(), kChannelWeights[kind], kind);
+    }
+}
+
+void NetStreamEngine::unregisterChannels() {
+    // The old records are retired in the writer; the fresh ones are listed
+    // nowhere.
+    for (MessageChannel& channel : m_channels) {
+        channel.renewChunkStream();
+        channel.setConnection(nullptr);
+    }
+}
+
+// ---- Lifecycle ----
+
+int32_t NetStreamEngine::connectionTime() {
+    return m_connection != nullptr ? m_connection->streamClockMs() : steadyMs();
+}
+
+int32_t NetStreamEngine::nowMs() {
+    return connectionTime();
+}
+
+void NetStreamEngine::close(bool disposing) {
+    if (m_control)
+        m_control->closeStream(disposing);
+    resetPlayback(false, disposing);
+    applyBufferTime(m_bufferTime, true);
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_paused = false;
+        m_playRequested = false;
+        m_time = 0;
+        m_streamMode = kIdle;
+        m_requestedStart = -1;
+        m_expectedPauseNotifications = 0;
+        m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
+        m_currentStreamName.clear();
+    }
+    m_buffer.clearMarkers();
+    resetStatistics();
+    setPublishing(false);
+}
+
+void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (m_control)
+            m_control->resetState(!keepControl);
+        if (destroyParts)
+            m_control.reset();
+        m_videoCodecId.store(kNoTrack);
+        m_audioCodecByte.store(kNoTrack);
+        m_pendingStartTime.store(-1);
+        m_lastAudioFedTime.store(-1);
+        m_lastVideoFedTime.store(-1);
+        m_timeJumpPending.store(false);
+        m_serverStarted = false;
+        m_serverStopped = false;
+        MediaMessage::release(std::exchange(m_endDataMessage, nullptr));
+        m_endHandled = false;
+    }
+    m_buffer.clearMarkers();
+}
+
+void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
+    m_buffer.setBufferTime(ms);
+    if (ms == 0 || clearQueues)
+        m_buffer.reset(0, false);
+    if (clearQueues)
+        m_arrival.clear();
+}
+
+void NetStreamEngine::clearPlayFlags() {
+    CriticalSectionHolder hold(&m_stateLock);
+    m_pendingStartTime.store(-1);
+    m_lastAudioFedTime.store(-1);
+    m_lastVideoFedTime.store(-1);
+    m_serverStopped = false;
+    m_buffer.clearEndOfStream();
+}
+
+void NetStreamEngine::loseConnection() {
+    unregisterChannels();
+    m_connection = nullptr;
+}
+
+void NetStreamEngine::dispose() {
+    if (m_disposed)
+        return;
+    if (m_connection != nullptr)
+        unregisterChannels();
+    m_disposed = true;
+    close(true);
+}
+
+void NetStreamEngine::takeStreamId(uint32_t id) {
+    setStreamId(id);
+    for (MessageChannel& channel : m_channels)
+        channel.restampAndAdopt();
+    if (m_bufferTime != 0)
+        sendBufferLength();
+}
+
+// ---- Engine control ----
+
+void NetStreamEngine::setBufferTime(uint32_t ms) {
+    if (ms == m_bufferTime)
+        return;
+    {
+        CriticalSectionHolder state(&m_stateLock);
+        CriticalSectionHolder buffer(&m_buffer.lock());
+        if (m_bufferTime != 0 && ms == 0) {
+            // What was buffered is shown as it came.
+            for (int kind : {MediaMessage::kKindOther, MediaMessage::kKindVideo, MediaMessage::kKindAudio})
+                while (MediaMessage* message = m_buffer.popHead(kind))
+                    m_arrival.push(message, false, connectionTime());
+            m_buffer.stopClock();
+            m_timeJumpPending.store(true);
+        } else if (m_bufferTime == 0 && ms != 0) {
+            m_buffer.setBufferTime(ms);
+            for (int kind : {MediaMessage::kKindOther, MediaMessage::kKindVideo})
+                while (MediaMessage* message = m_arrival.popDue(kind, 0xFFFFFFFF))
+                    m_buffer.push(message, true);
+            if (!m_timeJumpPending.load())
+                pendTimeJump(int32_t(m_time * 1000));
+        }
+        m_bufferTime = ms;
+        applyBufferTime(ms, false);
+    }
+    if (m_connection != nullptr)
+        sendBufferLength();
+}
+
+void NetStreamEngine::sendBufferLength() {
+    const uint32_t id = streamId();
+    const uint8_t event[10] = {uint8_t(kSetBufferLengthEvent >> 8), uint8_t(kSetBufferLengthEvent),
+                               uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id),
+                               uint8_t(m_bufferTime >> 24), uint8_t(m_bufferTime >> 16),
+                               uint8_t(m_bufferTime >> 8), uint8_t(m_bufferTime)};
+    m_connection->queueUserControl(event, int32_t(sizeof event));
+}
+
+bool NetStreamEngine::inBufferSeekActive() {
+    return m_inBufferSeekSetting && m_bufferTime != 0 && m_connection != nullptr &&
+           m_connection->hasServerCapability(0x40);
+}
+
+void NetStreamEngine::onStreamBegin(bool begin) {
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (begin) {
+            m_buffer.reset(0, false);
+            pendTimeJump(-1);
+        }
+        m_resumeWait.store(false);
+        m_serverStarted = true;
+    }
+    m_buffer.clearEndOfStream();
+}
+
+void NetStreamEngine::onStreamRecorded(bool recorded) {
+    m_buffer.setRecorded(recorded);
+    // The buffer time is the main thread's: its next step raises it.
+    if (recorded)
+        m_recordedBufferPending.store(true);
+}
+
+void NetStreamEngine::pendTimeJump(int32_t startMs) {
+    m_pendingStartTime.store(startMs);
+    m_timeJumpPending.store(true);
+}
+
+void NetStreamEngine::noteRebuffer() {
+    m_minBufferTime = m_rebuffered ? kLaterRebufferTime : kFirstRebufferTime;
+    m_rebuffered = true;
+    if (m_minBufferTime > m_bufferTime)
+        setBufferTime(m_minBufferTime);
+}
+
+void NetStreamEngine::noteServerStart() {
+    m_serverStarted = true;
+    m_serverStopped = false;
+}
+
+void NetStreamEngine::noteServerStop() {
+    if (m_serverStarted)
+        m_serverStopped = true;
+}
+
+void NetStreamEngine::notePlayReported(bool started, bool stopped) {
+    if (started)
+        noteServerStart();
+    if (stopped)
+        m_serverStopped = true;
+}
+
+bool NetStreamEngine::swallowPauseNotification() {
+    if (m_expectedPauseNotifications <= 0)
+        return false;
+    m_expectedPauseNotifications--;
+    return true;
+}
+
+void NetStreamEngine::dispatchBufferStatus(const char* code, const char* description) {
+    dispatchStatus(code, "status", description);
+}
+
+void NetStreamEngine::dispatchStatus(const char* code, const char*, const char*) {
+    m_dispatchedCodes.emplace_back(code);
+}
+
+void NetStreamEngine::receiveCommand(const MediaMessage&) {
+    if (!s_legacyCommandsSaid.exchange(true))
+        std::fprintf(stderr, "not built yet: commands to a NetStream without a script object (dropped)\n");
+}
+
+void NetStreamEngine::receiveDataMessage(const MediaMessage& message) {
+    receiveCommand(message);
+}
+
+bool NetStreamEngine::dispatchNextData() {
+    MediaMessage* message = m_channels[kDataChannel].takeIncoming(18);
+    if (message == nullptr && directFeed())
+        message = m_arrival.popDue(MediaMessage::kKindOther, kNewestArrival);
+    if (message == nullptr && directFeed())
+        return false;
+    if (message == nullptr) {
+        CriticalSectionHolder hold(&m_buffer.lock());
+        MediaMessage* head = m_buffer.peekHead(MediaMessage::kKindOther);
+        if (head == nullptr)
+            return false;
+        const bool due = m_buffer.endOfStream() ||
+                         (m_buffer.clockRunning() && double(head->timestamp()) <= double(m_buffer.playTime()));
+        if (!due)
+            return false;
+        message = m_buffer.popHead(MediaMessage::kKindOther);
+        if (double(message->timestamp()) / 1000 > m_time)
+            m_time = double(message->timestamp()) / 1000;
+    }
+    const std::string body(reinterpret_cast<const char*>(message->data()), message->length());
+    if (!m_endHandled && body.find("onPlayStatus") != std::string::npos &&
+        body.find("NetStream.Play.Complete") != std::string::npos) {
+        MediaMessage::release(m_endDataMessage);
+        m_endDataMessage = message;
+        return false;
+    }
+    receiveDataMessage(*message);
+    MediaMessage::release(message);
+    return true;
+}
+
+void NetStreamEngine::deliverEnd() {
+    if (m_endHandled || !m_buffer.endOfStream() || !m_buffer.isEmpty(MediaMessage::kKindAudio) ||
+        !m_buffer.isEmpty(MediaMessage::kKindVideo))
+        return;
+    m_endHandled = true;
+    if (MediaMessage* end = std::exchange(m_endDataMessage, nullptr)) {
+        receiveDataMessage(*end);
+        MediaMessage::release(end);
+    }
+}
+
+StreamControl& NetStreamEngine::control() {
+    if (!m_control)
+        m_control = std::make_unique<ServerStreamControl>(*this);
+    return *m_control;
+}
+
+// ---- Server messages ----
+
+void NetStreamEngine::receiveMessage(MediaMessage* message) {
+    countMessage(message->length(), message->type());
+    switch (message->type()) {
+        case 8:
+        case 9:
+        case 15:
+        case 18:
+        case 40:
+        case 41:
+            // Data keeps its place among the media.
+            if (m_buffer.bufferTime() != 0) {
+                m_buffer.push(message, false);
+                return;
+            }
+            m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
+            return;
+        case 17:
+        case 20:
+            m_channels[kDataChannel].appendIncoming(message);
+            return;
+        default:
+            MediaMessage::release(message);
+            return;
+    }
+}
+
+// ---- Commands ----
+
+void NetStreamEngine::sendCommand(const char* name, double transactionId, const std::vector<CommandValue>& values) {
+    const bool amf3 = m_connection != nullptr && m_connection->streamObjectEncoding() > 2;
+    TagRecordWriter buffer;
+    writeCommandValue(buffer, CommandValue::of(std::string(name)));
+    writeCommandValue(buffer, CommandValue::of(transactionId));
+    writeCommandValue(buffer, CommandValue::null());
+    for (const CommandValue& value : values)
+        writeCommandValue(buffer, value);
+    sendCommandBody(buffer.data(), buffer.position(), amf3);
+}
+
+void NetStreamEngine::sendDeleteStream() {
+    TagRecordWriter buffer;
+    writeCommandValue(buffer, CommandValue::of(std::string("deleteStream")));
+    writeCommandValue(buffer, CommandValue::of(0.0));
+    writeCommandValue(buffer, CommandValue::null());
+    writeCommandValue(buffer, CommandValue::of(double(streamId())));
+    m_connection->sendConnectionCommand(kCommandAmf0, buffer.data(), buffer.position());
+}
+
+void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3) {
+    if (m_connection == nullptr || m_connection->isNullConnection() || length < 0)
+        return;
+    MessageChannel& channel = m_channels[kDataChannel];
+    const uint32_t now = uint32_t(connectionTime());
+    if (!amf3) {
+        channel.sendMessage(kCommandAmf0, bytes, length, now);
+        return;
+    }
+    std::vector<uint8_t> body(1, 0);
+    body.insert(body.end(), bytes, bytes + length);
+    channel.sendMessage(kCommandAmf3, body.data(), int32_t(body.size()), now);
+}
+
+// ---- Engine step ----
+
+void NetStreamEngine::advanceTime() {
+    CriticalSectionHolder hold(&m_stateLock);
+    if (m_timeJumpPending.load()) {
+        int32_t start = m_pendingStartTime.load();
+        // Without a decoder to say where the media start, a play starts at
+        // the oldest message buffered once the buffer is full.
+        if (start < 0 && !m_buffer.buffering())
+            start = m_buffer.earliestTimestamp();
+        if (start < 0)
+            return;
+        m_time = start / 1000.0;
+        if (!m_paused && !m_buffer.buffering()) {
+            m_buffer.startClock(connectionTime(), start);
+            m_pendingStartTime.store(-1);
+            m_timeJumpPending.store(false);
+        }
+        return;
+    }
+    if (m_paused || !m_buffer.clockRunning())
+        return;
+    const double now = m_buffer.playTime() / 1000.0;
+    if (now > m_time)
+        m_time = now;
+}
+
+void NetStreamEngine::consumePlayed() {
+    // Nothing decodes: what the clock has passed is done with.
+    if (!m_buffer.clockRunning())
+        return;
+    const double playedMs = m_time * 1000;
+    for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
+        CriticalSectionHolder hold(&m_buffer.lock());
+        while (MediaMessage* head = m_buffer.peekHead(kind)) {
+            if (double(head->timestamp()) > playedMs)
+                break;
+            if (kind == MediaMessage::kKindVideo)
+                m_lastVideoFedTime.store(int32_t(head->timestamp()));
+            else if (kind == MediaMessage::kKindAudio)
+                m_lastAudioFedTime.store(int32_t(head->timestamp()));
+            feedComponent(m_buffer.popHead(kind));
+        }
+    }
+    // Played dry before the end: buffering again.
+    if (m_buffer.isEmpty(MediaMessage::kKindAudio) && m_buffer.isEmpty(MediaMessage::kKindVideo) &&
+        !m_buffer.endOfStream())
+        m_buffer.enterBuffering();
+}
+
+void NetStreamEngine::feedComponent(MediaMessage* message) {
+    if (message->mediaKind() != MediaMessage::kKindAudio && message->mediaKind() != MediaMessage::kKindVideo) {
+        MediaMessage::release(message);
+        return;
+    }
+    MediaSample* sample = MediaSample::fromMessage(message);
+    // A component that refuses a sample loses it: nothing waits for it.
+    m_component->pushSample(sample, 0);
+    sample->release();
+}
+
+void NetStreamEngine::setMediaComponent(MediaComponent* component) {
+    component->addRef();
+    m_component->release();
+    m_component = component;
+}
+
+void NetStreamEngine::consumeArrivals() {
+    if (m_paused)
+        return;
+    while (MediaMessage* audio = m_arrival.popDue(MediaMessage::kKindAudio, kNewestArrival)) {
+        m_lastAudioFedTime.store(int32_t(audio->timestamp()));
+        feedComponent(audio);
+    }
+    while (MediaMessage* video = m_arrival.popDue(MediaMessage::kKindVideo, kNewestArrival)) {
+        m_lastVideoFedTime.store(int32_t(video->timestamp()));
+        feedComponent(video);
+    }
+    const int32_t newest = std::max(m_lastAudioFedTime.load(), m_lastVideoFedTime.load());
+    m_timeJumpPending.store(false);
+    if (newest >= 0)
+        m_time = newest / 1000.0;
+}
+
+int NetStreamEngine::process() {
+    if (m_recordedBufferPending.exchange(false) && m_bufferTime == 0)
+        setBufferTime(m_minBufferTime);
+    if (m_streamMode != kPlayingMode)
+        return 0;
+    {
+        // Nothing is presented: the rate only runs down.
+        CriticalSectionHolder hold(&m_frameRateLock);
+        m_frameRate.update(false, connectionTime());
+    }
+    if (directFeed()) {
+        if (m_control)
+            m_control->service();
+        consumeArrivals();
+        return 0;
+    }
+    m_buffer.notifyStatus();
+    if (m_control)
+        m_control->service();
+    advanceTime();
+    consumePlayed();
+    deliverEnd();
+    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
+        !m_paused) {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_buffer.stopClock();
+        pendTimeJump(int32_t(m_time * 1000));
+    }
+    return 0;
+}
+
+// ---- Publishing ----
+
+int32_t NetStreamEngine::publishClock() {
+    const int32_t now = connectionTime();
+    CriticalSectionHolder hold(&m_stateLock);
+    if (m_clockOffset != -1)
+        return now + m_clockOffset - m_clockSetAt;
+    if (m_clockAnchor == -1)
+        m_clockAnchor = now;
+    if (m_clockAnchorStart == -1)
+        m_clockAnchorStart = now;
+    return now + m_clockAnchor - m_clockAnchorStart;
+}
+
+void NetStreamEngine::restartPublishClock(int32_t offset) {
+    if (offset == -1) {
+        const int32_t current = publishClock();
+        CriticalSectionHolder hold(&m_stateLock);
+        m_clockOffset = -1;
+        m_clockAnchor = current;
+        m_clockAnchorStart = -1;
+        return;
+    }
+    CriticalSectionHolder hold(&m_stateLock);
+    m_clockOffset = offset;
+    m_clockSetAt = connectionTime();
+}
+
+// ---- Data messages ----
 
 void NetStreamEngine::storeDataMessage(DataMessage which, const uint8_t* bytes, size_t length) {
     {

@@ -1,13 +1,20 @@
-// NetStreamEngine: what the audio side reads of a media stream until
-// streaming connections are built: how far a channel playing the stream
-// should speed up to catch up with it, the buffer limit its audio output
-// compares the queued audio with, whether its audio asks for a jitter
-// buffer, and the transform of its voice frames. Tests and the stream set
-// them; the mixer's output thread and the audio queue's thread read them.
-// A publishing stream takes the microphone's packets; until connections
-// exist they wait in the stream for whoever reads them. It also keeps the
-// raw bytes of the last "onMetaData" and "onXMPData" data messages, which
-// script reads decoded through the stream's info.
+// NetStreamEngine: the native side of one NetStream. It plays a server
+// stream (the received messages wait in its playback buffer; its engine
+// step reports the buffer statuses and keeps the stream's time by the play
+// clock) or publishes one (the microphone's packets wait in the stream),
+// sends its commands on four message channels of its connection (audio,
+// video, data and commands, other) and keeps the raw bytes of the last
+// "onMetaData" and "onXMPData" data messages, which script reads decoded
+// through the stream's info. What the audio side reads of it (the catch-up
+// factor, the buffer limit of its audio output, the jitter-buffer option,
+// the transform of its voice frames) is set by tests and the stream and
+// read by the mixer's output thread and the audio queue's thread.
+//
+// Decoding is not built: the engine keeps the stream's time by the clock
+// and reports statuses; what the clock passed goes, as samples, to its
+// media component, the inert one until decoders exist (it takes nothing).
+//
+// Locks: the state lock before the playback buffer's.
 #pragma once
 
 #include <atomic>
@@ -15,11 +22,21 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "media/audio/SoundXform.h"
+#include "net/stream/ArrivalQueue.h"
+#include "net/stream/ByteRateMeter.h"
+#include "net/stream/FrameRateRing.h"
+#include "net/stream/MediaComponent.h"
+#include "net/stream/NetStreamConnectionLink.h"
+#include "net/stream/PlaybackBuffer.h"
+#include "net/stream/StreamCall.h"
+#include "net/stream/rtmp/MessageChannel.h"
 
 class MediaMessage;
+class StreamControl;
 class MicrophoneInstance;
 class VideoSourceLink;
 
@@ -48,10 +65,168 @@ protected:
     ~NetStreamInfoCache() = default;
 };
 
-class NetStreamEngine {
+class NetStreamEngine : private PlaybackBufferOwner {
 public:
     // The data messages the engine keeps a copy of.
     enum DataMessage { kMetaData, kXmpData };
+    enum StreamMode : int32_t { kIdle = 0, kPublishingMode = 1, kPlayingMode = 2 };
+    // The channels by kind, with the chunk writer's weights.
+    enum ChannelKind : int32_t { kAudioChannel = 0, kVideoChannel = 1, kDataChannel = 2, kOtherChannel = 3 };
+    static constexpr int kChannelCount = 4;
+    // A codec id or audio codec word of a track the stream does not have.
+    static constexpr int32_t kNoTrack = 2048;
+    static constexpr uint32_t kInitialMinBufferTime = 2000;
+    static constexpr uint32_t kFirstRebufferTime = 5000;
+    static constexpr uint32_t kLaterRebufferTime = 10000;
+    static constexpr uint32_t kDefaultMaxPauseBufferTime = 600000;
+    static constexpr uint32_t kDefaultBackBufferTime = 3000;
+    static constexpr uint16_t kSetBufferLengthEvent = 3;
+    static constexpr uint8_t kCommandAmf0 = 20;
+    static constexpr uint8_t kCommandAmf3 = 17;
+
+    // Without a connection the engine plays nothing and sends nothing.
+    explicit NetStreamEngine(NetStreamConnectionLink* connection = nullptr);
+    NetStreamEngine(const NetStreamEngine&) = delete;
+    NetStreamEngine& operator=(const NetStreamEngine&) = delete;
+
+    // ---- What the script side replaces ----
+    // A status of the stream: the base engine keeps the codes in order.
+    virtual void dispatchStatus(const char* code, const char* level, const char* description);
+    const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // A command (type 20, or 17) and a data message (type 18, or 15) the
+    // server sent the stream, in the frame's service. Only the script side
+    // reads them.
+    virtual void receiveCommand(const MediaMessage& message);
+    virtual void receiveDataMessage(const MediaMessage& message);
+    // Delivers the next data message when its time came; false when none
+    // is due. "onPlayStatus" with "NetStream.Play.Complete" waits for the
+    // end of playback.
+    bool dispatchNextData();
+    bool checkPolicyFile() const { return m_checkPolicyFile; }
+    void setCheckPolicyFile(bool on) { m_checkPolicyFile = on; }
+    bool useHardwareDecoder() const { return m_useHardwareDecoder; }
+    void setUseHardwareDecoder(bool on) { m_useHardwareDecoder = on; }
+    // Cleared when playing starts: the decoder choice is made then.
+    bool hardwareDecoderChoice() const { return m_hardwareDecoderChoice; }
+    // The grants of the last "|RtmpSampleAccess" message.
+    void setSampleAccess(bool audio, bool video) {
+        m_audioSampleAccess = audio;
+        m_videoSampleAccess = video;
+    }
+    bool audioSampleAccess() const { return m_audioSampleAccess; }
+    bool videoSampleAccess() const { return m_videoSampleAccess; }
+
+    // ---- Lifecycle (main thread) ----
+    NetStreamConnectionLink* connection() const { return m_connection; }
+    int32_t connectionTime();
+    // Stops playing or publishing; the engine stays usable.
+    void close(bool disposing);
+    void resetPlayback(bool keepControl, bool destroyParts);
+    void applyBufferTime(uint32_t ms, bool clearQueues);
+    // Forgets the end of the stream and the timing marks.
+    void clearPlayFlags();
+    // The script object goes: the stream closes for good.
+    void dispose();
+    // The connection closed: nothing is sent or received any more.
+    void loseConnection();
+    // The server's createStream answer: every channel takes the id; with a
+    // buffer time the server is told it.
+    void takeStreamId(uint32_t id);
+
+    // ---- Engine control ----
+    // NetStream.bufferTime in ms: the buffer, the decode side and (with a
+    // connection) the server's SetBufferLength; nothing when unchanged.
+    void setBufferTime(uint32_t ms);
+    uint32_t bufferTime() const { return m_bufferTime; }
+    uint32_t minBufferTime() const { return m_minBufferTime; }
+    uint32_t maxPauseBufferTime() const { return m_maxPauseBufferTime; }
+    void setMaxPauseBufferTime(uint32_t ms) { m_maxPauseBufferTime = ms; }
+    uint32_t bufferTimeMax() override { return m_bufferTimeMax; }
+    void setBufferTimeMax(uint32_t ms) { m_bufferTimeMax = ms; }
+    uint32_t backBufferTime() const { return m_backBufferTime; }
+    void setBackBufferTime(uint32_t ms) { m_backBufferTime = ms; }
+    bool inBufferSeekSetting() const { return m_inBufferSeekSetting; }
+    void setInBufferSeekSetting(bool on) { m_inBufferSeekSetting = on; }
+    // In effect: a setting, a playback buffer in use, no progressive
+    // loader, and a server that announced in-buffer seek.
+    bool inBufferSeekActive() override;
+    // The server's stream events for this stream id (network threads); a
+    // recorded stream buffers at least the smallest buffer time from the
+    // next engine step.
+    void onStreamBegin(bool begin);
+    void onStreamRecorded(bool recorded);
+    void markEndOfStream() { m_buffer.markEndOfStream(); }
+
+    // ---- Server messages (network threads) ----
+    // Audio, video and data go to the playback buffer, or with bufferTime 0
+    // to the arrival queue; commands wait in the data channel for the
+    // frame's service. Takes the message over.
+    void receiveMessage(MediaMessage* message);
+
+    // ---- Commands ----
+    // A command message on the data channel: the name, the transaction id,
+    // null, then the values; AMF3 streams send type 17 with a leading 0.
+    void sendCommand(const char* name, double transactionId, const std::vector<CommandValue>& values);
+    // Bytes of one command body, already written.
+    void sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3);
+    MessageChannel& channel(int kind) { return m_channels[kind]; }
+    // The control the stream's connection needs, made when missing.
+    StreamControl& control();
+
+    // The component the played samples go to (the engine keeps a count).
+    void setMediaComponent(MediaComponent* component);
+    MediaComponent* mediaComponent() const { return m_component; }
+    DecoderEventSink& decoderEvents() { return m_decoderEvents; }
+
+    // ---- Statistics (NetStreamStatistics.cpp) ----
+    // Every message the stream sends or receives counts in its meters.
+    void countMessage(uint32_t bytes, uint8_t type);
+    // Rate and byte count of the meter for type 0 (all), 8, 9 or 18.
+    double rateOf(int type);
+    double bytesOf(int type);
+    double peakRate();
+    // Queued bytes and milliseconds of kind 0 (audio), 1 (video), 2 (data)
+    // in the buffer in use.
+    double bufferByteLength(int kind);
+    double bufferLengthMs(int kind);
+    // What the engine's time getters and currentFPS read.
+    uint32_t bufferedLength();
+    double currentFps();
+    uint32_t decodedFrames();
+    bool isLive();
+
+    // ---- Engine step (main thread) ----
+    // The buffer statuses, the time by the play clock. 1 when the display
+    // changed (never: nothing is presented).
+    int process();
+    double time() const { return m_time; }
+    int32_t streamMode() const { return m_streamMode; }
+    bool isPaused() override { return m_paused; }
+    int32_t videoCodecId() const { return m_videoCodecId; }
+    int32_t audioCodecByte() const { return m_audioCodecByte; }
+    const std::string& currentStreamName() const { return m_currentStreamName; }
+    PlaybackBuffer& playbackBuffer() { return m_buffer; }
+    ArrivalQueue& arrivalQueue() { return m_arrival; }
+    // Zero-buffer play: what arrives is shown as it comes.
+    bool directFeed() const { return m_buffer.bufferTimeUnlocked() == 0; }
+    bool serverStarted() const { return m_serverStarted; }
+    bool serverStopped() const { return m_serverStopped; }
+    bool inStatusDispatch() const { return m_inStatusDispatch; }
+    void setInStatusDispatch(bool on) { m_inStatusDispatch = on; }
+    bool pendingClose() const { return m_pendingClose; }
+    void setPendingClose(bool on) { m_pendingClose = on; }
+    // Expected "NetStream.Pause.Notify" answers to the client's own pause.
+    int32_t expectedPauseNotifications() const { return m_expectedPauseNotifications; }
+    void expectPauseNotification() { m_expectedPauseNotifications++; }
+    // Lowers the count and answers true when one was expected.
+    bool swallowPauseNotification();
+    void noteServerStart();
+    void noteServerStop();
+    // The SWF version of the content that made the stream.
+    void setContentVersion(int32_t version) { m_contentVersion = version; }
+    int32_t requestedStart() const { return m_requestedStart; }
+    // The stream's name for "details" of a play start.
+    void setCurrentStreamName(std::string name) { m_currentStreamName = std::move(name); }
 
     // 0: play at the normal rate; n: about one frame in n is skipped.
     int32_t catchUpFactor() const { return m_catchUpFactor.load(std::memory_order_relaxed); }
@@ -103,10 +278,15 @@ public:
 
     // ---- Publishing ----
     // Tells the script side its cache is stale.
-    ~NetStreamEngine();
+    virtual ~NetStreamEngine();
     bool isPublishing() const { return m_publishing.load(); }
     void setPublishing(bool on) { m_publishing.store(on); }
     uint32_t streamId() const { return m_streamId.load(); }
+    // The publishing clock in ms: free-running from its first read, or the
+    // connection's time plus an offset once restarted at a time.
+    int32_t publishClock();
+    // -1: continue from the current value; else start at `offset`.
+    void restartPublishClock(int32_t offset);
     void setStreamId(uint32_t id) { m_streamId.store(id); }
     // Takes the packet, stamped with the stream's id; its time, or -1 for
     // an empty packet, becomes the last audio time.
@@ -119,6 +299,123 @@ public:
     MicrophoneInstance* microphone() const { return m_microphone; }
 
 private:
+    friend class ServerStreamControl;
+
+    // ---- What the playback buffer asks ----
+    int32_t nowMs() override;
+    bool resumeWait() override { return m_resumeWait.load(); }
+    void setResumeWait(bool on) override { m_resumeWait.store(on); }
+    bool hasProgressiveLoader() override { return false; }
+    bool dataGenerationMode() override { return false; }
+    bool audioDisabled() override { return false; }
+    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack; }
+    int32_t contentVersion() override { return m_contentVersion; }
+    int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
+    int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }
+    bool playbackCompleted() override { return false; }
+    double timeSeconds() override { return m_time; }
+    bool timeJumpPending() override { return m_timeJumpPending.load(); }
+    int32_t pendingStartTime() override { return m_pendingStartTime.load(); }
+    void pendTimeJump(int32_t startMs) override;
+    void markTimeJump() override { m_timeJumpPending.store(true); }
+    void noteRebuffer() override;
+    void notePlayReported(bool started, bool stopped) override;
+    void dispatchBufferStatus(const char* code, const char* description) override;
+    bool audioClock(int64_t*, int32_t*, bool*) override { return false; }
+    void resumeAudio() override {}
+
+    // What the channels ask of the stream.
+    class ChannelLink final : public MessageChannelStream {
+    public:
+        explicit ChannelLink(NetStreamEngine* engine) : m_engine(engine) {}
+        uint32_t streamId() override { return m_engine->m_streamId.load(); }
+        void countMessage(const MediaMessage& message) override;
+        bool isPeerToPeer() override { return false; }
+        bool isFirstChannel(const MessageChannel* channel) override { return channel == &m_engine->m_channels[0]; }
+        void openStreamDataFlow() override {}
+        bool peerFlowsClosed() override { return false; }
+
+    private:
+        NetStreamEngine* m_engine;
+    };
+
+    void registerChannels();
+    void unregisterChannels();
+    void sendBufferLength();
+    // "deleteStream" with the stream id, on the connection's own channel.
+    void sendDeleteStream();
+    // The time by the clock, -1 while a jump waits.
+    void advanceTime();
+    void consumePlayed();
+    // The played message goes to the component as a sample.
+    void feedComponent(MediaMessage* message);
+    void resetStatistics();
+    // Zero-buffer play: the newest arrivals are taken, the time follows.
+    void consumeArrivals();
+    // The held end message goes once the media ran out after the end.
+    void deliverEnd();
+
+    NetStreamConnectionLink* m_connection;
+    // Guards the play state the network threads touch; taken before the
+    // buffer's lock.
+    PlatformCriticalSection m_stateLock;
+    ChannelLink m_channelLink{this};
+    // Meters: all, audio, video, data.
+    PlatformCriticalSection m_meterLock;
+    ByteRateMeter m_meters[4];
+    PlatformCriticalSection m_frameRateLock;
+    FrameRateRing m_frameRate;
+    MessageChannel m_channels[kChannelCount];
+    PlaybackBuffer m_buffer{this};
+    MediaComponent* m_component = MediaComponent::makeInert();
+    DecoderEventSink m_decoderEvents;
+    ArrivalQueue m_arrival;
+    std::unique_ptr<StreamControl> m_control;
+    int32_t m_streamMode = kIdle;
+    std::atomic<bool> m_paused{false};
+    bool m_playRequested = false;
+    bool m_pendingClose = false;
+    bool m_inStatusDispatch = false;
+    bool m_disposed = false;
+    std::atomic<double> m_time{0};
+    double m_timeOrigin = 0;
+    uint32_t m_bufferTime = 0;
+    uint32_t m_minBufferTime = kInitialMinBufferTime;
+    bool m_rebuffered = false;
+    uint32_t m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
+    uint32_t m_bufferTimeMax = 0;
+    uint32_t m_backBufferTime = kDefaultBackBufferTime;
+    bool m_inBufferSeekSetting = false;
+    std::atomic<bool> m_resumeWait{false};
+    std::atomic<bool> m_recordedBufferPending{false};
+    std::atomic<bool> m_timeJumpPending{false};
+    std::atomic<int32_t> m_pendingStartTime{-1};
+    std::atomic<int32_t> m_lastAudioFedTime{-1};
+    std::atomic<int32_t> m_lastVideoFedTime{-1};
+    std::atomic<int32_t> m_videoCodecId{kNoTrack};
+    std::atomic<int32_t> m_audioCodecByte{kNoTrack};
+    std::atomic<bool> m_serverStarted{false};
+    std::atomic<bool> m_serverStopped{false};
+    int32_t m_requestedStart = -1;
+    int32_t m_pendingSwitchPoint = -1;
+    bool m_switchPending = false;
+    int32_t m_contentVersion = 0;
+    int32_t m_expectedPauseNotifications = 0;
+    std::string m_currentStreamName;
+    std::vector<std::string> m_dispatchedCodes;
+    bool m_checkPolicyFile = false;
+    bool m_useHardwareDecoder = true;
+    bool m_hardwareDecoderChoice = true;
+    bool m_audioSampleAccess = false;
+    bool m_videoSampleAccess = false;
+    MediaMessage* m_endDataMessage = nullptr;
+    bool m_endHandled = false;
+    // The publishing clock.
+    int32_t m_clockOffset = -1;
+    int32_t m_clockSetAt = 0;
+    int32_t m_clockAnchor = -1;
+    int32_t m_clockAnchorStart = -1;
+
     std::atomic<int32_t> m_catchUpFactor{0};
     std::atomic<int32_t> m_bufferLimitMs{2147483647};
     std::atomic<bool> m_jitterBuffer{false};

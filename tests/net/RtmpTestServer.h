@@ -178,6 +178,20 @@ public:
         values.insert(values.end(), arguments.begin(), arguments.end());
         sendCommand(values);
     }
+    // A message of a stream (media on chunk stream 6, the rest on 5).
+    void sendStreamMessage(uint8_t type, uint32_t streamId, uint32_t timestamp, const std::vector<uint8_t>& payload) {
+        sendMessage(type == 8 || type == 9 ? 6 : 5, type, streamId, timestamp, payload);
+    }
+    // "onStatus" on a stream, with a description when given.
+    void sendStreamStatus(uint32_t streamId, const std::string& code, const std::string& level = "status",
+                          const std::string& description = "") {
+        std::vector<Amf0Property> info = {{"level", Amf0Value::str(level)}, {"code", Amf0Value::str(code)}};
+        if (!description.empty())
+            info.push_back({"description", Amf0Value::str(description)});
+        sendStreamMessage(20, streamId, 0,
+                          encodeAmf0({Amf0Value::str("onStatus"), Amf0Value::num(0), Amf0Value::null(),
+                                      Amf0Value::object(info)}));
+    }
     // Bytes exactly as given.
     void sendRaw(const std::vector<uint8_t>& bytes) {
         std::lock_guard<std::mutex> hold(m_sendLock);
@@ -410,9 +424,15 @@ private:
                          Amf0Value::object(info)});
             return;
         }
-        // Any other call with a transaction is answered with its arguments.
+        // Any other call with a transaction is answered with its arguments;
+        // createStream with the next stream id.
         if (transaction == 0)
             return;
+        if (values[0].text == "createStream") {
+            sendCommand({Amf0Value::str("_result"), Amf0Value::num(transaction), Amf0Value::null(),
+                         Amf0Value::num(double(++m_lastStreamId))});
+            return;
+        }
         std::vector<Amf0Value> answer = {Amf0Value::str("_result"), Amf0Value::num(transaction),
                                          Amf0Value::null()};
         answer.insert(answer.end(), values.begin() + std::min<size_t>(3, values.size()), values.end());
@@ -420,6 +440,7 @@ private:
     }
 
     Options m_options;
+    uint32_t m_lastStreamId = 0;
     int m_socket = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stopping{false};

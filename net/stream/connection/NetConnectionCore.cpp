@@ -3,6 +3,7 @@
 #include "legacy/ScriptObject.h"
 #include "memory/GCWeakRef.h"
 #include "net/stream/MediaMessage.h"
+#include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/connection/RemotingConnection.h"
 #include "player/CorePlayer.h"
@@ -127,6 +128,13 @@ void NetConnectionCore::close() {
     while (m_scriptObjects.length() > 0)
         m_scriptObjects.removeLast();
     m_sent.clear();
+    {
+        // The streams stay their script objects'; they send nothing more.
+        CriticalSectionHolder hold(&m_streamListLock);
+        for (NetStreamEngine* stream : m_streams)
+            stream->loseConnection();
+        m_streams.clear();
+    }
     if (m_io != nullptr) {
         // The engine lets go of the connection first (no received message
         // reaches the channel after that); once the channel's chunk stream

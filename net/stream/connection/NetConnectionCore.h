@@ -8,7 +8,8 @@
 // overrides. Without an engine the messages it sends are kept in order
 // until a transport takes them. An http: or https: connection makes remote
 // calls over HTTP instead (RemotingConnection batches, posted once per
-// frame). Streams are not built: they fail loudly.
+// frame). Its streams (NetStreamEngine) send on it and get the messages the
+// server sends them by stream id.
 //
 // It is a root of the collector: the legacy and script objects of every
 // shared object registered with it stay alive while the connection lives.
@@ -24,12 +25,14 @@
 
 #include "memory/GCRoot.h"
 #include "memory/RCList.h"
+#include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 
 class CorePlayer;
 class MediaMessage;
 class NetConnectionIO;
+class NetStreamEngine;
 class PlayerSharedObject;
 class RemotingConnection;
 class ScriptAtom;
@@ -56,7 +59,7 @@ enum StreamingMessageType : uint8_t {
     kStreamingSharedObjectAmf0 = 19,
 };
 
-class NetConnectionCore : public TXgc::GCRoot, public MessageChannelConnection {
+class NetConnectionCore : public TXgc::GCRoot, public MessageChannelConnection, public NetStreamConnectionLink {
 public:
     // One message handed to sendMessage.
     struct Message {
@@ -185,6 +188,34 @@ public:
     static constexpr int32_t kCommandsPerFrame = 16;
     static constexpr int32_t kSharedObjectMessagesPerFrame = 16;
 
+    // ---- Streams (NetConnectionStreams.cpp) ----
+    // What a stream engine asks of its connection.
+    int32_t streamClockMs() override { return int32_t(currentTimeMs()); }
+    bool isNullConnection() override;
+    const char* connectionUri() override { return m_uri.c_str(); }
+    bool hasServerCapability(uint32_t bit) override { return (uint32_t(serverCapabilities()) & bit) != 0; }
+    uint32_t streamObjectEncoding() override { return m_objectEncoding; }
+    MessageChannelConnection* channelConnection() override { return this; }
+    void addChunkStream(ChunkStream* stream, uint32_t weight, int32_t kind) override;
+    void sendConnectionCommand(uint8_t type, const uint8_t* bytes, int32_t length) override;
+    void queueUserControl(const uint8_t* bytes, int32_t length) override;
+    // The capabilities figure of the server's connect answer.
+    virtual int32_t serverCapabilities() const { return 0; }
+    // The stream list (the stream-list lock; the I/O thread reads it).
+    void addStream(NetStreamEngine* stream);
+    void removeStream(NetStreamEngine* stream) override;
+    size_t streamCount();
+    // Network threads: a message for a listed stream's id goes to it (true);
+    // false leaves it to the caller.
+    bool deliverStreamMessage(MediaMessage* message);
+    // The server's user control stream events (begin, end, dry, recorded).
+    void deliverStreamEvent(uint16_t event, uint32_t streamId);
+    // Per frame, for each stream: its commands (at most 16), its data
+    // messages (at most 17), then its engine step.
+    void serviceStreams();
+    static constexpr int32_t kStreamCommandsPerFrame = 16;
+    static constexpr int32_t kStreamDataPerFrame = 17;
+
     // Drops the connection: its shared objects lose their sync state, the
     // registered objects are let go and no message is queued any more;
     // every batch of remote calls is closed; the I/O engine is retired; the
@@ -217,4 +248,6 @@ private:
     bool m_endReported = false;
     std::unique_ptr<MessageChannel> m_commandChannel;
     NetConnectionIO* m_io = nullptr;
+    PlatformCriticalSection m_streamListLock;
+    std::vector<NetStreamEngine*> m_streams;
 };

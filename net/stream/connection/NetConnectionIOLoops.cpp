@@ -17,6 +17,8 @@ namespace {
 constexpr uint16_t kUserControlPingRequest = 6;
 constexpr uint16_t kUserControlPingResponse = 7;
 constexpr int32_t kPingBytes = 6;
+// User control events 0 to 5 name a stream.
+constexpr uint16_t kStreamEventLast = 5;
 // Below this many bytes of allowance a pass sends nothing.
 constexpr uint64_t kSmallestAllowance = 65;
 constexpr uint32_t kWindowWaitMs = 25;
@@ -96,6 +98,8 @@ void NetConnectionIO::dispatchReceived() {
             continue;
         if (message->streamId() == 0) {
             m_connection->commandChannel().appendIncoming(message);
+        } else if (m_connection->deliverStreamMessage(message)) {
+            continue;
         } else if (isAudioMessageType(message->type())) {
             // Audio for a stream id nobody plays is of no use later.
             MediaMessage::release(message);
@@ -132,8 +136,15 @@ int NetConnectionIO::handleChunkEvent(const RtmpReaderEvent& event) {
             m_writer.queueUserControl(answer, kPingBytes);
             wake();
         }
-        // The stream events address streams, which this engine does not
-        // carry yet; the others mean nothing to a client.
+        // Stream events name their stream id; the others mean nothing to a
+        // client.
+        if (message->length() >= 6 && type <= kStreamEventLast) {
+            const uint32_t streamId =
+                uint32_t(bytes[2]) << 24 | uint32_t(bytes[3]) << 16 | uint32_t(bytes[4]) << 8 | bytes[5];
+            CriticalSectionHolder hold(&m_receiveLock);
+            if (m_connection != nullptr)
+                m_connection->deliverStreamEvent(type, streamId);
+        }
         return 1;
     }
     if (m_writer.handleReaderEvent(event) != 0) {

@@ -91,6 +91,7 @@ void NetConnectionCore::serviceFrame() {
             receiveMessage(message->type(), message->data(), int32_t(message->length()));
         MediaMessage::release(message);
     }
+    serviceStreams();
     std::vector<std::string> codes;
     {
         CriticalSectionHolder hold(&m_statusCodesLock);

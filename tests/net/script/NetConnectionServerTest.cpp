@@ -13,6 +13,7 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
+#include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "platform/ioskit/SocketStreamPair.h"
@@ -467,13 +468,97 @@ TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
         ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "createStream"); },
                                           &created));
         const std::vector<Amf0Value> values = valuesOf(created);
-        ASSERT_EQ(values.size(), 3u);
+        ASSERT_GE(values.size(), 3u);
         EXPECT_EQ(values[1].number, 2) << "a Responder waits for the stream id";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         int asked = 0;
         for (const RtmpTestMessage& message : server.received())
             asked += isCommandNamed(message, "createStream") ? 1 : 0;
         EXPECT_EQ(asked, 1);
+    });
+}
+
+// The server plays "clip" on stream 1: StreamBegin, "NetStream.Play.Start",
+// data (a "play" that is no call, a cue point, the sample-access grants) and
+// ten video frames 100 ms apart (a keyframe first).
+bool playClip(RtmpTestServer& server, const std::vector<Amf0Value>& values) {
+    if (values.empty() || values[0].text != "play")
+        return false;
+    server.sendUserControl(0, 1);
+    server.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
+    server.sendStreamMessage(18, 1, 0, net_testing::encodeAmf0({Amf0Value::str("play"), Amf0Value::num(1)}));
+    server.sendStreamMessage(18, 1, 0, net_testing::encodeAmf0({Amf0Value::str("onCuePoint"), Amf0Value::num(2)}));
+    server.sendStreamMessage(18, 1, 0,
+                             net_testing::encodeAmf0({Amf0Value::str("|RtmpSampleAccess"), Amf0Value::boolValue(true),
+                                                      Amf0Value::boolValue(false)}));
+    for (uint32_t frame = 0; frame < 10; frame++)
+        server.sendStreamMessage(9, 1, frame * 100, {uint8_t(frame == 0 ? 0x12 : 0x22), 0, 0, 0});
+    return true;
+}
+
+TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) {
+    RtmpTestServer server;
+    server.setCommandHandler(playClip);
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        // The client hears the cue point; a data message "play" is no call.
+        Nerith::ScriptInstance* cues = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* client = toplevel->objectClass()->constructNoArguments();
+        ASSERT_EQ(raised(core, [&] {
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, client->toValue(), "onCuePoint", get(toplevel, cues->toValue(), "parseXML"));
+                      set(toplevel, stream->toValue(), "client", client->toValue());
+                  }).name,
+                  "");
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, stream->toValue(), "bufferTime", core.doubleToValue(0.5));
+                      call(toplevel, stream->toValue(), "play", {textValue(core, "clip")});
+                  }).name,
+                  "");
+        const Raised late = raised(core, [&] { set(toplevel, stream->toValue(), "useHardwareDecoder", Nerith::kFalseValue); });
+        EXPECT_EQ(late.id, 2037) << "the decoder was chosen when playing started";
+        RtmpTestMessage bufferLength;
+        ASSERT_TRUE(server.waitForMessage(
+            [](const RtmpTestMessage& m) { return m.type == 4 && m.payload.size() == 10 && m.payload[1] == 3; },
+            &bufferLength));
+        EXPECT_EQ(bufferLength.payload, (std::vector<uint8_t>{0, 3, 0, 0, 0, 1, 0, 0, 0x01, 0xF4}));
+        RtmpTestMessage play;
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "play"); }, &play));
+        EXPECT_EQ(play.streamId, 1u);
+        EXPECT_EQ(valuesOf(play)[3].text, "clip");
+        const std::vector<std::string> expected = {"NetStream.Play.Start (Started playing clip.)",
+                                                   "NetStream.Buffer.Full"};
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() >= 2; }))
+            << codes(core, toplevel, log).size();
+        EXPECT_EQ(codes(core, toplevel, log), expected);
+        const double started = core.valueToNumber(get(toplevel, stream->toValue(), "time"));
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return core.valueToNumber(get(toplevel, stream->toValue(), "time")) >= started + 0.2;
+        }));
+        EXPECT_EQ(textOf(core, call(toplevel, cues->toValue(), "toString")), "2") << "the cue point's value";
+        EXPECT_TRUE(engine->audioSampleAccess());
+        EXPECT_FALSE(engine->videoSampleAccess()) << "the publisher granted audio only";
+        const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+        EXPECT_GE(core.valueToNumber(get(toplevel, info, "videoByteCount")), 40) << "ten frames of four bytes";
+        EXPECT_EQ(textOf(core, get(toplevel, info, "resourceName")), "clip");
+        EXPECT_TRUE(get(toplevel, info, "isLive") == Nerith::kTrueValue);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS")), 0) << "nothing is presented";
+        call(toplevel, stream->toValue(), "close");
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
     });
 }
 

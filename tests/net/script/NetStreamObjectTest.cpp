@@ -83,8 +83,18 @@ TEST_F(NetStreamObjectTest, AnXmpMessageAloneResetsBothCaches) {
         EXPECT_NE(secondMeta, firstMeta) << "the metadata cache was dropped too";
         EXPECT_EQ(numberIn(core, toplevel, secondMeta, "duration"), 2.0);
         EXPECT_EQ(numberIn(core, toplevel, stream->xmpData(), "count"), 2.0);
-        // info decodes, then stops: its object is not built.
-        EXPECT_EQ(raised(core, [&] { get(toplevel, stream->toValue(), "info"); }).id, 1001);
+        Nerith::TaggedValue info = Nerith::kUndefinedValue;
+        ASSERT_EQ(raised(core, [&] { info = get(toplevel, stream->toValue(), "info"); }).name, "");
+        EXPECT_EQ(numberIn(core, toplevel, get(toplevel, info, "metaData"), "duration"), 2.0);
+        // Two objects after the name make no metadata object.
+        Bytes twoObjects = dataMessage("onMetaData", "duration", 0x40);
+        const Bytes second = dataMessage("x", "y", 0x40);
+        twoObjects.insert(twoObjects.end(), second.begin() + 4, second.end());
+        engine->storeDataMessage(NetStreamEngine::kMetaData, twoObjects.data(), twoObjects.size());
+        EXPECT_TRUE(stream->metaData() == Nerith::kUndefinedValue);
+        ASSERT_EQ(raised(core, [&] { info = get(toplevel, stream->toValue(), "info"); }).name, "");
+        // The record's Object field holds it as null.
+        EXPECT_TRUE(Nerith::isNull(get(toplevel, info, "metaData")));
     });
 }
 

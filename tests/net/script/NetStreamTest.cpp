@@ -120,6 +120,47 @@ TEST_F(NetStreamTest, CommandsBecomeRemoteCallsWithTimesInMilliseconds) {
     });
 }
 
+TEST_F(NetStreamTest, TheNativesCheckTheirArgumentsAndConvertUnits) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetStreamObject* stream = nullptr;
+        NetConnectionObject* local = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      local = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, local->toValue(), "connect", {Nerith::kNullObjectValue});
+                      stream = static_cast<NetStreamObject*>(
+                          make(toplevel, Abc::NetStream::kClassId, {local->toValue()}));
+                  }).name,
+                  "");
+        const Nerith::TaggedValue value = stream->toValue();
+        const Raised nullConnection =
+            raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {Nerith::kNullObjectValue}); });
+        EXPECT_EQ(nullConnection.id, 2007);
+        EXPECT_NE(nullConnection.message.find("connection"), std::string::npos) << nullConnection.message;
+        const Raised noArguments = raised(core, [&] { call(toplevel, value, "play"); });
+        EXPECT_EQ(noArguments.name, "ArgumentError");
+        EXPECT_EQ(noArguments.id, 2001);
+        EXPECT_NE(noArguments.message.find("got 0, 1 expected"), std::string::npos) << noArguments.message;
+        ASSERT_EQ(raised(core, [&] {
+                      EXPECT_EQ(core.valueToNumber(get(toplevel, value, "videoCodec")), 2048);
+                      EXPECT_EQ(core.valueToNumber(get(toplevel, value, "audioCodec")), 128);
+                      // A local stream buffers at least 2 s.
+                      set(toplevel, value, "bufferTime", core.doubleToValue(0.5));
+                      EXPECT_EQ(core.valueToNumber(get(toplevel, value, "bufferTime")), 2);
+                      Nerith::ScriptInstance* transform = make(toplevel, Abc::SoundTransform::kClassId);
+                      set(toplevel, transform->toValue(), "volume", core.doubleToValue(0.555));
+                      set(toplevel, value, "soundTransform", transform->toValue());
+                      const Nerith::TaggedValue read = get(toplevel, value, "soundTransform");
+                      EXPECT_EQ(stream->engine()->soundXform().volume, 55);
+                      EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, read, "volume")), 0.55);
+                      EXPECT_TRUE(Nerith::isNull(get(toplevel, value, "videoStreamSettings")));
+                      set(toplevel, value, "maxPauseBufferTime", core.doubleToValue(20));
+                      call(toplevel, value, "close");
+                      EXPECT_EQ(core.valueToNumber(get(toplevel, value, "maxPauseBufferTime")), 600);
+                  }).name,
+                  "");
+    });
+}
+
 TEST_F(NetStreamTest, NewPlayOptionsStartFromTheWholeStream) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         const Raised error = raised(core, [&] {

@@ -1,0 +1,268 @@
+// The id-dispatched operations of a script NetStream: its getters and
+// setters, its named commands (handed to the stream's control, and to the
+// server when the control leaves them), and close.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "net/script/BoundNetStreamEngine.h"
+#include "net/script/NetStreamObject.h"
+#include "net/script/ResponderObject.h"
+#include "net/script/ScriptNetConnection.h"
+#include "net/stream/StreamControl.h"
+#include "net/stream/rtmp/TagRecordWriter.h"
+#include "player/script/PlayerToplevel.h"
+#include "storage/amf/script/Amf0ScriptCodec.h"
+#include "vm/core/AvmCore.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace PlayerScript {
+
+namespace {
+
+namespace Code {
+enum : uint32_t {
+    kClose = 0,
+    kAttachAudio = 1,
+    kAttachVideo = 2,
+    kSend = 3,
+    kSetBufferTime = 4,
+    kCall = 202,
+    kGetTime = 300,
+    kGetCurrentFps = 301,
+    kGetBufferTime = 302,
+    kGetBufferLength = 303,
+    kGetLiveDelay = 304,
+    kGetBytesLoaded = 305,
+    kGetBytesTotal = 306,
+    kGetTotalFrames = 307,
+    kSetTotalFrames = 308,
+    kGetVideoCodecID = 311,
+    kSetVideoCodecID = 312,
+    kGetAudioCodecID = 313,
+    kSetAudioCodecID = 314,
+    kGetInfo = 343,
+    kGetMulticastInfo = 344,
+    kAttach = 345,
+    kGetMaxPauseBufferTime = 400,
+    kSetMaxPauseBufferTime = 401,
+    kGetBufferTimeMax = 410,
+    kSetBufferTimeMax = 411,
+    kGetBackBufferTime = 450,
+    kSetBackBufferTime = 451,
+    kGetBackBufferLength = 452,
+    kStep = 453,
+    kGetInBufferSeek = 454,
+    kSetInBufferSeek = 455,
+};
+}  // namespace Code
+
+// Seconds from script, milliseconds inside: truncated, never negative.
+uint32_t millisecondsOf(double seconds) {
+    const double ms = seconds * 1000;
+    if (!(ms > 0))
+        return 0;
+    return ms >= 4294967295.0 ? 4294967295u : uint32_t(ms);
+}
+
+// A call whose values are script values.
+class ScriptStreamCall final : public StreamCall {
+public:
+    ScriptStreamCall(PlayerToplevel* toplevel, std::vector<Nerith::TaggedValue> values)
+        : m_toplevel(toplevel), m_values(std::move(values)) {}
+
+    int32_t count() const override { return int32_t(m_values.size()); }
+    CommandValue::Kind kind(int32_t index) const override { return kindOf(at(index)); }
+    CommandValue valueAt(int32_t index) const override { return convert(at(index)); }
+    CommandValue member(int32_t index, const char* name) const override {
+        const Nerith::TaggedValue object = at(index);
+        if (kindOf(object) != CommandValue::kObject)
+            return {};
+        return convert(m_toplevel->getPublicProperty(object, m_toplevel->core()->internStringUTF8(name)));
+    }
+    void setMemberNumber(int32_t index, const char* name, double value) override {
+        const Nerith::TaggedValue object = at(index);
+        if (kindOf(object) == CommandValue::kObject)
+            m_toplevel->setPublicProperty(object, m_toplevel->core()->internStringUTF8(name),
+                                          m_toplevel->core()->doubleToValue(value));
+    }
+    const std::vector<Nerith::TaggedValue>& values() const { return m_values; }
+
+private:
+    Nerith::TaggedValue at(int32_t index) const {
+        return index >= 0 && index < count() ? m_values[size_t(index)] : Nerith::kUndefinedValue;
+    }
+    static CommandValue::Kind kindOf(Nerith::TaggedValue value) {
+        if (value == Nerith::kUndefinedValue)
+            return CommandValue::kUndefined;
+        if (Nerith::isNull(value))
+            return CommandValue::kNull;
+        if (Nerith::isBooleanValue(value))
+            return CommandValue::kBoolean;
+        if (Nerith::isNumberValue(value))
+            return CommandValue::kNumber;
+        if (Nerith::isStringValue(value))
+            return CommandValue::kString;
+        return CommandValue::kObject;
+    }
+    CommandValue convert(Nerith::TaggedValue value) const {
+        switch (kindOf(value)) {
+            case CommandValue::kBoolean:
+                return CommandValue::of(value == Nerith::kTrueValue);
+            case CommandValue::kNumber:
+                return CommandValue::of(m_toplevel->core()->valueToNumber(value));
+            case CommandValue::kString:
+                return CommandValue::of(std::string(Nerith::UTF8Text(Nerith::stringOf(value)).c_str()));
+            default:
+                return CommandValue{kindOf(value), false, 0, {}};
+        }
+    }
+
+    PlayerToplevel* m_toplevel;
+    std::vector<Nerith::TaggedValue> m_values;
+};
+
+// The command as the script gave it: name, the responder's transaction id
+// (0 without one), null, then its arguments.
+void sendAsGiven(NetStreamObject* stream, BoundNetStreamEngine& engine, const ScriptStreamCall& call) {
+    ScriptNetConnection* connection = engine.scriptConnection();
+    if (connection == nullptr || connection->isNullConnection())
+        return;
+    PlayerToplevel* toplevel = PlayerToplevel::of(stream);
+    Nerith::AvmCore* core = toplevel->core();
+    const std::vector<Nerith::TaggedValue>& values = call.values();
+    uint32_t id = 0;
+    if (values.size() > 2 && Nerith::isObjectValue(values[2]) && !Nerith::isNull(values[2]))
+        id = connection->addResponder(Nerith::scriptObjectOf(values[2]));
+    TagRecordWriter buffer;
+    Amf0ScriptWriter writer(toplevel, buffer, false);
+    writer.writeAmf0ScriptValue(values[1]);
+    writer.writeAmf0ScriptValue(core->doubleToValue(id));
+    writer.writeAmf0ScriptValue(Nerith::kNullObjectValue);
+    for (size_t i = 3; i < values.size(); i++)
+        writer.writeAmf0ScriptValue(values[i]);
+    engine.sendCommandBody(buffer.data(), buffer.position(), connection->streamObjectEncoding() > 2);
+}
+
+void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::vector<Nerith::TaggedValue>& args) {
+    if (args.size() < 2 || !Nerith::isStringValue(args[1]))
+        return;
+    ScriptStreamCall call(PlayerToplevel::of(stream), args);
+    const std::string name = call.valueAt(1).text;
+    StreamControl& control = engine.control();
+    bool handled = false;
+    if (name == "play2" || name == "loadMetadata") {
+        std::vector<CommandValue> rewritten;
+        handled = control.playWithOptions(call, &rewritten);
+        if (handled && !rewritten.empty()) {
+            std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string("play")),
+                                                CommandValue::null()};
+            values.insert(values.end(), rewritten.begin(), rewritten.end());
+            ValueStreamCall play(values);
+            if (!control.play(play))
+                engine.sendCommand("play", 0, rewritten);
+        }
+    } else if (name == "play") {
+        handled = control.play(call);
+    } else if (name == "seek") {
+        handled = control.seek(call);
+    } else if (name == "pause") {
+        handled = control.pause(call);
+    } else if (name == "publish") {
+        handled = control.publish(call);
+    }
+    if (!handled)
+        sendAsGiven(stream, engine, call);
+}
+
+}  // namespace
+
+Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<Nerith::TaggedValue>& args) {
+    auto* engine = dynamic_cast<BoundNetStreamEngine*>(this->engine());
+    Nerith::AvmCore* core = this->core();
+    auto number = [&](double value) { return core->doubleToValue(value); };
+    auto argument = [&](size_t index) {
+        return index < args.size() ? core->valueToNumber(args[index]) : 0.0;
+    };
+    if (engine == nullptr)
+        return code >= Code::kGetTime ? number(0) : Nerith::kUndefinedValue;
+    switch (code) {
+        case Code::kClose:
+            if (engine->inStatusDispatch())
+                engine->setPendingClose(true);
+            else
+                engine->close(false);
+            return Nerith::kUndefinedValue;
+        case Code::kSetBufferTime: {
+            uint32_t ms = millisecondsOf(argument(0));
+            if (engine->connection() == nullptr || engine->connection()->isNullConnection())
+                ms = std::max(ms, engine->minBufferTime());
+            engine->setBufferTime(ms);
+            return Nerith::kUndefinedValue;
+        }
+        case Code::kCall:
+            runCall(this, *engine, args);
+            return Nerith::kUndefinedValue;
+        case Code::kGetTime:
+            return number(engine->time());
+        case Code::kGetBufferTime:
+            return number(engine->bufferTime() / 1000.0);
+        case Code::kGetBufferLength:
+            return number(engine->bufferedLength() / 1000.0);
+        case Code::kGetCurrentFps:
+            return number(engine->currentFps());
+        case Code::kGetTotalFrames:
+            return number(engine->decodedFrames());
+        case Code::kGetLiveDelay:
+            return number(engine->arrivalQueue().span() / 1000.0);
+        case Code::kGetBytesLoaded:
+        case Code::kGetBytesTotal:
+        case Code::kGetBackBufferLength:
+            return number(0);
+        case Code::kSetTotalFrames:
+        case Code::kSetVideoCodecID:
+        case Code::kSetAudioCodecID:
+        case Code::kGetMulticastInfo:
+            return Nerith::kUndefinedValue;
+        case Code::kGetVideoCodecID:
+            return number(engine->videoCodecId());
+        case Code::kGetAudioCodecID:
+            return number(engine->audioCodecByte() >> 4);
+        case Code::kGetMaxPauseBufferTime:
+            return number(engine->maxPauseBufferTime() / 1000.0);
+        case Code::kSetMaxPauseBufferTime:
+            engine->setMaxPauseBufferTime(millisecondsOf(argument(0)));
+            return Nerith::kUndefinedValue;
+        case Code::kGetBufferTimeMax:
+            return number(engine->bufferTimeMax() / 1000.0);
+        case Code::kSetBufferTimeMax:
+            if (engine->bufferTime() != 0 && !engine->playbackBuffer().recorded())
+                engine->setBufferTimeMax(millisecondsOf(argument(0)));
+            return Nerith::kUndefinedValue;
+        case Code::kGetBackBufferTime:
+            return number(engine->backBufferTime() / 1000.0);
+        case Code::kSetBackBufferTime:
+            engine->setBackBufferTime(millisecondsOf(argument(0)));
+            return Nerith::kUndefinedValue;
+        case Code::kGetInBufferSeek:
+            return Nerith::booleanValue(engine->inBufferSeekActive());
+        case Code::kSetInBufferSeek:
+            engine->setInBufferSeekSetting(args.size() > 0 && args[0] == Nerith::kTrueValue);
+            return Nerith::kUndefinedValue;
+        case Code::kAttachAudio:
+            notBuilt("attachAudio");
+        case Code::kAttachVideo:
+            notBuilt("attachCamera");
+        case Code::kSend:
+            notBuilt("send");
+        case Code::kAttach:
+            notBuilt("attach");
+        case Code::kStep:
+            notBuilt("step");
+        default:
+            return Nerith::kUndefinedValue;
+    }
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,425 @@
+// The stream engine on a connection the test stands in for: defaults and
+// close, the buffer time the server is told, the play clock, and the
+// commands the server control sends or resolves itself.
+#include "net/stream/NetStreamEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/stream/MediaMessage.h"
+#include "net/stream/StreamControl.h"
+#include "tests/net/TestAmf0.h"
+
+namespace {
+
+using net_testing::Amf0Value;
+
+class FakeConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
+public:
+    int32_t streamClockMs() override { return now; }
+    bool isNullConnection() override { return false; }
+    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
+    bool hasServerCapability(uint32_t bit) override { return (capabilities & bit) != 0; }
+    uint32_t streamObjectEncoding() override { return 0; }
+    MessageChannelConnection* channelConnection() override { return this; }
+    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
+    void removeStream(NetStreamEngine*) override {}
+    void sendConnectionCommand(uint8_t, const uint8_t* bytes, int32_t length) override {
+        connectionCommands.emplace_back(bytes, bytes + length);
+    }
+    void queueUserControl(const uint8_t* bytes, int32_t length) override {
+        userControls.emplace_back(bytes, bytes + length);
+    }
+    MediaMessage* takeConnectCommand(bool* holdBack) override {
+        *holdBack = false;
+        return nullptr;
+    }
+    void wakeEngine() override {}
+    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
+
+    int32_t now = 10000;
+    uint32_t capabilities = 0;
+    std::vector<std::vector<uint8_t>> userControls;
+    std::vector<std::vector<uint8_t>> connectionCommands;
+};
+
+// The commands the data channel holds, as "name arg arg" (the transaction
+// id and the null left out).
+std::vector<std::string> sentCommands(NetStreamEngine& engine) {
+    std::vector<std::string> commands;
+    int32_t streamId = 0;
+    int32_t timestamp = 0;
+    for (int i = 0; i < 64; i++) {
+        MediaMessage* message = engine.channel(NetStreamEngine::kDataChannel).nextOutgoing(&streamId, &timestamp);
+        if (message == nullptr)
+            break;
+        const std::vector<Amf0Value> values =
+            net_testing::decodeAmf0(std::vector<uint8_t>(message->data(), message->data() + message->length()));
+        MediaMessage::release(message);
+        std::string text;
+        for (size_t v = 0; v < values.size(); v++) {
+            if (v == 1 || v == 2)
+                continue;
+            const Amf0Value& value = values[v];
+            if (!text.empty())
+                text += " ";
+            if (value.kind == Amf0Value::kString)
+                text += value.text;
+            else if (value.kind == Amf0Value::kBoolean)
+                text += value.boolean ? "true" : "false";
+            else if (value.kind == Amf0Value::kNumber)
+                text += std::to_string(int64_t(value.number));
+            else
+                text += "null";
+        }
+        commands.push_back(text);
+    }
+    return commands;
+}
+
+MediaMessage* keyedVideo(uint32_t time, uint8_t frameType) {
+    MediaMessage* made = MediaMessage::create(3);
+    const uint8_t payload[3] = {uint8_t(frameType << 4 | 2), 0, 0};
+    made->setType(9);
+    made->append(payload, 3);
+    made->setTimestamp(time);
+    return made;
+}
+
+// A call from script: the stream, the name, the responder, then these.
+ValueStreamCall callOf(const char* name, std::vector<CommandValue> arguments) {
+    std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string(name)),
+                                        CommandValue::null()};
+    values.insert(values.end(), arguments.begin(), arguments.end());
+    return ValueStreamCall(values);
+}
+
+void play(NetStreamEngine& engine, const char* name) {
+    ValueStreamCall call = callOf("play", {CommandValue::of(std::string(name))});
+    EXPECT_FALSE(engine.control().play(call));
+}
+
+// Options of play2: a stream name, a start and a transition (and an
+// offset, for a switch).
+class PlayOptionsCall final : public StreamCall {
+public:
+    PlayOptionsCall(const char* transition, double offset) : m_transition(transition), m_offset(offset) {}
+    int32_t count() const override { return 4; }
+    CommandValue::Kind kind(int32_t index) const override { return valueAt(index).kind; }
+    CommandValue valueAt(int32_t index) const override {
+        return index == 3 ? CommandValue{CommandValue::kObject, false, 0, {}} : CommandValue::null();
+    }
+    CommandValue member(int32_t, const char* name) const override {
+        const std::string member = name;
+        if (member == "streamName")
+            return CommandValue::of(std::string("clip"));
+        if (member == "start")
+            return CommandValue::of(2.0);
+        if (member == "offset")
+            return CommandValue::of(m_offset);
+        if (member == "transition")
+            return CommandValue::of(std::string(m_transition));
+        return {};
+    }
+    void setMemberNumber(int32_t, const char*, double) override {}
+
+private:
+    const char* m_transition;
+    double m_offset;
+};
+
+TEST(NetStreamEngine, AFreshStreamHasNoTracksAndCloseRestoresTheMaxPauseBufferTime) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    EXPECT_EQ(engine.videoCodecId(), 2048);
+    EXPECT_EQ(engine.audioCodecByte() >> 4, 128);
+    EXPECT_EQ(engine.maxPauseBufferTime(), 600000u);
+    engine.setMaxPauseBufferTime(20000);
+    engine.close(false);
+    EXPECT_EQ(engine.maxPauseBufferTime(), 600000u);
+    EXPECT_EQ(engine.streamMode(), NetStreamEngine::kIdle);
+}
+
+TEST(NetStreamEngine, ARecordedStreamWithoutABufferTimeBuffersFromTheNextStep) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.onStreamRecorded(true);
+    EXPECT_EQ(engine.bufferTime(), 0u) << "not on the network thread";
+    engine.process();
+    EXPECT_EQ(engine.bufferTime(), 2000u);
+}
+
+TEST(NetStreamEngine, TheServerIsToldAChangedBufferTimeOnceWithTheStreamId) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(1500);
+    engine.setBufferTime(1500);
+    engine.takeStreamId(5);
+    const std::vector<uint8_t> first = {0, 3, 0, 0, 0, 0, 0, 0, 0x05, 0xDC};
+    const std::vector<uint8_t> withId = {0, 3, 0, 0, 0, 5, 0, 0, 0x05, 0xDC};
+    EXPECT_EQ(connection.userControls, (std::vector<std::vector<uint8_t>>{first, withId}));
+}
+
+TEST(NetStreamEngine, PlayReportsBufferFullAndTheTimeFollowsTheClock) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(500);
+    play(engine, "clip");
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{});
+    for (uint32_t time = 1000; time <= 1600; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    EXPECT_EQ(engine.dispatchedCodes(), std::vector<std::string>{"NetStream.Buffer.Full"});
+    EXPECT_DOUBLE_EQ(engine.time(), 1.0);
+    connection.now += 250;
+    engine.process();
+    EXPECT_NEAR(engine.time(), 1.25, 0.001);
+    EXPECT_EQ(engine.currentStreamName(), "clip");
+}
+
+// Counts the samples it is handed and keeps none.
+class CountingComponent final : public MediaComponent {
+public:
+    int pushSample(MediaSample* sample, int) override {
+        times.push_back(sample->timestamp);
+        return 0;
+    }
+    std::vector<uint32_t> times;
+};
+
+TEST(NetStreamEngine, WhatTheClockPassedGoesToTheMediaComponent) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    auto* component = new CountingComponent();
+    engine.setMediaComponent(component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    connection.now += 150;
+    engine.process();
+    EXPECT_EQ(component->times, (std::vector<uint32_t>{0, 100}));
+    component->release();
+}
+
+// Keeps the names of the data messages it is handed.
+class DataRecordingEngine final : public NetStreamEngine {
+public:
+    using NetStreamEngine::NetStreamEngine;
+    void receiveDataMessage(const MediaMessage& message) override {
+        const std::vector<Amf0Value> values =
+            net_testing::decodeAmf0(std::vector<uint8_t>(message.data(), message.data() + message.length()));
+        delivered.push_back(values.empty() ? "" : values[0].text);
+    }
+    std::vector<std::string> delivered;
+};
+
+MediaMessage* dataAt(uint32_t time, const std::vector<Amf0Value>& values) {
+    const std::vector<uint8_t> body = net_testing::encodeAmf0(values);
+    MediaMessage* made = MediaMessage::create(uint32_t(body.size()));
+    made->setType(18);
+    made->append(body.data(), uint32_t(body.size()));
+    made->setTimestamp(time);
+    return made;
+}
+
+TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
+    FakeConnection connection;
+    DataRecordingEngine engine(&connection);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.receiveMessage(keyedVideo(0, 1));
+    engine.receiveMessage(dataAt(0, {Amf0Value::str("onCuePoint")}));
+    engine.receiveMessage(
+        dataAt(50, {Amf0Value::str("onPlayStatus"),
+                    Amf0Value::object({{"code", Amf0Value::str("NetStream.Play.Complete")}})}));
+    engine.receiveMessage(keyedVideo(200, 2));
+    engine.receiveMessage(dataAt(300, {Amf0Value::str("onLater")}));
+    // As the connection serves a stream each frame: data, then the step.
+    auto step = [&](int32_t ms) {
+        connection.now += ms;
+        for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
+        }
+        engine.process();
+    };
+    step(100);
+    step(100);
+    EXPECT_EQ(engine.delivered, std::vector<std::string>{"onCuePoint"}) << "the rest is not due or waits for the end";
+    engine.markEndOfStream();
+    for (int i = 0; i < 5; i++)
+        step(200);
+    EXPECT_EQ(engine.delivered, (std::vector<std::string>{"onCuePoint", "onLater", "onPlayStatus"}));
+}
+
+TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(1);
+    engine.setBufferTime(500);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 6000; time += 500)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    engine.process();
+    connection.now += 5000;
+    engine.process();
+    ASSERT_DOUBLE_EQ(engine.time(), 5.0);
+    sentCommands(engine);
+    std::vector<CommandValue> rewritten;
+    PlayOptionsCall tooEarly("switch", 0);
+    EXPECT_TRUE(engine.control().playWithOptions(tooEarly, &rewritten));
+    EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Failed");
+    EXPECT_TRUE(sentCommands(engine).empty());
+    PlayOptionsCall later("switch", 7);
+    EXPECT_FALSE(engine.control().playWithOptions(later, &rewritten)) << "goes to the server as it is";
+}
+
+TEST(NetStreamEngine, PlayedDryTheStreamReportsBufferEmptyAndRaisesItsBufferTime) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(200);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    connection.now += 400;
+    engine.process();
+    connection.now += 100;
+    engine.process();
+    EXPECT_EQ(engine.dispatchedCodes(), (std::vector<std::string>{"NetStream.Buffer.Full", "NetStream.Buffer.Empty"}));
+    EXPECT_EQ(engine.bufferTime(), 5000u) << "the first rebuffer asks for 5 s";
+    const double stopped = engine.time();
+    connection.now += 1000;
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), stopped) << "the clock waits for the buffer";
+}
+
+// Network threads push while the main thread steps, pauses and seeks.
+TEST(NetStreamEngine, MessagesPushedFromANetworkThreadMeetTheEngineStep) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(1);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    std::atomic<bool> done{false};
+    std::thread network([&] {
+        for (uint32_t time = 0; time < 4000; time += 10) {
+            engine.receiveMessage(keyedVideo(time, time % 500 == 0 ? 1 : 2));
+            if (time % 1000 == 0)
+                engine.onStreamBegin(true);
+        }
+        done = true;
+    });
+    for (int step = 0; step < 2000 && !done; step++) {
+        engine.process();
+        engine.dispatchNextData();
+        if (step % 100 == 50) {
+            ValueStreamCall pause = callOf("pause", {CommandValue::of(step % 200 == 50), CommandValue::of(0.0)});
+            engine.control().pause(pause);
+        }
+        if (step % 300 == 0) {
+            ValueStreamCall seek = callOf("seek", {CommandValue::of(double(step))});
+            engine.control().seek(seek);
+        }
+        std::this_thread::yield();
+    }
+    network.join();
+    engine.close(false);
+    EXPECT_EQ(engine.playbackBuffer().bufferedLength(false), 0u);
+}
+
+TEST(NetStreamEngine, WithoutABufferTimeFramesAreTakenAsTheyArrive) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setBufferTime(2500);
+    play(engine, "live");
+    for (uint32_t time = 0; time <= 400; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    engine.setBufferTime(0);
+    EXPECT_TRUE(engine.playbackBuffer().isEmpty(MediaMessage::kKindVideo));
+    EXPECT_EQ(engine.arrivalQueue().span(), 400u) << "what was buffered moved";
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), 0.4);
+    engine.receiveMessage(keyedVideo(500, 2));
+    engine.process();
+    EXPECT_DOUBLE_EQ(engine.time(), 0.5);
+    EXPECT_EQ(engine.arrivalQueue().span(), 0u);
+}
+
+TEST(NetStreamEngine, PlayOptionsTransitions) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    struct Case {
+        const char* transition;
+        std::vector<std::string> rewritten;
+    };
+    const Case cases[] = {
+        {"stop", {"false"}},
+        {"reset", {"clip 2000"}},
+        {"append", {"clip 2000 -1 false"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CommandValue> rewritten;
+        PlayOptionsCall call(c.transition, -1);
+        ASSERT_TRUE(engine.control().playWithOptions(call, &rewritten)) << c.transition;
+        std::string text;
+        for (const CommandValue& value : rewritten) {
+            if (!text.empty())
+                text += " ";
+            text += value.kind == CommandValue::kString    ? value.text
+                    : value.kind == CommandValue::kBoolean ? (value.boolean ? "true" : "false")
+                                                           : std::to_string(int64_t(value.number));
+        }
+        EXPECT_EQ(std::vector<std::string>{text}, c.rewritten) << c.transition;
+    }
+}
+
+TEST(NetStreamEngine, PausingRecordedContentHoldsASmartPauseUnlessTooMuchIsBuffered) {
+    struct Case {
+        uint32_t buffered;
+        const char* sent;
+        bool swallows;
+    };
+    const Case cases[] = {{10000, "pauseRaw true 0", false}, {601000, "pause true 0", true}};
+    for (const Case& c : cases) {
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        engine.takeStreamId(1);
+        engine.setBufferTime(2000);
+        play(engine, "clip");
+        engine.onStreamRecorded(true);
+        engine.receiveMessage(keyedVideo(0, 1));
+        engine.receiveMessage(keyedVideo(c.buffered, 2));
+        ValueStreamCall pause = callOf("pause", {CommandValue::of(true), CommandValue::of(0.0)});
+        EXPECT_TRUE(engine.control().pause(pause));
+        EXPECT_EQ(sentCommands(engine), std::vector<std::string>{c.sent});
+        EXPECT_EQ(engine.swallowPauseNotification(), c.swallows);
+        EXPECT_FALSE(engine.swallowPauseNotification());
+    }
+}
+
+TEST(NetStreamEngine, ClosingSendsCloseStreamAndDisposingDeletesTheStream) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(3);
+    play(engine, "clip");
+    engine.close(false);
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"closeStream"});
+    EXPECT_TRUE(connection.connectionCommands.empty());
+    engine.dispose();
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"closeStream"});
+    ASSERT_EQ(connection.connectionCommands.size(), 1u);
+    const std::vector<Amf0Value> values = net_testing::decodeAmf0(connection.connectionCommands[0]);
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].text, "deleteStream");
+    EXPECT_EQ(values[3].number, 3);
+}
+
+}  // namespace
