@@ -11,6 +11,12 @@ constexpr size_t kFileHeaderBytes = 9;
 constexpr size_t kTagHeaderBytes = 11;
 constexpr uint8_t kAvcCodec = 7;
 
+// memcpy that allows an empty part of the FIFO (whose pointer may be null).
+void copyPart(uint8_t* to, const uint8_t* from, size_t count) {
+    if (count != 0)
+        std::memcpy(to, from, count);
+}
+
 bool isVideoType(uint8_t type) {
     return type == MediaMessage::kTypeVideo || type == MediaMessage::kTypeVideo + 32;
 }
@@ -23,8 +29,8 @@ bool AppendByteFifo::peek(uint8_t* destination, size_t count) const {
     if (available() < count)
         return false;
     const size_t fromLeftover = std::min(count, m_storage.size() - m_leftoverPos);
-    std::memcpy(destination, m_storage.data() + m_leftoverPos, fromLeftover);
-    std::memcpy(destination + fromLeftover, m_chunk + m_chunkPos, count - fromLeftover);
+    copyPart(destination, m_storage.data() + m_leftoverPos, fromLeftover);
+    copyPart(destination + fromLeftover, m_chunk + m_chunkPos, count - fromLeftover);
     return true;
 }
 
@@ -32,8 +38,8 @@ size_t AppendByteFifo::read(uint8_t* destination, size_t count) {
     count = std::min(count, available());
     const size_t fromLeftover = std::min(count, m_storage.size() - m_leftoverPos);
     if (destination != nullptr) {
-        std::memcpy(destination, m_storage.data() + m_leftoverPos, fromLeftover);
-        std::memcpy(destination + fromLeftover, m_chunk + m_chunkPos, count - fromLeftover);
+        copyPart(destination, m_storage.data() + m_leftoverPos, fromLeftover);
+        copyPart(destination + fromLeftover, m_chunk + m_chunkPos, count - fromLeftover);
     }
     m_leftoverPos += fromLeftover;
     m_chunkPos += count - fromLeftover;
