@@ -12,7 +12,9 @@
 // also touches (the round results, the seek request).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "net/stream/media/Mp4Parser.h"
@@ -47,10 +49,26 @@ public:
     static constexpr uint8_t kTypeAmf0Data = 18;
     static constexpr uint8_t kTypeAmf3Data = 15;
 
+    // The source's flag bits that sniffing sets and clears.
+    static constexpr uint32_t kFlagSeekRequested = 0x4;
+    static constexpr uint32_t kFlagReportStart = 0x8;
+    static constexpr uint32_t kFlagReportNotFound = 0x20;
+    static constexpr uint32_t kFlagReportStructureInvalid = 0x100;
+    static constexpr uint32_t kFlagReportNoSupportedTrack = 0x200;
+    static constexpr uint32_t kFlagHandOver = 0x400;
+
     MediaProducer(MediaMessageRing* ring, int contentVersion, bool amf3Mode);
     ~MediaProducer();
     MediaProducer(const MediaProducer&) = delete;
     MediaProducer& operator=(const MediaProducer&) = delete;
+
+    // Tells the container from the stream's first bytes and reads what it
+    // starts with: an FLV header, an MP4 header (walked with `closing` as
+    // the abort flag, its sample index built), an M3U8 playlist handed to
+    // native playback when the stream has a native target. Nothing happens
+    // before 8 bytes have arrived, nor once sniffDone is set. Answers the
+    // source's flags as they become.
+    uint32_t sniff(uint32_t flags, bool nativePlaybackTarget, std::atomic<bool>* closing);
 
     // Fills the MP4 sample index from a parser whose header is complete;
     // the index grows as the iterator yields entries.
@@ -93,6 +111,8 @@ public:
     Mp4Parser* parser = nullptr;
     XmpScanner* scanner = nullptr;
     bool resendXmp = true;
+    bool xmpScanPending = true;
+    bool sniffDone = false;
     // Round results.
     int64_t lastEmittedTime = -1;
     int64_t tagPosition = 0;
@@ -129,6 +149,9 @@ private:
     MediaMessage* mp4Message(const Mp4IndexEntry& entry);
 
     MediaMessageRing* m_ring;
+    // Made by the first sniff of an MP4 file and kept.
+    std::unique_ptr<Mp4Parser> m_ownParser;
+    std::unique_ptr<XmpScanner> m_ownScanner;
     // Kind 6 and 9 entries of the MP4 index, newest first.
     std::vector<size_t> m_configList;
     bool m_configListBuilt = false;
