@@ -3,39 +3,45 @@
 #include "net/stream/MediaMessage.h"
 
 bool MediaMessageRing::put(MediaMessage* message) {
-    const uint32_t write = m_write.load(std::memory_order_relaxed);
-    const uint32_t next = (write + 1) % kSlots;
-    if (next == m_read.load(std::memory_order_acquire)) {
-        MediaMessage::release(message);
-        return false;
+    {
+        CriticalSectionHolder hold(&m_lock);
+        const uint32_t next = (m_write + 1) % kSlots;
+        if (next != m_read) {
+            m_slots[m_write] = message;
+            m_write = next;
+            return true;
+        }
     }
-    m_slots[write] = message;
-    m_write.store(next, std::memory_order_release);
-    return true;
+    MediaMessage::release(message);
+    return false;
 }
 
 MediaMessage* MediaMessageRing::take() {
-    const uint32_t read = m_read.load(std::memory_order_relaxed);
-    if (read == m_write.load(std::memory_order_acquire))
+    CriticalSectionHolder hold(&m_lock);
+    if (m_read == m_write)
         return nullptr;
-    MediaMessage* message = m_slots[read];
-    m_slots[read] = nullptr;
-    m_read.store((read + 1) % kSlots, std::memory_order_release);
+    MediaMessage* message = m_slots[m_read];
+    m_slots[m_read] = nullptr;
+    m_read = (m_read + 1) % kSlots;
     return message;
 }
 
 bool MediaMessageRing::empty() const {
-    return m_read.load(std::memory_order_acquire) == m_write.load(std::memory_order_acquire);
+    CriticalSectionHolder hold(&m_lock);
+    return m_read == m_write;
 }
 
 uint32_t MediaMessageRing::freeSlots() const {
-    const uint32_t used = (m_write.load(std::memory_order_acquire) + kSlots - m_read.load(std::memory_order_acquire)) % kSlots;
-    return kSlots - 1 - used;
+    CriticalSectionHolder hold(&m_lock);
+    return kSlots - 1 - (m_write + kSlots - m_read) % kSlots;
 }
 
 void MediaMessageRing::clear() {
-    while (MediaMessage* message = take())
-        MediaMessage::release(message);
-    m_write.store(0, std::memory_order_release);
-    m_read.store(0, std::memory_order_release);
+    CriticalSectionHolder hold(&m_lock);
+    while (m_read != m_write) {
+        MediaMessage::release(m_slots[m_read]);
+        m_slots[m_read] = nullptr;
+        m_read = (m_read + 1) % kSlots;
+    }
+    m_read = m_write = 0;
 }

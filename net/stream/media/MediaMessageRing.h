@@ -1,12 +1,11 @@
 // MediaMessageRing: the 256 slots between a progressive source's worker,
 // which puts produced messages in, and the main thread, which takes them
-// out each frame. One thread puts and one takes, so the two indices are
-// atomics and neither side locks; clear() runs only while the worker
-// produces nothing (under the source's lock).
+// out each frame and clears them on a play or seek. Its own lock keeps the
+// two apart, so the worker puts without holding the source's lock.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include "platform/ios/system/PlatformCriticalSection.h"
 
 class MediaMessage;
 
@@ -30,7 +29,8 @@ public:
     void clear();
 
 private:
+    mutable PlatformCriticalSection m_lock;
     MediaMessage* m_slots[kSlots] = {};
-    std::atomic<uint32_t> m_write{0};
-    std::atomic<uint32_t> m_read{0};
+    uint32_t m_write = 0;
+    uint32_t m_read = 0;
 };
