@@ -7,6 +7,7 @@
 // should stay within 3x the read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,27 +29,36 @@ void put(Bytes& to, uint64_t value, int bytes) {
 }
 
 void put(Bytes& to, const char* text) {
-    to.insert(to.end(), text, text + 4);
+    put(to, uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
+                uint8_t(text[3]),
+        4);
+}
+
+void append(Bytes& to, const Bytes& more) {
+    const size_t at = to.size();
+    to.resize(at + more.size());
+    std::copy(more.begin(), more.end(), to.begin() + long(at));
 }
 
 Bytes box(const char* type, const Bytes& payload) {
     Bytes out;
+    out.reserve(payload.size() + 8);
     put(out, payload.size() + 8, 4);
     put(out, type);
-    out.insert(out.end(), payload.begin(), payload.end());
+    append(out, payload);
     return out;
 }
 
 Bytes fullBox(const char* type, const Bytes& payload) {
     Bytes body(4, 0);
-    body.insert(body.end(), payload.begin(), payload.end());
+    append(body, payload);
     return box(type, body);
 }
 
 Bytes join(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
+        append(all, part);
     return all;
 }
 
@@ -91,7 +101,7 @@ Bytes audioEntry() {
 Bytes stsd(const Bytes& entry) {
     Bytes body;
     put(body, 1, 4);
-    body.insert(body.end(), entry.begin(), entry.end());
+    append(body, entry);
     return fullBox("stsd", body);
 }
 
@@ -195,6 +205,20 @@ void BM_WalkAndBuildSampleIndex(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * movie().moovLength);
 }
 
+// The walk alone: the tables, seek points and message count.
+void BM_WalkOnly(benchmark::State& state) {
+    Movie& file = movie();
+    for (auto _ : state) {
+        Mp4Parser parser;
+        if (parser.parse(&file.stream, nullptr, -1, Mp4Parser::kFreshWalk) != 1) {
+            state.SkipWithError("the movie did not parse");
+            return;
+        }
+        benchmark::DoNotOptimize(parser.totalMessages);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * movie().moovLength);
+}
+
 void BM_ReadMovieBoxUnparsed(benchmark::State& state) {
     Movie& file = movie();
     std::vector<uint8_t> block(65536);
@@ -215,6 +239,7 @@ void BM_ReadMovieBoxUnparsed(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WalkAndBuildSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_ReadMovieBoxUnparsed)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace

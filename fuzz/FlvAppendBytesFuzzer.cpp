@@ -6,6 +6,7 @@
 // stream that the producer reads to its end, seeking back and forth on the
 // way. Any crash, sanitizer report, leak or hang is a finding; refused
 // bytes are the expected end of a bad input.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -63,16 +64,22 @@ void produceFile(const uint8_t* data, size_t size) {
     MemoryMediaStream stream;
     stream.open();
     stream.write(data, int64_t(size));
-    int64_t at = 0;
-    // Past the file header, where the source's sniffing leaves the stream.
-    stream.seek(size >= 13 ? 13 : int64_t(size), MediaByteStream::kFromStart, &at);
-    stream.acquire(1);
-    stream.release(1);
     MediaMessageRing ring;
     MediaProducer producer(&ring, 11, size % 2 == 0);
     producer.stream = &stream;
-    producer.containerKind = MediaProducer::kContainerFlv;
     producer.totalLength = int64_t(size);
+    // The source's sniffing reads the file header and leaves the stream at
+    // the first tag; bytes it does not take as FLV are read as FLV all the
+    // same, from past the standard header.
+    std::atomic<bool> closing{false};
+    producer.sniff(0, false, &closing);
+    if (producer.containerKind != MediaProducer::kContainerFlv) {
+        int64_t at = 0;
+        stream.seek(size >= 13 ? 13 : int64_t(size), MediaByteStream::kFromStart, &at);
+        stream.acquire(1);
+        stream.release(1);
+        producer.containerKind = MediaProducer::kContainerFlv;
+    }
     uint32_t seeks = 0;
     for (int round = 0; round < 4096; ++round) {
         producer.beginRound();

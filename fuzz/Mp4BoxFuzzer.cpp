@@ -6,7 +6,8 @@
 // end; the XMP scan looks for its packet. The walk also runs over the
 // growing file, a piece at a time, as a download meets it. Any crash,
 // sanitizer report, leak or hang is a finding; an invalid file is the
-// expected end of a bad input.
+// expected end of a bad input. The first bytes also go through the
+// source's sniffing, as a download would.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.seek(0, MediaByteStream::kFromEnd, &end);
     stream.write(data + end, int64_t(size) - end);
     stream.release(0);
+
+    // The source's sniff over the same bytes, once as a download and once
+    // with a native playback target.
+    for (bool native : {false, true}) {
+        MediaMessageRing ring;
+        MediaProducer sniffer(&ring, 11, native);
+        sniffer.stream = &stream;
+        sniffer.totalLength = int64_t(size);
+        std::atomic<bool> closing{false};
+        sniffer.sniff(0x4, native, &closing);
+    }
 
     Mp4Parser parser;
     XmpScanner scanner;

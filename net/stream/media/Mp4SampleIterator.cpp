@@ -47,8 +47,15 @@ int kindOfFormat(uint32_t format, bool* keyframeTracked) {
 
 // Track units to milliseconds, rounded to nearest (halves away from zero).
 int64_t toMilliseconds(int64_t ticks, uint32_t timescale) {
+    const int64_t half = timescale / 2;
+    // 64-bit division where the product fits (every real file), 128-bit
+    // beyond.
+    constexpr int64_t kFits = (INT64_MAX - 0x80000000LL) / 1000;
+    if (ticks > -kFits && ticks < kFits) {
+        const int64_t scaled = ticks * 1000;
+        return (scaled >= 0 ? scaled + half : scaled - half) / int64_t(timescale);
+    }
     const __int128 scaled = __int128(ticks) * 1000;
-    const __int128 half = timescale / 2;
     return int64_t((scaled >= 0 ? scaled + half : scaled - half) / timescale);
 }
 
