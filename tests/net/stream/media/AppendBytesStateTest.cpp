@@ -7,9 +7,8 @@
 #include "net/stream/MediaMessage.h"
 #include "net/stream/media/AppendBytesState.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 struct Pushed {
     uint8_t type;
@@ -172,3 +171,4 @@ TEST_F(AppendTest, UnrecognisedBytesStopReadingUntilAReset) {
 }
 
 }  // namespace
+}  // namespace media_test

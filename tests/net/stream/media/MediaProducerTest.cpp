@@ -6,9 +6,8 @@
 #include "net/stream/media/MediaProducer.h"
 #include "net/stream/media/XmpScanner.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 struct Message {
     uint8_t type;
@@ -266,3 +265,4 @@ TEST(MediaProducerTest, AnFlvSeekPastWhatArrivedIsAnInvalidTime) {
 }
 
 }  // namespace
+}  // namespace media_test

@@ -4,9 +4,8 @@
 #include "net/stream/media/MediaMessageRing.h"
 #include "net/stream/media/MediaProducer.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 TEST(MediaSniffingTest, TheFirstBytesTellTheContainer) {
     TrackSpec unsupported = aacTrack();
@@ -74,3 +73,4 @@ TEST(MediaSniffingTest, AnFlvHeaderLeavesTheStreamAtItsFirstTagAndAnMp4ItsIndex)
 }
 
 }  // namespace
+}  // namespace media_test

@@ -4,9 +4,8 @@
 
 #include "Mp4TestSupport.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 TEST(Mp4ParserTest, ReadsAnAvcAndAacMovie) {
     Mp4Parser parser;
@@ -243,3 +242,4 @@ TEST(Mp4ParserTest, ATextEntryWithAnEmptyFontTableHasNoFonts) {
 }
 
 }  // namespace
+}  // namespace media_test

@@ -2,9 +2,8 @@
 
 #include "Mp4TestSupport.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 std::vector<Mp4SampleRecord> allSamples(Mp4Parser& parser) {
     std::vector<Mp4SampleRecord> records;
@@ -139,3 +138,4 @@ TEST(Mp4SampleIteratorTest, TablesShorterThanTheChunkMapEndTheIteration) {
 }
 
 }  // namespace
+}  // namespace media_test

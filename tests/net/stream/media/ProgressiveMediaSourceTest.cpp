@@ -14,9 +14,8 @@
 #include "net/stream/media/ProgressiveMediaSource.h"
 #include "storage/files/ios/PosixFileManager.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 class RecordingHost final : public ProgressiveSourceHost {
 public:
@@ -175,3 +174,4 @@ TEST_F(SourceTest, ALocalMp4PlaysFromItsMetadataAndSeeks) {
 }
 
 }  // namespace
+}  // namespace media_test

@@ -4,9 +4,8 @@
 #include "net/stream/media/ScriptDataWriter.h"
 #include "net/stream/media/XmpScanner.h"
 
+namespace media_test {
 namespace {
-
-using namespace media_test;
 
 TEST(ScriptDataWriterTest, PrimitivesWriteTheirBytes) {
     const struct {
@@ -188,3 +187,4 @@ TEST(XmpScannerTest, FindsThePacketBeforeOrRightAfterTheMovieBox) {
 }
 
 }  // namespace
+}  // namespace media_test
