@@ -27,6 +27,7 @@ MediaProducer::~MediaProducer() = default;
 
 void MediaProducer::buildMp4Index() {
     mp4Index.clear();
+    m_startMessagesSent = false;
     Mp4SampleRecord record;
     while (parser->nextSample(&record) != 0) {
         Mp4IndexEntry entry;
@@ -211,15 +212,18 @@ void MediaProducer::produceMp4() {
     if (mp4Index.empty() || position >= mp4Index.size())
         return;
     stream->acquire(1);
-    if (position == 0) {
+    const bool atStart = position == 0 && !m_startMessagesSent;
+    if (atStart) {
         ScriptDataWriter writer(parser, amf3Mode);
         putDataMessage(writer.buildOnMetaData(), 0);
     }
-    if (scanner != nullptr && scanner->found() && (position == 0 || resendXmp)) {
+    if (scanner != nullptr && scanner->found() && (atStart || resendXmp)) {
         resendXmp = false;
         ScriptDataWriter writer(parser, amf3Mode);
         putDataMessage(writer.buildOnXMPData(*scanner), 0);
     }
+    if (position == 0)
+        m_startMessagesSent = true;
     const Mp4IndexEntry& entry = mp4Index[position];
     if (!pendingTextImage.empty()) {
         for (size_t pending : pendingTextImage) {

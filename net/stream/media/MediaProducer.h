@@ -155,6 +155,9 @@ private:
     // Kind 6 and 9 entries of the MP4 index, newest first.
     std::vector<size_t> m_configList;
     bool m_configListBuilt = false;
+    // The metadata (and XMP) messages of position 0 went out: a sample that
+    // has not arrived yet is read again, its metadata is not sent again.
+    bool m_startMessagesSent = false;
     int m_lastVideoCodec = -1;
 };
 

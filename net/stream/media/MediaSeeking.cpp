@@ -121,6 +121,8 @@ void MediaProducer::seekMp4() {
         backOverEqualTimes();
     }
     position = k;
+    // A seek to the start sends the metadata again.
+    m_startMessagesSent = false;
     stream->acquire(1);
     int64_t at = 0;
     if (stream->seek(int64_t(index[k].offset), MediaByteStream::kFromStart, &at) != 0)

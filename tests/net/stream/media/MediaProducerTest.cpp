@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Mp4TestSupport.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/media/MediaMessageRing.h"
@@ -117,6 +119,30 @@ TEST(MediaProducerTest, AnAvcAndAacMovieGivesFlvFormMessagesInOrder) {
     EXPECT_EQ(got[2].data.size(), 105u);
     EXPECT_EQ(got.back().data.size(), 5u);
     EXPECT_TRUE(run.producer.endReached);
+}
+
+TEST(MediaProducerTest, AFirstSampleNotYetArrivedDoesNotSendTheMetadataTwice) {
+    TrackSpec mp3 = aacTrack();
+    mp3.entry = audioEntry(".mp3", 2, 44100);
+    const Bytes file = buildMovie({mp3});
+    const Bytes mdat = text("mdat");
+    const size_t mediaAt = size_t(std::search(file.begin(), file.end(), mdat.begin(), mdat.end()) - file.begin()) + 4;
+    ProducerRun run(Bytes(file.begin(), file.begin() + long(mediaAt) + 5));
+    run.producer.totalLength = int64_t(file.size());
+    run.openMp4();
+    // The metadata goes; the first sample (10 bytes) has not arrived.
+    std::vector<Message> got = run.run(3);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, 18);
+    EXPECT_TRUE(run.producer.readError);
+    EXPECT_EQ(run.producer.position, 0u);
+    EXPECT_TRUE(run.run(3).empty());  // asked again before more bytes: nothing
+    int64_t end = 0;
+    run.stream->seek(0, MediaByteStream::kFromEnd, &end);
+    run.stream->write(file.data() + end, int64_t(file.size()) - end);
+    got = run.run();
+    ASSERT_EQ(got.size(), 4u);  // the four samples, no second metadata
+    EXPECT_EQ(got[0].data, cat({Bytes{0x2F}, Bytes(10, 0)}));
 }
 
 TEST(MediaProducerTest, AnMp4SeekWithVideoLandsOnAKeyFrameAndResendsTheConfigurations) {
