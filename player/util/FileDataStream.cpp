@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "net/stream/CacheFile.h"
+#include "net/stream/CacheFileMediaStream.h"
 
-FileDataStream::FileDataStream() : m_file(std::make_unique<CacheFile>()) {
+FileDataStream::FileDataStream() : m_file(std::make_unique<CacheFileMediaStream>()) {
     m_file->open();
 }
 
@@ -17,7 +17,8 @@ bool FileDataStream::isOpen() const {
 int FileDataStream::write(const void* data, int32_t n) {
     if (n == 0)
         return 1;
-    if (m_file->seek(m_writePosition) == 0)
+    int64_t at = 0;
+    if (m_file->seek(m_writePosition, MediaByteStream::kFromStart, &at) == 0)
         return 0;
     // A write the file refused leaves the position where it was, so readers
     // never meet bytes that were not stored.
@@ -33,21 +34,22 @@ int FileDataStream::skip(int32_t n) {
 }
 
 int32_t FileDataStream::read(void* destination, int32_t n, bool peek) {
-    if (destination == nullptr || n <= 0 || m_file->seek(m_readPosition) == 0)
+    int64_t at = 0;
+    if (destination == nullptr || n <= 0 || m_file->seek(m_readPosition, MediaByteStream::kFromStart, &at) == 0)
         return 0;
     n = int32_t(std::min<int64_t>(n, m_writePosition - m_readPosition));
-    int32_t count = 0;
+    int64_t count = 0;
     if (m_file->read(destination, n, &count) == 0)
         return 0;
     if (!peek)
         m_readPosition += count;
-    return count;
+    return int32_t(count);
 }
 
 void FileDataStream::reset() {
     m_readPosition = 0;
     m_writePosition = 0;
-    m_file->empty();
+    m_file->reset();
 }
 
 void FileDataStream::seek(int64_t position) {

@@ -7,7 +7,7 @@
 
 #include "player/util/ByteStream.h"
 
-class CacheFile;
+class CacheFileMediaStream;
 
 class FileDataStream final : public ByteStream {
 public:
@@ -39,5 +39,5 @@ private:
     int64_t m_readPosition = 0;
     int64_t m_writePosition = 0;
     int64_t m_limit = -1;
-    std::unique_ptr<CacheFile> m_file;
+    std::unique_ptr<CacheFileMediaStream> m_file;
 };

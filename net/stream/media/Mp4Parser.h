@@ -1,0 +1,304 @@
+// Mp4Parser: reads the header of an MP4 or F4V file (the movie box and what
+// comes before it) into the tables that the sample iterator, the metadata
+// messages and the message producer work from. It reads from a media byte
+// stream that may still be growing, so a walk may end without a result:
+// the caller walks again from the start once more bytes have arrived. Only
+// the boxes it needs are read; every other box is skipped by its size, and
+// movie fragments are not read.
+//
+// Reading never leaves the box being read: a child ending past its parent,
+// a table or configuration longer than its box, or a count the box cannot
+// hold makes the file invalid, for good.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MediaByteStream;
+
+struct ProgressiveDownloadEntry {
+    uint32_t rate = 0;
+    uint32_t initialDelay = 0;
+};
+
+struct Mp4Chapter {
+    uint64_t time = 0;  // movie timescale units
+    std::string title;  // at most 255 bytes
+};
+
+struct Mp4SeekPoint {
+    uint32_t sampleNumber = 0;  // 1-based
+    uint64_t decodeTime = 0;
+    uint64_t fileOffset = 0;
+};
+
+struct Mp4FontEntry {
+    uint16_t fontId = 0;
+    std::string name;
+};
+
+struct Mp4TextBox {
+    uint16_t top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct Mp4TextStyle {
+    uint16_t startChar = 0, endChar = 0, fontId = 0;
+    uint8_t faceStyleFlags = 0, fontSize = 0;
+    uint32_t textColor = 0;
+};
+
+struct Mp4SampleDescription {
+    uint32_t format = 0;
+    uint32_t channels = 0;
+    uint32_t sampleSize = 0;
+    double sampleRate = 0;
+    int32_t displayWidth = 0;
+    int32_t displayHeight = 0;
+    uint64_t configOffset = 0;
+    uint32_t configLength = 0;
+    // 3GPP text.
+    uint32_t displayFlags = 0;
+    uint8_t horizontalJustification = 0;
+    uint8_t verticalJustification = 0;
+    uint32_t backgroundColor = 0;
+    Mp4TextBox defaultTextBox;
+    Mp4TextStyle defaultStyle;
+    std::vector<Mp4FontEntry> fonts;
+};
+
+struct Mp4ChunkMapEntry {
+    uint32_t firstChunk = 0;  // 0-based
+    uint32_t samplesPerChunk = 0;
+    uint32_t sampleDescriptionIndex = 0;
+};
+
+struct Mp4TimeEntry {
+    uint32_t sampleCount = 0;
+    int32_t value = 0;  // stts delta (never negative) or ctts offset
+};
+
+// The data type words of tags.
+enum Mp4TagType : uint32_t {
+    kMp4TagImplicit = 0,
+    kMp4TagText = 1,
+    kMp4TagJpeg = 13,
+    kMp4TagPng = 14,
+    kMp4TagInteger = 21,
+};
+
+struct Mp4Tag {
+    uint32_t name = 0;
+    uint32_t type = 0;
+    std::vector<int32_t> integers;  // at most 64
+    std::string text;
+    std::vector<uint8_t> data;
+    uint16_t language = 0;
+};
+
+struct Mp4Track {
+    bool hasVisualEntry = false, hasAudioEntry = false, hasTextEntry = false, usable = false;
+    int32_t matrix[9] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
+    int tablesRead = 0;
+    std::vector<Mp4SampleDescription> descriptions;
+    // Ends with {all ones, 0, 0}.
+    std::vector<Mp4ChunkMapEntry> chunkMap;
+    // One entry and constantSize for a constant size; sampleCount is the
+    // number of samples the track may yield.
+    std::vector<uint32_t> sampleSizes;
+    bool hasSizes = false;
+    bool constantSize = false;
+    uint32_t sampleCount = 0;
+    std::vector<uint64_t> chunkOffsets;
+    bool hasChunkOffsets = false;
+    std::vector<Mp4TimeEntry> decodeTimes;
+    bool hasDecodeTimes = false;
+    std::vector<Mp4TimeEntry> compositionOffsets;
+    bool hasCompositionOffsets = false;
+    std::vector<Mp4SeekPoint> syncSamples;
+    bool hasSyncSamples = false;
+    bool hasChunkMap = false;
+    uint32_t timescale = 0;
+    uint64_t duration = 0;
+    uint16_t language = 0;
+    int32_t avcProfile = 0, avcLevel = 0, aacObjectType = 0;
+    int32_t displayWidth = 0, displayHeight = 0;
+
+    // Iteration state.
+    uint64_t decodeTime = 0;
+    uint64_t sampleOffset = 0;
+    uint32_t chunkIndex = 0;
+    uint32_t sampleInChunk = 0;
+    uint32_t samplesInChunk = 0;
+    uint32_t sampleIndex = 0;
+    uint32_t chunkMapIndex = 0;
+    int64_t lastDescriptionIndex = -1;
+    int sampleKind = 0;
+    bool keyframeTracked = false;
+    bool firstKeyframeGiven = false;
+    uint32_t decodeTimeIndex = 0, decodeTimeUsed = 0;
+    uint32_t compositionIndex = 0, compositionUsed = 0;
+    uint32_t syncIndex = 0;
+
+    // Takes part in playback and metadata.
+    bool counts() const { return usable && tablesRead == 6; }
+    uint32_t chunkCount() const { return uint32_t(chunkOffsets.size()); }
+};
+
+// Sample record kinds (what message the record becomes).
+enum Mp4SampleKind : int {
+    kMp4KindNone = 0,
+    kMp4KindAmf0 = 1,
+    kMp4KindAmf3 = 2,
+    kMp4KindVp6 = 3,
+    kMp4KindVp6Alpha = 4,
+    kMp4KindAvc = 5,
+    kMp4KindAvcConfig = 6,
+    kMp4KindAvcEnd = 7,
+    kMp4KindMp3 = 8,
+    kMp4KindAacConfig = 9,
+    kMp4KindAac = 10,
+    kMp4KindText = 11,
+    kMp4KindImage = 12,
+};
+
+struct Mp4SampleRecord {
+    uint64_t offset = 0;
+    uint32_t size = 0;
+    uint32_t time = 0;  // milliseconds
+    int32_t compositionOffset = 0;
+    int kind = 0;
+    uint8_t track = 0;
+    uint8_t frameType = 0;  // 0 none, 1 key frame, 2 other marked frame
+};
+
+class Mp4Parser {
+public:
+    static constexpr int kMostTracks = 64;
+    static constexpr int kMostTags = 256;
+    static constexpr uint64_t kMostMessages = 16777216;
+    static constexpr int64_t kFreshWalk = -1;
+    // Audio codecs (FLV sound formats).
+    static constexpr int kAudioMp3 = 8;
+    static constexpr int kAudioAac = 10;
+
+    Mp4Parser() = default;
+    virtual ~Mp4Parser() = default;
+    Mp4Parser(const Mp4Parser&) = delete;
+    Mp4Parser& operator=(const Mp4Parser&) = delete;
+
+    // Walks the boxes from the stream's position to endPosition;
+    // kFreshWalk resets the parser and walks the whole stream from 0. 1
+    // when the walk reached its end (a fresh walk: with the header complete);
+    // 0 when the file is invalid, more bytes are needed or abort was raised.
+    // A fresh walk over the whole file (the stream holds totalLength
+    // bytes) that still needs more makes the file invalid.
+    virtual int parse(MediaByteStream* stream, const std::atomic<bool>* abort, int64_t totalLength,
+                      int64_t endPosition);
+    void reset();
+
+    // Gives every sync sample its time and offset and counts totalMessages.
+    void buildSeekPoints();
+    // The next sample record in decode-time order; 0 when exhausted.
+    int nextSample(Mp4SampleRecord* record);
+
+    int videoTrack = 0;
+    int audioTrack = 0;
+    std::vector<ProgressiveDownloadEntry> progressiveDownload;
+    std::vector<Mp4Chapter> chapters;
+    bool invalid = false;
+    bool headerComplete = false;
+    int audioCodec = 0;
+    bool hasAvc = false, hasVideo = false, hasDataTrack = false, hasTextTrack = false, hasImageTrack = false;
+    std::vector<Mp4Tag> tags;
+    std::vector<Mp4Track> tracks;
+    uint32_t movieTimescale = 0;
+    uint64_t movieDuration = 0;
+    uint64_t totalMessages = 0;
+    uint64_t moovPosition = 0;
+    int64_t totalLength = 0;
+    Mp4SampleDescription* currentDescription = nullptr;
+
+private:
+    struct BoxHeader {
+        int64_t start = 0;
+        int64_t end = 0;
+        int64_t payload = 0;  // position after the header
+        uint32_t type = 0;
+    };
+
+    // Reads a big-endian unsigned integer of 1 to 8 bytes; a short read
+    // sets the walk's short-read flag and yields 0.
+    uint64_t readUnsigned(int bytes);
+    bool readBytes(void* destination, int64_t count);
+    void skip(int64_t count);
+    int64_t position();
+    bool seekTo(int64_t position);
+    bool aborted() const { return m_abort != nullptr && m_abort->load(std::memory_order_relaxed); }
+    // Fills a table of count entries of entryBytes, read in blocks.
+    template <typename Decode>
+    bool readTable(uint32_t count, int entryBytes, Decode decode);
+    // -1 short read, 0 invalid, 1 read.
+    int readBoxHeader(BoxHeader* box, int64_t end, int depth);
+
+    // One level of boxes; returns 1 (level done), 0 (stop the walk).
+    int walk(int64_t end, int depth);
+    // 1 go on, 0 stop the walk with 0, 2 stop the walk with 1.
+    int handleBox(const BoxHeader& box, int depth);
+    void readMovieHeader();
+    void readTrackHeader();
+    void readMediaHeader();
+    void readSampleDescriptions(const BoxHeader& box);
+    void readSampleEntry(Mp4Track& track, int trackIndex, int64_t entryEnd);
+    void readVisualEntry(Mp4Track& track, int trackIndex, uint32_t format, int64_t entryEnd);
+    void readAudioEntry(Mp4Track& track, int trackIndex, uint32_t format, int64_t entryEnd);
+    void readTextEntry(int64_t entryEnd);
+    // Finds the box `type` inside [position, entryEnd); its start, or -1.
+    int64_t scanFor(uint32_t type, int64_t entryEnd);
+    void readAvcConfig(Mp4Track& track, int64_t boxEnd);
+    void readEsds(Mp4Track& track, int trackIndex, int64_t boxEnd);
+    void readTimeTable(const BoxHeader& box, uint32_t type);
+    void readSampleSizes(const BoxHeader& box);
+    void readTextTag(const BoxHeader& box);
+    void readItemList(const BoxHeader& box);
+    void readItemData(uint32_t itemType, int64_t dataEnd);
+    void readChapters(const BoxHeader& box);
+    void readProgressiveDownload(const BoxHeader& box);
+    void markInvalid() { invalid = true; }
+
+    // buildSeekPoints and nextSample.
+    void countTrackMessages(Mp4Track& track);
+    int chooseTrack() const;
+    void closeTrack(Mp4Track& track);
+    int endOfSequence(Mp4SampleRecord* record);
+    uint32_t clampSize(uint64_t size) const;
+
+    MediaByteStream* m_stream = nullptr;
+    const std::atomic<bool>* m_abort = nullptr;
+    bool m_shortRead = false;
+    bool m_moovSeen = false;
+    std::vector<uint8_t> m_block;
+};
+
+// Tables are read in blocks of this many bytes.
+constexpr int kTableBlockBytes = 65536;
+
+template <typename Decode>
+bool Mp4Parser::readTable(uint32_t count, int entryBytes, Decode decode) {
+    const uint32_t perBlock = uint32_t(kTableBlockBytes / entryBytes);
+    for (uint32_t done = 0; done < count;) {
+        if (aborted())
+            return false;
+        const uint32_t n = std::min(perBlock, count - done);
+        m_block.resize(size_t(n) * size_t(entryBytes));
+        if (!readBytes(m_block.data(), int64_t(m_block.size())))
+            return false;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!decode(done + i, m_block.data() + size_t(i) * size_t(entryBytes)))
+                return false;
+        done += n;
+    }
+    return true;
+}

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Mp4TestSupport.h"
+#include "net/stream/MediaMessage.h"
+#include "net/stream/media/MediaMessageRing.h"
+#include "net/stream/media/MediaProducer.h"
+#include "net/stream/media/XmpScanner.h"
+
+namespace media_test {
+namespace {
+
+struct Message {
+    uint8_t type;
+    uint32_t time;
+    Bytes data;
+};
+
+// The rounds of a source's worker, without its thread: one step per round
+// (the seek when one is asked, else one message), the ring emptied after
+// each.
+struct ProducerRun {
+    explicit ProducerRun(const Bytes& file, int version = 11, bool amf3 = false)
+        : stream(streamOf(file)), producer(&ring, version, amf3) {
+        producer.stream = stream.get();
+        producer.totalLength = int64_t(file.size());
+    }
+    void openMp4() {
+        stream->acquire(1);
+        ASSERT_EQ(parser.parse(stream.get(), nullptr, producer.totalLength, Mp4Parser::kFreshWalk), 1);
+        scanner.scan(stream.get(), nullptr, producer.totalLength, XmpScanner::kFreshScan);
+        stream->release(1);
+        producer.parser = &parser;
+        producer.scanner = &scanner;
+        producer.containerKind = MediaProducer::kContainerMp4;
+        producer.buildMp4Index();
+    }
+    void openFlv() {
+        int64_t at = 0;
+        stream->seek(13, MediaByteStream::kFromStart, &at);  // past the header and first tag size
+        stream->acquire(1);
+        stream->release(1);
+        producer.containerKind = MediaProducer::kContainerFlv;
+    }
+    // Rounds until the end (or `rounds`), collecting what the ring got.
+    std::vector<Message> run(int rounds = 1000) {
+        std::vector<Message> got;
+        for (int i = 0; i < rounds; ++i) {
+            producer.beginRound();
+            producer.workDone = true;
+            producer.readError = false;
+            // The frame after a seek wakes the worker again.
+            const bool seeking = producer.seekRequested;
+            if (seeking)
+                producer.seekToTime();
+            else
+                producer.produce();
+            producer.completeRound();
+            if (producer.endReached)
+                producer.addEndOfSequence();
+            while (MediaMessage* message = ring.take()) {
+                got.push_back({message->type(), message->timestamp(),
+                               Bytes(message->data(), message->data() + message->length())});
+                MediaMessage::release(message);
+            }
+            if (producer.endReached || (producer.workDone && !producer.seekRequested && !seeking))
+                break;
+        }
+        return got;
+    }
+    void seek(uint32_t time) {
+        producer.seekTime = time;
+        producer.seekRequested = true;
+    }
+
+    MediaMessageRing ring;
+    std::unique_ptr<MemoryMediaStream> stream;
+    MediaProducer producer;
+    Mp4Parser parser;
+    XmpScanner scanner;
+};
+
+bool startsWith(const Bytes& bytes, const Bytes& head) {
+    return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
+}
+
+TEST(MediaProducerTest, AnAvcAndAacMovieGivesFlvFormMessagesInOrder) {
+    TrackSpec video = avcTrack();
+    video.compositions = {{1, 66}, {2, 0}};
+    ProducerRun run(buildMovie({video, aacTrack()}));
+    run.openMp4();
+    const std::vector<Message> got = run.run();
+    const Bytes config = {1, 66, 0, 30, 0xFF, 0xE0};
+    const struct {
+        uint8_t type;
+        uint32_t time;
+        Bytes head;
+    } expected[] = {
+        {18, 0, cat({be(2, 1), key("onMetaData")})},
+        {9, 0, cat({Bytes{0x17, 0, 0, 0, 0}, config})},
+        {9, 0, cat({Bytes{0x17, 1, 0, 0, 0x42}, Bytes(100, 0)})},  // 66 ms
+        {8, 0, Bytes{0xAF, 0, 0x12, 0x10}},
+        {8, 0, cat({Bytes{0xAF, 1}, Bytes(10, 0x10)})},
+        {8, 23, cat({Bytes{0xAF, 1}, Bytes(11, 0x11)})},
+        {9, 40, cat({Bytes{0x27, 1, 0, 0, 0}, Bytes(50, 1)})},
+        {8, 46, Bytes{0xAF, 1}},
+        {8, 70, Bytes{0xAF, 1}},
+        {9, 80, cat({Bytes{0x17, 1, 0, 0, 0}, Bytes(60, 2)})},
+        {9, 120, Bytes{0x17, 2, 0, 0, 0}},
+    };
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, expected[i].type) << i;
+        EXPECT_EQ(got[i].time, expected[i].time) << i;
+        EXPECT_TRUE(startsWith(got[i].data, expected[i].head)) << i;
+    }
+    EXPECT_EQ(got[1].data.size(), 11u);
+    EXPECT_EQ(got[2].data.size(), 105u);
+    EXPECT_EQ(got.back().data.size(), 5u);
+    EXPECT_TRUE(run.producer.endReached);
+}
+
+TEST(MediaProducerTest, AFirstSampleNotYetArrivedDoesNotSendTheMetadataTwice) {
+    TrackSpec mp3 = aacTrack();
+    mp3.entry = audioEntry(".mp3", 2, 44100);
+    const Bytes file = buildMovie({mp3});
+    const Bytes mdat = text("mdat");
+    const size_t mediaAt = size_t(std::search(file.begin(), file.end(), mdat.begin(), mdat.end()) - file.begin()) + 4;
+    ProducerRun run(Bytes(file.begin(), file.begin() + long(mediaAt) + 5));
+    run.producer.totalLength = int64_t(file.size());
+    run.openMp4();
+    // The metadata goes; the first sample (10 bytes) has not arrived.
+    std::vector<Message> got = run.run(3);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, 18);
+    EXPECT_TRUE(run.producer.readError);
+    EXPECT_EQ(run.producer.position, 0u);
+    EXPECT_TRUE(run.run(3).empty());  // asked again before more bytes: nothing
+    int64_t end = 0;
+    run.stream->seek(0, MediaByteStream::kFromEnd, &end);
+    run.stream->write(file.data() + end, int64_t(file.size()) - end);
+    got = run.run();
+    ASSERT_EQ(got.size(), 4u);  // the four samples, no second metadata
+    EXPECT_EQ(got[0].data, cat({Bytes{0x2F}, Bytes(10, 0)}));
+}
+
+TEST(MediaProducerTest, AnMp4SeekWithVideoLandsOnAKeyFrameAndResendsTheConfigurations) {
+    ProducerRun run(buildMovie({avcTrack(), aacTrack()}));
+    run.openMp4();
+    run.run(4);  // metadata and the first video sample: video was seen
+    ASSERT_TRUE(run.producer.videoSeen);
+    // 75 ms: the audio samples at 70 and 46 are closer; the key frame at or
+    // before is the one at 0, and with equal times the start: the metadata
+    // and the configuration come again.
+    run.seek(75);
+    std::vector<Message> got = run.run(1);
+    EXPECT_TRUE(run.producer.seekDone);
+    EXPECT_EQ(run.producer.position, 0u);
+    got = run.run(2);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(startsWith(got[0].data, cat({be(2, 1), key("onMetaData")})));
+    EXPECT_TRUE(startsWith(got[1].data, {0x17, 0, 0, 0, 0}));
+    EXPECT_TRUE(startsWith(got[2].data, {0x17, 1}));
+    // 85 ms lands on the key frame at 80: the configurations go first, at
+    // its time.
+    run.seek(85);
+    run.run(1);
+    EXPECT_EQ(run.producer.position, 8u);
+    got = run.run(1);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(startsWith(got[0].data, {0x17, 0, 0, 0, 0}));
+    EXPECT_EQ(got[0].time, 80u);
+    EXPECT_EQ(got[1].type, 8);
+    EXPECT_TRUE(startsWith(got[1].data, {0xAF, 0}));
+    EXPECT_EQ(got[1].time, 80u);
+    EXPECT_TRUE(startsWith(got[2].data, {0x17, 1}));
+    EXPECT_EQ(got[2].time, 80u);
+    // Past the last entry: an invalid time.
+    run.seek(10000);
+    run.run(1);
+    EXPECT_TRUE(run.producer.seekInvalid);
+    EXPECT_TRUE(run.producer.endReached);
+}
+
+TEST(MediaProducerTest, TextSamplesAndTheXmpPacketBecomeDataMessages) {
+    TrackSpec textTrack;
+    textTrack.entry = box("text", entryHeader());
+    textTrack.sizes = {4, 2};
+    textTrack.decodeTimes = {{2, 500}};
+    const Bytes id = {0xBE, 0x7A, 0xCF, 0xCB, 0x97, 0xA9, 0x42, 0xE8, 0x9C, 0x71, 0x99, 0x94, 0x91, 0xE3, 0xAF, 0xAC};
+    Bytes file = buildMovie({textTrack}, {}, box("uuid", cat({id, text("<x/>")})));
+    // The sample bytes: a text of 2 bytes, then an empty text.
+    file[file.size() - 6] = 0;
+    file[file.size() - 5] = 2;
+    file[file.size() - 2] = 0;
+    file[file.size() - 1] = 0;
+    ProducerRun run(file, 11, true);
+    run.openMp4();
+    const std::vector<Message> got = run.run();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].type, 15);
+    EXPECT_TRUE(startsWith(got[1].data, cat({be(0, 1), be(2, 1), key("onXMPData")})));
+    EXPECT_TRUE(contains(got[2].data, cat({key("text"), be(2, 1), be(2, 2)})));
+    EXPECT_EQ(got[3].time, 500u);
+    EXPECT_TRUE(contains(got[3].data, cat({key("text"), be(2, 1), be(0, 2)})));
+    // A seek past the text sample sends it again before what it lands on.
+    run.seek(500);
+    run.producer.endReached = false;
+    const std::vector<Message> again = run.run(2);
+    ASSERT_GE(again.size(), 1u);
+    EXPECT_TRUE(contains(again[0].data, key("onTextData")));
+}
+
+Bytes avcFlv(bool endOfSequence) {
+    Bytes file = flvHeader(true, true);
+    put(file, flvTag(9, 0, {0x17, 0, 0, 0, 0, 1, 66}));      // AVC configuration
+    put(file, flvTag(8, 0, {0xAF, 0, 0x12, 0x10}));          // AAC configuration
+    put(file, flvTag(9, 0, {0x17, 1, 0, 0, 0, 0xAA}));       // key frame
+    put(file, flvTag(8, 20, {0xAF, 1, 1}));
+    put(file, flvTag(9, 40, {0x27, 1, 0, 0, 0, 0xBB}));
+    put(file, flvTag(9, 80, {0x17, 1, 0, 0, 0, 0xCC}));      // key frame
+    put(file, flvTag(8, 90, {0xAF, 1, 2}));
+    put(file, flvTag(9, 120, {0x27, 1, 0, 0, 0, 0xDD}));
+    if (endOfSequence)
+        put(file, flvTag(9, 160, {0x17, 2, 0, 0, 0}));
+    return file;
+}
+
+TEST(MediaProducerTest, AnFlvFileIsIndexedAndASeekResendsItsConfigurationsAtTheKeyFrame) {
+    ProducerRun run(avcFlv(true));
+    run.openFlv();
+    const std::vector<Message> all = run.run();
+    ASSERT_EQ(all.size(), 9u);
+    ASSERT_EQ(run.producer.flvIndex.size(), 9u);
+    EXPECT_EQ(run.producer.flvIndex[0].configKind, 6);
+    EXPECT_EQ(run.producer.flvIndex[1].configKind, 9);
+    EXPECT_EQ(run.producer.flvIndex[5].keyframe, 1);
+    EXPECT_EQ(run.producer.flvIndex[2].offset, 13u + 18 + 4 + 15 + 4);
+    run.producer.endReached = false;
+    // 60 ms: an FLV seek goes on to the next key frame, at 80.
+    run.seek(60);
+    std::vector<Message> got = run.run(1);
+    ASSERT_TRUE(run.producer.seekDone);
+    EXPECT_EQ(run.producer.position, 5u);
+    got = run.run(1);
+    // AVC then AAC configuration, stamped with the key frame's time, then
+    // the key frame itself.
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(startsWith(got[0].data, {0x17, 0}));
+    EXPECT_EQ(got[0].time, 80u);
+    EXPECT_TRUE(startsWith(got[1].data, {0xAF, 0}));
+    EXPECT_EQ(got[1].time, 80u);
+    EXPECT_EQ(got[2].data, (Bytes{0x17, 1, 0, 0, 0, 0xCC}));
+}
+
+TEST(MediaProducerTest, AnAvcFlvWithoutAnEndOfSequenceGetsOneFromVersion11) {
+    for (int version : {10, 11}) {
+        ProducerRun run(avcFlv(false), version);
+        run.openFlv();
+        const std::vector<Message> got = run.run();
+        ASSERT_FALSE(got.empty());
+        if (version == 11) {
+            EXPECT_EQ(got.back().data, (Bytes{0x17, 2, 0, 0, 0}));
+            EXPECT_EQ(got.back().time, 121u);
+        } else {
+            EXPECT_EQ(got.back().data, (Bytes{0x27, 1, 0, 0, 0, 0xDD}));
+        }
+    }
+    // One that has its end of sequence gets no second one.
+    ProducerRun ended(avcFlv(true));
+    ended.openFlv();
+    const std::vector<Message> got = ended.run();
+    EXPECT_EQ(got.back().time, 160u);
+    EXPECT_EQ(got[got.size() - 2].time, 120u);
+}
+
+TEST(MediaProducerTest, AnFlvSeekPastWhatArrivedIsAnInvalidTime) {
+    const Bytes file = avcFlv(true);
+    ProducerRun run(Bytes(file.begin(), file.begin() + 100));
+    run.producer.totalLength = int64_t(file.size());
+    run.openFlv();
+    run.run();
+    const size_t indexed = run.producer.flvIndex.size();
+    ASSERT_GE(indexed, 3u);
+    run.seek(5000);
+    run.run(3);
+    EXPECT_TRUE(run.producer.seekInvalid);
+    EXPECT_EQ(run.producer.lastSeekableTime, 0u);  // the key frame at 0
+    EXPECT_EQ(run.producer.flvIndex.size(), indexed);
+}
+
+}  // namespace
+}  // namespace media_test

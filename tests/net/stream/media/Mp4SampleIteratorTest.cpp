@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "Mp4TestSupport.h"
+
+namespace media_test {
+namespace {
+
+std::vector<Mp4SampleRecord> allSamples(Mp4Parser& parser) {
+    std::vector<Mp4SampleRecord> records;
+    Mp4SampleRecord record;
+    while (parser.nextSample(&record) != 0 && records.size() < 1000)
+        records.push_back(record);
+    return records;
+}
+
+TEST(Mp4SampleIteratorTest, InterleavesTracksByTimeWithConfigurationsFirstAndOneEndOfSequence) {
+    Mp4Parser parser;
+    ASSERT_EQ(parseAll(parser, buildMovie({avcTrack(), aacTrack()})), 1);
+    const std::vector<Mp4SampleRecord> records = allSamples(parser);
+    // Video at 0, 40, 80 ms; audio at 0, 23, 46, 70 ms.
+    const struct {
+        int kind;
+        uint8_t track;
+        uint32_t time;
+        uint8_t frameType;
+    } expected[] = {
+        {kMp4KindAvcConfig, 0, 0, 1}, {kMp4KindAvc, 0, 0, 1},  {kMp4KindAacConfig, 1, 0, 2},
+        {kMp4KindAac, 1, 0, 0},       {kMp4KindAac, 1, 23, 0}, {kMp4KindAvc, 0, 40, 0},
+        {kMp4KindAac, 1, 46, 0},      {kMp4KindAac, 1, 70, 0}, {kMp4KindAvc, 0, 80, 1},
+        {kMp4KindAvcEnd, 0, 120, 1},
+    };
+    ASSERT_EQ(records.size(), std::size(expected));
+    for (size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(records[i].track, expected[i].track) << i;
+        EXPECT_EQ(records[i].time, expected[i].time) << i;
+        EXPECT_EQ(records[i].frameType, expected[i].frameType) << i;
+    }
+    const Mp4Track& video = parser.tracks[0];
+    EXPECT_EQ(records[0].offset, video.descriptions[0].configOffset);
+    EXPECT_EQ(records[0].size, 6u);
+    EXPECT_EQ(records[1].offset, video.chunkOffsets[0]);
+    EXPECT_EQ(records[1].size, 100u);
+    EXPECT_EQ(records[5].offset, video.chunkOffsets[0] + 100);
+    EXPECT_EQ(records[2].size, 2u);  // the AudioSpecificConfig
+    EXPECT_EQ(parser.nextSample(nullptr), 0);
+}
+
+TEST(Mp4SampleIteratorTest, EqualTimesTakeTheLowerTrackFirst) {
+    TrackSpec first = aacTrack();
+    first.entry = audioEntry(".mp3", 2, 44100);
+    TrackSpec second = first;
+    second.timescale = 22050;
+    second.decodeTimes = {{4, 512}};
+    Mp4Parser parser;
+    ASSERT_EQ(parseAll(parser, buildMovie({first, second})), 1);
+    const std::vector<Mp4SampleRecord> records = allSamples(parser);
+    ASSERT_EQ(records.size(), 4u);  // only the first .mp3 track plays
+    TrackSpec data = first;
+    data.entry = box("amf0", entryHeader());
+    Mp4Parser mixed;
+    ASSERT_EQ(parseAll(mixed, buildMovie({data, first})), 1);
+    const std::vector<Mp4SampleRecord> both = allSamples(mixed);
+    ASSERT_EQ(both.size(), 8u);
+    for (size_t i = 0; i < both.size(); i += 2) {
+        EXPECT_EQ(both[i].track, 0) << i;
+        EXPECT_EQ(both[i].kind, kMp4KindAmf0);
+        EXPECT_EQ(both[i + 1].track, 1) << i;
+        EXPECT_EQ(both[i + 1].kind, kMp4KindMp3);
+    }
+}
+
+TEST(Mp4SampleIteratorTest, Vp6SyncSamplesAreKeyFramesAndUnknownFormatsAreSkipped) {
+    TrackSpec vp6 = avcTrack();
+    vp6.entry = visualEntry("VP6F", 160, 120);
+    vp6.sync = {2};
+    Mp4Parser parser;
+    ASSERT_EQ(parseAll(parser, buildMovie({vp6})), 1);
+    std::vector<Mp4SampleRecord> records = allSamples(parser);
+    ASSERT_EQ(records.size(), 3u);  // no configuration, no end of sequence
+    EXPECT_EQ(records[0].frameType, 0);
+    EXPECT_EQ(records[1].frameType, 1);
+    EXPECT_EQ(records[2].frameType, 0);
+    EXPECT_EQ(records[1].kind, kMp4KindVp6);
+
+    // A second description of a format the kinds do not know: the samples
+    // of its chunk are dropped one by one.
+    TrackSpec twoFormats = aacTrack();
+    twoFormats.entry = audioEntry(".mp3", 2, 44100);
+    twoFormats.secondEntry = box("xxxx", entryHeader());
+    twoFormats.samplesPerChunk = 2;
+    twoFormats.chunkMap = {{1, 2, 1}, {2, 2, 2}};
+    Mp4Parser skipping;
+    ASSERT_EQ(parseAll(skipping, buildMovie({twoFormats})), 1);
+    records = allSamples(skipping);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].kind, kMp4KindMp3);
+    EXPECT_EQ(records[1].kind, kMp4KindMp3);
+    EXPECT_EQ(records[1].time, 23u);
+}
+
+TEST(Mp4SampleIteratorTest, CompositionOffsetsAndSizesClampedToTheFile) {
+    TrackSpec video = avcTrack();
+    video.compositions = {{1, 66}, {2, 0}};
+    video.sizes = {100, 50, 100000};  // the last is longer than the file
+    Mp4Parser parser;
+    const Bytes file = buildMovie({video});
+    Bytes cut(file.begin(), file.end() - 99000);
+    ASSERT_EQ(parseAll(parser, cut), 1);
+    const std::vector<Mp4SampleRecord> records = allSamples(parser);
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[1].compositionOffset, 66);
+    EXPECT_EQ(records[2].compositionOffset, 0);
+    EXPECT_EQ(records[3].size, uint32_t(cut.size()));
+}
+
+TEST(Mp4SampleIteratorTest, TablesShorterThanTheChunkMapEndTheIteration) {
+    TrackSpec video = avcTrack();
+    video.decodeTimes = {{1, 40}, {1, 40}};  // three samples promised, two times
+    Mp4Parser parser;
+    ASSERT_EQ(parseAll(parser, buildMovie({video})), 1);
+    const std::vector<Mp4SampleRecord> records = allSamples(parser);
+    // Configuration, two samples, then the track closes with its end of
+    // sequence.
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records.back().kind, kMp4KindAvcEnd);
+    // A constant size yields no more samples than its declared count.
+    TrackSpec constant = aacTrack();
+    constant.entry = audioEntry(".mp3", 2, 44100);
+    constant.sizes = {10, 10, 10, 10};
+    constant.constantCount = 2;
+    Mp4Parser fixed;
+    ASSERT_EQ(parseAll(fixed, buildMovie({constant})), 1);
+    const std::vector<Mp4SampleRecord> two = allSamples(fixed);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].offset, two[0].offset + 10);
+    EXPECT_EQ(fixed.totalMessages, 2u);
+}
+
+}  // namespace
+}  // namespace media_test
