@@ -301,8 +301,8 @@ private:
     size_t m_directPages = 0;
     // Freed direct regions still mapped, newest first; a few, of bounded
     // size, each given back after some sweeps without a taker.
-    static constexpr size_t kKeptRegions = 8;
-    static constexpr size_t kKeptPagesLimit = 8192;  // 32 MB
+    static constexpr size_t kKeptRegions = 16;
+    static constexpr size_t kKeptPagesLimit = 16384;  // 64 MB
     static constexpr size_t kKeptForSweeps = 4;
     PageRegion* m_keptRegions = nullptr;
     size_t m_keptRegionCount = 0;

@@ -224,19 +224,19 @@ TEST_F(GCHeapPages, KeptLargeRegionsAreBoundedAndLeaveAfterSomeSweeps) {
     GCHeap& heap = start(32);
     // More regions than are kept: the oldest go first.
     std::vector<void*> bigs;
-    for (size_t i = 0; i < 10; ++i)
+    for (size_t i = 0; i < 18; ++i)
         bigs.push_back(heap.alloc(300 + i));
     for (void* big : bigs)
         heap.freeNoOOM(big);
     size_t kept = 0;
-    for (size_t i = 2; i < 10; ++i)
+    for (size_t i = 2; i < 18; ++i)
         kept += 300 + i;
     EXPECT_EQ(heap.keptDirectPages(), kept);
     EXPECT_FALSE(isMapped(bigs[0]));
     EXPECT_FALSE(isMapped(bigs[1]));
     EXPECT_TRUE(isMapped(bigs[2]));
     // One larger than the whole allowance is not kept at all.
-    void* huge = heap.alloc(8193);
+    void* huge = heap.alloc(16385);
     ASSERT_NE(huge, nullptr);
     heap.freeNoOOM(huge);
     EXPECT_FALSE(isMapped(huge));
@@ -245,7 +245,7 @@ TEST_F(GCHeapPages, KeptLargeRegionsAreBoundedAndLeaveAfterSomeSweeps) {
     for (int sweep = 0; sweep < 4; ++sweep)
         heap.decommitAfterSweep();
     EXPECT_EQ(heap.keptDirectPages(), 0u);
-    EXPECT_FALSE(isMapped(bigs[9]));
+    EXPECT_FALSE(isMapped(bigs[17]));
     EXPECT_HEAP_CONSISTENT(heap);
 }
 
