@@ -310,8 +310,8 @@ private:
     size_t m_sweeps = 0;
     MappingCalls m_mappingCalls;
     size_t m_allocatedPages = 0;
-    // Pages of heap runs in use (direct regions aside: they are mapped anew
-    // each time), at the peak since the last decommit and at the peaks of the
+    // Pages of heap runs in use (direct regions aside: they have their own
+    // keeping), at the peak since the last decommit and at the peaks of the
     // cycles before it.
     static constexpr size_t kRememberedSweepPeaks = 4;
     size_t m_peakRunPagesSinceDecommit = 0;

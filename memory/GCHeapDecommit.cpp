@@ -40,10 +40,11 @@ size_t GCHeap::decommitTarget(size_t inUsePages, bool afterSweep) const {
 
 void GCHeap::decommit() {
     lock();
-    if (m_settings.returnMemory && m_notificationsEnabled) {
-        releaseKeptRegions();
+    // Kept large regions go whatever the settings say: without them they
+    // would have been unmapped when freed.
+    releaseKeptRegions();
+    if (m_settings.returnMemory && m_notificationsEnabled)
         decommitLocked(m_allocatedPages);
-    }
     unlock();
 }
 

@@ -218,6 +218,13 @@ TEST_F(GCHeapPages, AKeptLargeRegionServesTheNextRequestOfItsSize) {
     heap.freeNoOOM(other);
     EXPECT_EQ(heap.keptDirectPages(), 2 * pages + 1);
     EXPECT_HEAP_CONSISTENT(heap);
+
+    // A decommit gives them back even where free heap pages stay.
+    heap.settings().returnMemory = false;
+    heap.decommit();
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_FALSE(isMapped(big));
+    EXPECT_HEAP_CONSISTENT(heap);
 }
 
 TEST_F(GCHeapPages, KeptLargeRegionsAreBoundedAndLeaveAfterSomeSweeps) {
