@@ -121,6 +121,7 @@ size_t GCHeap::destroyInstance() {
             }
         }
     }
+    releaseKeptRegions();
     releaseAllRegions();
     unlock();
     g_gcHeap.store(nullptr);

@@ -113,7 +113,7 @@ public:
     // ---- Accounting ----
     PageHeapSettings& settings();
     FixedAllocHeap& fixedAllocHeap();
-    size_t committedPages() const;  // block table - decommitted + direct regions
+    size_t committedPages() const;  // block table - decommitted + direct regions (kept ones too)
     size_t heapPages() const;       // committed + external / 4096
     size_t usedPages() const;       // allocated + external / 4096
     size_t allocatedPages() const;
@@ -150,6 +150,9 @@ public:
     size_t blockTablePages() const;
     size_t decommittedPages() const;
     size_t directRegionPages() const;
+    // Pages of the direct regions given back but kept mapped for a later
+    // request of the same size.
+    size_t keptDirectPages() const;
     // Every call the heap has made to the platform to reserve, commit,
     // decommit or release address space. A workload that allocates and drops
     // the same amount each round should stop adding to these once warm.
@@ -189,7 +192,9 @@ private:
     void unlock() const { vmpiSpinLockRelease(&m_lock); }
 
     // Sizes (lock held).
-    size_t committedPagesLocked() const { return m_blocksLen - m_decommittedPages + m_directPages; }
+    size_t committedPagesLocked() const {
+        return m_blocksLen - m_decommittedPages + m_directPages + m_keptDirectPages;
+    }
     size_t heapPagesLocked() const { return committedPagesLocked() + m_externalBytes / kPageSize; }
     size_t usedPagesLocked() const { return m_allocatedPages + m_externalBytes / kPageSize; }
     bool hardLimitExceeded(size_t extraPages) const;
@@ -204,6 +209,16 @@ private:
     void* allocDirect(size_t pages, size_t alignment);
     void freeLocked(void* item);
     void freeDirect(PageRegion* region);
+
+    // Kept direct regions (lock held). A steady workload drops its large
+    // results at every sweep and makes them again, of the same sizes, in the
+    // next cycle: mapping each anew costs faults, zeroing and TLB shootdowns.
+    void* takeKeptRegion(size_t pages, size_t alignment);
+    bool keepRegion(PageRegion* region);
+    void releaseKeptRegion(PageRegion* region);
+    void releaseKeptRegions();
+    // After a sweep: gives back those no request has taken for a few cycles.
+    void ageKeptRegions();
 
     // The platform's address-space calls, counted (lock held).
     char* reserveRange(void* hint, size_t bytes);
@@ -284,10 +299,19 @@ private:
     // Counters, in pages unless named otherwise.
     size_t m_decommittedPages = 0;
     size_t m_directPages = 0;
+    // Freed direct regions still mapped, newest first; a few, of bounded
+    // size, each given back after some sweeps without a taker.
+    static constexpr size_t kKeptRegions = 16;
+    static constexpr size_t kKeptPagesLimit = 16384;  // 64 MB
+    static constexpr size_t kKeptForSweeps = 4;
+    PageRegion* m_keptRegions = nullptr;
+    size_t m_keptRegionCount = 0;
+    size_t m_keptDirectPages = 0;
+    size_t m_sweeps = 0;
     MappingCalls m_mappingCalls;
     size_t m_allocatedPages = 0;
-    // Pages of heap runs in use (direct regions aside: they are mapped anew
-    // each time), at the peak since the last decommit and at the peaks of the
+    // Pages of heap runs in use (direct regions aside: they have their own
+    // keeping), at the peak since the last decommit and at the peaks of the
     // cycles before it.
     static constexpr size_t kRememberedSweepPeaks = 4;
     size_t m_peakRunPagesSinceDecommit = 0;

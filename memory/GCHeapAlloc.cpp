@@ -305,6 +305,8 @@ void GCHeap::freeDirect(PageRegion* region) {
     m_allocatedPages -= pages;
     m_directPages -= pages;
     unlinkRegion(region);
+    if (keepRegion(region))
+        return;
     releaseRegionMemory(region->baseAddr, size_t(region->reserveTop - region->baseAddr));
     freeRegionRecord(region);
 }
@@ -314,8 +316,18 @@ void GCHeap::freeDirect(PageRegion* region) {
 void* GCHeap::allocHelper(size_t pages, bool expand, bool& zero, size_t alignment) {
     if (PageBlock* block = allocBlock(pages, zero, alignment))
         return block->baseAddr;
+    if (pages >= kDirectRegionPages) {
+        if (void* kept = takeKeptRegion(pages, alignment)) {
+            zero = true;
+            return kept;
+        }
+    }
     if (!expand)
         return nullptr;
+    if (hardLimitExceeded(pages) || softLimitExceeded(pages)) {
+        // Kept regions are the cheapest memory to give back.
+        releaseKeptRegions();
+    }
     if (hardLimitExceeded(pages) || softLimitExceeded(pages))
         sendFreeMemorySignal(pages);
     if (hardLimitExceeded(pages))

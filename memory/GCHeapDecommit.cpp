@@ -9,7 +9,8 @@
 namespace TXgc {
 
 size_t GCHeap::decommitTarget(size_t inUsePages, bool afterSweep) const {
-    const size_t committed = committedPagesLocked();
+    // Kept direct regions are not the runs this is about.
+    const size_t committed = committedPagesLocked() - m_keptDirectPages;
     // A peak can hold direct regions given back since; what is committed now
     // is all that can be in use.
     const size_t free = committed > inUsePages ? committed - inUsePages : 0;
@@ -39,6 +40,9 @@ size_t GCHeap::decommitTarget(size_t inUsePages, bool afterSweep) const {
 
 void GCHeap::decommit() {
     lock();
+    // Kept large regions go whatever the settings say: without them they
+    // would have been unmapped when freed.
+    releaseKeptRegions();
     if (m_settings.returnMemory && m_notificationsEnabled)
         decommitLocked(m_allocatedPages);
     unlock();
@@ -46,6 +50,7 @@ void GCHeap::decommit() {
 
 void GCHeap::decommitAfterSweep() {
     lock();
+    ageKeptRegions();
     if (m_settings.returnMemory && m_notificationsEnabled) {
         m_sweepPeaks[m_nextSweepPeak] = std::max(m_allocatedPages - m_directPages, m_peakRunPagesSinceDecommit);
         m_nextSweepPeak = (m_nextSweepPeak + 1) % kRememberedSweepPeaks;
@@ -93,7 +98,7 @@ void GCHeap::decommitLocked(size_t inUsePages, bool afterSweep) {
             if (block->pages > target)
                 addFreeCommitted(split(block, target));
             const size_t pages = block->pages;
-            const size_t committed = committedPagesLocked();
+            const size_t committed = committedPagesLocked() - m_keptDirectPages;
             const size_t free = committed - m_allocatedPages;
             const bool wholeRegion =
                 block->baseAddr == region->baseAddr && block->endAddr() == region->commitTop;

@@ -270,6 +270,16 @@ const char* GCHeap::checkInvariants() const {
             fail("regions do not cover the block table");
         if (direct != m_directPages)
             fail("direct-region count is off");
+        size_t kept = 0;
+        size_t keptRegions = 0;
+        for (const PageRegion* r = m_keptRegions; r != nullptr; r = r->next) {
+            kept += r->describedPages();
+            ++keptRegions;
+            if (!r->isDirect() || regionOf(r->baseAddr) != nullptr)
+                fail("a kept region is in use");
+        }
+        if (kept != m_keptDirectPages || keptRegions != m_keptRegionCount)
+            fail("kept-region count is off");
         if (inUse + direct != m_allocatedPages)
             fail("allocated-page count is off");
         if (decommitted != m_decommittedPages)

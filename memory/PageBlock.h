@@ -34,6 +34,7 @@ struct PageRegion {
     char* reserveTop;
     char* commitTop;
     intptr_t firstBlockIndex;  // -1 for a direct large region
+    size_t keptAtSweep;        // a kept direct region: the heap's sweep count when it was freed
 
     bool isDirect() const { return firstBlockIndex < 0; }
     size_t describedPages() const { return size_t(commitTop - baseAddr) >> 12; }

@@ -20,7 +20,7 @@ using testing::TestRoot;
 struct Workload {
     const char* name;
     int smallObjects;      // a chain of nodes, dropped at the end of the round
-    size_t largeBytes[3];  // large objects below the direct-region size, dropped too
+    size_t largeBytes[3];  // large objects, dropped too
 };
 
 // One round: what a frame of text work leaves behind, many small records
@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
     Workloads, GCHeapChurn,
     ::testing::Values(Workload{"SmallRecords", 60000, {0, 0, 0}},
                       Workload{"Buffers", 0, {96 * 1024, 300 * 1024, 900 * 1024}},
-                      Workload{"RecordsAndBuffers", 30000, {20 * 1024, 200 * 1024, 700 * 1024}}),
+                      Workload{"RecordsAndBuffers", 30000, {20 * 1024, 200 * 1024, 700 * 1024}},
+                      // Results of a megabyte and more get regions of their own.
+                      Workload{"LargeResults", 30000, {1200 * 1024, 2500 * 1024, 600 * 1024}}),
     [](const ::testing::TestParamInfo<Workload>& info) { return info.param.name; });
 
 // Counting: every kind of call the heap makes shows in its statistics.
@@ -81,16 +83,19 @@ TEST_F(GCTest, MappingCallsCountTheHeapsAddressSpaceCalls) {
     GCHeap& heap = *GCHeap::instance();
     const GCHeap::MappingCalls before = heap.mappingCalls();
     // Larger than any free run: a direct region of its own, reserved,
-    // committed, and released when freed.
+    // committed, kept when freed and released by a decommit.
     void* big = heap.alloc(2048);
     ASSERT_NE(big, nullptr);
     const GCHeap::MappingCalls held = heap.mappingCalls();
     EXPECT_EQ(held.reserves, before.reserves + 1);
     EXPECT_EQ(held.commits, before.commits + 1);
     heap.freeNoOOM(big);
-    const GCHeap::MappingCalls freed = heap.mappingCalls();
-    EXPECT_EQ(freed.releases, held.releases + 1);
-    EXPECT_EQ(freed.total(), held.total() + 1);
+    EXPECT_EQ(heap.mappingCalls().total(), held.total());
+    heap.decommit();
+    const GCHeap::MappingCalls released = heap.mappingCalls();
+    EXPECT_EQ(released.releases, held.releases + 1);
+    EXPECT_EQ(released.reserves, held.reserves);
+    EXPECT_EQ(released.commits, held.commits);
 }
 
 }  // namespace

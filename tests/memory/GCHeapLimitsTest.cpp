@@ -63,6 +63,28 @@ TEST_F(GCHeapLimits, MayFailAllocationOverTheSoftLimitFailsEvenWithFreePages) {
     heap.removeMemoryStatusListener(&listener);
 }
 
+// A freed large region kept mapped counts against the limits, and goes
+// before any listener is asked for memory.
+TEST_F(GCHeapLimits, KeptLargeRegionsGoFirstOverALimit) {
+    PageHeapSettings settings = settingsWithInitialSize(32);
+    settings.heapSoftLimit = 700;
+    GCHeap& heap = start(settings);
+    RecordingListener listener;
+    heap.addMemoryStatusListener(&listener);
+    heap.freeNoOOM(heap.alloc(400));
+    ASSERT_EQ(heap.keptDirectPages(), 400u);
+    // Another size would bring the kept region and it over the limit.
+    void* other = heap.alloc(350);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_LE(heap.heapPages(), 700u);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(heap.status(), memoryStatusNormal);
+    EXPECT_EQ(heap.checkInvariants(), nullptr);
+    heap.freeNoOOM(other);
+    heap.removeMemoryStatusListener(&listener);
+}
+
 TEST_F(GCHeapLimits, NoStatusAllocationsSkipTheLimitChecks) {
     PageHeapSettings settings = settingsWithInitialSize(512);
     settings.heapSoftLimit = 100;

@@ -169,11 +169,90 @@ TEST_F(GCHeapPages, LargeRequestsGetTheirOwnRegion) {
     EXPECT_EQ(runPages, pages);
     EXPECT_HEAP_CONSISTENT(heap);
 
+    // Freed, it is no longer in use but stays mapped for a request of its size.
     heap.freeNoOOM(big);
     EXPECT_EQ(heap.regions().size(), regionsBefore);
     EXPECT_EQ(heap.directRegionPages(), 0u);
-    EXPECT_EQ(heap.committedPages(), committedBefore);
+    EXPECT_EQ(heap.keptDirectPages(), pages);
+    EXPECT_EQ(heap.committedPages(), committedBefore + pages);
+    EXPECT_EQ(heap.allocatedPages(), allocatedBefore);
+    EXPECT_EQ(heap.size(big), 0u);
+    EXPECT_TRUE(isMapped(big));
+    EXPECT_HEAP_CONSISTENT(heap);
+
+    // A decommit gives it back (and free heap pages beside it).
+    heap.decommit();
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_LE(heap.committedPages(), committedBefore);
     EXPECT_FALSE(isMapped(big));
+    EXPECT_HEAP_CONSISTENT(heap);
+}
+
+TEST_F(GCHeapPages, AKeptLargeRegionServesTheNextRequestOfItsSize) {
+    GCHeap& heap = start(512);
+    const size_t pages = freePages(heap) + 300;
+    char* big = static_cast<char*>(heap.alloc(pages));
+    ASSERT_NE(big, nullptr);
+    memset(big, 0x5A, pages * kPageSize);
+    heap.freeNoOOM(big);
+    const GCHeap::MappingCalls freed = heap.mappingCalls();
+
+    // The same size again: the same pages, no call to the platform, and
+    // zeroed when asked, as they were written.
+    auto* again = static_cast<unsigned char*>(heap.alloc(pages, heapFlagExpand | heapFlagZero));
+    ASSERT_EQ(again, reinterpret_cast<unsigned char*>(big));
+    EXPECT_EQ(heap.mappingCalls().total(), freed.total());
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_EQ(heap.directRegionPages(), pages);
+    EXPECT_EQ(heap.size(again), pages);
+    EXPECT_TRUE(std::all_of(again, again + pages * kPageSize, [](unsigned char b) { return b == 0; }));
+    EXPECT_HEAP_CONSISTENT(heap);
+
+    // Another size maps a region of its own; the kept one waits.
+    heap.freeNoOOM(again);
+    void* other = heap.alloc(pages + 1);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, static_cast<void*>(big));
+    EXPECT_EQ(heap.keptDirectPages(), pages);
+    EXPECT_HEAP_CONSISTENT(heap);
+    heap.freeNoOOM(other);
+    EXPECT_EQ(heap.keptDirectPages(), 2 * pages + 1);
+    EXPECT_HEAP_CONSISTENT(heap);
+
+    // A decommit gives them back even where free heap pages stay.
+    heap.settings().returnMemory = false;
+    heap.decommit();
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_FALSE(isMapped(big));
+    EXPECT_HEAP_CONSISTENT(heap);
+}
+
+TEST_F(GCHeapPages, KeptLargeRegionsAreBoundedAndLeaveAfterSomeSweeps) {
+    GCHeap& heap = start(32);
+    // More regions than are kept: the oldest go first.
+    std::vector<void*> bigs;
+    for (size_t i = 0; i < 18; ++i)
+        bigs.push_back(heap.alloc(300 + i));
+    for (void* big : bigs)
+        heap.freeNoOOM(big);
+    size_t kept = 0;
+    for (size_t i = 2; i < 18; ++i)
+        kept += 300 + i;
+    EXPECT_EQ(heap.keptDirectPages(), kept);
+    EXPECT_FALSE(isMapped(bigs[0]));
+    EXPECT_FALSE(isMapped(bigs[1]));
+    EXPECT_TRUE(isMapped(bigs[2]));
+    // One larger than the whole allowance is not kept at all.
+    void* huge = heap.alloc(16385);
+    ASSERT_NE(huge, nullptr);
+    heap.freeNoOOM(huge);
+    EXPECT_FALSE(isMapped(huge));
+    EXPECT_EQ(heap.keptDirectPages(), kept);
+    // Sweeps that take none of them give them back.
+    for (int sweep = 0; sweep < 4; ++sweep)
+        heap.decommitAfterSweep();
+    EXPECT_EQ(heap.keptDirectPages(), 0u);
+    EXPECT_FALSE(isMapped(bigs[17]));
     EXPECT_HEAP_CONSISTENT(heap);
 }
 

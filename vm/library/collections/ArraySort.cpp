@@ -63,13 +63,12 @@ public:
     TaggedValue run();
 
 private:
-    TaggedValue value(uint32_t entry) const { return m_values.get(entry); }
     uint32_t entryCount() const { return uint32_t(m_indexes.size()); }
 
     void gather();
     int32_t compareEntries(uint32_t j, uint32_t k) {
-        const TaggedValue a = value(m_positions[j]);
-        const TaggedValue b = value(m_positions[k]);
+        const TaggedValue a = m_positions[j].value;
+        const TaggedValue b = m_positions[k].value;
         return m_descending ? compareValues(b, a) : compareValues(a, b);
     }
     int32_t compareValues(TaggedValue a, TaggedValue b);
@@ -100,10 +99,16 @@ private:
     TXgc::TaggedValueList m_values;
     TXgc::TaggedValueList m_fieldValues;
     bool m_fieldMode = false;
-    // The sorted order: entry numbers. Entries 0 .. m_defined - 1 are
-    // sorted, up to m_present the undefined (or, in field mode, non-object)
-    // ones, then the missing ones.
-    std::vector<uint32_t> m_positions;
+    // The sorted order: entry numbers, each with its value (which
+    // m_values keeps reachable), so that a comparison reads one array
+    // in order rather than the values at scattered places. Entries
+    // 0 .. m_defined - 1 are sorted, up to m_present the undefined (or, in
+    // field mode, non-object) ones, then the missing ones.
+    struct Position {
+        TaggedValue value;
+        uint32_t entry;
+    };
+    std::vector<Position> m_positions;
     uint32_t m_defined = 0;
     uint32_t m_present = 0;
 };
@@ -162,19 +167,22 @@ void Sorter::gather() {
     String* fieldName = m_fieldMode ? stringOf(m_fieldNames.get(0)) : nullptr;
     for (uint32_t i = count; i > 0; i--) {
         const uint32_t entry = i - 1;
-        m_positions[entry] = entry;
         const TaggedValue element = m_receiver->getIndexedProperty(m_indexes[entry]);
         if (m_fieldMode) {
             m_fieldValues.set(entry, element);
             if (isObjectValue(element)) {
-                m_values.set(entry, m_toplevel->getPublicProperty(element, fieldName));
+                const TaggedValue field = m_toplevel->getPublicProperty(element, fieldName);
+                m_values.set(entry, field);
+                m_positions[entry] = {field, entry};
             } else {
                 m_values.set(entry, kUndefinedValue);
+                m_positions[entry] = {kUndefinedValue, entry};
                 moveOut(entry, !m_receiver->hasIndexedProperty(m_indexes[entry]));
             }
             continue;
         }
         m_values.set(entry, element);
+        m_positions[entry] = {element, entry};
         if (numeric && !isNumberValue(element) && std::isnan(m_core->valueToNumber(element)))
             m_toplevel->throwCoercionError(element, m_core->builtinTraits().numberType);
         if (element == kUndefinedValue)
@@ -373,7 +381,7 @@ bool Sorter::hasEqualNeighbours(uint32_t missing) {
             return true;
     }
     if (missing >= 1 && count >= 1) {
-        const TaggedValue last = value(m_positions[count - 1]);
+        const TaggedValue last = m_positions[count - 1].value;
         if ((m_descending ? compareValues(kUndefinedValue, last) : compareValues(last, kUndefinedValue)) == 0)
             return true;
     }
@@ -385,8 +393,8 @@ TaggedValue Sorter::indexedResult(uint32_t length) {
         m_toplevel->throwError(kErrorOutOfMemory);
     ArrayObject* result = ArrayClass::ofToplevel(m_toplevel)->newArray(length);
     uint32_t k = 0;
-    for (const uint32_t entry : m_positions) {
-        const TaggedValue index = m_core->uintToValue(m_indexes[entry]);
+    for (const Position& position : m_positions) {
+        const TaggedValue index = m_core->uintToValue(m_indexes[position.entry]);
         result->setIndexedProperty(k++, index);
     }
     // The indexes a sparse array lacks follow, in order.
@@ -404,7 +412,7 @@ TaggedValue Sorter::indexedResult(uint32_t length) {
 void Sorter::writeBack(bool sparse) {
     const TXgc::TaggedValueList& source = m_fieldMode ? m_fieldValues : m_values;
     for (uint32_t k = 0; k < m_present; k++)
-        m_receiver->setIndexedProperty(k, source.get(m_positions[k]));
+        m_receiver->setIndexedProperty(k, source.get(m_positions[k].entry));
     if (sparse) {
         for (const uint32_t index : m_indexes) {
             if (index >= m_present)

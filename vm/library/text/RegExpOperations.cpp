@@ -21,6 +21,7 @@
 #include "vm/library/text/Utf8IndexMap.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -138,10 +139,13 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(uint32_t(groups) + 1, 2);
     const TaggedValue arrayValue = array->toValue();
     // A plain Array has no fixed property of these names: they are dynamic
-    // properties, stored without a look-up of the type's bindings.
-    array->setNamedProperty(stringValue(core->constant(kStrIndex)),
-                            core->intToValue(map.toIndex(offsets[0])));
-    array->setNamedProperty(stringValue(core->constant(kStrInput)), stringValue(subject));
+    // properties. Both are interned names, neither an index nor "length",
+    // and the table was made for two: they go in as an object literal's
+    // pairs do, last pair first ("index" before "input", as two stores
+    // would place them).
+    const TaggedValue names[] = {stringValue(core->constant(kStrInput)), stringValue(subject),
+                                 stringValue(core->constant(kStrIndex)), core->intToValue(map.toIndex(offsets[0]))};
+    array->dynamicTable()->putLiteral(names, 2);
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {
         return subject->substring(shared, map.toIndex(offsets[2 * group]),

@@ -4,6 +4,7 @@
 // ECMAScript's, the expected texts are what a JavaScript engine gives.
 #if __has_include("JsonBlockGlue.h")
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,42 @@ TEST_F(JSONBlockTest, ObjectsOfManyMembersKeepTheLastValueOfEachName) {
         for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
             names++;
         EXPECT_EQ(names, 23u);
+    });
+}
+
+// The parser keeps the names it met by a hash of their bytes: with more
+// names than it keeps, names that share a place and names met again are
+// each the interned name of their own text.
+TEST_F(JSONBlockTest, NamesMetAgainAreTheInternedNamesOfTheirText) {
+    runWithBlock([](const Loaded& block) {
+        std::vector<std::string> names = {"", "a", "ab", "ba", "abc", "acb", "cab"};
+        for (int i = 0; i < 150; i++)
+            names.push_back("n" + std::to_string(i * 7 % 150));
+        std::string source = "[";
+        for (int record = 0; record < 3; record++) {
+            source += record == 0 ? "{" : ",{";
+            for (size_t i = 0; i < names.size(); i++)
+                source += (i == 0 ? "\"" : ",\"") + names[i] + "\":" + std::to_string(record * 1000 + int(i));
+            source += "}";
+        }
+        source += "]";
+        ScriptInstance* records = scriptObjectOf(parse(block, source));
+        for (uint32_t record = 0; record < 3; record++) {
+            ScriptInstance* object = scriptObjectOf(records->getIndexedProperty(record));
+            uint32_t seen = 0;
+            for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
+                const TaggedValue name = object->nextName(i);
+                ASSERT_TRUE(isStringValue(name));
+                const std::string named = text(stringOf(name));
+                EXPECT_EQ(stringOf(name), block.core->internCString(named.c_str(), int32_t(named.size()))) << named;
+                const auto at = std::find(names.begin(), names.end(), named);
+                ASSERT_NE(at, names.end()) << named;
+                EXPECT_EQ(object->nextValue(i), integerValue(int32_t(record) * 1000 + int32_t(at - names.begin())))
+                    << named;
+                seen++;
+            }
+            EXPECT_EQ(seen, names.size());
+        }
     });
 }
 

@@ -9,10 +9,12 @@
 
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/core/AvmCore.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/text/RegExpClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith::testing {
 namespace {
@@ -201,6 +203,34 @@ TEST_F(RegExpOperationsTest, AGlobalExecLoopConvertsItsSubjectOnce) {
         // One call a word, and the one that finds no more.
         EXPECT_EQ(execLoop(2000), 2001u);
         EXPECT_EQ(execLoop(4000), 4001u);
+    });
+}
+
+// exec puts "index" and "input" into its array's table in one pass; the
+// table must hold what two stores of those names make, slot for slot (the
+// slots decide the order of enumeration).
+TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* pattern;
+            const char* subject;
+        } cases[] = {{"b", "abc"}, {"(x)?(c)", "abc"}, {"\\w+", "one two"}, {"é", "café"}};
+        for (const auto& c : cases) {
+            String* subject = core.newStringUTF8(c.subject);
+            const TaggedValue result = expression(core, toplevel, c.pattern)->exec(subject);
+            ASSERT_TRUE(isObjectValue(result) && !isNull(result)) << c.pattern;
+            auto* matched = static_cast<ArrayObject*>(scriptObjectOf(result));
+            ArrayObject* stored = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(1, 2);
+            stored->setNamedProperty(stringValue(core.constant(kStrIndex)),
+                                     matched->getNamedProperty(stringValue(core.constant(kStrIndex))));
+            stored->setNamedProperty(stringValue(core.constant(kStrInput)), stringValue(subject));
+            const ValueHashtable* made = matched->dynamicTable();
+            const ValueHashtable* expected = stored->dynamicTable();
+            ASSERT_EQ(made->slotCapacity(), expected->slotCapacity()) << c.pattern;
+            EXPECT_EQ(made->count(), expected->count()) << c.pattern;
+            for (uint32_t slot = 0; slot < made->slotCapacity(); ++slot)
+                EXPECT_EQ(made->slots()[slot], expected->slots()[slot]) << c.pattern << " slot " << slot;
+        }
     });
 }
 

@@ -218,8 +218,8 @@ void JSONParser::scanString(bool isKey) {
         // A name of 8-bit text is found in the intern table without a
         // substring made first.
         if (isKey && !m_units.isWide())
-            m_tokenString = m_core->internCString(
-                reinterpret_cast<const char*>(m_units.narrowUnits() + start), int32_t(m_pos - start));
+            m_tokenString =
+                internName(reinterpret_cast<const char*>(m_units.narrowUnits() + start), int32_t(m_pos - start));
         else
             m_tokenString = m_text->substring(m_core->sharedStrings(), int32_t(start), int32_t(m_pos));
     } else {
@@ -227,6 +227,15 @@ void JSONParser::scanString(bool isKey) {
         m_tokenString = m_core->newStringUTF16(built.data(), int32_t(built.size()));
     }
     m_pos++;
+}
+
+String* JSONParser::internName(const char* bytes, int32_t length) {
+    const auto unit = [bytes](int32_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
+    const uint32_t hash = length == 0 ? 0 : uint32_t(length) * 31 + unit(0) * 7 + unit(length - 1) * 3 + unit(length / 2);
+    String*& kept = m_names[hash % kNameCacheSize];
+    if (kept == nullptr || kept->length() != length || !kept->equalsLatin1(bytes, length))
+        kept = m_core->internCString(bytes, length);
+    return kept;
 }
 
 TaggedValue JSONParser::numberValue() {

@@ -45,6 +45,12 @@ private:
     TaggedValue parseObject();
     // Stores one member of an object.
     void storeMember(ScriptInstance* object, String* key, TaggedValue value);
+    // The interned name of 8-bit text: the names met so far are kept by a
+    // hash of their bytes, since the records of a document repeat their
+    // names, and a name met again costs one comparison instead of a probe
+    // of the intern table. The parser lives on the machine stack, where
+    // the collector sees the names it keeps.
+    String* internName(const char* bytes, int32_t length);
     TaggedValue numberValue();
     // Skips the keyword's remaining letters, or fails.
     void expectKeyword(const char* rest);
@@ -64,6 +70,8 @@ private:
     uint32_t m_numberEnd = 0;
     // The next token read is a member's name.
     bool m_keyNext = false;
+    static constexpr uint32_t kNameCacheSize = 64;
+    String* m_names[kNameCacheSize] = {};
 };
 
 }  // namespace Nerith
