@@ -1,0 +1,54 @@
+// Two instances over the simulated network: a session opens, messages
+// travel on flows, acknowledgements, retransmission and close.
+#include <gtest/gtest.h>
+
+#include "RtmfpTestNetwork.h"
+#include "net/p2p/rtmfp/RtmfpSession.h"
+
+namespace {
+
+using rtmfptest::Endpoint;
+using rtmfptest::TestNetwork;
+
+struct Pair {
+    explicit Pair(uint32_t seed) : network(seed) {
+        a = network.add();
+        b = network.add();
+    }
+    // Opens a flow from a to b and waits for its session.
+    SendFlow* open() {
+        SendFlow* flow = a->openFlowTo(b);
+        EXPECT_NE(flow, nullptr);
+        EXPECT_TRUE(network.runUntil([&] { return flow->session() && flow->session()->isOpen(); }, 20000));
+        return flow;
+    }
+    TestNetwork network;
+    Endpoint* a;
+    Endpoint* b;
+};
+
+TEST(RtmfpSessionFlowTest, OpensASessionAndCarriesAMessage) {
+    Pair pair(1);
+    SendFlow* flow = pair.open();
+    ASSERT_NE(flow->session(), nullptr);
+    EXPECT_TRUE(flow->write("hello", 5));
+    ASSERT_TRUE(pair.network.runUntil([&] { return !pair.b->delegate.messages.empty(); }, 5000));
+    EXPECT_EQ(pair.b->delegate.messages[0].bytes, "hello");
+    ASSERT_TRUE(pair.network.runUntil([&] { return flow->queuedFragments() == 0; }, 5000));
+    // Both ends hold the same nonces, swapped.
+    ASSERT_EQ(pair.b->delegate.incoming.size(), 1u);
+    RecvFlow* far = pair.b->delegate.incoming[0];
+    uint8_t near[32], farSide[32], otherNear[32], otherFar[32];
+    EXPECT_EQ(flow->getNearNonce(near, 32), 32u);
+    EXPECT_EQ(flow->getFarNonce(farSide, 32), 32u);
+    EXPECT_EQ(far->getNearNonce(otherNear, 32), 32u);
+    EXPECT_EQ(far->getFarNonce(otherFar, 32), 32u);
+    EXPECT_EQ(0, memcmp(near, otherFar, 32));
+    EXPECT_EQ(0, memcmp(farSide, otherNear, 32));
+    flow->close();
+    ASSERT_TRUE(pair.network.runUntil([&] { return !pair.b->delegate.recvClosed.empty(); }, 5000));
+    EXPECT_EQ(pair.b->delegate.recvClosed[0], 0);
+    release(flow);
+}
+
+}  // namespace
