@@ -336,7 +336,6 @@ void RtmfpInstance::removeSession(uint32_t id) {
     if (found != m_sessions.end()) {
         RtmfpSession* session = found->second;
         m_sessions.erase(found);
-        m_startup->forgetSession(session);
         release(session);
     }
     checkClosed();

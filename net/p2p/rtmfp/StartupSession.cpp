@@ -33,17 +33,6 @@ void StartupSession::queueChunk(uint8_t type, const void* payload, uint32_t leng
     }
 }
 
-void StartupSession::forgetSession(RtmfpSession* session) {
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (it->session == session) {
-            release(it->session);
-            it = m_queue.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 int StartupSession::fillPacket(int interfaceIndex, uint32_t, int) {
     auto it = m_queue.begin();
     while (it != m_queue.end()) {

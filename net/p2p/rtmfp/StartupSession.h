@@ -36,8 +36,6 @@ public:
                     uint16_t echo = 0);
     bool hasPendingWork() const { return !m_queue.empty(); }
     size_t queuedCount() const { return m_queue.size(); }
-    // Drops the chunks a session queued (it is going away).
-    void forgetSession(RtmfpSession* session);
 
     int fillPacket(int interfaceIndex, uint32_t interfaceKind, int priority) override;
     P2PSessionCrypto* keyForPacket(uint32_t) override { return nullptr; }
