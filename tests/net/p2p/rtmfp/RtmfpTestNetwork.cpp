@@ -59,6 +59,8 @@ bool Endpoint::postEvent(int type, P2PObject* object) {
 
 void Endpoint::sendDatagram(const uint8_t* bytes, uint32_t length, const RtmfpAddress& address, uint32_t) {
     datagramsSent++;
+    if (logSends)
+        sends.emplace_back(network->now, std::string(reinterpret_cast<const char*>(bytes), length));
     network->send(index, address, bytes, length);
 }
 
@@ -171,7 +173,9 @@ bool TestNetwork::runUntil(const std::function<bool()>& done, uint32_t limitMs) 
         }
         if (!m_inFlight.empty() && timeBefore(m_inFlight.top().deliverAt, next))
             next = m_inFlight.top().deliverAt;
-        now = timeBefore(now, next) ? next : now + 1;
+        // A timer due now fires on the next round, at the same time.
+        if (next != now)
+            now = timeBefore(now, next) ? next : now + 1;
     }
     return false;
 }

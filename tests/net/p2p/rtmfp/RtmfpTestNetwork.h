@@ -96,6 +96,9 @@ public:
     bool blocked = false;
     int closedNotices = 0;
     uint64_t datagramsSent = 0;
+    // With logSends: when each datagram left, and its bytes.
+    bool logSends = false;
+    std::vector<std::pair<uint32_t, std::string>> sends;
 };
 
 class TestNetwork {
