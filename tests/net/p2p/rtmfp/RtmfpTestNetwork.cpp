@@ -111,8 +111,9 @@ SendFlow* Endpoint::openFlowTo(Endpoint* other, int32_t streamId) {
     return flow;
 }
 
-TestNetwork::TestNetwork(uint32_t seed) : seed(seed), m_random(seed) {
-    std::printf("test network seed %u\n", seed);
+TestNetwork::TestNetwork(uint32_t seed, bool quiet) : seed(seed), m_random(seed) {
+    if (!quiet)
+        std::printf("test network seed %u\n", seed);
 }
 
 Endpoint* TestNetwork::add(int certificateKind) {

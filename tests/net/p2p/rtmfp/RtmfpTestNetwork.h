@@ -103,7 +103,8 @@ public:
 
 class TestNetwork {
 public:
-    explicit TestNetwork(uint32_t seed);
+    // The seed is printed unless quiet (the fuzz targets make many).
+    explicit TestNetwork(uint32_t seed, bool quiet = false);
 
     Endpoint* add(int certificateKind = P2PCryptoAdapter::kStaticKey);
     // Runs until done() answers true or the virtual time limit passes;
