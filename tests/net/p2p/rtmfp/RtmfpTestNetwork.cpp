@@ -151,7 +151,9 @@ bool TestNetwork::runUntil(const std::function<bool()>& done, uint32_t limitMs) 
             any = false;
             for (auto& endpoint : m_endpoints)
                 any = endpoint->service() || any;
-            while (!m_inFlight.empty() && !timeBefore(now, m_inFlight.top().deliverAt)) {
+            // One datagram a pass, as a connection engine's loop takes them:
+            // what it calls for goes out before the next is read.
+            if (!m_inFlight.empty() && !timeBefore(now, m_inFlight.top().deliverAt)) {
                 Datagram datagram = m_inFlight.top();
                 m_inFlight.pop();
                 Endpoint* to = m_endpoints[size_t(datagram.to)].get();

@@ -101,6 +101,9 @@ public:
             const RtmfpAddress source =
                 RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&from.sin_addr), 4, ntohs(from.sin_port));
             instance->receivePacket(buffer, uint32_t(got), source, interfaceIndex);
+            // What the datagram called for (an acknowledgement) goes before
+            // the next is read.
+            flush();
         }
         for (int i = 0; i < 100000 && !events.empty(); ++i) {
             const auto event = events.front();
@@ -108,6 +111,9 @@ public:
             instance->dispatchEvent(event.first, event.second);
         }
         instance->runTimers();
+        flush();
+    }
+    void flush() {
         for (int i = 0; i < 1024 && blocked; ++i) {
             blocked = false;
             for (int k = 0; k < 256 && instance->retryInterface(interfaceIndex) == 2; ++k)
