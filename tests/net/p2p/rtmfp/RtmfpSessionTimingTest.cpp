@@ -69,15 +69,18 @@ TEST(RtmfpSessionTimingTest, RedirectsFillTheHelloTargets) {
     session->beginOpening(nullptr, 0);
     std::vector<RtmfpAddress> addresses;
     for (int i = 0; i < 30; ++i) {
-        const uint8_t bytes[4] = {10, 0, 0, uint8_t(i + 1)};
+        const uint8_t bytes[4] = {127, 0, 1, uint8_t(i + 1)};
         addresses.push_back(RtmfpAddress::fromBytes(bytes, 4, 1935));
     }
     session->onRedirect(a->address(), {});
     EXPECT_EQ(session->helloTargetCount(), 1u);  // the sender itself
     session->onRedirect(a->address(), addresses);
     EXPECT_EQ(session->helloTargetCount(), 24u);
+    retain(session);
     session->close(RtmfpSession::kCloseAbort);
     EXPECT_EQ(session->state(), RtmfpSession::kOpenFailed);
+    EXPECT_EQ(a->instance->sessionCount(), 0u);
+    release(session);
 }
 
 std::vector<uint32_t> handshakeSendTimes(const Endpoint* endpoint, uint8_t chunkType, uint32_t start) {
