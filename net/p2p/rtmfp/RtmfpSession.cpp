@@ -162,6 +162,16 @@ void RtmfpSession::processEarlyPackets() {
                                   packet.from, packet.interfaceIndex);
 }
 
+P2PCertificate* RtmfpSession::copyFarCertificate() const {
+    if (!(m_flags & kEstablished) || !m_farCertificate)
+        return nullptr;
+    return m_instance->getCrypto()->copyCertificate(m_farCertificate);
+}
+
+void RtmfpSession::giveBackCertificate(P2PCertificate* certificate) const {
+    m_instance->getCrypto()->releaseCertificate(certificate);
+}
+
 void RtmfpSession::acquireUser() {
     m_users++;
 }

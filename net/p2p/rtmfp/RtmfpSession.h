@@ -18,6 +18,7 @@
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/SessionBase.h"
 #include "net/p2p/rtmfp/SessionTiming.h"
+#include "net/p2p/session/P2PSessionPeer.h"
 #include "net/p2p/support/P2PTimer.h"
 
 class P2PCertificate;
@@ -25,7 +26,7 @@ class RecvFlow;
 class SendFlow;
 struct SendFragment;
 
-class RtmfpSession : public SessionBase {
+class RtmfpSession : public SessionBase, public P2PSessionPeer {
 public:
     enum State : int {
         kNew = -1,
@@ -101,6 +102,10 @@ public:
     void onPacket(const RtmfpAddress& from, uint32_t sessionId, int interfaceIndex) override;
     void onUndecryptablePacket(const RtmfpAddress& from, int interfaceIndex, const uint8_t* bytes,
                                uint32_t length) override;
+
+    // P2PSessionPeer.
+    P2PCertificate* copyFarCertificate() const override;
+    void giveBackCertificate(P2PCertificate* certificate) const override;
 
     void acquireUser();
     void releaseUser();

@@ -4,6 +4,7 @@
 
 #include "RtmfpTestNetwork.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
+#include "net/p2p/session/P2PEndpointDiscriminator.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ TEST(RtmfpSessionFlowTest, OpensASessionAndCarriesAMessage) {
     EXPECT_EQ(far->getFarNonce(otherFar, 32), 32u);
     EXPECT_EQ(0, memcmp(near, otherFar, 32));
     EXPECT_EQ(0, memcmp(farSide, otherNear, 32));
+    // The far end's name, read from the session.
+    P2PEndpointDiscriminator name;
+    ASSERT_TRUE(name.setFromSessionPeer(*flow->session()));
+    EXPECT_STREQ(name.peerID(), pair.b->crypto.peerID());
+    RtmfpSession idle(pair.a->instance, 99);
+    EXPECT_FALSE(name.setFromSessionPeer(idle));
     flow->close();
     ASSERT_TRUE(pair.network.runUntil([&] { return !pair.b->delegate.recvClosed.empty(); }, 5000));
     EXPECT_EQ(pair.b->delegate.recvClosed[0], 0);
