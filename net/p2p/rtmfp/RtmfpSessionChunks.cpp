@@ -158,7 +158,14 @@ void RtmfpSession::onPacket(const RtmfpAddress& from, uint32_t, int interfaceInd
             break;
         case kCloseAck:
             if (from == m_farAddress && interfaceIndex == m_interfaceIndex) {
-                close(kCloseAcknowledged);
+                // Our own close request answered: the close already begun
+                // ends here.
+                if (m_flags & kCloseBegun) {
+                    m_state = kClosed;
+                    cleanUp(true);
+                } else {
+                    close(kCloseAcknowledged);
+                }
                 ended = true;
             }
             break;

@@ -59,3 +59,58 @@ TEST(RtmfpSessionFlowTest, OpensASessionAndCarriesAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A packet of a's session with one chunk, as b would receive it.
+std::string sessionPacket(Endpoint* a, RtmfpSession* session, uint8_t type) {
+    RtmfpInstance* instance = a->instance;
+    instance->beginPacket(RtmfpSession::kMaxPacket, false);
+    instance->beginChunk(type);
+    session->preparePacketHeader(true);
+    const uint32_t length = instance->finishPacket(session->cryptoSession(), session->farSessionId());
+    return std::string(reinterpret_cast<const char*>(instance->packetOutput()), length);
+}
+
+TEST(RtmfpSessionFlowTest, ACloseRequestCountsOnlyFromTheSessionsAddress) {
+    Pair pair(4);
+    SendFlow* flow = pair.open();
+    ASSERT_TRUE(flow->write("x", 1));
+    ASSERT_TRUE(pair.network.runUntil([&] { return !pair.b->delegate.messages.empty(); }, 5000));
+    RtmfpSession* far = pair.b->instance->sessionById(1);
+    ASSERT_NE(far, nullptr);
+    retain(far);
+    const std::string request = sessionPacket(pair.a, flow->session(), RtmfpSession::kCloseRequest);
+    const uint8_t elsewhere[4] = {127, 0, 0, 77};
+    pair.b->instance->receivePacket(reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size()),
+                                    RtmfpAddress::fromBytes(elsewhere, 4, 1935), pair.b->interfaceIndex);
+    EXPECT_EQ(far->state(), RtmfpSession::kOpen);
+    pair.b->instance->receivePacket(reinterpret_cast<const uint8_t*>(request.data()), uint32_t(request.size()),
+                                    pair.a->address(), pair.b->interfaceIndex);
+    EXPECT_EQ(far->state(), RtmfpSession::kFarCloseLinger);
+    ASSERT_EQ(pair.b->delegate.recvClosed.size(), 1u);
+    EXPECT_EQ(pair.b->delegate.recvClosed[0], 1);
+    // b acknowledges; a's session ends and its flow hears of it.
+    ASSERT_TRUE(pair.network.runUntil([&] { return flow->session() == nullptr; }, 5000));
+    EXPECT_EQ(pair.a->delegate.sendClosed.size(), 1u);
+    pair.network.runFor(20000);
+    EXPECT_EQ(far->state(), RtmfpSession::kClosed);
+    EXPECT_EQ(pair.b->instance->sessionCount(), 0u);
+    release(far);
+    release(flow);
+}
+
+TEST(RtmfpSessionFlowTest, ALocalCloseAsksTheFarEndUntilItAnswers) {
+    Pair pair(5);
+    SendFlow* flow = pair.open();
+    RtmfpSession* session = flow->session();
+    retain(session);
+    session->close(RtmfpSession::kCloseLocal);
+    EXPECT_EQ(session->state(), RtmfpSession::kNearClose);
+    ASSERT_TRUE(pair.network.runUntil([&] { return session->state() == RtmfpSession::kClosed; }, 5000));
+    EXPECT_EQ(pair.a->instance->sessionCount(), 0u);
+    release(session);
+    release(flow);
+}
+
+}  // namespace
