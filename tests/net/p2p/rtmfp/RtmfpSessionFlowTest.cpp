@@ -4,6 +4,7 @@
 
 #include "RtmfpTestNetwork.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
+#include "net/p2p/rtmfp/StartupSession.h"
 #include "net/p2p/session/P2PEndpointDiscriminator.h"
 
 namespace {
@@ -111,6 +112,69 @@ TEST(RtmfpSessionFlowTest, ALocalCloseAsksTheFarEndUntilItAnswers) {
     EXPECT_EQ(pair.a->instance->sessionCount(), 0u);
     release(session);
     release(flow);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RtmfpSessionFlowTest, DataBeforeTheResponderKeyingIsKeptUntilTheSessionOpens) {
+    TestNetwork network(6);
+    Endpoint* a = network.add();
+    Endpoint* b = network.add();
+    // b waits for a with a flow of its own (no addresses: it opens no
+    // session), which binds as soon as b answers; b's responder keying is
+    // held back.
+    P2PFlowMetadata metadata;
+    metadata.initStreamMetadata(0, 2);
+    const std::string nameOfA = a->discriminator();
+    SendFlow* fromB =
+        b->instance->openFlowTo(reinterpret_cast<const uint8_t*>(nameOfA.data()), uint32_t(nameOfA.size()), &metadata);
+    std::vector<std::string> held;
+    network.filter = [&](int from, int, const std::string& bytes) {
+        auto types = rtmfptest::handshakeChunkTypes(&b->crypto, bytes);
+        if (from == 1 && !types.empty() && types[0] == StartupSession::kResponderKeying) {
+            held.push_back(bytes);
+            return false;
+        }
+        return true;
+    };
+    SendFlow* fromA = a->openFlowTo(b);
+    ASSERT_TRUE(network.runUntil([&] { return !held.empty() && fromB->session(); }, 20000));
+    ASSERT_TRUE(fromB->write("early", 5));
+    network.runFor(100);
+    EXPECT_TRUE(a->delegate.messages.empty());
+    network.filter = nullptr;
+    for (const std::string& bytes : held)
+        a->instance->receivePacket(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()), b->address(),
+                                   a->interfaceIndex);
+    ASSERT_TRUE(network.runUntil([&] { return !a->delegate.messages.empty(); }, 5000));
+    EXPECT_EQ(a->delegate.messages[0].bytes, "early");
+    ASSERT_TRUE(fromA->session() && fromA->session()->isOpen());
+    EXPECT_EQ(a->instance->sessionCount(), 1u);
+    release(fromA);
+    release(fromB);
+}
+
+TEST(RtmfpSessionFlowTest, TwoEndsOpeningAtOnceShareOneSession) {
+    TestNetwork network(8);
+    Endpoint* a = network.add();
+    Endpoint* b = network.add();
+    SendFlow* fromA = a->openFlowTo(b);
+    SendFlow* fromB = b->openFlowTo(a);
+    ASSERT_TRUE(network.runUntil(
+        [&] { return fromA->session() && fromA->session()->isOpen() && fromB->session() && fromB->session()->isOpen(); },
+        60000));
+    ASSERT_TRUE(fromA->write("to b", 4));
+    ASSERT_TRUE(fromB->write("to a", 4));
+    ASSERT_TRUE(network.runUntil([&] { return !a->delegate.messages.empty() && !b->delegate.messages.empty(); }, 5000));
+    EXPECT_EQ(a->delegate.messages[0].bytes, "to a");
+    EXPECT_EQ(b->delegate.messages[0].bytes, "to b");
+    network.runFor(100000);
+    EXPECT_EQ(a->instance->sessionCount(), 1u);
+    EXPECT_EQ(b->instance->sessionCount(), 1u);
+    release(fromA);
+    release(fromB);
 }
 
 }  // namespace
