@@ -115,8 +115,10 @@ void RecvFlow::onFragment(const uint8_t* bytes, uint32_t length, uint8_t control
     const bool final = control & 0x01;
     // A sender that ignores our window is not given our memory: past the
     // bound its data is dropped unacknowledged.
+    // Each held fragment counts at least 64 bytes here, so that empty
+    // fragments at scattered numbers are bounded too.
     const uint64_t bound = std::max<uint64_t>(2 * uint64_t(m_capacity), kLeastBound);
-    if (isOpen() && !abandon && m_bufferedBytes + length > bound)
+    if (isOpen() && !abandon && m_heldCost + std::max<uint32_t>(length, kLeastFragmentCost) > bound)
         return;
     if (!abandon || final) {
         m_received.addValue(seq);
@@ -127,6 +129,7 @@ void RecvFlow::onFragment(const uint8_t* bytes, uint32_t length, uint8_t control
         fragment.data.assign(reinterpret_cast<const char*>(bytes), length);
         fragment.flags = fragmentFlags(control);
         m_bufferedBytes += length;
+        m_heldCost += std::max<uint32_t>(length, kLeastFragmentCost);
     }
     settleForward(forwardSeq, now);
     if (final && !(m_flags & kFinalSeen)) {
@@ -193,12 +196,17 @@ uint64_t RecvFlow::contiguousEnd(std::map<uint64_t, Fragment>::iterator first, b
     return seq - 1;
 }
 
+void RecvFlow::forgetHeld(size_t length) {
+    m_bufferedBytes -= length;
+    m_heldCost -= std::max<uint64_t>(length, kLeastFragmentCost);
+}
+
 void RecvFlow::dropThrough(std::map<uint64_t, Fragment>::iterator first) {
     uint64_t seq = first->first;
     auto it = first;
     while (it != m_reassembly.end() && it->first == seq) {
         const bool last = it->second.flags & kLast;
-        m_bufferedBytes -= it->second.data.size();
+        forgetHeld(it->second.data.size());
         it = m_reassembly.erase(it);
         ++seq;
         if (last)
@@ -212,7 +220,7 @@ void RecvFlow::deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint
     retain(this);
     if (count == 1) {
         const std::string data = std::move(first->second.data);
-        m_bufferedBytes -= data.size();
+        forgetHeld(data.size());
         m_reassembly.erase(first);
         m_listener->onMessage(this, m_context, reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()),
                               firstSeq, 1);
@@ -221,7 +229,7 @@ void RecvFlow::deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint
         auto it = first;
         while (it != m_reassembly.end() && it->first <= last) {
             m_assembly += it->second.data;
-            m_bufferedBytes -= it->second.data.size();
+            forgetHeld(it->second.data.size());
             it = m_reassembly.erase(it);
         }
         const std::string data = std::move(m_assembly);
@@ -395,5 +403,6 @@ void RecvFlow::onSessionClosed() {
     }
     m_reassembly.clear();
     m_bufferedBytes = 0;
+    m_heldCost = 0;
     dropSession();
 }

@@ -35,6 +35,7 @@ public:
     enum Mode : int { kOrdered = 0, kUnordered = 1, kPaused = 2 };
     static constexpr uint32_t kForgetTime = 120000;
     static constexpr uint64_t kLeastBound = 1 << 20;
+    static constexpr uint32_t kLeastFragmentCost = 64;
 
     RecvFlow(RtmfpInstance* instance, RtmfpSession* session, uint64_t flowId, P2PFlowMetadata* metadata);
     ~RecvFlow() override;
@@ -84,6 +85,7 @@ private:
     void settleForward(uint64_t forwardSeq, uint32_t now);
     void deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint64_t last);
     void dropThrough(std::map<uint64_t, Fragment>::iterator first);
+    void forgetHeld(size_t length);
     void finishIfDone();
     void sendReport();
 
@@ -95,6 +97,7 @@ private:
     uint64_t m_finalSeq = 0;
     std::map<uint64_t, Fragment> m_reassembly;
     uint64_t m_bufferedBytes = 0;
+    uint64_t m_heldCost = 0;  // what the held fragments count against the bound
     uint32_t m_capacity = 0;
     uint64_t m_lastAdvertised = 0;
     uint64_t m_exceptionCode = 0;

@@ -181,6 +181,11 @@ TEST(RecvFlowTest, UndeliveredDataIsBounded) {
     EXPECT_LE(lone.flow->bufferedBytes(), uint64_t(RecvFlow::kLeastBound));
     EXPECT_GT(lone.flow->bufferedBytes(), uint64_t(RecvFlow::kLeastBound) - 1000);
     EXPECT_LT(lone.flow->forwardSeq(), 2000u);
+    // Empty fragments at scattered numbers are held to the bound too.
+    LoneFlow scattered(4096, RecvFlow::kPaused);
+    for (uint64_t i = 1; i <= 40000; ++i)
+        scattered.fragment(2 * i, 0x00, "");
+    EXPECT_LE(scattered.flow->received().rangeCount(), int(RecvFlow::kLeastBound / RecvFlow::kLeastFragmentCost));
 }
 
 TEST(RecvFlowTest, AcknowledgementRanges) {
