@@ -299,17 +299,19 @@ void RtmfpInstance::createResponder(KeyingJob* job) {
     for (auto& entry : m_byTag)
         if (entry.second->matchesAddress(job->address))
             rival = entry.second;
-    if (rival) {
-        if (m_crypto->compareWithOwnCertificate(job->certificate) <= 0)
-            return;
-    }
+    if (rival && m_crypto->compareWithOwnCertificate(job->certificate) <= 0)
+        return;
     RtmfpSession* session = createSession();
     if (!session)
         return;
+    // The new session takes the rival's flows, which may let the rival go.
+    if (rival)
+        retain(rival);
     session->acceptInitiator(job);
     if (rival && rival->state() == RtmfpSession::kKeyingSent && rival->farCertificate() &&
         m_crypto->sameCertificate(rival->farCertificate(), session->farCertificate()))
         rival->close(RtmfpSession::kCloseAbort);
+    release(rival);
 }
 
 RtmfpSession* RtmfpInstance::createSession() {
