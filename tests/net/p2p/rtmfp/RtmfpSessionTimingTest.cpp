@@ -134,3 +134,35 @@ TEST(RtmfpSessionTimingTest, KeyingIsRepeatedUntilTheSessionOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtmfpSessionTimingTest, AnIdleSessionPingsAfterItsKeepaliveTime) {
+    WarmPair pair(37);
+    pair.flow->setSessionKeepaliveIdleTime(20000);
+    pair.a->logSends = true;
+    const uint32_t start = pair.network.now;
+    pair.network.runFor(45000);
+    ASSERT_GE(pair.a->sends.size(), 2u);
+    // The first check runs at once and finds the session idle for less
+    // than 20 s (its last packet left about a second before); each ping
+    // then leaves 20 s after the last sending.
+    const uint32_t first = pair.a->sends[0].first - start;
+    EXPECT_GE(first, 18000u);
+    EXPECT_LE(first, 20000u);
+    EXPECT_EQ(pair.a->sends[1].first - pair.a->sends[0].first, 20000u);
+    EXPECT_TRUE(pair.flow->session()->isOpen());
+}
+
+TEST(RtmfpSessionTimingTest, PeerSilenceClosesTheSession) {
+    WarmPair pair(38);
+    pair.flow->setSessionPeerSilenceTimeout(45000);
+    pair.network.filter = [](int from, int, const std::string&) { return from != 1; };
+    ASSERT_TRUE(pair.flow->write("unanswered", 10));
+    pair.network.runFor(44000);
+    EXPECT_TRUE(pair.a->delegate.sendClosed.empty());
+    ASSERT_TRUE(pair.network.runUntil([&] { return !pair.a->delegate.sendClosed.empty(); }, 20000));
+    EXPECT_EQ(pair.flow->session(), nullptr);
+}
+
+}  // namespace
