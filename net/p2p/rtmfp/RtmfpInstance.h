@@ -87,7 +87,11 @@ public:
     void setPeerSilenceTimeout(uint32_t ms) { m_timeouts.peerSilence = ms ? ms : 120000; }
     void setKeepaliveIdleTime(uint32_t ms) { m_timeouts.keepaliveIdle = ms ? ms : 3600000; }
 
-    // Driving, from the engine's loop.
+    // Driving, from the engine's loop. Hand over one datagram, then let
+    // the writable interfaces send, before reading the next: a session
+    // acknowledges every second data packet at once, and a burst read
+    // whole gets one acknowledgement, whose loss stalls a sender that may
+    // run only six packets ahead until its retransmission time-out.
     // The new interface's index (1 upwards).
     int addInterface(uint32_t kind);
     bool hasInterface(int index) const;
