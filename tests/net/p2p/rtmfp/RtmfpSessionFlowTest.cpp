@@ -178,3 +178,35 @@ TEST(RtmfpSessionFlowTest, TwoEndsOpeningAtOnceShareOneSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tells of address changes on b's side.
+class NoticeDelegate : public rtmfptest::RecordingDelegate {
+public:
+    void onRecvFlowNotice(RecvFlow*, void*) override { notices++; }
+    int notices = 0;
+};
+
+TEST(RtmfpSessionFlowTest, AnEndThatMovesIsFollowedAfterAProbe) {
+    Pair pair(9);
+    SendFlow* flow = pair.open();
+    ASSERT_TRUE(flow->write("before", 6));
+    ASSERT_TRUE(pair.network.runUntil([&] { return flow->queuedFragments() == 0; }, 5000));
+    pair.network.runFor(2000);  // the seconds clock must pass the last probe's second
+    RtmfpSession* far = pair.b->instance->sessionById(1);
+    ASSERT_NE(far, nullptr);
+    RecvFlow* incoming = pair.b->delegate.incoming.at(0);
+    NoticeDelegate notices;
+    incoming->setListener(&notices);
+    pair.a->host = 9;  // a's address changes under its session
+    ASSERT_TRUE(flow->write("after", 5));
+    ASSERT_TRUE(pair.network.runUntil([&] { return far->farAddress() == pair.a->address(); }, 5000));
+    EXPECT_TRUE(pair.network.runUntil([&] { return notices.notices == 1; }, 1000));
+    ASSERT_TRUE(pair.network.runUntil([&] { return flow->queuedFragments() == 0; }, 5000));
+    ASSERT_EQ(notices.messages.size(), 1u);
+    EXPECT_EQ(notices.messages[0].bytes, "after");
+    release(flow);
+}
+
+}  // namespace

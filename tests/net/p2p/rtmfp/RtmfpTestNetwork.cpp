@@ -36,7 +36,7 @@ bool RecordingDelegate::onWritable(SendFlow* flow, void*) {
 }
 
 Endpoint::Endpoint(TestNetwork* network, int index, int certificateKind)
-    : network(network), index(index), crypto(certificateKind, nullptr, nullptr) {
+    : network(network), index(index), host(uint8_t(index + 1)), crypto(certificateKind, nullptr, nullptr) {
     instance = new RtmfpInstance(this, &delegate, &crypto, &codec);
     interfaceIndex = instance->addInterface(1);
 }
@@ -86,7 +86,7 @@ bool Endpoint::service() {
 }
 
 RtmfpAddress Endpoint::address() const {
-    const uint8_t bytes[4] = {127, 0, 0, uint8_t(index + 1)};
+    const uint8_t bytes[4] = {127, 0, 0, host};
     return RtmfpAddress::fromBytes(bytes, 4, uint16_t(1935 + index));
 }
 

@@ -87,6 +87,9 @@ public:
 
     TestNetwork* network;
     int index;
+    // The last byte of the endpoint's 127.0.0.x address: changing it moves
+    // the endpoint.
+    uint8_t host;
     RecordingDelegate delegate;
     P2PCryptoAdapter crypto;
     P2PFlowMetadataCodec codec{true};
