@@ -8,10 +8,12 @@
 
 #include "fuzz/FuzzHeap.h"
 #include "memory/FixedAllocHeap.h"
+#include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/session/P2PFlowMetadata.h"
 #include "net/p2p/rtmfp/RtmfpPlatform.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
-#include "net/p2p/session/P2PTurnClient.h"
+#include "net/p2p/rtmfp/P2PTurnClient.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ public:
 
 StillPeerPlatform gClock;
 P2PCryptoAdapter* gCrypto;
+FlowListener gDelegate;
+P2PFlowMetadataCodec gCodec(true);
 const uint8_t kServer[16] = {16, 2, 0x0D, 0x96, 127, 0, 0, 1};
 
 }  // namespace
@@ -61,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t inUse = TXgc::FixedAllocHeap::instance()->bytesInUse();
     {
         Socket socket;
-        auto* instance = new RtmfpInstance(&gClock, gCrypto);
+        auto* instance = new RtmfpInstance(&gClock, &gDelegate, gCrypto, &gCodec);
         auto* client = new P2PTurnClient(instance, &socket, nullptr);
         client->setServer(kServer, (data[0] & 2) ? P2PAddress::kFamilyIPv6 : P2PAddress::kFamilyIPv4);
         instance->runTimers();

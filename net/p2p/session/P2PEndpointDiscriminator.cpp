@@ -4,6 +4,7 @@
 
 #include "net/p2p/session/P2PCertificate.h"
 #include "net/p2p/session/P2POptionList.h"
+#include "net/p2p/session/P2PSessionPeer.h"
 #include "net/p2p/support/P2PSha256.h"
 #include "net/p2p/support/Vlu.h"
 
@@ -63,6 +64,15 @@ int P2PEndpointDiscriminator::setAncillaryData(const uint8_t* bytes, uint32_t le
     drop(m_ancillaryData);
     m_ancillaryData = copyOf(bytes, length);
     return m_ancillaryData != nullptr;
+}
+
+int P2PEndpointDiscriminator::setFromSessionPeer(const P2PSessionPeer& session) {
+    P2PCertificate* certificate = session.copyFarCertificate();
+    if (!certificate)
+        return 0;
+    const int set = setFromCertificate(certificate);
+    session.giveBackCertificate(certificate);
+    return set;
 }
 
 int P2PEndpointDiscriminator::setFromCertificate(const P2PCertificate* certificate) {

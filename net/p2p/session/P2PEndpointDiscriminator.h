@@ -9,6 +9,7 @@
 #include "net/p2p/support/P2PBuffer.h"
 
 class P2PCertificate;
+class P2PSessionPeer;
 
 class P2PEndpointDiscriminator : public P2PObject {
 public:
@@ -27,6 +28,9 @@ public:
     // The fingerprint of the canonical part, the hostname, and empty
     // ancillary data when the certificate accepts it.
     int setFromCertificate(const P2PCertificate* certificate);
+    // setFromCertificate with the far certificate of an established
+    // session; 0 when it has none.
+    int setFromSessionPeer(const P2PSessionPeer& session);
 
     // A length of 0 or less gives an empty discriminator.
     int parse(const uint8_t* bytes, int32_t length);

@@ -3,10 +3,12 @@
 
 #include <vector>
 
+#include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RtmfpPlatform.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
-#include "net/p2p/session/P2PTurnClient.h"
+#include "net/p2p/session/P2PFlowMetadata.h"
+#include "net/p2p/rtmfp/P2PTurnClient.h"
 
 namespace {
 
@@ -140,7 +142,7 @@ Bytes unxor(const Bytes& value, const Bytes& message) {
 class P2PTurnClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        instance = new RtmfpInstance(&clock, &crypto);
+        instance = new RtmfpInstance(&clock, &delegate, &crypto, &codec);
         client = new P2PTurnClient(instance, &listener, nullptr);
     }
     void TearDown() override {
@@ -180,6 +182,8 @@ protected:
     VirtualClock clock;
     RecordingListener listener{&clock};
     P2PCryptoAdapter crypto{P2PCryptoAdapter::kStaticKey, nullptr, nullptr};
+    FlowListener delegate;
+    P2PFlowMetadataCodec codec{true};
     RtmfpInstance* instance = nullptr;
     P2PTurnClient* client = nullptr;
     Bytes server = ipv4(127, 0, 0, 1, 3478);

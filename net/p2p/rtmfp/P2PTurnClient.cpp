@@ -1,4 +1,4 @@
-#include "net/p2p/session/P2PTurnClient.h"
+#include "net/p2p/rtmfp/P2PTurnClient.h"
 
 #include <cstdlib>
 #include <cstring>
