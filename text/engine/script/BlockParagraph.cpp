@@ -9,6 +9,7 @@
 #include "text/engine/analysis/TextAnalysis.h"
 #include "text/engine/layout/GlyphRun.h"
 #include "text/engine/layout/UnicodeProperties.h"
+#include "text/engine/shaping/DefaultShaping.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/ElementFormatObject.h"
 #include "text/engine/script/FontDescriptionObject.h"
@@ -39,6 +40,38 @@ int32_t decodeUnits(const uint16_t* text, size_t* position, size_t end) {
 
 int32_t layoutUnits(double pixels) {
     return int32_t(pixels * 2048 + 0.5);
+}
+
+// Typographic cases up to smallCaps are glyph features of each position;
+// the later ones rewrite the text (upper, lower, capitals and small
+// capitals).
+constexpr int32_t kFirstCaseTransform = 4;
+
+// What a boundary between positions lets the engine do: the ligatures it
+// may form, whether a line may break there, whether pairs kern.
+struct BreakFlags {
+    uint32_t ligatures;
+    uint32_t breaking;
+    uint32_t kerning;
+};
+
+BreakFlags breakFlagsOf(const ElementFormatObject* format) {
+    return {uint32_t(format->ligatureLevelMask()), uint32_t(format->breakOpportunityCode()),
+            uint32_t(format->kerningCode())};
+}
+
+void setBreakFlags(GlyphRun* run, int32_t boundary, const BreakFlags& flags) {
+    run->setLigatureMask(boundary, flags.ligatures);
+    run->setBreakOpportunity(boundary, flags.breaking);
+    run->setKerning(boundary, flags.kerning);
+}
+
+bool contains(const GroupElementObject* group, const ContentElementObject* element) {
+    for (const ContentElementObject* e = element; e != nullptr; e = e->parent()) {
+        if (e == group)
+            return true;
+    }
+    return false;
 }
 
 class ParagraphBuilder {
@@ -75,6 +108,8 @@ public:
     }
 
     bool positionsBelowUnits() const { return m_positionsBelowUnits; }
+    // The last text or graphic element appended, null before the first.
+    ContentElementObject* lastTextBearing() const { return m_previous; }
 
 private:
     // A turned element's positions become one embedded run standing at
@@ -138,6 +173,32 @@ private:
         if (m_run->len < units.length())
             m_positionsBelowUnits = true;
         applyFormat(format, first, m_run->len, true, -1);
+        const int32_t typographicCase = format->typographicCaseCode();
+        if (typographicCase >= kFirstCaseTransform) {
+            applyCaseTransform(m_run, first, m_run->len, typographicCase - kFirstCaseTransform + kCaseTransformUpper);
+            raiseStatus(0);
+        }
+        applyBreakFlags(element, format, first, m_run->len);
+    }
+
+    // The element's own flags on its positions, but on its first the flags
+    // of what joins it to the element before: the nearest group holding
+    // both (when it has a format), else that element.
+    void applyBreakFlags(ContentElementObject* element, ElementFormatObject* format, int32_t first, int32_t end) {
+        const BreakFlags own = breakFlagsOf(format);
+        for (int32_t i = first; i < end; i++)
+            setBreakFlags(m_run, i, own);
+        if (m_previous != nullptr && end > first) {
+            GroupElementObject* common = element->parent();
+            while (common != nullptr && !contains(common, m_previous))
+                common = common->parent();
+            const ElementFormatObject* joining = common != nullptr && common->format() != nullptr
+                                                     ? common->format()
+                                                     : m_previous->format();
+            if (joining != nullptr)
+                setBreakFlags(m_run, first, breakFlagsOf(joining));
+        }
+        m_previous = element;
     }
 
     void appendGraphic(GraphicElementObject* element) {
@@ -154,6 +215,7 @@ private:
         m_run->setRotation(at, uint32_t(element->rotationCode()));
         raiseStatus(0);
         applyFormat(format, at, at + 1, false, element->beginIndex());
+        applyBreakFlags(element, format, at, at + 1);
     }
 
     // The format's size, baselines and run record (colour, hinting, the
@@ -175,14 +237,25 @@ private:
                                       ? dominant
                                       : format->alignmentBaselineCode();
         const int32_t shift = -layoutUnits(format->baselineShiftValue());
+        // Tracking is kept as a share of the size (of 12 px for size 0).
+        const double trackingSize = format->fontSizeValue() != 0 ? format->fontSizeValue() : 12;
+        const int32_t trackingLeft = layoutUnits(format->trackingLeftValue() / trackingSize);
+        const int32_t trackingRight = layoutUnits(format->trackingRightValue() / trackingSize);
+        const int32_t typographicCase = format->typographicCaseCode();
         for (int32_t i = first; i < end; i++) {
             m_run->setBaselines(i, shift, uint8_t(alignment), uint8_t(dominant));
+            m_run->setTracking(i, trackingLeft, trackingRight);
             RunElement& e = m_run->el(i);
             std::memcpy(e.clientData, &record, sizeof record);
             e.fontSize = size;
             if (text) {
                 e.face.font = font;
                 e.ref.locale = format->languageRecord();
+                m_run->setDigitCase(i, uint32_t(format->digitCaseCode()));
+                m_run->setDigitWidth(i, uint32_t(format->digitWidthCode()));
+                m_run->setRotation(i, uint32_t(format->textRotationCode()));
+                if (typographicCase < kFirstCaseTransform)
+                    m_run->setCaseMode(i, uint32_t(typographicCase));
             }
         }
     }
@@ -190,6 +263,7 @@ private:
     TextBlockObject* m_block;
     GlyphRun* m_run;
     PlayerToplevel* m_toplevel;
+    ContentElementObject* m_previous = nullptr;
     bool m_positionsBelowUnits = false;
 };
 
@@ -202,8 +276,20 @@ bool buildBlockParagraph(TextBlockObject* block, GlyphRun** paragraph) {
     if (*paragraph == nullptr)
         raiseFontEngineError(status != 0 ? status : FontError(kFontKindOutOfMemory), toplevel);
     ParagraphBuilder builder(block, *paragraph);
-    if (ContentElementObject* content = block->contentElement())
+    ContentElementObject* content = block->contentElement();
+    if (content != nullptr)
         builder.append(content);
+    // The paragraph's two ends break, kern and join as the root group says,
+    // or, without its format, the end as the last element does.
+    GlyphRun* run = *paragraph;
+    const ElementFormatObject* root =
+        content != nullptr && content->kind() == ContentElementObject::Kind::kGroup ? content->format() : nullptr;
+    if (root != nullptr) {
+        setBreakFlags(run, 0, breakFlagsOf(root));
+        setBreakFlags(run, run->len, breakFlagsOf(root));
+    } else if (builder.lastTextBearing() != nullptr && builder.lastTextBearing()->format() != nullptr) {
+        setBreakFlags(run, run->len, breakFlagsOf(builder.lastTextBearing()->format()));
+    }
     analyseRun(*paragraph, 0, (*paragraph)->len);
     raiseFontEngineError((*paragraph)->status, toplevel);
     return builder.positionsBelowUnits();
