@@ -1,6 +1,7 @@
 #include "text/engine/script/BlockParagraph.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "player/script/PlayerErrorIds.h"
@@ -74,10 +75,27 @@ bool contains(const GroupElementObject* group, const ContentElementObject* eleme
     return false;
 }
 
+// Text indices [start, end) of the block's text, the soft hyphen at
+// `hyphen` shown as a hyphen-minus.
+struct HyphenatedWord {
+    int64_t start;
+    int64_t end;
+    int64_t hyphen;
+};
+
+bool overlaps(ContentElementObject* element, int64_t start, int64_t end) {
+    const int64_t begin = element->beginIndex();
+    return begin < end && begin + element->textLength() > start;
+}
+
 class ParagraphBuilder {
 public:
     ParagraphBuilder(TextBlockObject* block, GlyphRun* run)
         : m_block(block), m_run(run), m_toplevel(PlayerToplevel::of(block)) {}
+    // Builds one word only, raising nothing: an engine failure stays in
+    // the run's status.
+    ParagraphBuilder(TextBlockObject* block, GlyphRun* run, const HyphenatedWord& word)
+        : m_block(block), m_run(run), m_toplevel(PlayerToplevel::of(block)), m_word(&word) {}
 
     void append(ContentElementObject* element) {
         const int32_t start = m_run->len;
@@ -102,12 +120,14 @@ public:
             m_toplevel->throwArgumentError(kErrorParameterOfWrongType, m_toplevel->core()->internCString("element"),
                                            m_toplevel->core()->internCString("ContentElement"));
         }
-        if (element->rotationCode() != 0 && element->kind() != ContentElementObject::Kind::kGraphic &&
-            m_run->len > start)
+        if (m_word == nullptr && element->rotationCode() != 0 &&
+            element->kind() != ContentElementObject::Kind::kGraphic && m_run->len > start)
             turnRun(start, uint32_t(element->rotationCode()));
     }
 
     bool positionsBelowUnits() const { return m_positionsBelowUnits; }
+    // Where a word's hyphen stands in the run, -1 before it is appended.
+    int32_t hyphenPosition() const { return m_hyphenPosition; }
     // The last text or graphic element appended, null before the first.
     ContentElementObject* lastTextBearing() const { return m_previous; }
 
@@ -153,7 +173,7 @@ private:
 
     void raiseStatus(int32_t scriptErrorForBadText) {
         const FontError status = m_run->status;
-        if (status == 0)
+        if (status == 0 || m_word != nullptr)
             return;
         if (fontErrorKind(status) == kFontKindBadArgument && scriptErrorForBadText != 0)
             m_toplevel->throwError(scriptErrorForBadText);
@@ -167,8 +187,26 @@ private:
         ElementFormatObject* format = requireFormat(element);
         const Nerith::UTF16Text units(text);
         const int32_t first = m_run->len;
-        m_run->appendText(reinterpret_cast<const uint16_t*>(units.units()), 0, size_t(units.length()), decodeUnits,
-                          uint32_t(element->beginIndex()));
+        const uint16_t* all = reinterpret_cast<const uint16_t*>(units.units());
+        const int64_t begin = element->beginIndex();
+        if (m_word == nullptr) {
+            m_run->appendText(all, 0, size_t(units.length()), decodeUnits, uint32_t(begin));
+        } else {
+            const int64_t from = std::max<int64_t>(m_word->start - begin, 0);
+            const int64_t to = std::min<int64_t>(m_word->end - begin, units.length());
+            if (from >= to)
+                return;
+            const int64_t hyphen = m_word->hyphen - begin;
+            if (hyphen >= from && hyphen < to) {
+                static constexpr uint16_t kHyphenMinus = u'-';
+                m_run->appendText(all, size_t(from), size_t(hyphen), decodeUnits, uint32_t(begin + from));
+                m_hyphenPosition = m_run->len;
+                m_run->appendText(&kHyphenMinus, 0, 1, decodeUnits, uint32_t(m_word->hyphen));
+                m_run->appendText(all, size_t(hyphen + 1), size_t(to), decodeUnits, uint32_t(m_word->hyphen + 1));
+            } else {
+                m_run->appendText(all, size_t(from), size_t(to), decodeUnits, uint32_t(begin + from));
+            }
+        }
         raiseStatus(kErrorUnpairedSurrogate);
         if (m_run->len < units.length())
             m_positionsBelowUnits = true;
@@ -202,7 +240,8 @@ private:
     }
 
     void appendGraphic(GraphicElementObject* element) {
-        if (element->get_graphic() == nullptr)
+        // A word with a soft hyphen holds text only.
+        if (element->get_graphic() == nullptr || m_word != nullptr)
             return;
         ElementFormatObject* format = requireFormat(element);
         const uint16_t unit = kGraphicUnit;
@@ -263,11 +302,48 @@ private:
     TextBlockObject* m_block;
     GlyphRun* m_run;
     PlayerToplevel* m_toplevel;
+    const HyphenatedWord* m_word = nullptr;
     ContentElementObject* m_previous = nullptr;
+    int32_t m_hyphenPosition = -1;
     bool m_positionsBelowUnits = false;
 };
 
+// Whether every element over [start, end) is text with a format that
+// nothing turns.
+bool plainTextOver(ContentElementObject* element, int64_t start, int64_t end) {
+    if (!overlaps(element, start, end))
+        return true;
+    switch (element->kind()) {
+    case ContentElementObject::Kind::kText:
+        return element->format() != nullptr && element->rotationCode() == 0 && !element->hasRotatedAncestor();
+    case ContentElementObject::Kind::kGroup: {
+        auto* group = static_cast<GroupElementObject*>(element);
+        for (int32_t i = 0; i < group->childCount(); i++) {
+            ContentElementObject* child = group->childAt(i);
+            if (child != nullptr && !plainTextOver(child, start, end))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 }  // namespace
+
+bool hyphenatesAsText(TextBlockObject* block, uint32_t start, uint32_t end) {
+    ContentElementObject* content = block->contentElement();
+    return content != nullptr && plainTextOver(content, start, end);
+}
+
+int32_t buildHyphenatedWord(TextBlockObject* block, GlyphRun* run, uint32_t start, uint32_t end, uint32_t hyphen) {
+    const HyphenatedWord word{start, end, hyphen};
+    ParagraphBuilder builder(block, run, word);
+    if (ContentElementObject* content = block->contentElement())
+        builder.append(content);
+    return builder.hyphenPosition();
+}
 
 bool buildBlockParagraph(TextBlockObject* block, GlyphRun** paragraph) {
     PlayerToplevel* toplevel = PlayerToplevel::of(block);
