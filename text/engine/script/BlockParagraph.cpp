@@ -67,7 +67,7 @@ void setBreakFlags(GlyphRun* run, int32_t boundary, const BreakFlags& flags) {
     run->setKerning(boundary, flags.kerning);
 }
 
-bool contains(const GroupElementObject* group, const ContentElementObject* element) {
+bool groupHolds(const GroupElementObject* group, const ContentElementObject* element) {
     for (const ContentElementObject* e = element; e != nullptr; e = e->parent()) {
         if (e == group)
             return true;
@@ -83,7 +83,7 @@ struct HyphenatedWord {
     int64_t hyphen;
 };
 
-bool overlaps(ContentElementObject* element, int64_t start, int64_t end) {
+bool meetsTextRange(ContentElementObject* element, int64_t start, int64_t end) {
     const int64_t begin = element->beginIndex();
     return begin < end && begin + element->textLength() > start;
 }
@@ -184,6 +184,8 @@ private:
         Nerith::String* text = element->rawTextValue();
         if (text == nullptr || text->length() == 0)
             return;
+        if (m_word != nullptr && !meetsTextRange(element, m_word->start, m_word->end))
+            return;
         ElementFormatObject* format = requireFormat(element);
         const Nerith::UTF16Text units(text);
         const int32_t first = m_run->len;
@@ -228,7 +230,7 @@ private:
             setBreakFlags(m_run, i, own);
         if (m_previous != nullptr && end > first) {
             GroupElementObject* common = element->parent();
-            while (common != nullptr && !contains(common, m_previous))
+            while (common != nullptr && !groupHolds(common, m_previous))
                 common = common->parent();
             const ElementFormatObject* joining = common != nullptr && common->format() != nullptr
                                                      ? common->format()
@@ -311,7 +313,7 @@ private:
 // Whether every element over [start, end) is text with a format that
 // nothing turns.
 bool plainTextOver(ContentElementObject* element, int64_t start, int64_t end) {
-    if (!overlaps(element, start, end))
+    if (!meetsTextRange(element, start, end))
         return true;
     switch (element->kind()) {
     case ContentElementObject::Kind::kText:
