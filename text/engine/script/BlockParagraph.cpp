@@ -47,6 +47,7 @@ int32_t layoutUnits(double pixels) {
 // the later ones rewrite the text (upper, lower, capitals and small
 // capitals).
 constexpr int32_t kFirstCaseTransform = 4;
+constexpr uint16_t kSoftHyphenUnit = 0x00AD;
 
 // What a boundary between positions lets the engine do: the ligatures it
 // may form, whether a line may break there, whether pairs kern.
@@ -193,6 +194,8 @@ private:
         const int64_t begin = element->beginIndex();
         if (m_word == nullptr) {
             m_run->appendText(all, 0, size_t(units.length()), decodeUnits, uint32_t(begin));
+            if (std::find(all, all + units.length(), kSoftHyphenUnit) != all + units.length())
+                m_block->noteSoftHyphen();
         } else {
             const int64_t from = std::max<int64_t>(m_word->start - begin, 0);
             const int64_t to = std::min<int64_t>(m_word->end - begin, units.length());

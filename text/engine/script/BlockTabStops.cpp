@@ -151,6 +151,8 @@ bool initBlockSoftHyphens(BlockSoftHyphens* hyphens, TextBlockObject* block, Jus
     hyphens->wordStart = hyphens->wordEnd = 0;
     hyphens->current = -1;
     hyphens->text.clear();
+    if (!block->hasSoftHyphens())
+        return false;
     ContentElementObject* content = block->contentElement();
     if (Nerith::String* raw = content != nullptr ? content->rawTextValue() : nullptr) {
         const Nerith::UTF16Text units(raw);

@@ -195,6 +195,7 @@ void TextBlockObject::releaseLineCreationData() {
     m_paragraph = nullptr;
     m_fonts.clear();
     m_positionsBelowUnits = false;
+    m_hasSoftHyphens = false;
     m_paragraphState = kParagraphStale;
 }
 

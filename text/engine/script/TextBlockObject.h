@@ -77,6 +77,10 @@ public:
     // mirror regions from then on.
     void noteEventMirror() { m_hasEventMirrors = true; }
     bool hasEventMirrors() const { return m_hasEventMirrors; }
+    // Whether the paragraph's text holds a soft hyphen (its line breaks
+    // then try them).
+    void noteSoftHyphen() { m_hasSoftHyphens = true; }
+    bool hasSoftHyphens() const { return m_hasSoftHyphens; }
     // The graphic element of the content at a text index, or null.
     GraphicElementObject* graphicElementAt(int32_t textIndex);
 
@@ -183,6 +187,7 @@ private:
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
     bool m_hasEventMirrors = false;
+    bool m_hasSoftHyphens = false;
     TXgc::TaggedSlot m_userData;
     TXgc::GCList<ScriptPlayer> m_fonts;
 };
