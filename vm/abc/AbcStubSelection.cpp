@@ -5,7 +5,6 @@
 #include "vm/abc/AotAbcStub.h"
 #include "vm/core/AvmCore.h"
 #include "vm/abc/NativeBindingInstaller.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/abc/PoolBytes.h"
 
 namespace Nerith {
@@ -23,11 +22,7 @@ AotAbcDescriptor* selectStubBlock(std::span<const uint8_t> payload, const AotAbc
 PoolObject* parseSelectedBlock(const AbcParseEnvironment& env, AotAbcDescriptor* block) {
     PoolBytes* bytes = PoolBytes::wrapStatic(env.core->gc(), block->abcBytes, block->abcLength);
     NativeBindingInstaller installer(env.core, nullptr, block, 0, 0);
-    PoolObject* pool = AbcParser::decode(env, bytes, &installer);
-    // The debugger learns a block's methods from its debugging table.
-    if (block->debugTable != nullptr && env.core->debuggerAttached())
-        notBuiltYet("debugger records of a compiled-in block");
-    return pool;
+    return env.core->parseAbcBlockNotifying(env, bytes, &installer);
 }
 
 }  // namespace Nerith

@@ -31,11 +31,26 @@ struct AotActivationInitializer {
     AotCompiledFunction initializer = nullptr;
 };
 
+// Where a compiled method's code came from, for a debugger: compiled bodies
+// run no line instructions, so the block says which source lines each
+// method's code covers. Every block abcgen writes has none.
+struct AotMethodDebugLines {
+    const char* sourceFile = nullptr;  // null: nothing known of the method
+    const int32_t* lines = nullptr;    // the lines that carry its code
+    uint32_t lineCount = 0;
+};
+
+// Indexed by method index; methods at or past `methodCount` have no entry.
+struct AotDebugTable {
+    const AotMethodDebugLines* methods;
+    uint32_t methodCount;
+};
+
 struct AotAbcDescriptor {
     AotAbcIdentifier identifier;                             // words 0..4
     const uint8_t* abcBytes;                                 // 5: read-only
     uint32_t abcLength;                                      // 6
-    const void* debugTable;                                  // 7: always null here
+    const AotDebugTable* debugTable;                         // 7: null in every generated block
     const AotCompiledFunction* compiledFunctions;            // 8: by method index; null: native or no body
     uint32_t compiledFunctionCount;                          // 9: the method count
     Traits** scriptTraits;                                   // 10: by script index, filled by the parser

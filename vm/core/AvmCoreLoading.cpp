@@ -254,9 +254,14 @@ ScriptEnvironment* AvmCore::loadAbcBlock(PoolBytes* data, Toplevel* toplevel, Do
 PoolObject* AvmCore::parseAbcBlockNotifying(const AbcParseEnvironment& env, PoolBytes* data,
                                             NativeBindingInstaller* installer) {
     PoolObject* pool = AbcParser::decode(env, data, installer);
-    // A debugger learns where the new block's code lies.
-    if (m_debugger != nullptr)
+    // A debugger learns where the new block's code lies: a compiled-in
+    // block says so in its debug table, others in their line instructions.
+    if (m_debugger != nullptr) {
+        const AotAbcDescriptor* block = installer != nullptr ? installer->descriptor() : nullptr;
+        if (block != nullptr && block->debugTable != nullptr)
+            m_debugger->processCompiledBlock(pool, *block->debugTable);
         m_debugger->processAbc(pool);
+    }
     return pool;
 }
 

@@ -2,10 +2,12 @@
 
 #include "vm/debugger/DebugFrameView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "vm/abc/AbcEncoding.h"
+#include "vm/abc/AotAbcDescriptor.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
 #include "vm/abc/Opcodes.h"
@@ -281,6 +283,25 @@ void Debugger::processAbc(PoolObject* pool) {
                 source->addLine(int32_t(in.a));
             }
         }
+    }
+    m_blockOfPool.emplace(pool, uint32_t(m_blocks.size()));
+    m_blocks.push_back(std::move(block));
+}
+
+void Debugger::processCompiledBlock(PoolObject* pool, const AotDebugTable& table) {
+    if (recordOf(pool) != nullptr)
+        return;
+    auto block = std::make_unique<DebugBlockRecord>(pool->abcLength());
+    const uint32_t count = std::min(table.methodCount, pool->methodCount());
+    for (uint32_t m = 0; m < count; m++) {
+        const AotMethodDebugLines& entry = table.methods[m];
+        MethodInfo* method = pool->getMethodInfo(m);
+        if (entry.sourceFile == nullptr || method == nullptr)
+            continue;
+        DebugSourceRecord* source = block->addSource(entry.sourceFile);
+        source->addMethod(method);
+        for (uint32_t i = 0; i < entry.lineCount; i++)
+            source->addLine(entry.lines[i]);
     }
     m_blockOfPool.emplace(pool, uint32_t(m_blocks.size()));
     m_blocks.push_back(std::move(block));

@@ -18,7 +18,8 @@
 //
 // Native and compiled methods are frames too while the debugger is attached
 // (the core made it through its create-debugger hook); their arguments are
-// not shown. Not built yet: the debug tables of compiled-in blocks.
+// not shown. A compiled-in block's records come from its debug table; its
+// compiled bodies announce no lines, so breakpoints there never stop.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@
 namespace Nerith {
 
 class AvmCore;
+struct AotDebugTable;
 class CallStackRecord;
 class DebugFrameView;
 class Exception;
@@ -78,6 +80,9 @@ public:
     // ---- Blocks and breakpoints ----
     // The block's records, made once per pool from its line instructions.
     void processAbc(PoolObject* pool);
+    // The records of a compiled-in block, made once per pool from the
+    // block's debug table (its compiled bodies run no line instructions).
+    void processCompiledBlock(PoolObject* pool, const AotDebugTable& table);
     uint32_t abcCount() const { return uint32_t(m_blocks.size()); }
     DebugBlockRecord* abcAt(uint32_t index) const { return m_blocks[index].get(); }
     DebugBlockRecord* recordOf(PoolObject* pool) const;

@@ -15,6 +15,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/core/CodeContext.h"
 #include "vm/core/CompatibilityFlags.h"
+#include "vm/debugger/Debugger.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
@@ -329,6 +330,54 @@ TEST_F(CompiledBlockTest, ACollectionAtEveryAllocationChangesNothing) {
     runWithBlock(scenario(underStress), stressed);
     EXPECT_EQ(plain, (std::vector<double>{9, 1, 18, 2, 7, -1, 4, 1}));
     EXPECT_EQ(underStress, plain);
+}
+
+
+// A compiled-in block's debug table gives a debugger that watches its load
+// the block's records: each file, the methods with code in it and the lines
+// that carry code (so only those take breakpoints).
+TEST_F(CompiledBlockTest, ItsDebugTableGivesAWatchingDebuggerTheBlocksRecords) {
+    class QuietDebugger : public Debugger {
+    public:
+        using Debugger::Debugger;
+        void enterDebugger() override {}
+    };
+    const int32_t shapeLines[] = {12, 14};
+    const int32_t squareLines[] = {40};
+    const int32_t mainLines[] = {3};
+    // Method 1 has no entry, nor does any past the table.
+    const AotMethodDebugLines methods[] = {
+        {"shapes/Shape.as", shapeLines, 2}, {}, {"shapes/Square.as", squareLines, 1}, {"shapes/Shape.as", mainLines, 1}};
+    const AotDebugTable table{methods, 4};
+    Block::aotAbcDescriptor.debugTable = &table;
+    runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
+        QuietDebugger debugger(&core, 0);
+        withLoadedBlock(core, toplevel, kCompiledBlocks, Block::aotAbcDescriptor, kBlockContentVersion,
+                        [&](const LoadedBlock&) {
+                            PoolObject* pool = Block::aotAbcDescriptor.pool;
+                            ASSERT_EQ(debugger.abcCount(), 1u);
+                            DebugBlockRecord* record = debugger.recordOf(pool);
+                            ASSERT_NE(record, nullptr);
+                            EXPECT_EQ(record->blockSize(), pool->abcLength());
+                            EXPECT_EQ(record->sourceCount(), 2u);
+                            DebugSourceRecord* shape = record->sourceNamed("shapes/Shape.as");
+                            DebugSourceRecord* square = record->sourceNamed("shapes/Square.as");
+                            ASSERT_NE(shape, nullptr);
+                            ASSERT_NE(square, nullptr);
+                            ASSERT_EQ(shape->methodCount(), 2u);
+                            EXPECT_EQ(shape->methodAt(0), pool->getMethodInfo(0));
+                            EXPECT_EQ(shape->methodAt(1), pool->getMethodInfo(3));
+                            ASSERT_EQ(square->methodCount(), 1u);
+                            EXPECT_EQ(square->methodAt(0), pool->getMethodInfo(2));
+                            for (int32_t line : {3, 12, 14})
+                                EXPECT_TRUE(shape->carriesCode(line)) << line;
+                            EXPECT_FALSE(shape->carriesCode(13));
+                            EXPECT_FALSE(shape->carriesCode(40));
+                            EXPECT_TRUE(debugger.setBreakpoint(square, 40));
+                            EXPECT_FALSE(debugger.setBreakpoint(shape, 13));
+                        });
+    });
+    Block::aotAbcDescriptor.debugTable = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
+#include "memory/GCWeakRef.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
@@ -80,9 +81,10 @@ void TextBlockObject::breakLine(JustifierRules* rules, int32_t start, double wid
     initBlockTabStops(&tabs, this, lineOffset, false);
     BlockDecimalTokens tokens;
     initBlockDecimalTokens(&tokens, this);
-    // Soft hyphens offer no break yet: the line breaker gets no hyphenation.
+    BlockSoftHyphens hyphens;
+    HyphenationProvider* hyphenator = initBlockSoftHyphens(&hyphens, this, rules) ? &hyphens : nullptr;
     const int32_t end = fitLine(m_paragraph, start, m_paragraphEnd, layoutWidth(width), fitSomething, true, rules,
-                                &tabs, &tokens, nullptr, &out->result);
+                                &tabs, &tokens, hyphenator, &out->result);
     raiseFontEngineError(m_paragraph->status, toplevel());
     out->changedParagraph = end != m_paragraphEnd;
     m_paragraphEnd = end;
@@ -116,6 +118,27 @@ Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance
     if (made != nullptr)
         made->settleDisplay();
     return made;
+}
+
+void TextBlockObject::replayBreaksUpTo(TextLineObject* previous, JustifierRules* rules) {
+    TextLineObject* last = m_lastCreatedLine != nullptr ? m_lastCreatedLine->getAs<TextLineObject>() : nullptr;
+    if (last == nullptr || previous == nullptr || last->block() != this ||
+        last->textBlockBeginIndex() >= previous->textBlockBeginIndex())
+        return;
+    // A line breaks again once one before it did, or when its own break
+    // rewrote the paragraph. Lines keep no line offset: tabs are measured
+    // from the line's start.
+    bool replaying = false;
+    for (TextLineObject* line = last; line != nullptr && line != previous->next() &&
+                                      line->validity() == TextLineObject::kValid;
+         line = line->next()) {
+        if (!replaying && !line->breakChangedParagraph())
+            continue;
+        replaying = true;
+        const int32_t start = line->previous() != nullptr ? line->previous()->paragraphEnd() : 0;
+        Break again{};
+        breakLine(rules, start, line->specifiedWidthValue(), 0, line->fitSomethingValue(), &again);
+    }
 }
 
 TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double width, double lineOffset,
@@ -152,9 +175,7 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
         setCreationResult("complete");
         return nullptr;
     }
-    // Breaking changes the paragraph only through hyphenation, which the
-    // breaker is not given: the breaks of lines made before need no replay
-    // to bring the paragraph back to the state previousLine saw.
+    replayBreaksUpTo(previous, rules);
     Break fitted{};
     breakLine(rules, start, width, lineOffset, fitSomething, &fitted);
     const LineResult& result = fitted.result;
@@ -218,6 +239,7 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     layout.fitSomething = fitSomething;
     layout.reused = reuse != nullptr;
     line->initLine(layout);
+    m_lastCreatedLine = TXgc::GCBase::of(this)->getWeakRef(line);
 
     if (previous == nullptr)
         m_firstLine.set(this, line);

@@ -18,4 +18,15 @@ class TextBlockObject;
 // embedded run. Answers whether the paragraph holds fewer positions than UTF-16 units.
 bool buildBlockParagraph(TextBlockObject* block, GlyphRun** paragraph);
 
+// ---- Soft hyphens ----
+// Whether the block's text indices [start, end) lie in text elements only,
+// none of them turned: only such a word is tried at its soft hyphens.
+bool hyphenatesAsText(TextBlockObject* block, uint32_t start, uint32_t end);
+// Appends to `run` the word [start, end) of the block's text with a
+// hyphen-minus in place of the soft hyphen at `hyphen` (each position
+// keeping its text index), the formats applied as the paragraph applies
+// them; raises nothing (an engine failure stays in the run's status). The
+// hyphen's position in the run, -1 when it lies outside the word.
+int32_t buildHyphenatedWord(TextBlockObject* block, GlyphRun* run, uint32_t start, uint32_t end, uint32_t hyphen);
+
 }  // namespace PlayerScript

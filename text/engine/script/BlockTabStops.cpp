@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "text/engine/FontEngineContext.h"
+#include "text/engine/analysis/TextAnalysis.h"
+#include "text/engine/layout/GlyphRun.h"
+#include "text/engine/linebreak/BreakOpportunities.h"
+#include "text/engine/script/BlockParagraph.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/TabStopObject.h"
 #include "text/engine/script/TextBlockObject.h"
+#include "text/engine/shaping/ShapeRun.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -53,7 +59,107 @@ bool isDecimalToken(DecimalProvider* provider, uint32_t textIndex, const uint16_
     return text.compare(textIndex, size_t(length), reinterpret_cast<const char16_t*>(token), size_t(length)) == 0;
 }
 
+constexpr char16_t kSoftHyphen = 0x00AD;
+// A block's vertical lines (rotate90) stand wide characters up (rotate270).
+constexpr int32_t kVerticalLineRotation = 3;
+constexpr uint32_t kWideInVerticalLines = 1;
+
+BlockSoftHyphens* softHyphensOf(HyphenationIterator* it) {
+    return reinterpret_cast<BlockSoftHyphens*>(it);
+}
+
+// The first soft hyphen at `from` or after that leaves a character of the
+// word behind it; -1 when none does.
+int64_t nextSoftHyphen(const BlockSoftHyphens* hyphens, int64_t from) {
+    for (int64_t i = from; i + 1 < int64_t(hyphens->wordEnd) && i < int64_t(hyphens->text.size()); i++) {
+        if (hyphens->text[size_t(i)] == kSoftHyphen)
+            return i;
+    }
+    return -1;
+}
+
+HyphenationIterator* beginSoftHyphens(HyphenationProvider* provider, FontError*, uint32_t start, uint32_t end) {
+    auto* hyphens = static_cast<BlockSoftHyphens*>(provider);
+    if (start >= end || !hyphenatesAsText(hyphens->block, start, end))
+        return nullptr;
+    hyphens->wordStart = start;
+    hyphens->wordEnd = end;
+    hyphens->current = nextSoftHyphen(hyphens, int64_t(start) + 1);
+    return hyphens->current >= 0 ? reinterpret_cast<HyphenationIterator*>(hyphens) : nullptr;
+}
+
+bool softHyphenLeft(HyphenationIterator* it) {
+    return softHyphensOf(it)->current >= 0;
+}
+
+void nextSoftHyphenOfWord(HyphenationIterator* it) {
+    BlockSoftHyphens* hyphens = softHyphensOf(it);
+    hyphens->current = nextSoftHyphen(hyphens, hyphens->current + 2);
+}
+
+// The word with a hyphen-minus for the current soft hyphen, analysed,
+// broken and shaped as the block's paragraph is; the hyphen joins and
+// kerns with nothing and starts no word.
+GlyphRun* hyphenatedWord(HyphenationIterator* it, FontError* status, int32_t* first, int32_t* count) {
+    BlockSoftHyphens* hyphens = softHyphensOf(it);
+    TextBlockObject* block = hyphens->block;
+    GlyphRun* run = GlyphRun::create(getFontEngineContext()->fontAllocator(), status, block->get_bidiLevel());
+    if (run == nullptr)
+        return nullptr;
+    const int32_t hyphen =
+        buildHyphenatedWord(block, run, hyphens->wordStart, hyphens->wordEnd, uint32_t(hyphens->current));
+    int32_t end = run->len;
+    if (run->status == 0 && hyphen >= 0) {
+        analyseRun(run, 0, run->len);
+        findBreakOpportunities(run, 0, run->len, hyphens->rules);
+        applyAutoRotation(run, 0, run->len,
+                          block->lineRotationCode() == kVerticalLineRotation ? kWideInVerticalLines : 0, 0);
+        run->setLigatureMask(hyphen, 0);
+        run->setKerning(hyphen, 0);
+        for (const int32_t b : {hyphen, hyphen + 1})
+            run->setPosition(b, run->position(b) & ~uint32_t(kBoundaryWordStart));
+        end = shapeRun(run, 0, run->len, getFontEngineContext()->fallbackRegistry(), 0);
+    }
+    if (run->status != 0 || hyphen < 0) {
+        if (*status == 0)
+            *status = run->status;
+        run->destroy();
+        return nullptr;
+    }
+    *first = 0;
+    *count = end;
+    return run;
+}
+
+void releaseHyphenatedWord(HyphenationIterator*, GlyphRun* run) {
+    run->destroy();
+}
+
+void endSoftHyphens(HyphenationIterator*) {}
+
 }  // namespace
+
+bool initBlockSoftHyphens(BlockSoftHyphens* hyphens, TextBlockObject* block, JustifierRules* rules) {
+    hyphens->begin = beginSoftHyphens;
+    hyphens->hasMore = softHyphenLeft;
+    hyphens->advance = nextSoftHyphenOfWord;
+    hyphens->makeRun = hyphenatedWord;
+    hyphens->release = releaseHyphenatedWord;
+    hyphens->end = endSoftHyphens;
+    hyphens->block = block;
+    hyphens->rules = rules;
+    hyphens->wordStart = hyphens->wordEnd = 0;
+    hyphens->current = -1;
+    hyphens->text.clear();
+    if (!block->hasSoftHyphens())
+        return false;
+    ContentElementObject* content = block->contentElement();
+    if (Nerith::String* raw = content != nullptr ? content->rawTextValue() : nullptr) {
+        const Nerith::UTF16Text units(raw);
+        hyphens->text.assign(units.units(), size_t(units.length()));
+    }
+    return hyphens->text.find(kSoftHyphen) != std::u16string::npos;
+}
 
 void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block) {
     tokens->isDecimalToken = isDecimalToken;

@@ -3,6 +3,7 @@
 // every 48 pixels counted from the line's offset.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "text/engine/linebreak/LineFitting.h"
@@ -28,5 +29,22 @@ struct BlockDecimalTokens : DecimalProvider {
     std::u16string text;
 };
 void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block);
+
+// The soft hyphens (U+00AD) of the word that overflows a line, offered in
+// order as places to end it: the word is laid out again with a visible
+// hyphen-minus there. A word that is not plain text (a graphic, a turned
+// element) is offered none. The provider is also the iterator over one
+// word.
+struct BlockSoftHyphens : HyphenationProvider {
+    TextBlockObject* block;
+    JustifierRules* rules;
+    std::u16string text;
+    uint32_t wordStart;
+    uint32_t wordEnd;
+    int64_t current;  // the soft hyphen being tried; -1 when none is left
+};
+// False when the block's text holds no soft hyphen: the breaker then
+// needs no provider.
+bool initBlockSoftHyphens(BlockSoftHyphens* hyphens, TextBlockObject* block, JustifierRules* rules);
 
 }  // namespace PlayerScript

@@ -66,6 +66,7 @@ bool TextBlockObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_firstLine.value());
         gc->markReachable(m_lastLine.value());
         gc->markReachable(m_firstInvalidLine.value());
+        gc->markReachable(m_lastCreatedLine.get());
         gc->markTaggedValue(m_userData.value());
     }
     return more;
@@ -194,6 +195,7 @@ void TextBlockObject::releaseLineCreationData() {
     m_paragraph = nullptr;
     m_fonts.clear();
     m_positionsBelowUnits = false;
+    m_hasSoftHyphens = false;
     m_paragraphState = kParagraphStale;
 }
 

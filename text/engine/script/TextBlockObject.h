@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "memory/GCList.h"
+#include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
 #include "vm/objects/ClassClosure.h"
@@ -20,6 +21,10 @@ struct JustifierRules;
 namespace Nerith {
 class String;
 }
+
+namespace TXgc {
+class GCWeakRef;
+}  // namespace TXgc
 
 namespace PlayerScript {
 
@@ -72,6 +77,10 @@ public:
     // mirror regions from then on.
     void noteEventMirror() { m_hasEventMirrors = true; }
     bool hasEventMirrors() const { return m_hasEventMirrors; }
+    // Whether the paragraph's text holds a soft hyphen (its line breaks
+    // then try them).
+    void noteSoftHyphen() { m_hasSoftHyphens = true; }
+    bool hasSoftHyphens() const { return m_hasSoftHyphens; }
     // The graphic element of the content at a text index, or null.
     GraphicElementObject* graphicElementAt(int32_t textIndex);
 
@@ -144,6 +153,10 @@ private:
     struct Break;
     void breakLine(JustifierRules* rules, int32_t start, double width, double lineOffset, bool fitSomething,
                    Break* out);
+    // Breaks again the lines from the last one created up to `previous`,
+    // when they lie before it, so that the paragraph (which hyphenation
+    // rewrites) is as it was when `previous` was made.
+    void replayBreaksUpTo(TextLineObject* previous, JustifierRules* rules);
     void setCreationResult(const char* name);
     int32_t findBoundary(int32_t index, bool next, bool words);
     // Drops the paragraph (lines keep their own).
@@ -169,10 +182,12 @@ private:
     TXgc::RCMember<TextLineObject> m_firstLine;
     TXgc::RCMember<TextLineObject> m_lastLine;
     TXgc::RCMember<TextLineObject> m_firstInvalidLine;
+    TXgc::GCMember<TXgc::GCWeakRef> m_lastCreatedLine;
     bool m_firstInvalidLineStale = true;
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
     bool m_hasEventMirrors = false;
+    bool m_hasSoftHyphens = false;
     TXgc::TaggedSlot m_userData;
     TXgc::GCList<ScriptPlayer> m_fonts;
 };

@@ -105,6 +105,46 @@ TEST_F(TextEngineLinesTest, ABlockMakesLinesOneByOneIntoAChainThatCoversItsText)
     });
 }
 
+// A soft hyphen inside the word that overflows a line ends the line there,
+// drawn as a hyphen; the rest of the word starts the next line. A line made
+// again over the hyphenated text, and the lines after it, still cover the
+// text, which the next line goes on from.
+TEST_F(TextEngineLinesTest, ASoftHyphenEndsALineWithAVisibleHyphen) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        const auto widthOf = [&](const char16_t* text) {
+            ScriptInstance* line = tree.next(tree.block(tree.textElement16(text)), nullptr, 1000);
+            return scene.core.valueToNumber(tree.get(line, "textWidth"));
+        };
+        const double hyphenated = widthOf(u"xx abc-"), bare = widthOf(u"xx abc"), whole = widthOf(u"xx abcdef");
+        ASSERT_GT(hyphenated, bare);
+        ASSERT_GT(whole, hyphenated + 2);
+        const std::u16string text = u"xx abc\u00ADdef xx abc\u00ADdef";
+        const auto lengths = [&](const std::vector<ScriptInstance*>& lines) {
+            std::string all;
+            for (ScriptInstance* line : lines)
+                all += (all.empty() ? "" : " ") + std::to_string(tree.getInt(line, "rawTextLength"));
+            return all;
+        };
+        ScriptInstance* block = tree.block(tree.textElement16(text));
+        const std::vector<ScriptInstance*> lines = tree.all(block, hyphenated + 1);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lengths(lines).substr(0, 2), "7 ") << lengths(lines);
+        EXPECT_NEAR(scene.core.valueToNumber(tree.get(lines[0], "textWidth")), hyphenated, 0.5) << "the hyphen is drawn";
+
+        ScriptInstance* again = tree.block(tree.textElement16(text));
+        ScriptInstance* first = tree.next(again, nullptr, hyphenated + 1);
+        ScriptInstance* second = tree.next(again, first, hyphenated + 1);
+        ASSERT_NE(second, nullptr);
+        first = tree.next(again, nullptr, hyphenated + 1);
+        std::vector<ScriptInstance*> remade{first, second};
+        for (ScriptInstance* line = tree.next(again, second, hyphenated + 1); line != nullptr;
+             line = tree.next(again, remade.back(), hyphenated + 1))
+            remade.push_back(line);
+        EXPECT_EQ(lengths(remade), lengths(lines));
+    });
+}
+
 // A graphic element without a graphic takes no place in the layout, yet
 // its placeholder is text a line holds: leading or trailing, the lines still
 // cover the whole text from 0.
