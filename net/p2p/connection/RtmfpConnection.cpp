@@ -17,23 +17,23 @@
 
 namespace {
 
-std::mutex& bindLock() {
+std::mutex& rtmfpBindLock() {
     static std::mutex lock;
     return lock;
 }
-std::string& bindAddress(int family) {
+std::string& rtmfpBindAddress(int family) {
     static std::string ipv4;
     static std::string ipv6;
     return family == AF_INET ? ipv4 : ipv6;
 }
 
-bool bindSocket(PlatformUdpSocket& socket, int family) {
+bool bindRtmfpSocket(PlatformUdpSocket& socket, int family) {
     if (!socket.open(family))
         return false;
     std::string named;
     {
-        std::lock_guard<std::mutex> hold(bindLock());
-        named = bindAddress(family);
+        std::lock_guard<std::mutex> hold(rtmfpBindLock());
+        named = rtmfpBindAddress(family);
     }
     SocketAddress local;
     if (named.empty()) {
@@ -60,9 +60,9 @@ bool bindSocket(PlatformUdpSocket& socket, int family) {
 }  // namespace
 
 void RtmfpConnection::setBindAddresses(const char* ipv4, const char* ipv6) {
-    std::lock_guard<std::mutex> hold(bindLock());
-    bindAddress(AF_INET) = ipv4 ? ipv4 : "";
-    bindAddress(AF_INET6) = ipv6 ? ipv6 : "";
+    std::lock_guard<std::mutex> hold(rtmfpBindLock());
+    rtmfpBindAddress(AF_INET) = ipv4 ? ipv4 : "";
+    rtmfpBindAddress(AF_INET6) = ipv6 ? ipv6 : "";
 }
 
 RtmfpConnection::RtmfpConnection()
@@ -91,8 +91,8 @@ int32_t RtmfpConnection::localPort(int family) const {
 void RtmfpConnection::openSockets() {
     // A family that cannot be opened leaves its watch empty; the other
     // carries the connection.
-    m_watchIPv4.setSocket(bindSocket(m_socketIPv4, AF_INET) ? &m_socketIPv4 : nullptr);
-    m_watchIPv6.setSocket(bindSocket(m_socketIPv6, AF_INET6) ? &m_socketIPv6 : nullptr);
+    m_watchIPv4.setSocket(bindRtmfpSocket(m_socketIPv4, AF_INET) ? &m_socketIPv4 : nullptr);
+    m_watchIPv6.setSocket(bindRtmfpSocket(m_socketIPv6, AF_INET6) ? &m_socketIPv6 : nullptr);
     m_portIPv4 = m_socketIPv4.isOpen() ? m_socketIPv4.localPort() : 0;
     m_portIPv6 = m_socketIPv6.isOpen() ? m_socketIPv6.localPort() : 0;
 }
