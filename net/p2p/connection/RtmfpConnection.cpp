@@ -101,10 +101,9 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     if (m_state.load() == kOpen)
         return 1;
     m_serverless = uri.size() == 6 && strncasecmp(uri.c_str(), "rtmfp:", 6) == 0;
-    m_host = host;
-    m_port = port;
     if (!m_serverless) {
-        std::fprintf(stderr, "not built yet: RTMFP connections to a server (%s)\n", uri.c_str());
+        std::fprintf(stderr, "not built yet: RTMFP connections to a server (%s port %d, %s)\n", host.c_str(),
+                     int(port), uri.c_str());
         return 0;
     }
     openSockets();
@@ -120,7 +119,6 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     m_instance->setPeerSilenceTimeout(kPeerSilenceTimeoutMs);
     m_instance->setKeepaliveIdleTime(kKeepaliveIdleMs);
     m_blockedIPv4 = m_blockedIPv6 = m_blockedRelay = false;
-    m_peerSessionKeepaliveMs = kServerKeepaliveMs;
     m_sessionUp = true;
     {
         // From here the loop answers synchronous calls: it runs next on

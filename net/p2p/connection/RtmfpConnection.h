@@ -42,7 +42,6 @@ public:
     static constexpr int32_t kDatagramLimit = 5000;
     static constexpr uint32_t kPeerSilenceTimeoutMs = 45000;
     static constexpr uint32_t kKeepaliveIdleMs = 20000;
-    static constexpr uint32_t kServerKeepaliveMs = 90000;
 
     RtmfpConnection();
     ~RtmfpConnection() override;
@@ -80,7 +79,7 @@ public:
     bool runOnNetworkThread(const std::function<void()>& call);
 
     int state() const { return m_state.load(); }
-    bool isServerless() const { return m_serverless; }
+    bool isServerless() const { return m_serverless.load(); }
     bool connectAcknowledged() const { return m_connectAcknowledged.load(); }
     // The unicast sockets' local ports (0 when not open); for tests.
     int32_t localPort(int family) const;
@@ -118,9 +117,7 @@ private:
 
     RtmfpConnectionOwner* m_owner = nullptr;
     std::atomic<int> m_state{kIdle};
-    bool m_serverless = false;
-    std::string m_host;
-    int32_t m_port = 0;
+    std::atomic<bool> m_serverless{false};
     int m_interfaceIdIPv4 = 0;
     int m_interfaceIdIPv6 = 0;
     bool m_blockedIPv4 = false;
@@ -129,7 +126,6 @@ private:
     std::atomic<bool> m_sessionUp{false};
     std::atomic<bool> m_connectAcknowledged{false};
     uint32_t m_loopTimeMs = 0;
-    uint32_t m_peerSessionKeepaliveMs = kServerKeepaliveMs;
     // Set from a schedule until the announce timer fires.
     std::atomic<bool> m_announcePending{false};
     OneShotTimer m_announceTimer;
