@@ -4,6 +4,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +17,7 @@
 #include "net/p2p/connection/PeerInfoAddresses.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
+#include "net/p2p/rtmfp/RtmfpAddress.h"
 
 namespace {
 
@@ -200,6 +204,40 @@ TEST_F(RtmfpConnectionTest, AnnouncementsWithinFiveSecondsFoldIntoOne) {
         EXPECT_NE(text.rfind("127.", 0), 0u) << text;
         EXPECT_EQ(text.find("::1]"), std::string::npos) << text;
     }
+}
+
+TEST_F(RtmfpConnectionTest, DatagramsLeaveOnlyByTheSocketOfTheirInterfaceAndFamily) {
+    ASSERT_EQ(connection.connectRtmfp("", 0, "rtmfp:"), 1);
+    startLoop();
+    // A plain socket on 127.0.0.1 hears what the engine sends.
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    socklen_t length = sizeof local;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length);
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    const RtmfpAddress to = RtmfpAddress::fromBytes(loopback, 4, ntohs(local.sin_port));
+    const struct {
+        uint32_t kind;
+        uint8_t marker;
+        bool arrives;
+    } kCases[] = {{3, 'r', false}, {2, 's', false}, {1, 'i', true}};
+    ASSERT_TRUE(connection.runOnNetworkThread([&] {
+        for (const auto& entry : kCases)
+            connection.sendDatagram(&entry.marker, 1, to, entry.kind);
+    }));
+    // Datagrams on loopback arrive in order: the one that goes last is read
+    // first only when the others were dropped.
+    pollfd one = {listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&one, 1, 5000), 1);
+    uint8_t got[8] = {};
+    ASSERT_EQ(::recv(listener, got, sizeof got, 0), 1);
+    EXPECT_EQ(got[0], 'i');
+    EXPECT_EQ(::recv(listener, got, sizeof got, MSG_DONTWAIT), -1);
+    ::close(listener);
 }
 
 SocketAddress addressOf(const char* text, int port) {
