@@ -1,0 +1,437 @@
+#include "net/p2p/connection/RtmfpConnection.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <strings.h>
+
+#include <cstdio>
+
+#include "net/p2p/connection/PeerInfoAddresses.h"
+#include "net/p2p/connection/RtmfpConnectionOwner.h"
+#include "net/p2p/connection/RtmfpSocketAddress.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/rtmfp/RtmfpSession.h"
+#include "net/p2p/session/P2PCryptoAdapter.h"
+#include "net/p2p/session/P2PFlowMetadata.h"
+#include "platform/ios/system/PlatformClock.h"
+
+namespace {
+
+std::mutex& rtmfpBindLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::string& rtmfpBindAddress(int family) {
+    static std::string ipv4;
+    static std::string ipv6;
+    return family == AF_INET ? ipv4 : ipv6;
+}
+
+bool bindRtmfpSocket(PlatformUdpSocket& socket, int family) {
+    if (!socket.open(family))
+        return false;
+    std::string named;
+    {
+        std::lock_guard<std::mutex> hold(rtmfpBindLock());
+        named = rtmfpBindAddress(family);
+    }
+    SocketAddress local;
+    if (named.empty()) {
+        local.setAny(family);
+    } else if (family == AF_INET) {
+        sockaddr_in in = {};
+        in.sin_family = AF_INET;
+        if (inet_pton(AF_INET, named.c_str(), &in.sin_addr) != 1)
+            return socket.close(), false;
+        local.set(&in, int32_t(sizeof in));
+    } else {
+        sockaddr_in6 in6 = {};
+        in6.sin6_family = AF_INET6;
+        if (inet_pton(AF_INET6, named.c_str(), &in6.sin6_addr) != 1)
+            return socket.close(), false;
+        local.set(&in6, int32_t(sizeof in6));
+    }
+    if (socket.bind(local))
+        return true;
+    socket.close();
+    return false;
+}
+
+}  // namespace
+
+void RtmfpConnection::setBindAddresses(const char* ipv4, const char* ipv6) {
+    std::lock_guard<std::mutex> hold(rtmfpBindLock());
+    rtmfpBindAddress(AF_INET) = ipv4 ? ipv4 : "";
+    rtmfpBindAddress(AF_INET6) = ipv6 ? ipv6 : "";
+}
+
+RtmfpConnection::RtmfpConnection()
+    : m_identity(new P2PCryptoAdapter(P2PCryptoAdapter::kStaticKey, nullptr, nullptr)),
+      m_metadataCodec(new P2PFlowMetadataCodec(true)) {
+    m_nearPeerIdText = m_identity->peerID();
+    m_waitList = {&m_closeEvent, &m_watchIPv4, &m_watchIPv6, &m_watchRelay,
+                  &m_jobEvent,   &m_sessionKickEvent, &m_callEvent};
+}
+
+RtmfpConnection::~RtmfpConnection() {
+    // A loop that never ran leaves its instance behind.
+    teardownRtmfp();
+    delete m_metadataCodec;
+    delete m_identity;
+}
+
+uint32_t RtmfpConnection::now() const {
+    return uint32_t(getMillisecondsSinceStart());
+}
+
+int32_t RtmfpConnection::localPort(int family) const {
+    return family == AF_INET ? m_portIPv4.load() : m_portIPv6.load();
+}
+
+void RtmfpConnection::openSockets() {
+    // A family that cannot be opened leaves its watch empty; the other
+    // carries the connection.
+    m_watchIPv4.setSocket(bindRtmfpSocket(m_socketIPv4, AF_INET) ? &m_socketIPv4 : nullptr);
+    m_watchIPv6.setSocket(bindRtmfpSocket(m_socketIPv6, AF_INET6) ? &m_socketIPv6 : nullptr);
+    m_portIPv4 = m_socketIPv4.isOpen() ? m_socketIPv4.localPort() : 0;
+    m_portIPv6 = m_socketIPv6.isOpen() ? m_socketIPv6.localPort() : 0;
+}
+
+int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const std::string& uri) {
+    if (m_state.load() == kOpen)
+        return 1;
+    m_serverless = uri.size() == 6 && strncasecmp(uri.c_str(), "rtmfp:", 6) == 0;
+    if (!m_serverless) {
+        std::fprintf(stderr, "not built yet: RTMFP connections to a server (%s port %d, %s)\n", host.c_str(),
+                     int(port), uri.c_str());
+        return 0;
+    }
+    openSockets();
+    m_loopTimeMs = now();
+    if (m_instance == nullptr)
+        m_instance = new RtmfpInstance(this, &m_delegate, m_identity, m_metadataCodec);
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_nearPeerIdText = m_identity->peerID();
+    }
+    m_interfaceIdIPv4 = m_instance->addInterface(1);
+    m_interfaceIdIPv6 = m_instance->addInterface(2);
+    m_instance->setPeerSilenceTimeout(kPeerSilenceTimeoutMs);
+    m_instance->setKeepaliveIdleTime(kKeepaliveIdleMs);
+    m_blockedIPv4 = m_blockedIPv6 = m_blockedRelay = false;
+    m_sessionUp = true;
+    {
+        // From here the loop answers synchronous calls: it runs next on
+        // this thread.
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_loopAnswers = true;
+        m_state = kOpen;
+    }
+    onConnectAcknowledged();
+    if (m_owner != nullptr)
+        m_owner->queueConnectionEvent(RtmfpConnectionOwner::kEventStatus, "NetConnection.Connect.Success", "status");
+    return 1;
+}
+
+void RtmfpConnection::onConnectAcknowledged() {
+    m_connectAcknowledged = true;
+    if (m_owner != nullptr)
+        m_owner->queueConnectionEvent(RtmfpConnectionOwner::kEventSendPeerInfo, nullptr, nullptr);
+}
+
+int RtmfpConnection::runEventLoop() {
+    bool waitFailed = false;
+    SocketSelector waiter;
+    for (SocketSelectSourceBase* source : m_waitList)
+        waiter.add(source);
+    for (long pass = 0; m_state.load() != kClosed && m_instance != nullptr; ++pass) {
+        const uint32_t timeout = (m_blockedIPv4 || m_blockedIPv6) ? 0 : m_instance->nextTimeout(0);
+        // The selector numbers only the sources that have a descriptor now.
+        std::vector<SocketSelectSourceBase*> active;
+        for (SocketSelectSourceBase* source : m_waitList)
+            if (source->watchedDescriptor() >= 0)
+                active.push_back(source);
+        bool error = false;
+        const int32_t ready = waiter.waitReadable(int32_t(timeout), error);
+        m_loopTimeMs = now();
+        SocketSelectSourceBase* source = ready > 0 && size_t(ready) <= active.size() ? active[ready - 1] : nullptr;
+        if (error) {
+            waitFailed = true;
+            closeRtmfp();
+            // Without a working wait the posted events (the instance's
+            // closed notice among them) are worked off here.
+            for (int i = 0; i < 100000 && m_state.load() != kClosed; ++i) {
+                Job job;
+                if (!takeJob(job))
+                    break;
+                if (job.isCallback)
+                    job.callback();
+                else
+                    m_instance->dispatchEvent(job.eventKind, job.eventObject);
+            }
+            if (m_state.load() != kClosed)
+                break;
+        } else if (source == &m_closeEvent) {
+            closeRtmfp();
+        } else if (source == &m_jobEvent) {
+            runOneJob();
+        } else if (source == &m_watchIPv4) {
+            receiveDatagram(m_socketIPv4, m_interfaceIdIPv4);
+        } else if (source == &m_watchIPv6) {
+            receiveDatagram(m_socketIPv6, m_interfaceIdIPv6);
+        } else if (source == &m_sessionKickEvent) {
+            pumpSessions();
+        } else if (source == &m_callEvent) {
+            takeCall();
+        }
+        m_instance->runTimers();
+        if (m_blockedIPv4)
+            m_blockedIPv4 = m_instance->retryInterface(m_interfaceIdIPv4) == 2;
+        if (m_blockedIPv6)
+            m_blockedIPv6 = m_instance->retryInterface(m_interfaceIdIPv6) == 2;
+    }
+    teardownRtmfp();
+    return waitFailed ? -1 : 0;
+}
+
+void RtmfpConnection::receiveDatagram(PlatformUdpSocket& socket, int interfaceId) {
+    uint8_t buffer[kDatagramLimit];
+    SocketAddress source;
+    const int32_t count = socket.receiveFrom(buffer, kDatagramLimit, source);
+    if (count <= 0)
+        return;
+    const RtmfpAddress from = toRtmfpAddress(source);
+    if (from.isValid())
+        m_instance->receivePacket(buffer, uint32_t(count), from, interfaceId);
+}
+
+void RtmfpConnection::pumpSessions() {
+    // No flow of this connection carries messages yet: nothing is queued
+    // for the sessions.
+}
+
+void RtmfpConnection::kickSessions() {
+    if (m_sessionUp.load())
+        m_sessionKickEvent.wake();
+}
+
+bool RtmfpConnection::takeJob(Job& out) {
+    std::lock_guard<std::mutex> hold(m_jobsLock);
+    if (m_jobs.empty())
+        return false;
+    out = std::move(m_jobs.front());
+    m_jobs.pop_front();
+    return true;
+}
+
+void RtmfpConnection::enqueue(Job job) {
+    {
+        std::lock_guard<std::mutex> hold(m_jobsLock);
+        m_jobs.push_back(std::move(job));
+    }
+    m_jobEvent.wake();
+}
+
+void RtmfpConnection::runOneJob() {
+    Job job;
+    if (!takeJob(job))
+        return;
+    if (job.isCallback)
+        job.callback();
+    else if (m_instance != nullptr)
+        m_instance->dispatchEvent(job.eventKind, job.eventObject);
+}
+
+void RtmfpConnection::postJob(std::function<void()> callback) {
+    Job job;
+    job.isCallback = true;
+    job.callback = std::move(callback);
+    enqueue(std::move(job));
+}
+
+bool RtmfpConnection::postEvent(int type, P2PObject* object) {
+    Job job;
+    job.eventKind = type;
+    job.eventObject = object;
+    enqueue(std::move(job));
+    return true;
+}
+
+bool RtmfpConnection::runOnNetworkThread(const std::function<void()>& call) {
+    std::unique_lock<std::mutex> hold(m_callLock);
+    if (m_state.load() != kOpen || !m_loopAnswers || m_call != nullptr)
+        return false;
+    m_call = &call;
+    m_callDone = false;
+    m_callRan = false;
+    if (!m_callEvent.wake()) {
+        m_call = nullptr;
+        return false;
+    }
+    // The loop answers every call it took, and any still pending when it
+    // ends, so this wait always ends.
+    m_replied.wait(hold, [this] { return m_callDone; });
+    m_call = nullptr;
+    return m_callRan;
+}
+
+void RtmfpConnection::takeCall() {
+    const std::function<void()>* call = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        if (m_call == nullptr || m_callDone)
+            return;
+        call = m_call;
+    }
+    // The caller waits on the reply, so its function and its captures stay
+    // whole while this runs.
+    (*call)();
+    std::lock_guard<std::mutex> hold(m_callLock);
+    m_callRan = true;
+    m_callDone = true;
+    m_replied.notify_all();
+}
+
+std::string RtmfpConnection::getNearIdText() {
+    std::string answer;
+    runOnNetworkThread([&] {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        answer = m_nearPeerIdText;
+    });
+    return answer;
+}
+
+std::string RtmfpConnection::getFarIdText() {
+    // Only a server has a far ID, and server connections are not made yet.
+    return std::string();
+}
+
+void RtmfpConnection::setInterfaceBlocked(uint32_t interfaceKind) {
+    if (interfaceKind == 1)
+        m_blockedIPv4 = true;
+    else if (interfaceKind == 2)
+        m_blockedIPv6 = true;
+    else if (interfaceKind == 3)
+        m_blockedRelay = true;
+}
+
+void RtmfpConnection::sendDatagram(const uint8_t* bytes, uint32_t length, const RtmfpAddress& address,
+                                   uint32_t interfaceKind) {
+    const int state = m_state.load();
+    if (state != kOpen && state != kClosing)
+        return;
+    // Kind 3 is the relay's, which is not set up: its datagrams are dropped.
+    PlatformUdpSocket* socket = nullptr;
+    if (interfaceKind == 1 && address.family() == P2PAddress::kFamilyIPv4)
+        socket = &m_socketIPv4;
+    else if (interfaceKind == 2 && address.family() == P2PAddress::kFamilyIPv6)
+        socket = &m_socketIPv6;
+    if (socket == nullptr || !socket->isOpen())
+        return;
+    socket->sendTo(bytes, int32_t(length), toSocketAddress(address));
+}
+
+void RtmfpConnection::closeRtmfp() {
+    const int state = m_state.load();
+    if (state == kClosing || state == kClosed)
+        return;
+    m_state = kClosing;
+    m_announceTimer.cancel();
+    m_instance->close(RtmfpSession::kCloseAbort);
+}
+
+void RtmfpConnection::instanceClosed() {
+    if (m_state.load() != kClosing)
+        return;
+    std::lock_guard<std::mutex> hold(m_closeLock);
+    m_state = kClosed;
+    m_closedSignal.notify_all();
+}
+
+void RtmfpConnection::shutdownRtmfp() {
+    if (m_state.load() != kOpen)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_nearPeerIdText.clear();
+    }
+    m_closeEvent.wake();
+    std::unique_lock<std::mutex> hold(m_closeLock);
+    m_closedSignal.wait(hold, [this] { return m_state.load() == kClosed; });
+}
+
+void RtmfpConnection::teardownRtmfp() {
+    {
+        // A call that came in while the loop was ending gets its answer
+        // (not run) before the loop goes.
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_loopAnswers = false;
+        if (m_call != nullptr && !m_callDone) {
+            m_callDone = true;
+            m_callRan = false;
+            m_replied.notify_all();
+        }
+    }
+    m_announceTimer.cancel();
+    m_announcePending = false;
+    if (m_instance != nullptr) {
+        // Events still queued name objects the instance holds: they go
+        // with it.
+        {
+            std::lock_guard<std::mutex> hold(m_jobsLock);
+            m_jobs.clear();
+        }
+        release(m_instance);
+        m_instance = nullptr;
+    }
+    m_watchIPv4.setSocket(nullptr);
+    m_watchIPv6.setSocket(nullptr);
+    m_portIPv4 = 0;
+    m_portIPv6 = 0;
+    m_socketIPv4.close();
+    m_socketIPv6.close();
+}
+
+void RtmfpConnection::scheduleAnnounce() {
+    if (m_announcePending.exchange(true))
+        return;
+    postJob([this] {
+        if (m_instance == nullptr || m_state.load() != kOpen) {
+            m_announcePending = false;
+            return;
+        }
+        m_announceTimer.start(m_instance, kAnnounceDelayMs, onAnnounceTimer, this);
+        m_instance->pingOpenSessions();
+    });
+}
+
+void RtmfpConnection::onAnnounceTimer(P2PCallbackTimer*, uint32_t, void* context) {
+    auto* self = static_cast<RtmfpConnection*>(context);
+    self->m_announceTimer.fired();
+    self->m_announcePending = false;
+    if (self->m_owner != nullptr)
+        self->m_owner->requestPeerRefresh();
+}
+
+void RtmfpConnection::sendPeerInfo() {
+    std::vector<SocketAddress> addresses;
+    // The sockets belong to the network thread: their ports are read from
+    // the copies it keeps, and the list is asked of a socket of our own.
+    const PlatformUdpSocket lister;
+    for (int family : {AF_INET, AF_INET6}) {
+        const int32_t port = localPort(family);
+        if (port == 0)
+            continue;
+        std::unique_ptr<SocketAddress[]> listed;
+        int32_t count = 0;
+        if (!lister.listInterfaceAddresses(family, listed, count))
+            continue;
+        for (int32_t i = 0; i < count; ++i) {
+            SocketAddress withPort;
+            withPort.copyWithPort(listed[i], port);
+            addresses.push_back(withPort);
+        }
+    }
+    if (m_owner != nullptr)
+        m_owner->sendPeerInfoCommand(announcedAddressTexts(addresses));
+}

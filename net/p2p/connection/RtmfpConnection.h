@@ -1,0 +1,170 @@
+// RtmfpConnection: runs one RTMFP protocol instance for a script
+// NetConnection whose URI uses "rtmfp:". It owns the UDP sockets (one per
+// family), the instance, the endpoint's identity and the flow metadata
+// codec, and runs all of them on the connection's network thread in a
+// select loop; script stays on the main thread.
+//
+// Three ways across: posted jobs (main to network thread, fire and
+// forget), synchronous calls (the main thread waits while the network
+// thread runs one function between two waits, so library state is only
+// ever touched there) and connection events (network to main thread,
+// through the owner).
+//
+// One object serves every connect of its NetConnection: a reconnect after
+// a close makes a new instance under the same identity.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/p2p/rtmfp/FlowListener.h"
+#include "net/p2p/rtmfp/OneShotTimer.h"
+#include "net/p2p/rtmfp/RtmfpPlatform.h"
+#include "net/socket/PlatformUdpSocket.h"
+#include "net/socket/SocketSelector.h"
+
+class P2PCryptoAdapter;
+class P2PFlowMetadataCodec;
+class RtmfpConnectionOwner;
+class RtmfpInstance;
+
+class RtmfpConnection final : public RtmfpPlatform {
+public:
+    enum State : int { kIdle = 0, kOpen = 1, kClosing = 2, kClosed = 3 };
+    static constexpr uint32_t kAnnounceDelayMs = 5000;
+    static constexpr int32_t kDatagramLimit = 5000;
+    static constexpr uint32_t kPeerSilenceTimeoutMs = 45000;
+    static constexpr uint32_t kKeepaliveIdleMs = 20000;
+
+    RtmfpConnection();
+    ~RtmfpConnection() override;
+    RtmfpConnection(const RtmfpConnection&) = delete;
+    RtmfpConnection& operator=(const RtmfpConnection&) = delete;
+
+    // Where the sockets bind: the wildcard addresses unless a test names
+    // others (null restores the wildcard of that family).
+    static void setBindAddresses(const char* ipv4, const char* ipv6);
+
+    void attach(RtmfpConnectionOwner* owner) { m_owner = owner; }
+    // Connection thread: 1 started (runEventLoop follows on the same
+    // thread), 0 failed. A second connect while open answers 1.
+    int connectRtmfp(const std::string& host, int32_t port, const std::string& uri);
+    // Connection thread, until closed: 0 after an orderly close, -1 after
+    // a wait error.
+    int runEventLoop();
+    // Main thread: closes an open connection and waits until every session
+    // is gone.
+    void shutdownRtmfp();
+    // Any thread: the network thread pumps queued outgoing messages.
+    void kickSessions();
+    // Any thread: announce the addresses again within 5 s; announcements
+    // asked for meanwhile fold into that one.
+    void scheduleAnnounce();
+    // Main thread: the "setPeerInfo" command through the owner.
+    void sendPeerInfo();
+    // Main thread, synchronous: empty when the call cannot run.
+    std::string getNearIdText();
+    std::string getFarIdText();
+    // Any thread: queues the job for the network thread.
+    void postJob(std::function<void()> job);
+    // Main thread: runs `call` on the network thread and waits for it;
+    // false (without running it) unless the connection is open.
+    bool runOnNetworkThread(const std::function<void()>& call);
+
+    int state() const { return m_state.load(); }
+    bool isServerless() const { return m_serverless.load(); }
+    bool connectAcknowledged() const { return m_connectAcknowledged.load(); }
+    // The unicast sockets' local ports (0 when not open); for tests.
+    int32_t localPort(int family) const;
+
+    // ---- RtmfpPlatform (network thread) ----
+    uint32_t currentTimeMs() override { return m_loopTimeMs; }
+    bool postEvent(int type, P2PObject* object) override;
+    void setInterfaceBlocked(uint32_t interfaceKind) override;
+    void sendDatagram(const uint8_t* bytes, uint32_t length, const RtmfpAddress& address,
+                      uint32_t interfaceKind) override;
+    void instanceClosed() override;
+
+private:
+    struct Job {
+        bool isCallback = false;
+        std::function<void()> callback;
+        int eventKind = 0;
+        P2PObject* eventObject = nullptr;
+    };
+    // The flow and session callbacks of the instance.
+    class Delegate final : public FlowListener {};
+
+    static void onAnnounceTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    void onConnectAcknowledged();
+    void closeRtmfp();
+    void teardownRtmfp();
+    void openSockets();
+    void receiveDatagram(PlatformUdpSocket& socket, int interfaceId);
+    void pumpSessions();
+    void runOneJob();
+    void takeCall();
+    bool takeJob(Job& out);
+    void enqueue(Job job);
+    uint32_t now() const;
+
+    RtmfpConnectionOwner* m_owner = nullptr;
+    std::atomic<int> m_state{kIdle};
+    std::atomic<bool> m_serverless{false};
+    int m_interfaceIdIPv4 = 0;
+    int m_interfaceIdIPv6 = 0;
+    bool m_blockedIPv4 = false;
+    bool m_blockedIPv6 = false;
+    bool m_blockedRelay = false;
+    std::atomic<bool> m_sessionUp{false};
+    std::atomic<bool> m_connectAcknowledged{false};
+    uint32_t m_loopTimeMs = 0;
+    // Set from a schedule until the announce timer fires.
+    std::atomic<bool> m_announcePending{false};
+    OneShotTimer m_announceTimer;
+
+    Delegate m_delegate;
+    P2PCryptoAdapter* m_identity;
+    P2PFlowMetadataCodec* m_metadataCodec;
+    RtmfpInstance* m_instance = nullptr;
+
+    // The sockets' local ports, for the main thread (0 while closed).
+    std::atomic<int32_t> m_portIPv4{0};
+    std::atomic<int32_t> m_portIPv6{0};
+    PlatformUdpSocket m_socketIPv4;
+    PlatformUdpSocket m_socketIPv6;
+    SocketWakePipe m_closeEvent;
+    SocketWakePipe m_jobEvent;
+    SocketWakePipe m_sessionKickEvent;
+    SocketWakePipe m_callEvent;
+    SocketSelectSource m_watchIPv4;
+    SocketSelectSource m_watchIPv6;
+    // No relay socket yet: its watch stays empty.
+    SocketSelectSource m_watchRelay;
+    // In the order of preference when several are ready at once.
+    std::vector<SocketSelectSourceBase*> m_waitList;
+
+    std::mutex m_jobsLock;
+    std::deque<Job> m_jobs;
+
+    // The synchronous call: the caller's function, whether the loop still
+    // answers, and the reply. Under m_callLock.
+    std::mutex m_callLock;
+    std::condition_variable m_replied;
+    const std::function<void()>* m_call = nullptr;
+    bool m_callDone = false;
+    bool m_callRan = false;
+    bool m_loopAnswers = false;
+    std::string m_nearPeerIdText;
+
+    // Closing: shutdownRtmfp waits here for instanceClosed.
+    std::mutex m_closeLock;
+    std::condition_variable m_closedSignal;
+};
