@@ -63,6 +63,8 @@ NetStreamEngine::~NetStreamEngine() {
     m_control.reset();
     MediaMessage::release(m_endDataMessage);
     m_component->release();
+    for (MediaSample* sample : m_pendingSamples)
+        sample->release();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
@@ -135,6 +137,12 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
             m_control.reset();
         m_videoCodecId.store(kNoTrack);
         m_audioCodecByte.store(kNoTrack);
+        m_pendingVideoCodec.store(kNoTrack);
+        m_pendingAudioFlags.store(kNoTrack);
+        m_playbackComplete.store(false);
+        m_setupPending.store(true);
+        for (MediaSample* sample : std::exchange(m_pendingSamples, {}))
+            sample->release();
         m_pendingStartTime.store(-1);
         m_lastAudioFedTime.store(-1);
         m_lastVideoFedTime.store(-1);
@@ -161,6 +169,7 @@ void NetStreamEngine::clearPlayFlags() {
     m_lastAudioFedTime.store(-1);
     m_lastVideoFedTime.store(-1);
     m_serverStopped = false;
+    m_playbackComplete.store(false);
     m_buffer.clearEndOfStream();
 }
 
@@ -212,6 +221,7 @@ void NetStreamEngine::setBufferTime(uint32_t ms) {
         m_bufferTime = ms;
         applyBufferTime(ms, false);
     }
+    recomputeDecoderBufferTime();
     if (m_connection != nullptr)
         sendBufferLength();
 }
@@ -443,9 +453,13 @@ void NetStreamEngine::advanceTime() {
 }
 
 void NetStreamEngine::consumePlayed() {
-    // Nothing decodes: what the clock has passed is done with.
+    // What the clock has passed goes to the component.
     if (!m_buffer.clockRunning())
         return;
+    // A pipeline not yet set up takes nothing.
+    if (m_pipelineFactory != nullptr && m_setupPending.load())
+        return;
+    flushPendingSamples();
     const double playedMs = m_time * 1000;
     for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
         CriticalSectionHolder hold(&m_buffer.lock());
@@ -518,6 +532,8 @@ int NetStreamEngine::process() {
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();
+    if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
+        setupDecoder();
     advanceTime();
     consumePlayed();
     deliverEnd();

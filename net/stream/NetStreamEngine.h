@@ -36,6 +36,7 @@
 #include "net/stream/rtmp/MessageChannel.h"
 
 class MediaMessage;
+class MediaSample;
 class StreamControl;
 class MicrophoneInstance;
 class VideoSourceLink;
@@ -175,6 +176,25 @@ public:
 
     // The component the played samples go to (the engine keeps a count).
     void setMediaComponent(MediaComponent* component);
+    // ---- Decoder setup (NetStreamDecoderSetup.cpp) ----
+    // What builds the stream's decoding pipeline (the player's media
+    // side). With one, each play sets its component up from the queued
+    // media once the buffer allows; without, the component given stays and
+    // takes the samples unopened.
+    using PipelineFactory = MediaComponent* (*)();
+    void setPipelineFactory(PipelineFactory factory) { m_pipelineFactory = factory; }
+    bool decoderSetupPending() const { return m_setupPending.load(); }
+    // The decoder's own share of the buffer time, told to the component.
+    uint32_t decoderBufferTime() const { return m_decoderBufferTime.load(); }
+    // The first audio byte (or kNoTrack) the decoder was set up with.
+    int32_t pendingAudioFlags() const { return m_pendingAudioFlags.load(); }
+    int32_t pendingVideoCodec() const { return m_pendingVideoCodec.load(); }
+    OutputFormat outputFormat() const {
+        CriticalSectionHolder hold(&m_stateLock);
+        return m_outputFormat;
+    }
+    // The stream ended: no codecs at setup, or its end was reached.
+    bool playbackComplete() const { return m_playbackComplete.load(); }
     MediaComponent* mediaComponent() const { return m_component; }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
@@ -312,7 +332,7 @@ private:
     int32_t contentVersion() override { return m_contentVersion; }
     int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
     int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }
-    bool playbackCompleted() override { return false; }
+    bool playbackCompleted() override { return m_playbackComplete.load(); }
     double timeSeconds() override { return m_time; }
     bool timeJumpPending() override { return m_timeJumpPending.load(); }
     int32_t pendingStartTime() override { return m_pendingStartTime.load(); }
@@ -354,11 +374,19 @@ private:
     void consumeArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
+    // Decoder setup: whether the queued media allow it now, the setup
+    // itself (main thread, no lock held), and a play that cannot decode.
+    bool decoderMayStart();
+    void setupDecoder();
+    void failPlayback();
+    void recomputeDecoderBufferTime();
+    // Samples that go before any further message (markers, configurations).
+    void flushPendingSamples();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
     // buffer's lock.
-    PlatformCriticalSection m_stateLock;
+    mutable PlatformCriticalSection m_stateLock;
     ChannelLink m_channelLink{this};
     // Meters: all, audio, video, data.
     PlatformCriticalSection m_meterLock;
@@ -370,6 +398,14 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
+    PipelineFactory m_pipelineFactory = nullptr;
+    std::atomic<bool> m_setupPending{false};
+    std::atomic<uint32_t> m_decoderBufferTime{0};
+    std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
+    std::atomic<int32_t> m_pendingAudioFlags{kNoTrack};
+    std::atomic<bool> m_playbackComplete{false};
+    OutputFormat m_outputFormat;
+    std::vector<MediaSample*> m_pendingSamples;
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
     std::atomic<bool> m_paused{false};

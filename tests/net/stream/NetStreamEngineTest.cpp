@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
 #include "net/stream/StreamControl.h"
+#include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
 
 namespace {
@@ -420,6 +422,92 @@ TEST(NetStreamEngine, ClosingSendsCloseStreamAndDisposingDeletesTheStream) {
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0].text, "deleteStream");
     EXPECT_EQ(values[3].number, 3);
+}
+
+MediaMessage* audioAt(uint32_t time, uint8_t firstByte) {
+    MediaMessage* made = MediaMessage::create(5);
+    const uint8_t payload[5] = {firstByte, 0, 0, 0, 0};
+    made->setType(8);
+    made->append(payload, 5);
+    made->setTimestamp(time);
+    return made;
+}
+
+using stream_testing::TestMediaComponent;
+
+// A server stream playing through the test component, its video from 1000
+// ms every 100 ms and its audio from 1000 + `audioLate`, until the step
+// after the server said it started.
+struct DecodedPlay {
+    explicit DecodedPlay(int audioLate) {
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100) {
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+            engine.receiveMessage(audioAt(time + uint32_t(audioLate), 0x2E));
+        }
+        connection.now += 100;
+        engine.process();
+    }
+    ~DecodedPlay() { component->release(); }
+
+    FakeConnection connection;
+    NetStreamEngine engine{&connection};
+    TestMediaComponent* component = TestMediaComponent::make();
+};
+
+TEST(NetStreamEngine, TheDecoderIsSetUpWithTheQueuedCodecsAndTheDecoderBufferTime) {
+    DecodedPlay played(0);
+    EXPECT_FALSE(played.engine.decoderSetupPending());
+    EXPECT_EQ(played.component->opens, 1);
+    EXPECT_EQ(played.component->openedVideo, 2);
+    EXPECT_EQ(played.component->openedAudio, 0x20);
+    EXPECT_EQ(played.engine.pendingAudioFlags(), 0x2E);
+    EXPECT_EQ(played.engine.outputFormat().sampleRate, 44100u);
+    EXPECT_EQ(played.engine.decoderBufferTime(), 650u);
+    ASSERT_FALSE(played.component->bufferTimes.empty());
+    EXPECT_EQ(played.component->bufferTimes.back(), 650);
+    EXPECT_EQ(played.component->pauses, 1) << "told to wait while the buffer fills";
+}
+
+TEST(NetStreamEngine, AudioALittleLateStartsWithAnEndOfAudioAtTheVideoAndTooLateIsNoAudio) {
+    {
+        DecodedPlay played(200);
+        played.connection.now += 50;
+        played.engine.process();
+        const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
+        ASSERT_FALSE(samples.empty());
+        EXPECT_EQ(samples[0], (TestMediaComponent::Record{MediaSample::kEndOfAudio, 1000, MediaSample::kNone}));
+        EXPECT_EQ(played.engine.audioCodecByte(), 0x20);
+    }
+    {
+        DecodedPlay played(400);
+        EXPECT_EQ(played.engine.audioCodecByte(), 2048);
+        EXPECT_EQ(played.component->openedAudio, 2048);
+    }
+}
+
+TEST(NetStreamEngine, ADecoderThatCannotOpenFailsThePlay) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    component->failOpen = true;
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    const std::vector<std::string>& codes = engine.dispatchedCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
+    EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
+    EXPECT_EQ(engine.streamMode(), NetStreamEngine::kIdle);
+    component->release();
 }
 
 }  // namespace
