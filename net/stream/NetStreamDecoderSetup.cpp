@@ -127,6 +127,8 @@ void NetStreamEngine::flushPendingSamples() {
         MediaSample* sample = m_pendingSamples.front();
         if (m_component->pushSample(sample, 0) == 0)
             return;
+        if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
+            m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
         m_pendingSamples.erase(m_pendingSamples.begin());
         sample->release();
     }

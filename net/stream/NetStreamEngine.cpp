@@ -485,6 +485,8 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
         return;
     }
     MediaSample* sample = MediaSample::fromMessage(message);
+    if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
+        m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
     // A component that refuses a sample loses it: nothing waits for it.
     m_component->pushSample(sample, 0);
     sample->release();
@@ -492,6 +494,7 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
 
 void NetStreamEngine::setMediaComponent(MediaComponent* component) {
     component->addRef();
+    CriticalSectionHolder decode(&m_decodeLock);
     m_component->release();
     m_component = component;
 }

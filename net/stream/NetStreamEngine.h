@@ -32,6 +32,7 @@
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/rtmp/MessageChannel.h"
 
@@ -268,6 +269,27 @@ public:
         m_soundXform = xform;
     }
 
+    // ---- Stream sound (NetStreamSound.cpp) ----
+    // One hour of 44.1 kHz samples: the counters drop it, the clock base
+    // gains its milliseconds.
+    static constexpr int64_t kHourOfSamples = 158760000;
+    static constexpr int32_t kHourMs = 3600000;
+    // Audio this far from the clock moves the clock.
+    static constexpr int32_t kDriftToleranceMs = 50;
+    // The mixer channel playing the stream's audio (main thread; null
+    // detaches it). Its owner detaches it before it goes.
+    void setAudioChannel(StreamAudioChannel* channel);
+    // The mixer's pull (its thread): up to `frames` frames of PCM from the
+    // component into `buffer`; answers the frames produced. Keeps the play
+    // clock on the audio delivered and buffers again when the component
+    // runs dry near the buffer's end.
+    int32_t readStreamAudio(uint8_t* buffer, int32_t frames);
+    // The component's volume: the transform's volume scaled by the
+    // player's global volume (0..100), told when it changed or forced.
+    void pushVolume(bool force, int32_t globalVolume);
+    int64_t samplesDelivered() const { return m_samplesDelivered.load(); }
+    int32_t lastAudioReadTime() const { return m_lastAudioReadTime.load(); }
+
     // ---- Data messages ----
     // Replaces the copy of that message's raw bytes; then the script side's
     // cache is reset.
@@ -341,7 +363,7 @@ private:
     void noteRebuffer() override;
     void notePlayReported(bool started, bool stopped) override;
     void dispatchBufferStatus(const char* code, const char* description) override;
-    bool audioClock(int64_t*, int32_t*, bool*) override { return false; }
+    bool audioClock(int64_t* samplesPlayed, int32_t* lastPullMs, bool* drained) override;
     void resumeAudio() override {}
 
     // What the channels ask of the stream.
@@ -406,6 +428,16 @@ private:
     std::atomic<bool> m_playbackComplete{false};
     OutputFormat m_outputFormat;
     std::vector<MediaSample*> m_pendingSamples;
+    // Guards the component against the mixer's reads; taken before the
+    // state lock.
+    PlatformCriticalSection m_decodeLock;
+    std::atomic<StreamAudioChannel*> m_audioChannel{nullptr};
+    std::atomic<int64_t> m_samplesDelivered{0};
+    std::atomic<int32_t> m_lastAudioReadTime{0};
+    std::atomic<int32_t> m_lastAudioReadWall{-1};
+    // The last sample handed over was an end of audio.
+    std::atomic<bool> m_audioEndMarked{false};
+    int32_t m_lastVolume = -1;
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
     std::atomic<bool> m_paused{false};

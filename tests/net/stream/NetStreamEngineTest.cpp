@@ -510,4 +510,88 @@ TEST(NetStreamEngine, ADecoderThatCannotOpenFailsThePlay) {
     component->release();
 }
 
+// A mixer channel as the engine sees it: the test plays its samples.
+class FakeAudioChannel final : public StreamAudioChannel {
+public:
+    int64_t playedSamples() override { return played.load(); }
+    void subtractPlayedSamples(int64_t samples) override { played -= samples; }
+    int32_t formatFlags() override { return flags; }
+    void markStarved() override { starved = true; }
+    void markDrained() override { drained = true; }
+
+    std::atomic<int64_t> played{0};
+    int32_t flags = 0x0B;
+    bool starved = false;
+    bool drained = false;
+};
+
+// A decoded play with audio whose clock started at 1000 ms, its audio
+// read through a channel.
+struct HeardPlay {
+    HeardPlay() {
+        decoded.engine.setAudioChannel(&channel);
+        decoded.connection.now += 100;
+        decoded.engine.process();
+    }
+    ~HeardPlay() { decoded.engine.setAudioChannel(nullptr); }
+
+    FakeAudioChannel channel;
+    DecodedPlay decoded{0};
+    NetStreamEngine& engine = decoded.engine;
+    TestMediaComponent* component = decoded.component;
+};
+
+TEST(NetStreamEngine, HeardAudioCountsIn44kSamplesAndMovesTheClockOnlyPastTheDriftTolerance) {
+    const struct {
+        int32_t heardAt;
+        int32_t clockStart;
+    } cases[] = {{1000, 1000}, {950, 1000}, {949, 949}, {1051, 1051}};
+    for (const auto& c : cases) {
+        HeardPlay play;
+        play.component->audioTimeMs = c.heardAt;
+        std::vector<uint8_t> pcm(400);
+        EXPECT_EQ(play.engine.readStreamAudio(pcm.data(), 100), 100) << "22 kHz stereo 16-bit: 4 bytes a frame";
+        EXPECT_EQ(play.engine.samplesDelivered(), 200) << "2 samples of 44.1 kHz a frame";
+        EXPECT_EQ(play.engine.lastAudioReadTime(), c.heardAt);
+        EXPECT_EQ(play.engine.playbackBuffer().clockMediaStart(), c.clockStart) << c.heardAt;
+    }
+}
+
+TEST(NetStreamEngine, AfterAnHourTheSampleCountersWrapWithoutAJumpInTime) {
+    HeardPlay play;
+    play.channel.flags = 0x0F;
+    constexpr int32_t kFrames = 441000;  // 10 s at 44.1 kHz
+    play.component->audioTimeMs = 1000;
+    play.component->audioStepMs = 10000;
+    std::vector<uint8_t> pcm(size_t(kFrames) * 4);
+    for (int read = 0; read < 360; read++) {
+        ASSERT_EQ(play.engine.readStreamAudio(pcm.data(), kFrames), kFrames);
+        play.channel.played += kFrames;
+    }
+    EXPECT_EQ(play.engine.samplesDelivered(), NetStreamEngine::kHourOfSamples);
+    const int32_t before = play.engine.playbackBuffer().playTime();
+    ASSERT_EQ(play.engine.readStreamAudio(pcm.data(), kFrames), kFrames);
+    EXPECT_EQ(play.engine.samplesDelivered(), kFrames);
+    EXPECT_EQ(play.channel.played.load(), 0) << "the hour was played";
+    EXPECT_EQ(play.engine.playbackBuffer().clockMediaStart(), 1000 + NetStreamEngine::kHourMs);
+    EXPECT_EQ(play.engine.playbackBuffer().playTime(), before);
+}
+
+TEST(NetStreamEngine, ADrainedComponentEndsTheChannelAndTheVolumeFollowsTheGlobalVolume) {
+    HeardPlay play;
+    play.component->audioDry = true;
+    std::vector<uint8_t> pcm(400);
+    play.engine.decoderEvents().reportDrained();
+    EXPECT_EQ(play.engine.readStreamAudio(pcm.data(), 100), 0);
+    EXPECT_TRUE(play.channel.drained);
+    EXPECT_FALSE(play.channel.starved) << "nothing was heard yet";
+    SoundXform half;
+    half.volume = 50;
+    play.engine.setSoundXform(half);
+    play.engine.pushVolume(false, 80);
+    play.engine.pushVolume(false, 80);
+    play.engine.pushVolume(true, 80);
+    EXPECT_EQ(play.component->volumes, (std::vector<int32_t>{40, 40}));
+}
+
 }  // namespace

@@ -73,6 +73,16 @@ public:
         frame.height = frameHeight;
         return 1;
     }
+    // Fills the whole request (leaving its bytes) at `audioTimeMs`, which
+    // then moves on by `audioStepMs`; nothing while `audioDry`.
+    int readAudio(AudioReadRequest& request) override {
+        if (audioDry.load())
+            return 0;
+        request.produced = request.capacity;
+        request.mediaTimeMs = audioTimeMs.fetch_add(audioStepMs.load());
+        return 1;
+    }
+    void setVolume(int32_t volume) override { volumes.push_back(volume); }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
     void pause() override { pauses++; }
 
@@ -94,6 +104,10 @@ public:
     int32_t opens = 0;
     int32_t pauses = 0;
     std::vector<int32_t> bufferTimes;
+    std::vector<int32_t> volumes;
+    std::atomic<bool> audioDry{false};
+    std::atomic<int32_t> audioTimeMs{0};
+    std::atomic<int32_t> audioStepMs{0};
 
 private:
     static std::atomic<TestMediaComponent*>& next() {
