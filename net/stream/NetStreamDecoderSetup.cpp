@@ -96,6 +96,7 @@ void NetStreamEngine::setupDecoder() {
         failPlayback();
         return;
     }
+    releaseCurrentFrame();
     setMediaComponent(component);
     component->release();
     OutputFormat format = outputFormat();
@@ -109,11 +110,14 @@ void NetStreamEngine::setupDecoder() {
     }
     m_component->setBufferTime(int32_t(m_decoderBufferTime.load()));
     m_timeJumpPending.store(true);
+    m_lastFrameTime.store(-1);
+    m_needFirstFrame = true;
     if (m_bufferTime != 0)
         m_component->pause();
 }
 
 void NetStreamEngine::failPlayback() {
+    releaseCurrentFrame();
     MediaComponent* inert = MediaComponent::makeInert();
     setMediaComponent(inert);
     inert->release();

@@ -62,6 +62,7 @@ NetStreamEngine::~NetStreamEngine() {
         m_connection->removeStream(this);
     m_control.reset();
     MediaMessage::release(m_endDataMessage);
+    releaseCurrentFrame();
     m_component->release();
     for (MediaSample* sample : m_pendingSamples)
         sample->release();
@@ -521,12 +522,12 @@ int NetStreamEngine::process() {
         setBufferTime(m_minBufferTime);
     if (m_streamMode != kPlayingMode)
         return 0;
-    {
-        // Nothing is presented: the rate only runs down.
-        CriticalSectionHolder hold(&m_frameRateLock);
-        m_frameRate.update(false, connectionTime());
-    }
     if (directFeed()) {
+        {
+            // Nothing is presented: the rate only runs down.
+            CriticalSectionHolder hold(&m_frameRateLock);
+            m_frameRate.update(false, connectionTime());
+        }
         if (m_control)
             m_control->service();
         consumeArrivals();
@@ -535,6 +536,10 @@ int NetStreamEngine::process() {
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();
+    if (m_decoderEvents.failed.exchange(false)) {
+        failPlayback();
+        return 0;
+    }
     if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
     advanceTime();
@@ -546,7 +551,12 @@ int NetStreamEngine::process() {
         m_buffer.stopClock();
         pendTimeJump(int32_t(m_time * 1000));
     }
-    return 0;
+    const bool presented = presentFrame(int32_t(m_time * 1000));
+    {
+        CriticalSectionHolder hold(&m_frameRateLock);
+        m_frameRate.update(presented, connectionTime());
+    }
+    return presented ? 1 : 0;
 }
 
 // ---- Publishing ----

@@ -10,9 +10,10 @@
 // the transform of its voice frames) is set by tests and the stream and
 // read by the mixer's output thread and the audio queue's thread.
 //
-// Decoding is not built: the engine keeps the stream's time by the clock
-// and reports statuses; what the clock passed goes, as samples, to its
-// media component, the inert one until decoders exist (it takes nothing).
+// The engine keeps the stream's time by the clock and reports statuses;
+// what the clock passed goes, as samples, to its media component (set up
+// from the queued codecs when the engine has a pipeline), which hands back
+// the frame due at each step and PCM for the mixer's pulls.
 //
 // Locks: the state lock before the playback buffer's.
 #pragma once
@@ -217,8 +218,8 @@ public:
     bool isLive();
 
     // ---- Engine step (main thread) ----
-    // The buffer statuses, the time by the play clock. 1 when the display
-    // changed (never: nothing is presented).
+    // The buffer statuses, the decoder's setup, the time by the play clock
+    // and the frame due then. 1 when a new frame went on screen.
     int process();
     double time() const { return m_time; }
     int32_t streamMode() const { return m_streamMode; }
@@ -301,6 +302,8 @@ public:
     NetStreamInfoCache* infoCache() const { return m_infoCache; }
 
     // ---- Video (main thread only) ----
+    // The time of the frame last put on screen, -1 before one.
+    int32_t lastFrameTime() const { return m_lastFrameTime.load(); }
     // The decoded video size, 0 x 0 until a frame gave one.
     int32_t videoWidth() const { return m_videoWidth; }
     int32_t videoHeight() const { return m_videoHeight; }
@@ -396,6 +399,12 @@ private:
     void consumeArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
+    // Presentation (NetStreamPresentation.cpp): the frame due at `timeMs`
+    // goes on screen; true when a new one did.
+    bool presentFrame(int32_t timeMs);
+    // The frame on screen goes back to its component.
+    void releaseCurrentFrame();
+    void dimensionChange(int32_t width, int32_t height);
     // Decoder setup: whether the queued media allow it now, the setup
     // itself (main thread, no lock held), and a play that cannot decode.
     bool decoderMayStart();
@@ -438,6 +447,11 @@ private:
     // The last sample handed over was an end of audio.
     std::atomic<bool> m_audioEndMarked{false};
     int32_t m_lastVolume = -1;
+    // The frame on screen, the component's until released.
+    FrameInfo m_currentFrame;
+    // The first decoded frame shows at once, buffering or not.
+    bool m_needFirstFrame = false;
+    std::atomic<int32_t> m_lastFrameTime{-1};
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
     std::atomic<bool> m_paused{false};

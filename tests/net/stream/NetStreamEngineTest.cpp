@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -43,7 +44,7 @@ public:
     void wakeEngine() override {}
     MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
 
-    int32_t now = 10000;
+    std::atomic<int32_t> now{10000};
     uint32_t capabilities = 0;
     std::vector<std::vector<uint8_t>> userControls;
     std::vector<std::vector<uint8_t>> connectionCommands;
@@ -436,17 +437,18 @@ MediaMessage* audioAt(uint32_t time, uint8_t firstByte) {
 using stream_testing::TestMediaComponent;
 
 // A server stream playing through the test component, its video from 1000
-// ms every 100 ms and its audio from 1000 + `audioLate`, until the step
-// after the server said it started.
+// ms every 100 ms and (with audio) its audio from 1000 + `audioLate`, until
+// the step after the server said it started.
 struct DecodedPlay {
-    explicit DecodedPlay(int audioLate) {
+    explicit DecodedPlay(int audioLate, bool withAudio = true) {
         TestMediaComponent::install(engine, component);
         engine.setBufferTime(1000);
         play(engine, "clip");
         engine.noteServerStart();
         for (uint32_t time = 1000; time <= 2200; time += 100) {
             engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
-            engine.receiveMessage(audioAt(time + uint32_t(audioLate), 0x2E));
+            if (withAudio)
+                engine.receiveMessage(audioAt(time + uint32_t(audioLate), 0x2E));
         }
         connection.now += 100;
         engine.process();
@@ -592,6 +594,62 @@ TEST(NetStreamEngine, ADrainedComponentEndsTheChannelAndTheVolumeFollowsTheGloba
     play.engine.pushVolume(false, 80);
     play.engine.pushVolume(true, 80);
     EXPECT_EQ(play.component->volumes, (std::vector<int32_t>{40, 40}));
+}
+
+TEST(NetStreamEngine, MixerPullsMeetTheEngineStepAndAComponentChange) {
+    HeardPlay play;
+    play.component->audioStepMs = 10;
+    std::atomic<bool> stop{false};
+    std::thread mixer([&] {
+        std::vector<uint8_t> pcm(4096);
+        for (int pull = 0; pull < 2000 && !stop.load(); pull++) {
+            play.engine.readStreamAudio(pcm.data(), 1024);
+            play.channel.played += 1024;
+        }
+    });
+    for (int step = 0; step < 50; step++) {
+        play.decoded.connection.now += 10;
+        play.engine.process();
+        if (step == 25) {
+            TestMediaComponent* next = TestMediaComponent::make();
+            play.engine.setMediaComponent(next);
+            next->release();
+        }
+    }
+    stop = true;
+    mixer.join();
+    EXPECT_GE(play.engine.time(), 1.0);
+}
+
+TEST(NetStreamEngine, FramesShowAtTheirTimesAndOnlyANewSizeIsADimensionChange) {
+    DecodedPlay played(0, false);
+    EXPECT_EQ(played.engine.lastFrameTime(), 1000) << "the first frame shows at once";
+    std::vector<int32_t> shown;
+    for (int step = 0; step < 6; step++) {
+        if (step == 4)
+            played.component->frameWidth = 640;
+        played.connection.now += 100;
+        if (played.engine.process() == 1)
+            shown.push_back(played.engine.lastFrameTime());
+        EXPECT_LE(played.engine.lastFrameTime(), int32_t(played.engine.time() * 1000 + 0.5));
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1100, 1200, 1300, 1400, 1500, 1600}));
+    const std::vector<std::string>& codes = played.engine.dispatchedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "NetStream.Video.DimensionChange"), 2);
+    EXPECT_EQ(played.engine.videoWidth(), 640);
+    EXPECT_EQ(played.engine.videoHeight(), 240);
+    EXPECT_EQ(played.component->releasedFrames, 6) << "each frame given back when the next shows";
+}
+
+TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
+    DecodedPlay played(0);
+    TestMediaComponent::fail(played.engine.decoderEvents(), 5);
+    played.connection.now += 100;
+    played.engine.process();
+    const std::vector<std::string>& codes = played.engine.dispatchedCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
+    EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A media component for tests: it records the samples it is handed and the
 // codecs it was opened with, hands out frames of a set size at the times of
-// its video samples, and on request refuses samples, fails to open, or
+// its video samples (each once), and on request refuses samples, fails to open, or
 // reports itself drained or failed through the engine's event sink. An
 // engine builds it through its pipeline factory: `install` makes the next
 // one the test's.
@@ -65,8 +65,9 @@ public:
         for (const Record& record : m_samples)
             if (record.kind == MediaSample::kVideo && int64_t(record.timestamp) <= timeMs)
                 due = &record;
-        if (due == nullptr)
+        if (due == nullptr || int64_t(due->timestamp) <= m_lastHanded)
             return 0;
+        m_lastHanded = due->timestamp;
         frame.time = due->timestamp;
         frame.bitmapSource = this;
         frame.width = frameWidth;
@@ -83,6 +84,7 @@ public:
         return 1;
     }
     void setVolume(int32_t volume) override { volumes.push_back(volume); }
+    void releaseFrame(FrameInfo&) override { releasedFrames++; }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
     void pause() override { pauses++; }
 
@@ -103,6 +105,7 @@ public:
     int32_t openedAudio = -1;
     int32_t opens = 0;
     int32_t pauses = 0;
+    int32_t releasedFrames = 0;
     std::vector<int32_t> bufferTimes;
     std::vector<int32_t> volumes;
     std::atomic<bool> audioDry{false};
@@ -121,6 +124,7 @@ private:
 
     std::mutex m_lock;
     std::vector<Record> m_samples;
+    int64_t m_lastHanded = -1;
 };
 
 }  // namespace stream_testing
