@@ -116,6 +116,18 @@ void NetStreamEngine::setupDecoder() {
         m_component->pause();
 }
 
+void NetStreamEngine::restartAfterCompletion() {
+    CriticalSectionHolder state(&m_stateLock);
+    CriticalSectionHolder buffer(&m_buffer.lock());
+    if (m_buffer.peekHead(MediaMessage::kKindAudio) == nullptr &&
+        m_buffer.peekHead(MediaMessage::kKindVideo) == nullptr)
+        return;
+    m_playbackComplete.store(false);
+    m_pendingVideoCodec.store(kNoTrack);
+    m_pendingAudioFlags.store(kNoTrack);
+    m_setupPending.store(true);
+}
+
 void NetStreamEngine::failPlayback() {
     releaseCurrentFrame();
     MediaComponent* inert = MediaComponent::makeInert();

@@ -540,6 +540,8 @@ int NetStreamEngine::process() {
         failPlayback();
         return 0;
     }
+    if (m_pipelineFactory != nullptr && m_playbackComplete.load())
+        restartAfterCompletion();
     if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
     advanceTime();

@@ -411,6 +411,8 @@ private:
     void setupDecoder();
     void failPlayback();
     void recomputeDecoderBufferTime();
+    // Media queued after the stream completed: the decoder is built again.
+    void restartAfterCompletion();
     // Samples that go before any further message (markers, configurations).
     void flushPendingSamples();
 

@@ -652,4 +652,38 @@ TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
     EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
 }
 
+TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    // Video of no codec and no audio: nothing to decode.
+    for (uint32_t time = 0; time <= 200; time += 100) {
+        MediaMessage* message = keyedVideo(time, 1);
+        message->data()[0] = 0x10;
+        engine.receiveMessage(message);
+    }
+    connection.now += 100;
+    engine.process();
+    EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Stop");
+    EXPECT_TRUE(engine.playbackComplete());
+    EXPECT_EQ(component->opens, 0);
+    for (int step = 0; step < 5; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    // Played dry, the stream buffers again: a longer buffer fills it.
+    for (uint32_t time = 300; time <= 8000; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 300 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    EXPECT_FALSE(engine.playbackComplete());
+    EXPECT_EQ(component->opens, 1);
+    EXPECT_EQ(component->openedVideo, 2);
+    component->release();
+}
+
 }  // namespace
