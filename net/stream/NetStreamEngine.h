@@ -353,7 +353,9 @@ private:
     bool hasProgressiveLoader() override { return false; }
     bool dataGenerationMode() override { return false; }
     bool audioDisabled() override { return false; }
-    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack; }
+    // The clock follows the audio only while a mixer channel plays it;
+    // without one the wall clock runs.
+    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr; }
     int32_t contentVersion() override { return m_contentVersion; }
     int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
     int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }

@@ -491,6 +491,17 @@ TEST(NetStreamEngine, AudioALittleLateStartsWithAnEndOfAudioAtTheVideoAndTooLate
     }
 }
 
+TEST(NetStreamEngine, WithoutAMixerChannelAStreamWithAudioRunsByTheWallClock) {
+    DecodedPlay played(0);
+    played.connection.now += 100;
+    played.engine.process();
+    const double before = played.engine.time();
+    EXPECT_GE(before, 1.0);
+    played.connection.now += 300;
+    played.engine.process();
+    EXPECT_NEAR(played.engine.time(), before + 0.3, 0.001);
+}
+
 TEST(NetStreamEngine, ADecoderThatCannotOpenFailsThePlay) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);
