@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "media/video/DecoderPipeline.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/MediaMessage.h"
@@ -44,10 +45,16 @@ std::string textOf(Nerith::TaggedValue value) {
                                         : std::string();
 }
 
+MediaComponent* makeStreamDecoderPipeline() {
+    return DecoderPipeline::make();
+}
+
 }  // namespace
 
 BoundNetStreamEngine::BoundNetStreamEngine(ScriptNetConnection* connection, NetStreamObject* object)
-    : NetStreamEngine(connection), m_object(object) {}
+    : NetStreamEngine(connection), m_object(object) {
+    setPipelineFactory(&makeStreamDecoderPipeline);
+}
 
 ScriptNetConnection* BoundNetStreamEngine::scriptConnection() const {
     return dynamic_cast<ScriptNetConnection*>(connection());

@@ -62,7 +62,10 @@ NetStreamEngine::~NetStreamEngine() {
         m_connection->removeStream(this);
     m_control.reset();
     MediaMessage::release(m_endDataMessage);
+    releaseCurrentFrame();
     m_component->release();
+    for (MediaSample* sample : m_pendingSamples)
+        sample->release();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
@@ -135,6 +138,12 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
             m_control.reset();
         m_videoCodecId.store(kNoTrack);
         m_audioCodecByte.store(kNoTrack);
+        m_pendingVideoCodec.store(kNoTrack);
+        m_pendingAudioFlags.store(kNoTrack);
+        m_playbackComplete.store(false);
+        m_setupPending.store(true);
+        for (MediaSample* sample : std::exchange(m_pendingSamples, {}))
+            sample->release();
         m_pendingStartTime.store(-1);
         m_lastAudioFedTime.store(-1);
         m_lastVideoFedTime.store(-1);
@@ -161,6 +170,7 @@ void NetStreamEngine::clearPlayFlags() {
     m_lastAudioFedTime.store(-1);
     m_lastVideoFedTime.store(-1);
     m_serverStopped = false;
+    m_playbackComplete.store(false);
     m_buffer.clearEndOfStream();
 }
 
@@ -212,6 +222,7 @@ void NetStreamEngine::setBufferTime(uint32_t ms) {
         m_bufferTime = ms;
         applyBufferTime(ms, false);
     }
+    recomputeDecoderBufferTime();
     if (m_connection != nullptr)
         sendBufferLength();
 }
@@ -443,9 +454,13 @@ void NetStreamEngine::advanceTime() {
 }
 
 void NetStreamEngine::consumePlayed() {
-    // Nothing decodes: what the clock has passed is done with.
+    // What the clock has passed goes to the component.
     if (!m_buffer.clockRunning())
         return;
+    // A pipeline not yet set up takes nothing.
+    if (m_pipelineFactory != nullptr && m_setupPending.load())
+        return;
+    flushPendingSamples();
     const double playedMs = m_time * 1000;
     for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
         CriticalSectionHolder hold(&m_buffer.lock());
@@ -471,6 +486,8 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
         return;
     }
     MediaSample* sample = MediaSample::fromMessage(message);
+    if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
+        m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
     // A component that refuses a sample loses it: nothing waits for it.
     m_component->pushSample(sample, 0);
     sample->release();
@@ -478,6 +495,7 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
 
 void NetStreamEngine::setMediaComponent(MediaComponent* component) {
     component->addRef();
+    CriticalSectionHolder decode(&m_decodeLock);
     m_component->release();
     m_component = component;
 }
@@ -504,12 +522,12 @@ int NetStreamEngine::process() {
         setBufferTime(m_minBufferTime);
     if (m_streamMode != kPlayingMode)
         return 0;
-    {
-        // Nothing is presented: the rate only runs down.
-        CriticalSectionHolder hold(&m_frameRateLock);
-        m_frameRate.update(false, connectionTime());
-    }
     if (directFeed()) {
+        {
+            // Nothing is presented: the rate only runs down.
+            CriticalSectionHolder hold(&m_frameRateLock);
+            m_frameRate.update(false, connectionTime());
+        }
         if (m_control)
             m_control->service();
         consumeArrivals();
@@ -518,6 +536,14 @@ int NetStreamEngine::process() {
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();
+    if (m_decoderEvents.failed.exchange(false)) {
+        failPlayback();
+        return 0;
+    }
+    if (m_pipelineFactory != nullptr && m_playbackComplete.load())
+        restartAfterCompletion();
+    if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
+        setupDecoder();
     advanceTime();
     consumePlayed();
     deliverEnd();
@@ -527,7 +553,12 @@ int NetStreamEngine::process() {
         m_buffer.stopClock();
         pendTimeJump(int32_t(m_time * 1000));
     }
-    return 0;
+    const bool presented = presentFrame(int32_t(m_time * 1000));
+    {
+        CriticalSectionHolder hold(&m_frameRateLock);
+        m_frameRate.update(presented, connectionTime());
+    }
+    return presented ? 1 : 0;
 }
 
 // ---- Publishing ----

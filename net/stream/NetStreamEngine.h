@@ -10,9 +10,10 @@
 // the transform of its voice frames) is set by tests and the stream and
 // read by the mixer's output thread and the audio queue's thread.
 //
-// Decoding is not built: the engine keeps the stream's time by the clock
-// and reports statuses; what the clock passed goes, as samples, to its
-// media component, the inert one until decoders exist (it takes nothing).
+// The engine keeps the stream's time by the clock and reports statuses;
+// what the clock passed goes, as samples, to its media component (set up
+// from the queued codecs when the engine has a pipeline), which hands back
+// the frame due at each step and PCM for the mixer's pulls.
 //
 // Locks: the state lock before the playback buffer's.
 #pragma once
@@ -32,10 +33,12 @@
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/rtmp/MessageChannel.h"
 
 class MediaMessage;
+class MediaSample;
 class StreamControl;
 class MicrophoneInstance;
 class VideoSourceLink;
@@ -175,6 +178,25 @@ public:
 
     // The component the played samples go to (the engine keeps a count).
     void setMediaComponent(MediaComponent* component);
+    // ---- Decoder setup (NetStreamDecoderSetup.cpp) ----
+    // What builds the stream's decoding pipeline (the player's media
+    // side). With one, each play sets its component up from the queued
+    // media once the buffer allows; without, the component given stays and
+    // takes the samples unopened.
+    using PipelineFactory = MediaComponent* (*)();
+    void setPipelineFactory(PipelineFactory factory) { m_pipelineFactory = factory; }
+    bool decoderSetupPending() const { return m_setupPending.load(); }
+    // The decoder's own share of the buffer time, told to the component.
+    uint32_t decoderBufferTime() const { return m_decoderBufferTime.load(); }
+    // The first audio byte (or kNoTrack) the decoder was set up with.
+    int32_t pendingAudioFlags() const { return m_pendingAudioFlags.load(); }
+    int32_t pendingVideoCodec() const { return m_pendingVideoCodec.load(); }
+    OutputFormat outputFormat() const {
+        CriticalSectionHolder hold(&m_stateLock);
+        return m_outputFormat;
+    }
+    // The stream ended: no codecs at setup, or its end was reached.
+    bool playbackComplete() const { return m_playbackComplete.load(); }
     MediaComponent* mediaComponent() const { return m_component; }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
@@ -196,8 +218,8 @@ public:
     bool isLive();
 
     // ---- Engine step (main thread) ----
-    // The buffer statuses, the time by the play clock. 1 when the display
-    // changed (never: nothing is presented).
+    // The buffer statuses, the decoder's setup, the time by the play clock
+    // and the frame due then. 1 when a new frame went on screen.
     int process();
     double time() const { return m_time; }
     int32_t streamMode() const { return m_streamMode; }
@@ -248,6 +270,27 @@ public:
         m_soundXform = xform;
     }
 
+    // ---- Stream sound (NetStreamSound.cpp) ----
+    // One hour of 44.1 kHz samples: the counters drop it, the clock base
+    // gains its milliseconds.
+    static constexpr int64_t kHourOfSamples = 158760000;
+    static constexpr int32_t kHourMs = 3600000;
+    // Audio this far from the clock moves the clock.
+    static constexpr int32_t kDriftToleranceMs = 50;
+    // The mixer channel playing the stream's audio (main thread; null
+    // detaches it). Its owner detaches it before it goes.
+    void setAudioChannel(StreamAudioChannel* channel);
+    // The mixer's pull (its thread): up to `frames` frames of PCM from the
+    // component into `buffer`; answers the frames produced. Keeps the play
+    // clock on the audio delivered and buffers again when the component
+    // runs dry near the buffer's end.
+    int32_t readStreamAudio(uint8_t* buffer, int32_t frames);
+    // The component's volume: the transform's volume scaled by the
+    // player's global volume (0..100), told when it changed or forced.
+    void pushVolume(bool force, int32_t globalVolume);
+    int64_t samplesDelivered() const { return m_samplesDelivered.load(); }
+    int32_t lastAudioReadTime() const { return m_lastAudioReadTime.load(); }
+
     // ---- Data messages ----
     // Replaces the copy of that message's raw bytes; then the script side's
     // cache is reset.
@@ -259,6 +302,8 @@ public:
     NetStreamInfoCache* infoCache() const { return m_infoCache; }
 
     // ---- Video (main thread only) ----
+    // The time of the frame last put on screen, -1 before one.
+    int32_t lastFrameTime() const { return m_lastFrameTime.load(); }
     // The decoded video size, 0 x 0 until a frame gave one.
     int32_t videoWidth() const { return m_videoWidth; }
     int32_t videoHeight() const { return m_videoHeight; }
@@ -308,11 +353,13 @@ private:
     bool hasProgressiveLoader() override { return false; }
     bool dataGenerationMode() override { return false; }
     bool audioDisabled() override { return false; }
-    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack; }
+    // The clock follows the audio only while a mixer channel plays it;
+    // without one the wall clock runs.
+    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr; }
     int32_t contentVersion() override { return m_contentVersion; }
     int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
     int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }
-    bool playbackCompleted() override { return false; }
+    bool playbackCompleted() override { return m_playbackComplete.load(); }
     double timeSeconds() override { return m_time; }
     bool timeJumpPending() override { return m_timeJumpPending.load(); }
     int32_t pendingStartTime() override { return m_pendingStartTime.load(); }
@@ -321,7 +368,7 @@ private:
     void noteRebuffer() override;
     void notePlayReported(bool started, bool stopped) override;
     void dispatchBufferStatus(const char* code, const char* description) override;
-    bool audioClock(int64_t*, int32_t*, bool*) override { return false; }
+    bool audioClock(int64_t* samplesPlayed, int32_t* lastPullMs, bool* drained) override;
     void resumeAudio() override {}
 
     // What the channels ask of the stream.
@@ -354,11 +401,27 @@ private:
     void consumeArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
+    // Presentation (NetStreamPresentation.cpp): the frame due at `timeMs`
+    // goes on screen; true when a new one did.
+    bool presentFrame(int32_t timeMs);
+    // The frame on screen goes back to its component.
+    void releaseCurrentFrame();
+    void dimensionChange(int32_t width, int32_t height);
+    // Decoder setup: whether the queued media allow it now, the setup
+    // itself (main thread, no lock held), and a play that cannot decode.
+    bool decoderMayStart();
+    void setupDecoder();
+    void failPlayback();
+    void recomputeDecoderBufferTime();
+    // Media queued after the stream completed: the decoder is built again.
+    void restartAfterCompletion();
+    // Samples that go before any further message (markers, configurations).
+    void flushPendingSamples();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
     // buffer's lock.
-    PlatformCriticalSection m_stateLock;
+    mutable PlatformCriticalSection m_stateLock;
     ChannelLink m_channelLink{this};
     // Meters: all, audio, video, data.
     PlatformCriticalSection m_meterLock;
@@ -370,6 +433,29 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
+    PipelineFactory m_pipelineFactory = nullptr;
+    std::atomic<bool> m_setupPending{false};
+    std::atomic<uint32_t> m_decoderBufferTime{0};
+    std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
+    std::atomic<int32_t> m_pendingAudioFlags{kNoTrack};
+    std::atomic<bool> m_playbackComplete{false};
+    OutputFormat m_outputFormat;
+    std::vector<MediaSample*> m_pendingSamples;
+    // Guards the component against the mixer's reads; taken before the
+    // state lock.
+    PlatformCriticalSection m_decodeLock;
+    std::atomic<StreamAudioChannel*> m_audioChannel{nullptr};
+    std::atomic<int64_t> m_samplesDelivered{0};
+    std::atomic<int32_t> m_lastAudioReadTime{0};
+    std::atomic<int32_t> m_lastAudioReadWall{-1};
+    // The last sample handed over was an end of audio.
+    std::atomic<bool> m_audioEndMarked{false};
+    int32_t m_lastVolume = -1;
+    // The frame on screen, the component's until released.
+    FrameInfo m_currentFrame;
+    // The first decoded frame shows at once, buffering or not.
+    bool m_needFirstFrame = false;
+    std::atomic<int32_t> m_lastFrameTime{-1};
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
     std::atomic<bool> m_paused{false};

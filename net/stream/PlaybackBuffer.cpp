@@ -579,3 +579,13 @@ void PlaybackBuffer::notifyStatus() {
     if (flush || stop)
         m_owner->dispatchBufferStatus("NetStream.Buffer.Flush", nullptr);
 }
+
+int32_t PlaybackBuffer::clockMediaStart() {
+    CriticalSectionHolder hold(&m_lock);
+    return m_clockMediaStart;
+}
+
+void PlaybackBuffer::shiftClockMediaStart(int32_t ms) {
+    CriticalSectionHolder hold(&m_lock);
+    m_clockMediaStart += ms;
+}

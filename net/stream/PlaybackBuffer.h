@@ -122,6 +122,10 @@ public:
     int32_t clockPosition();
     int32_t playTime();
     int32_t catchUpRate();
+    // The media time the clock started from; the audio moves it to stay
+    // on what was heard.
+    int32_t clockMediaStart();
+    void shiftClockMediaStart(int32_t ms);
 
     // Runs at most every 100 ms: the pending statuses, in their order.
     void notifyStatus();

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
 #include "net/stream/StreamControl.h"
+#include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
 
 namespace {
@@ -41,7 +44,7 @@ public:
     void wakeEngine() override {}
     MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
 
-    int32_t now = 10000;
+    std::atomic<int32_t> now{10000};
     uint32_t capabilities = 0;
     std::vector<std::vector<uint8_t>> userControls;
     std::vector<std::vector<uint8_t>> connectionCommands;
@@ -420,6 +423,278 @@ TEST(NetStreamEngine, ClosingSendsCloseStreamAndDisposingDeletesTheStream) {
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0].text, "deleteStream");
     EXPECT_EQ(values[3].number, 3);
+}
+
+MediaMessage* audioAt(uint32_t time, uint8_t firstByte) {
+    MediaMessage* made = MediaMessage::create(5);
+    const uint8_t payload[5] = {firstByte, 0, 0, 0, 0};
+    made->setType(8);
+    made->append(payload, 5);
+    made->setTimestamp(time);
+    return made;
+}
+
+using stream_testing::TestMediaComponent;
+
+// A server stream playing through the test component, its video from 1000
+// ms every 100 ms and (with audio) its audio from 1000 + `audioLate`, until
+// the step after the server said it started.
+struct DecodedPlay {
+    explicit DecodedPlay(int audioLate, bool withAudio = true) {
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100) {
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+            if (withAudio)
+                engine.receiveMessage(audioAt(time + uint32_t(audioLate), 0x2E));
+        }
+        connection.now += 100;
+        engine.process();
+    }
+    ~DecodedPlay() { component->release(); }
+
+    FakeConnection connection;
+    NetStreamEngine engine{&connection};
+    TestMediaComponent* component = TestMediaComponent::make();
+};
+
+TEST(NetStreamEngine, TheDecoderIsSetUpWithTheQueuedCodecsAndTheDecoderBufferTime) {
+    DecodedPlay played(0);
+    EXPECT_FALSE(played.engine.decoderSetupPending());
+    EXPECT_EQ(played.component->opens, 1);
+    EXPECT_EQ(played.component->openedVideo, 2);
+    EXPECT_EQ(played.component->openedAudio, 0x20);
+    EXPECT_EQ(played.engine.pendingAudioFlags(), 0x2E);
+    EXPECT_EQ(played.engine.outputFormat().sampleRate, 44100u);
+    EXPECT_EQ(played.engine.decoderBufferTime(), 650u);
+    ASSERT_FALSE(played.component->bufferTimes.empty());
+    EXPECT_EQ(played.component->bufferTimes.back(), 650);
+    EXPECT_EQ(played.component->pauses, 1) << "told to wait while the buffer fills";
+}
+
+TEST(NetStreamEngine, AudioALittleLateStartsWithAnEndOfAudioAtTheVideoAndTooLateIsNoAudio) {
+    {
+        DecodedPlay played(200);
+        played.connection.now += 50;
+        played.engine.process();
+        const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
+        ASSERT_FALSE(samples.empty());
+        EXPECT_EQ(samples[0], (TestMediaComponent::Record{MediaSample::kEndOfAudio, 1000, MediaSample::kNone}));
+        EXPECT_EQ(played.engine.audioCodecByte(), 0x20);
+    }
+    {
+        DecodedPlay played(400);
+        EXPECT_EQ(played.engine.audioCodecByte(), 2048);
+        EXPECT_EQ(played.component->openedAudio, 2048);
+    }
+}
+
+TEST(NetStreamEngine, WithoutAMixerChannelAStreamWithAudioRunsByTheWallClock) {
+    DecodedPlay played(0);
+    played.connection.now += 100;
+    played.engine.process();
+    const double before = played.engine.time();
+    EXPECT_GE(before, 1.0);
+    played.connection.now += 300;
+    played.engine.process();
+    EXPECT_NEAR(played.engine.time(), before + 0.3, 0.001);
+}
+
+TEST(NetStreamEngine, ADecoderThatCannotOpenFailsThePlay) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    component->failOpen = true;
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 0; time <= 300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    const std::vector<std::string>& codes = engine.dispatchedCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
+    EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
+    EXPECT_EQ(engine.streamMode(), NetStreamEngine::kIdle);
+    component->release();
+}
+
+// A mixer channel as the engine sees it: the test plays its samples.
+class FakeAudioChannel final : public StreamAudioChannel {
+public:
+    int64_t playedSamples() override { return played.load(); }
+    void subtractPlayedSamples(int64_t samples) override { played -= samples; }
+    int32_t formatFlags() override { return flags; }
+    void markStarved() override { starved = true; }
+    void markDrained() override { drained = true; }
+
+    std::atomic<int64_t> played{0};
+    int32_t flags = 0x0B;
+    bool starved = false;
+    bool drained = false;
+};
+
+// A decoded play with audio whose clock started at 1000 ms, its audio
+// read through a channel.
+struct HeardPlay {
+    HeardPlay() {
+        decoded.engine.setAudioChannel(&channel);
+        decoded.connection.now += 100;
+        decoded.engine.process();
+    }
+    ~HeardPlay() { decoded.engine.setAudioChannel(nullptr); }
+
+    FakeAudioChannel channel;
+    DecodedPlay decoded{0};
+    NetStreamEngine& engine = decoded.engine;
+    TestMediaComponent* component = decoded.component;
+};
+
+TEST(NetStreamEngine, HeardAudioCountsIn44kSamplesAndMovesTheClockOnlyPastTheDriftTolerance) {
+    const struct {
+        int32_t heardAt;
+        int32_t clockStart;
+    } cases[] = {{1000, 1000}, {950, 1000}, {949, 949}, {1051, 1051}};
+    for (const auto& c : cases) {
+        HeardPlay play;
+        play.component->audioTimeMs = c.heardAt;
+        std::vector<uint8_t> pcm(400);
+        EXPECT_EQ(play.engine.readStreamAudio(pcm.data(), 100), 100) << "22 kHz stereo 16-bit: 4 bytes a frame";
+        EXPECT_EQ(play.engine.samplesDelivered(), 200) << "2 samples of 44.1 kHz a frame";
+        EXPECT_EQ(play.engine.lastAudioReadTime(), c.heardAt);
+        EXPECT_EQ(play.engine.playbackBuffer().clockMediaStart(), c.clockStart) << c.heardAt;
+    }
+}
+
+TEST(NetStreamEngine, AfterAnHourTheSampleCountersWrapWithoutAJumpInTime) {
+    HeardPlay play;
+    play.channel.flags = 0x0F;
+    constexpr int32_t kFrames = 441000;  // 10 s at 44.1 kHz
+    play.component->audioTimeMs = 1000;
+    play.component->audioStepMs = 10000;
+    std::vector<uint8_t> pcm(size_t(kFrames) * 4);
+    for (int read = 0; read < 360; read++) {
+        ASSERT_EQ(play.engine.readStreamAudio(pcm.data(), kFrames), kFrames);
+        play.channel.played += kFrames;
+    }
+    EXPECT_EQ(play.engine.samplesDelivered(), NetStreamEngine::kHourOfSamples);
+    const int32_t before = play.engine.playbackBuffer().playTime();
+    ASSERT_EQ(play.engine.readStreamAudio(pcm.data(), kFrames), kFrames);
+    EXPECT_EQ(play.engine.samplesDelivered(), kFrames);
+    EXPECT_EQ(play.channel.played.load(), 0) << "the hour was played";
+    EXPECT_EQ(play.engine.playbackBuffer().clockMediaStart(), 1000 + NetStreamEngine::kHourMs);
+    EXPECT_EQ(play.engine.playbackBuffer().playTime(), before);
+}
+
+TEST(NetStreamEngine, ADrainedComponentEndsTheChannelAndTheVolumeFollowsTheGlobalVolume) {
+    HeardPlay play;
+    play.component->audioDry = true;
+    std::vector<uint8_t> pcm(400);
+    play.engine.decoderEvents().reportDrained();
+    EXPECT_EQ(play.engine.readStreamAudio(pcm.data(), 100), 0);
+    EXPECT_TRUE(play.channel.drained);
+    EXPECT_FALSE(play.channel.starved) << "nothing was heard yet";
+    SoundXform half;
+    half.volume = 50;
+    play.engine.setSoundXform(half);
+    play.engine.pushVolume(false, 80);
+    play.engine.pushVolume(false, 80);
+    play.engine.pushVolume(true, 80);
+    EXPECT_EQ(play.component->volumes, (std::vector<int32_t>{40, 40}));
+}
+
+TEST(NetStreamEngine, MixerPullsMeetTheEngineStepAndAComponentChange) {
+    HeardPlay play;
+    play.component->audioStepMs = 10;
+    std::atomic<bool> stop{false};
+    std::thread mixer([&] {
+        std::vector<uint8_t> pcm(4096);
+        for (int pull = 0; pull < 2000 && !stop.load(); pull++) {
+            play.engine.readStreamAudio(pcm.data(), 1024);
+            play.channel.played += 1024;
+        }
+    });
+    for (int step = 0; step < 50; step++) {
+        play.decoded.connection.now += 10;
+        play.engine.process();
+        if (step == 25) {
+            TestMediaComponent* next = TestMediaComponent::make();
+            play.engine.setMediaComponent(next);
+            next->release();
+        }
+    }
+    stop = true;
+    mixer.join();
+    EXPECT_GE(play.engine.time(), 1.0);
+}
+
+TEST(NetStreamEngine, FramesShowAtTheirTimesAndOnlyANewSizeIsADimensionChange) {
+    DecodedPlay played(0, false);
+    EXPECT_EQ(played.engine.lastFrameTime(), 1000) << "the first frame shows at once";
+    std::vector<int32_t> shown;
+    for (int step = 0; step < 6; step++) {
+        if (step == 4)
+            played.component->frameWidth = 640;
+        played.connection.now += 100;
+        if (played.engine.process() == 1)
+            shown.push_back(played.engine.lastFrameTime());
+        EXPECT_LE(played.engine.lastFrameTime(), int32_t(played.engine.time() * 1000 + 0.5));
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{1100, 1200, 1300, 1400, 1500, 1600}));
+    const std::vector<std::string>& codes = played.engine.dispatchedCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "NetStream.Video.DimensionChange"), 2);
+    EXPECT_EQ(played.engine.videoWidth(), 640);
+    EXPECT_EQ(played.engine.videoHeight(), 240);
+    EXPECT_EQ(played.component->releasedFrames, 6) << "each frame given back when the next shows";
+}
+
+TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
+    DecodedPlay played(0);
+    TestMediaComponent::fail(played.engine.decoderEvents(), 5);
+    played.connection.now += 100;
+    played.engine.process();
+    const std::vector<std::string>& codes = played.engine.dispatchedCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
+    EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
+}
+
+TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    // Video of no codec and no audio: nothing to decode.
+    for (uint32_t time = 0; time <= 200; time += 100) {
+        MediaMessage* message = keyedVideo(time, 1);
+        message->data()[0] = 0x10;
+        engine.receiveMessage(message);
+    }
+    connection.now += 100;
+    engine.process();
+    EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Stop");
+    EXPECT_TRUE(engine.playbackComplete());
+    EXPECT_EQ(component->opens, 0);
+    for (int step = 0; step < 5; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    // Played dry, the stream buffers again: a longer buffer fills it.
+    for (uint32_t time = 300; time <= 8000; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 300 ? 1 : 2));
+    connection.now += 100;
+    engine.process();
+    EXPECT_FALSE(engine.playbackComplete());
+    EXPECT_EQ(component->opens, 1);
+    EXPECT_EQ(component->openedVideo, 2);
+    component->release();
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// Setting a stream's decoder up: the codecs found in the queued media, the
+// component that takes them, its opening, and the samples that must reach
+// it before the first message.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
+#include "net/stream/DecoderSetup.h"
+#include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
+#include "net/stream/NetStreamEngine.h"
+
+namespace {
+
+// Below this much queued the buffer must say more before a decoder opens.
+constexpr uint32_t kEnoughQueuedMs = 1999;
+constexpr uint32_t kLeastDirectQueuedMs = 49;
+// Said once per process.
+std::atomic<bool> s_conversionSaid{false};
+
+}  // namespace
+
+void NetStreamEngine::recomputeDecoderBufferTime() {
+    const uint32_t ms = decodersetup::decoderBufferTime(m_bufferTime);
+    m_decoderBufferTime.store(ms);
+    m_component->setBufferTime(int32_t(ms));
+}
+
+bool NetStreamEngine::decoderMayStart() {
+    // A server stream opens its decoder once the server said it started.
+    if (!hasProgressiveLoader() && !dataGenerationMode() && !m_serverStarted.load())
+        return false;
+    CriticalSectionHolder state(&m_stateLock);
+    CriticalSectionHolder buffer(&m_buffer.lock());
+    const double queued = std::max(m_buffer.durationQueued(MediaMessage::kKindAudio),
+                                   m_buffer.durationQueued(MediaMessage::kKindVideo));
+    const bool bothHeads =
+        m_buffer.peekHead(MediaMessage::kKindAudio) != nullptr && m_buffer.peekHead(MediaMessage::kKindVideo) != nullptr;
+    const bool anyHead =
+        m_buffer.peekHead(MediaMessage::kKindAudio) != nullptr || m_buffer.peekHead(MediaMessage::kKindVideo) != nullptr;
+    if (queued == 0)
+        // A lone message has no duration: the end or a full buffer lets it go.
+        return anyHead && (m_buffer.endOfStream() || !m_buffer.buffering());
+    const uint32_t b = std::max(m_buffer.bufferedLength(true), uint32_t(queued));
+    return (b > kEnoughQueuedMs || m_buffer.endOfStream() || bothHeads || !m_buffer.buffering()) &&
+           (b > kLeastDirectQueuedMs || !directFeed() || bothHeads);
+}
+
+void NetStreamEngine::setupDecoder() {
+    {
+        CriticalSectionHolder state(&m_stateLock);
+        CriticalSectionHolder buffer(&m_buffer.lock());
+        m_setupPending.store(false);
+        m_outputFormat = OutputFormat();
+        const MediaMessage* video = m_buffer.peekHead(MediaMessage::kKindVideo);
+        const MediaMessage* audio = m_buffer.peekHead(MediaMessage::kKindAudio);
+        if (video == nullptr && audio == nullptr && !m_buffer.endOfStream()) {
+            // Too little arrived to tell the codecs.
+            m_setupPending.store(true);
+            return;
+        }
+        if (video != nullptr) {
+            const int32_t codec = video->length() > 0 ? video->data()[0] & 0x0F : 0;
+            m_pendingVideoCodec.store(codec == 0 ? kNoTrack : codec);
+        }
+        const decodersetup::AudioChoice choice = decodersetup::chooseAudioFlags(audio, video);
+        m_pendingAudioFlags.store(choice.flags);
+        if (choice.endOfAudioAtVideo)
+            m_pendingSamples.push_back(MediaSample::make(MediaSample::kEndOfAudio, video->timestamp(), nullptr, 0));
+        m_audioCodecByte.store(choice.flags & 0xFFF0);
+        if (m_pendingVideoCodec.load() != kNoTrack)
+            m_videoCodecId.store(m_pendingVideoCodec.load());
+        if (choice.flags != kNoTrack)
+            decodersetup::formatFromAudioFlags(choice.flags, m_outputFormat);
+    }
+    recomputeDecoderBufferTime();
+    if (m_videoCodecId.load() == kNoTrack && m_audioCodecByte.load() == kNoTrack) {
+        m_playbackComplete.store(true);
+        dispatchStatus("NetStream.Play.Stop", "status", nullptr);
+        return;
+    }
+    MediaComponent* component = m_pipelineFactory();
+    CodecLists lists;
+    if (component != nullptr)
+        component->getCapabilities(lists);
+    const decodersetup::CodecSupport support =
+        decodersetup::checkCodecSupport(lists, m_videoCodecId.load(), m_audioCodecByte.load());
+    if (component != nullptr && !support.supported) {
+        component->release();
+        component = MediaComponent::makeInert();
+    }
+    if (support.convertAudio && !s_conversionSaid.exchange(true))
+        std::fprintf(stderr, "not built yet: converting a stream's audio to PCM; it opens with its own codec\n");
+    if (component == nullptr) {
+        failPlayback();
+        return;
+    }
+    releaseCurrentFrame();
+    setMediaComponent(component);
+    component->release();
+    OutputFormat format = outputFormat();
+    if (m_component->open(m_videoCodecId.load(), m_audioCodecByte.load(), format) == 0) {
+        failPlayback();
+        return;
+    }
+    {
+        CriticalSectionHolder state(&m_stateLock);
+        m_outputFormat = format;
+    }
+    m_component->setBufferTime(int32_t(m_decoderBufferTime.load()));
+    m_timeJumpPending.store(true);
+    m_lastFrameTime.store(-1);
+    m_needFirstFrame = true;
+    if (m_bufferTime != 0)
+        m_component->pause();
+}
+
+void NetStreamEngine::restartAfterCompletion() {
+    CriticalSectionHolder state(&m_stateLock);
+    CriticalSectionHolder buffer(&m_buffer.lock());
+    if (m_buffer.peekHead(MediaMessage::kKindAudio) == nullptr &&
+        m_buffer.peekHead(MediaMessage::kKindVideo) == nullptr)
+        return;
+    m_playbackComplete.store(false);
+    m_pendingVideoCodec.store(kNoTrack);
+    m_pendingAudioFlags.store(kNoTrack);
+    m_setupPending.store(true);
+}
+
+void NetStreamEngine::failPlayback() {
+    releaseCurrentFrame();
+    MediaComponent* inert = MediaComponent::makeInert();
+    setMediaComponent(inert);
+    inert->release();
+    close(false);
+    dispatchStatus("NetStream.Play.Failed", "error", nullptr);
+    dispatchStatus("NetStream.Play.Stop", "status", nullptr);
+}
+
+void NetStreamEngine::flushPendingSamples() {
+    while (!m_pendingSamples.empty()) {
+        MediaSample* sample = m_pendingSamples.front();
+        if (m_component->pushSample(sample, 0) == 0)
+            return;
+        if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
+            m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
+        m_pendingSamples.erase(m_pendingSamples.begin());
+        sample->release();
+    }
+}

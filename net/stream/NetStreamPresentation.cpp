@@ -1,0 +1,35 @@
+// Putting a stream's frames on screen: the frame due at the stream's time
+// is asked of the component each step, and a new size is reported once.
+#include "net/stream/NetStreamEngine.h"
+
+bool NetStreamEngine::presentFrame(int32_t timeMs) {
+    const bool ended = m_serverStopped.load();
+    if (m_bufferTime != 0 && m_buffer.buffering() && !ended && !m_needFirstFrame)
+        return false;
+    if (m_timeJumpPending.load() && m_pendingStartTime.load() < 0)
+        return false;
+    FrameInfo frame;
+    if (m_component->getFrame(timeMs, frame, m_needFirstFrame) == 0 || !frame.holdsFrame())
+        return false;
+    m_lastFrameTime.store(int32_t(frame.time));
+    m_needFirstFrame = false;
+    releaseCurrentFrame();
+    m_currentFrame = frame;
+    if (frame.width != m_videoWidth || frame.height != m_videoHeight)
+        dimensionChange(frame.width, frame.height);
+    return true;
+}
+
+void NetStreamEngine::releaseCurrentFrame() {
+    if (!m_currentFrame.holdsFrame())
+        return;
+    if (m_videoOutput)
+        m_videoOutput->dropCurrentFrame();
+    m_component->releaseFrame(m_currentFrame);
+    m_currentFrame = FrameInfo();
+}
+
+void NetStreamEngine::dimensionChange(int32_t width, int32_t height) {
+    setVideoSize(width, height);
+    dispatchStatus("NetStream.Video.DimensionChange", "status", nullptr);
+}

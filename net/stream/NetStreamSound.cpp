@@ -1,0 +1,96 @@
+// A stream's audio through the mixer: the mixer's pulls read PCM from the
+// component, keep the play clock on the audio heard and buffer again when
+// the component runs dry; the component plays at the stream's volume.
+#include <cstdlib>
+
+#include "net/stream/NetStreamEngine.h"
+
+namespace {
+
+// Bytes per frame by the flags' low two bits: 8-bit mono, 8-bit stereo,
+// 16-bit mono, 16-bit stereo.
+constexpr int32_t kFrameBytes[4] = {1, 2, 2, 4};
+// Below this much buffered a dry component means the stream ran out.
+constexpr uint32_t kStarvedBelowMs = 199;
+
+int32_t flagsOfFormat(const OutputFormat& format) {
+    int32_t rateBits = 12;
+    if (format.sampleRate == 5512 || format.sampleRate == 5513)
+        rateBits = 0;
+    else if (format.sampleRate == 11025)
+        rateBits = 4;
+    else if (format.sampleRate == 22050)
+        rateBits = 8;
+    return rateBits | (format.bytesPerSample != 1 ? 2 : 0) | (format.channels != 1 ? 1 : 0);
+}
+
+}  // namespace
+
+void NetStreamEngine::setAudioChannel(StreamAudioChannel* channel) {
+    CriticalSectionHolder decode(&m_decodeLock);
+    m_audioChannel.store(channel);
+    m_samplesDelivered.store(0);
+}
+
+bool NetStreamEngine::audioClock(int64_t* samplesPlayed, int32_t* lastPullMs, bool* drained) {
+    StreamAudioChannel* channel = m_audioChannel.load();
+    if (channel == nullptr)
+        return false;
+    *samplesPlayed = channel->playedSamples();
+    *lastPullMs = m_lastAudioReadWall.load();
+    *drained = m_decoderEvents.drained.load();
+    return true;
+}
+
+int32_t NetStreamEngine::readStreamAudio(uint8_t* buffer, int32_t frames) {
+    CriticalSectionHolder decode(&m_decodeLock);
+    if (frames <= 0 || m_paused.load() || m_timeJumpPending.load())
+        return 0;
+    StreamAudioChannel* channel = m_audioChannel.load();
+    const int32_t flags = channel != nullptr ? channel->formatFlags() : flagsOfFormat(outputFormat());
+    const int32_t frameBytes = kFrameBytes[flags & 3];
+    AudioReadRequest request{buffer, uint32_t(frames) * uint32_t(frameBytes), 0, 0};
+    const bool read = m_component->readAudio(request) != 0;
+    const int32_t produced = int32_t(request.produced / uint32_t(frameBytes));
+    if (read && produced > 0) {
+        m_lastAudioReadTime.store(request.mediaTimeMs);
+        m_lastAudioReadWall.store(nowMs());
+    }
+    if (channel == nullptr)
+        return produced;
+    if (produced > 0) {
+        const int32_t lastRead = m_lastAudioReadTime.load();
+        const int32_t drift =
+            m_buffer.clockMediaStart() + int32_t(m_samplesDelivered.load() * 10 / 441) - lastRead;
+        if (std::abs(drift) > kDriftToleranceMs && lastRead != 0)
+            m_buffer.shiftClockMediaStart(-drift);
+        const int shift = 3 - ((flags >> 2) & 3);
+        int64_t delivered = m_samplesDelivered.load() + (int64_t(produced) << shift);
+        if (delivered > kHourOfSamples) {
+            delivered -= kHourOfSamples;
+            channel->subtractPlayedSamples(kHourOfSamples);
+            m_buffer.shiftClockMediaStart(kHourMs);
+        }
+        m_samplesDelivered.store(delivered);
+        return produced;
+    }
+    if (m_lastAudioReadTime.load() != 0 && m_buffer.bufferTimeUnlocked() != 0 &&
+        m_buffer.bufferedLength(true) <= kStarvedBelowMs && !m_buffer.endOfStream() && !m_audioEndMarked.load()) {
+        m_buffer.enterBuffering();
+        channel->markStarved();
+        m_timeJumpPending.store(true);
+    }
+    if (m_decoderEvents.drained.load()) {
+        channel->markDrained();
+        m_lastAudioReadTime.store(m_lastAudioFedTime.load());
+    }
+    return produced;
+}
+
+void NetStreamEngine::pushVolume(bool force, int32_t globalVolume) {
+    const int32_t volume = soundXform().volume * globalVolume / 100;
+    if (volume == m_lastVolume && !force)
+        return;
+    m_component->setVolume(volume & 0xFF);
+    m_lastVolume = volume;
+}

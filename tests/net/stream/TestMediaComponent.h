@@ -1,0 +1,130 @@
+// A media component for tests: it records the samples it is handed and the
+// codecs it was opened with, hands out frames of a set size at the times of
+// its video samples (each once), and on request refuses samples, fails to open, or
+// reports itself drained or failed through the engine's event sink. An
+// engine builds it through its pipeline factory: `install` makes the next
+// one the test's.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "net/stream/MediaComponent.h"
+#include "net/stream/MediaSample.h"
+#include "net/stream/NetStreamEngine.h"
+
+namespace stream_testing {
+
+class TestMediaComponent final : public MediaComponent {
+public:
+    struct Record {
+        int32_t kind;
+        uint32_t timestamp;
+        int32_t sampleClass;
+        bool operator==(const Record&) const = default;
+    };
+
+    static TestMediaComponent* make() { return new TestMediaComponent(); }
+
+    // The engine's factory hands out `component` (a count is taken for it).
+    static void install(NetStreamEngine& engine, TestMediaComponent* component) {
+        component->addRef();
+        next().store(component);
+        engine.setPipelineFactory(&takeNext);
+    }
+
+    int getCapabilities(CodecLists& lists) override {
+        lists.videoCount = 0;
+        for (int32_t codec : {4, 5, 2, 2048, 3, 6, 7})
+            lists.video[lists.videoCount++] = codec;
+        lists.audioCount = 0;
+        for (int32_t word : {0x20, 0xa0, 0x00, 0x30, 2048})
+            lists.audio[lists.audioCount++] = word;
+        return 1;
+    }
+    int open(int32_t video, int32_t audio, OutputFormat& format) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        openedVideo = video;
+        openedAudio = audio;
+        opens++;
+        format.decoderKind = 1;
+        return failOpen ? 0 : 1;
+    }
+    int pushSample(MediaSample* sample, int) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (refuse.load())
+            return 0;
+        m_samples.push_back({sample->kind, sample->timestamp, sample->sampleClass});
+        return 1;
+    }
+    int getFrame(int32_t timeMs, FrameInfo& frame, bool) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const Record* due = nullptr;
+        for (const Record& record : m_samples)
+            if (record.kind == MediaSample::kVideo && int64_t(record.timestamp) <= timeMs)
+                due = &record;
+        if (due == nullptr || int64_t(due->timestamp) <= m_lastHanded)
+            return 0;
+        m_lastHanded = due->timestamp;
+        frame.time = due->timestamp;
+        frame.bitmapSource = this;
+        frame.width = frameWidth;
+        frame.height = frameHeight;
+        return 1;
+    }
+    // Fills the whole request (leaving its bytes) at `audioTimeMs`, which
+    // then moves on by `audioStepMs`; nothing while `audioDry`.
+    int readAudio(AudioReadRequest& request) override {
+        if (audioDry.load())
+            return 0;
+        request.produced = request.capacity;
+        request.mediaTimeMs = audioTimeMs.fetch_add(audioStepMs.load());
+        return 1;
+    }
+    void setVolume(int32_t volume) override { volumes.push_back(volume); }
+    void releaseFrame(FrameInfo&) override { releasedFrames++; }
+    void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
+    void pause() override { pauses++; }
+
+    // What the decoders would report.
+    static void drain(DecoderEventSink& sink) { sink.reportDrained(); }
+    static void fail(DecoderEventSink& sink, int32_t code) { sink.reportError(code); }
+
+    std::vector<Record> recorded() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_samples;
+    }
+
+    std::atomic<bool> refuse{false};
+    bool failOpen = false;
+    int32_t frameWidth = 320;
+    int32_t frameHeight = 240;
+    int32_t openedVideo = -1;
+    int32_t openedAudio = -1;
+    int32_t opens = 0;
+    int32_t pauses = 0;
+    int32_t releasedFrames = 0;
+    std::vector<int32_t> bufferTimes;
+    std::vector<int32_t> volumes;
+    std::atomic<bool> audioDry{false};
+    std::atomic<int32_t> audioTimeMs{0};
+    std::atomic<int32_t> audioStepMs{0};
+
+private:
+    static std::atomic<TestMediaComponent*>& next() {
+        static std::atomic<TestMediaComponent*> slot{nullptr};
+        return slot;
+    }
+    static MediaComponent* takeNext() {
+        TestMediaComponent* component = next().exchange(nullptr);
+        return component != nullptr ? component : MediaComponent::makeInert();
+    }
+
+    std::mutex m_lock;
+    std::vector<Record> m_samples;
+    int64_t m_lastHanded = -1;
+};
+
+}  // namespace stream_testing
