@@ -6,12 +6,10 @@
 #include <curl/curl.h>
 
 #include <string>
-#include <thread>
 
 #include "extensions/webview/WebViewLoader.h"
-#include "platform/ioskit/MainThreadQueue.h"
+#include "platform/ioskit/RunLoop.h"
 #include "platform/ioskit/WebView.h"
-#include "platform/ioskit/WorkerJobs.h"
 #include "tests/net/LoopbackHttpServer.h"
 
 namespace {
@@ -53,13 +51,20 @@ void BM_BareCurlPage(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCurlPage)->Unit(benchmark::kMillisecond);
 
-// Counts finished loads; a failed one ends the run.
+// Counts finished loads and stops the main run loop at each end; a failed
+// load ends the run.
 class FinishCounter final : public ioskit::WebViewDelegate {
 public:
     bool shouldStartLoad(ioskit::WebView&, const std::string&, ioskit::WebNavigationType) override { return true; }
     void didStartLoad(ioskit::WebView&) override {}
-    void didFinishLoad(ioskit::WebView&) override { finished++; }
-    void didFailLoad(ioskit::WebView&, const ioskit::WebError&) override { failed = true; }
+    void didFinishLoad(ioskit::WebView&) override {
+        finished++;
+        ioskit::mainRunLoop().stop();
+    }
+    void didFailLoad(ioskit::WebView&, const ioskit::WebError&) override {
+        failed = true;
+        ioskit::mainRunLoop().stop();
+    }
     int64_t finished = 0;
     bool failed = false;
 };
@@ -72,9 +77,9 @@ void BM_WebViewModelPage(benchmark::State& state) {
     view.setDelegate(&counter);
     for (auto _ : state) {
         view.loadRequest(url);
-        // The page loads on a worker: the queue turns until its answer ran.
-        while (ioskit::mainThreadQueue().runPending() > 0 || ioskit::workerJobsInFlight() > 0)
-            std::this_thread::yield();
+        // The page loads on a worker; the main run loop turns, as in the
+        // player, until the answer ran (or 10 s passed).
+        ioskit::mainRunLoop().runForMilliseconds(10000);
         if (counter.failed || view.stringByEvaluatingJavaScript("document.title") != "")
             state.SkipWithError("the page did not load");
     }

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const std::string url = "data:" + text;
-    const ioskit::WebLoadResult page = webviewloader::load(url);
+    const ioskit::WebLoadResult page = webviewloader::load(ioskit::WebLoadRequest{url, {}, nullptr});
     if (page.error.has_value()) {
         if (page.error->code != ioskit::kURLErrorBadURL)
             std::abort();

@@ -11,6 +11,14 @@ MainThreadQueue::~MainThreadQueue() {
 void MainThreadQueue::post(std::function<void()> task) {
     pthread_mutex_lock(&m_lock);
     m_tasks.push_back(std::move(task));
+    m_posted.signal();
+    pthread_mutex_unlock(&m_lock);
+}
+
+void MainThreadQueue::waitForTaskUntil(uint64_t deadlineMicroseconds) {
+    pthread_mutex_lock(&m_lock);
+    while (m_tasks.empty() && !m_posted.waitUntil(deadlineMicroseconds)) {
+    }
     pthread_mutex_unlock(&m_lock);
 }
 

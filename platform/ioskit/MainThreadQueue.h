@@ -6,8 +6,11 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+
+#include "platform/ioskit/TimedCondition.h"
 
 namespace ioskit {
 
@@ -25,10 +28,15 @@ public:
     // number of tasks run.
     int runPending();
     int pendingCount() const;
+    // On the main thread: returns once a task is queued or the installed
+    // clock reaches the deadline, so that a worker's answer runs as it comes
+    // rather than at the next timer or refresh.
+    void waitForTaskUntil(uint64_t deadlineMicroseconds);
 
 private:
     mutable pthread_mutex_t m_lock = PTHREAD_MUTEX_INITIALIZER;
     std::deque<std::function<void()>> m_tasks;
+    TimedCondition m_posted{&m_lock};
 };
 
 // The process's main-thread queue.

@@ -11,6 +11,22 @@
 
 namespace ioskit {
 
+namespace {
+
+// Sleeps until the deadline; on a clock that runs by itself a task posted
+// meanwhile ends the sleep early, so work handed back by another thread
+// waits for no timer or refresh. False when it ended early.
+bool sleepUntilTaskOr(Clock& clock, uint64_t deadlineMicroseconds) {
+    if (clock.standsStillUntilMoved()) {
+        clock.sleepUntil(deadlineMicroseconds);
+        return true;
+    }
+    mainThreadQueue().waitForTaskUntil(deadlineMicroseconds);
+    return clock.monotonicMicroseconds() >= deadlineMicroseconds;
+}
+
+}  // namespace
+
 void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
     Clock& clock = currentClock();
     m_stopRequested = false;
@@ -23,13 +39,13 @@ void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
         const uint64_t now = clock.monotonicMicroseconds();
         const uint64_t next = nextEvent();
         if (next > deadlineMicroseconds) {
-            if (now < deadlineMicroseconds)
-                clock.sleepUntil(deadlineMicroseconds);
+            if (now < deadlineMicroseconds && !sleepUntilTaskOr(clock, deadlineMicroseconds))
+                continue;
             mainThreadQueue().runPending();
             return;
         }
-        if (next > now)
-            clock.sleepUntil(next);
+        if (next > now && !sleepUntilTaskOr(clock, next))
+            continue;
         fireDueLinks(clock.monotonicMicroseconds());
         fireDueTimers(clock.monotonicMicroseconds());
     }

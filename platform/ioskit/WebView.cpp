@@ -206,6 +206,10 @@ void WebView::finishLoad(const std::string& url, WebLoadResult result, int32_t h
 }
 
 void WebView::show(Page page, int32_t historyIndex) {
+    // A loaded page is fetched again when revisited, so the one left keeps
+    // only its URL: the list does not hold every page's bytes.
+    if (m_index >= 0 && !m_history[size_t(m_index)].given)
+        std::string().swap(m_history[size_t(m_index)].body);
     if (historyIndex >= 0) {
         m_index = historyIndex;
         m_history[size_t(m_index)] = std::move(page);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/ioskit/Clock.h"
@@ -110,3 +111,20 @@ TEST(SystemVersionCompare, ComparesNumbersOneByOne) {
 }
 
 }  // namespace
+
+// On the system clock a task another thread posts ends the run loop's sleep:
+// a worker's answer does not wait for the next timer or for the deadline.
+TEST(RunLoopSystemClock, ATaskPostedByAnotherThreadWakesTheSleepingLoop) {
+    const uint64_t deadline = ioskit::deadlineAfterMilliseconds(60000);
+    bool ran = false;
+    std::thread worker([&ran] {
+        ioskit::performOnMainThread([&ran] {
+            ran = true;
+            ioskit::mainRunLoop().stop();
+        });
+    });
+    ioskit::mainRunLoop().runUntil(deadline);
+    worker.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(ioskit::currentClock().monotonicMicroseconds(), deadline) << "the loop slept to its deadline";
+}

@@ -89,6 +89,25 @@ TEST_F(WebViewTest, TheBackForwardListReloadsStringsFromTheirText) {
     EXPECT_EQ(view.requestURL(), "http://s1/") << "a stopped navigation never happens";
 }
 
+TEST_F(WebViewTest, ALoadedPageLeftBehindIsFetchedAgainWhenRevisited) {
+    int loads = 0;
+    ioskit::setWebLoader([&loads](const ioskit::WebLoadRequest& request) {
+        const std::string title = request.url + " " + std::to_string(++loads);
+        return ioskit::WebLoadResult{request.url, "text/html", "<title>" + title + "</title>", {}};
+    });
+    view.loadRequest("http://a/");
+    settle();
+    view.loadRequest("http://b/");
+    settle();
+    view.goBack();
+    settle();
+    EXPECT_EQ(view.stringByEvaluatingJavaScript("document.title"), "http://a/ 3")
+        << "the list keeps no bytes of a loaded page it left";
+    view.goForward();
+    settle();
+    EXPECT_EQ(view.stringByEvaluatingJavaScript("document.title"), "http://b/ 4");
+}
+
 TEST_F(WebViewTest, TheTitleIsTheTitleElementsTextInEitherCase) {
     const struct {
         const char* page;
