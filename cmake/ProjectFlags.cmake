@@ -100,10 +100,38 @@ endfunction()
 option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
 set(TEST_UNITY_BATCH 32 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
+
+# TEST_CXX_COMPILER compiles the test code (test binaries and their support
+# libraries) with another C++ compiler than the engine's, through a launcher
+# (cmake/compile-test-code). Unoptimised, most of a test batch's compile
+# time is code generation, which clang does in about half the time GCC
+# takes (a batch costs 35-40 % less); CI, which compiles every test once,
+# builds its Release tests with clang over GCC's optimised engine (.ci/run). Both compilers share the C++ ABI
+# and the standard library. The sanitizers' runtimes of two compilers do not
+# mix, so a sanitizer build keeps one compiler.
+set(TEST_CXX_COMPILER "" CACHE STRING "C++ compiler for the test code alone (empty: the build's compiler)")
+set(TEST_CODE_LAUNCHER "")
+if(TEST_CXX_COMPILER)
+  if(SANITIZE)
+    message(FATAL_ERROR "TEST_CXX_COMPILER cannot be combined with SANITIZE: the sanitizer runtimes of two compilers do not mix")
+  endif()
+  find_program(TEST_CXX_COMPILER_PATH NAMES ${TEST_CXX_COMPILER} NO_CACHE)
+  if(NOT TEST_CXX_COMPILER_PATH)
+    message(FATAL_ERROR "TEST_CXX_COMPILER: no compiler ${TEST_CXX_COMPILER} found")
+  endif()
+  set(TEST_CODE_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/compile-test-code ${TEST_CXX_COMPILER_PATH}
+    ${CMAKE_CXX_COMPILER_LAUNCHER} --)
+endif()
+function(compile_as_test_code target)
+  if(TEST_CODE_LAUNCHER)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${TEST_CODE_LAUNCHER}")
+  endif()
+endfunction()
 function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
+  compile_as_test_code(${target})
   if(SANITIZE)
     # Under AddressSanitizer, -O0 test code leaves copies of pointers on the
     # stack that the tests' scrubbing does not reach; the conservative stack
@@ -136,6 +164,7 @@ function(add_test_support_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} project_flags)
   target_compile_options(${name} PRIVATE -O0)
+  compile_as_test_code(${name})
 endfunction()
 
 # Collector stress runs. Each registered test binary runs once more with the

@@ -20,7 +20,7 @@
 #include "player/util/StringRep16.h"
 #include "tests/memory/GCTestSupport.h"
 
-class ScriptMember;
+struct ScriptMember;
 class ScriptObject;
 
 namespace legacy_testing {

@@ -82,9 +82,12 @@ TEST(FixedHeapRefCounted, ConcurrentReleasesDestroyExactlyOnce) {
     FixedCounted object;
     std::atomic<int> round{-1};
     std::atomic<int> done{0};
+    // The waits yield: with fewer cores than the three threads, a bare spin
+    // holds its core until the scheduler takes it away, for every round.
     auto releaser = [&] {
         for (int r = 0; r < kRounds; r++) {
             while (round.load() != r) {
+                std::this_thread::yield();
             }
             object.release();
             done++;
@@ -100,6 +103,7 @@ TEST(FixedHeapRefCounted, ConcurrentReleasesDestroyExactlyOnce) {
         done = 0;
         round = r;  // both threads release at once
         while (done.load() != 2) {
+            std::this_thread::yield();
         }
         if (object.destroyed != 1 || object.refCount() != 0)
             failures++;

@@ -30,8 +30,10 @@ protected:
 };
 
 TEST_F(GroupSpecifierTest, TheVersionOptionComesWithSwf18) {
-    for (const auto& [version, text] :
+    for (const auto& [version, expected] :
          {std::pair{17, "G:040e61626300"}, std::pair{18, "G:027f02040e61626300"}}) {
+        // A lambda cannot capture a structured binding under clang 14.
+        const char* const text = expected;
         withVersion(version, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
             const Raised error = raised(core, [&] {
                 const Nerith::TaggedValue spec = specifier(core, toplevel, "abc");

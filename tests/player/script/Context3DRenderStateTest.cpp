@@ -88,8 +88,11 @@ TEST_F(Context3DRenderStateTest, ProgramConstantsCountWholeRegisters) {
             static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(byteArrays->construct(0, argv)));
         bytes->store().setLength(32);
         for (const auto& [offset, registers] : {std::pair{32u, 0}, std::pair{0u, 3}, std::pair{0u, -1}}) {
+            // A lambda cannot capture a structured binding under clang 14.
+            const unsigned at = offset;
+            const int count = registers;
             const Raised refused = raised(core, [&] {
-                context->setProgramConstantsFromByteArray(vertex, 0, registers, bytes, offset);
+                context->setProgramConstantsFromByteArray(vertex, 0, count, bytes, at);
             });
             EXPECT_EQ(refused.id, 3669) << offset << " " << registers;
         }

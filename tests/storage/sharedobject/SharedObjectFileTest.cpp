@@ -30,7 +30,7 @@ TEST_F(SharedObjectFileTest, TheImageOfAnEmptyObject) {
 }
 
 TEST_F(SharedObjectFileTest, FilesOfOlderVersionsAndOtherCasesAreRead) {
-    withStore("app:/Game.swf", [this](CorePlayer& player) {
+    withStore("app:/Game.swf", [](CorePlayer& player) {
         PlayerSharedObject* object = getLocal(player, "score");
         ASSERT_NE(object, nullptr);
         object->reservedWord = 77;

@@ -55,17 +55,23 @@ void makeGradient(SceneDice& dice, RColor& fill, int32_t width, int32_t height) 
     for (int i = 0; i < stops.count; i++) {
         ratio = std::min(255, ratio + dice.below(120));
         stops.ratios[i] = uint8_t(ratio);
-        stops.colours[i] =
-            uint32_t(dice.chance(60) ? 255 : randomAlpha(dice)) << 24 | (dice.bits() & 0xFFFFFF);
+        // One draw a statement: the order of a call's arguments or an
+        // operator's operands is the compiler's, and the scenes must be
+        // the same from either compiler.
+        const uint32_t alpha = dice.chance(60) ? 255 : randomAlpha(dice);
+        stops.colours[i] = alpha << 24 | (dice.bits() & 0xFFFFFF);
     }
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
-    uint8_t mode = uint8_t(dice.below(3) << kSpreadShift | (dice.chance(20) ? kInterpolationLinearRgb : 0));
+    const int spread = dice.below(3);
+    uint8_t mode = uint8_t(spread << kSpreadShift | (dice.chance(20) ? kInterpolationLinearRgb : 0));
     bool linear = dice.chance(40);
     int32_t focal = dice.chance(40) ? dice.between(-300, 300) : 0;
     fill.setGradient(nullptr, linear, mode, focal, identity, stops);
     MATRIX& inverse = fill.gradientInverse();
-    inverse.setFixedScale(dice.between(60, 900) << 16, dice.between(60, 900) << 16);
+    const int32_t scaleY = dice.between(60, 900) << 16;
+    const int32_t scaleX = dice.between(60, 900) << 16;
+    inverse.setFixedScale(scaleX, scaleY);
     if (dice.chance(40)) {
         inverse.b.fixed = dice.between(-300, 300) << 16;
         inverse.c.fixed = dice.between(-300, 300) << 16;
