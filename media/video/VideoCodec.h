@@ -134,9 +134,6 @@ public:
     VideoSurface* textureCache() const { return m_textureCache.get(); }
     bool renderStatePending() const { return m_renderStatePending; }
     bool planeFailed() const { return m_planeFailed; }
-    // The texture cache's owner takes it (and the codec may ask for
-    // another): the codec tries the GPU output again.
-    std::unique_ptr<VideoSurface> takeTextureCache();
 
     // A renderState event waiting for the next frame.
     struct RenderStateNotice {

@@ -26,28 +26,28 @@ constexpr int32_t kGpuRenderKind = 2;
 // The plane's colour code for converted RGB pictures.
 constexpr int32_t kRgbColorCode = 6;
 // renderState statuses and the colour space of none.
-constexpr int32_t kStatusUnavailable = 0;
-constexpr int32_t kStatusSoftware = 1;
-constexpr int32_t kColorSpaceUnknown = 5;
+constexpr int32_t kVideoStatusUnavailable = 0;
+constexpr int32_t kVideoStatusSoftware = 1;
+constexpr int32_t kVideoColorSpaceUnknown = 5;
 
-coreplayer::View* viewOf(SObject* node) {
+coreplayer::View* videoViewOf(SObject* node) {
     DisplayList* list = node != nullptr ? node->getDisplayList() : nullptr;
     return list != nullptr ? list->view() : nullptr;
 }
 
-bool hasPixels(const SBitmapCore& bitmap) {
+bool bitmapHasPixels(const SBitmapCore& bitmap) {
     return bitmap.bits() != nullptr || bitmap.pixelBase() != nullptr;
 }
 
 // The colour-space index script reads for a plane's code.
-int32_t colorSpaceIndex(int32_t code) {
-    return (code >= 0 && code <= 3) || (code >= 16 && code <= 19) ? code : kColorSpaceUnknown;
+int32_t planeColorSpaceIndex(int32_t code) {
+    return (code >= 0 && code <= 3) || (code >= 16 && code <= 19) ? code : kVideoColorSpaceUnknown;
 }
 
 }  // namespace
 
 coreplayer::StageVideoEntry* VideoCodec::stageVideoOf(SObject* node) {
-    coreplayer::View* view = viewOf(node);
+    coreplayer::View* view = videoViewOf(node);
     return view != nullptr ? view->findStageVideo(node) : nullptr;
 }
 
@@ -59,7 +59,7 @@ int32_t VideoCodec::colorSpaceCode() const {
 VideoStagePlane* VideoCodec::planeOf(SObject* node) const {
     if (m_plane < 0)
         return nullptr;
-    coreplayer::View* view = viewOf(node);
+    coreplayer::View* view = videoViewOf(node);
     const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
     return context != nullptr ? context->videoPlane(m_plane) : nullptr;
 }
@@ -69,7 +69,7 @@ void VideoCodec::linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, 
         return;
     sv->plane = plane;
     sv->planeWriter = this;
-    if (coreplayer::View* view = viewOf(node))
+    if (coreplayer::View* view = videoViewOf(node))
         view->stageVideoChanged();
 }
 
@@ -89,21 +89,16 @@ void VideoCodec::releaseOwnPlane(SObject* node) {
     m_shownFrame = nullptr;
 }
 
-std::unique_ptr<VideoSurface> VideoCodec::takeTextureCache() {
-    m_stale = false;
-    return std::move(m_textureCache);
-}
-
 void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, bool useGpu, bool alpha,
                                  int32_t format) {
     if (node == nullptr)
         return;
     if (width > kLargestOutputSide || height > kLargestOutputSide) {
-        if (hasPixels(m_bitmap))
+        if (bitmapHasPixels(m_bitmap))
             m_bitmap.purge(false);
         return;
     }
-    coreplayer::View* view = viewOf(node);
+    coreplayer::View* view = videoViewOf(node);
     coreplayer::StageVideoEntry* sv = stageVideoOf(node);
     DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
     m_surfaceDropped = false;
@@ -111,7 +106,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
     // GPU texture cache.
     if (useGpu && view != nullptr && sv == nullptr) {
         if (!m_stale && context != nullptr && context->renderKind() == kGpuRenderKind) {
-            if (hasPixels(m_bitmap) || m_bitmap.format() != bmTexture || m_bitmap.width() != width ||
+            if (bitmapHasPixels(m_bitmap) || m_bitmap.format() != bmTexture || m_bitmap.width() != width ||
                 m_bitmap.height() != height) {
                 m_bitmap.purge(false);
                 m_bitmap.setup(bmTexture, width, height, nullptr, false, false);
@@ -132,7 +127,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
                     dispatchRenderState(node, sv);
                 return;
             }
-            // No frame texture: off the GPU until the cache is taken.
+            // No frame texture: the codec stays off the GPU.
             m_stale = true;
             m_gpuUnavailable = true;
             m_bitmap.purge(false);
@@ -215,7 +210,7 @@ bool VideoCodec::reallocateBitmap(SObject* node, int32_t width, int32_t height, 
                                   int32_t format) {
     const bool texture = m_bitmap.format() == bmTexture;
     const bool keep = m_bitmap.width() == width && m_bitmap.height() == height &&
-                      (hasPixels(m_bitmap) || (texture && !alpha)) && !(texture && !useGpu) &&
+                      (bitmapHasPixels(m_bitmap) || (texture && !alpha)) && !(texture && !useGpu) &&
                       m_bitmap.alphaPresent() == alpha;
     if (keep)
         return false;
@@ -240,7 +235,7 @@ bool VideoCodec::reallocateBitmap(SObject* node, int32_t width, int32_t height, 
 
 SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha) {
     configureOutput(node, width, height, stageVideoOf(node) != nullptr, alpha, bm32Bit);
-    if (m_bitmap.format() != bm32Bit || !hasPixels(m_bitmap) || m_bitmap.width() != width ||
+    if (m_bitmap.format() != bm32Bit || !bitmapHasPixels(m_bitmap) || m_bitmap.width() != width ||
         m_bitmap.height() != height)
         return nullptr;
     return &m_bitmap;
@@ -273,7 +268,7 @@ void VideoCodec::presentOnPlane(SObject* node) {
     if (m_shownFrame != nullptr && m_shownFrame != frame)
         plane->releaseFrame(m_shownFrame);
     m_shownFrame = frame;
-    if (coreplayer::View* view = viewOf(node))
+    if (coreplayer::View* view = videoViewOf(node))
         view->stageVideoChanged();
 }
 
@@ -282,7 +277,7 @@ bool VideoCodec::preferGpuFrames(int32_t width, int32_t height, SObject* node) {
         return true;
     int32_t stageWidth = 0;
     int32_t stageHeight = 0;
-    if (const coreplayer::View* view = viewOf(node))
+    if (const coreplayer::View* view = videoViewOf(node))
         view->getStageViewPixelSize(&stageWidth, &stageHeight);
     const int64_t stage = int64_t(stageWidth) * stageHeight;
     m_preferGpuFrames = stage + stage / 10 < int64_t(width) * height;
@@ -292,7 +287,7 @@ bool VideoCodec::preferGpuFrames(int32_t width, int32_t height, SObject* node) {
 void VideoCodec::chooseDecoder(SObject* node, int32_t codecId) {
     if (node == nullptr)
         return;
-    coreplayer::View* view = viewOf(node);
+    coreplayer::View* view = videoViewOf(node);
     if (view != nullptr && view->existingDisplayContext() == nullptr)
         view->updateDisplay();
     // No display context or view client makes hardware decoders.
@@ -307,7 +302,7 @@ void VideoCodec::detach(SObject* node) {
 void VideoCodec::unlinkStageVideo(SObject* node, int32_t plane) {
     releaseOwnPlane(node);
     m_planeFailed = false;
-    coreplayer::View* view = viewOf(node);
+    coreplayer::View* view = videoViewOf(node);
     if (view == nullptr)
         return;
     bool unlinked = false;
@@ -331,13 +326,13 @@ bool VideoCodec::describeForScript(SObject* node, std::string& out) const {
 }
 
 void VideoCodec::tellStageVideo(SObject* node) {
-    if (coreplayer::View* view = viewOf(node))
+    if (coreplayer::View* view = videoViewOf(node))
         view->stageVideoChanged();
     RenderStateNotice notice;
     notice.stageVideo = true;
     const VideoStagePlane* plane = planeOf(node);
-    notice.status = plane != nullptr ? kStatusSoftware : kStatusUnavailable;
-    notice.colorSpace = plane != nullptr ? colorSpaceIndex(plane->colorCode()) : kColorSpaceUnknown;
+    notice.status = plane != nullptr ? kVideoStatusSoftware : kVideoStatusUnavailable;
+    notice.colorSpace = plane != nullptr ? planeColorSpaceIndex(plane->colorCode()) : kVideoColorSpaceUnknown;
     notice.hasDescription = describeForScript(node, notice.description);
     queueRenderState(node, notice);
 }
@@ -352,7 +347,7 @@ void VideoCodec::dispatchRenderState(SObject* node, coreplayer::StageVideoEntry*
     if (node->scriptObject() == nullptr)
         return;
     RenderStateNotice notice;
-    notice.status = kStatusSoftware;
+    notice.status = kVideoStatusSoftware;
     notice.hasDescription = describeForScript(node, notice.description);
     queueRenderState(node, notice);
 }

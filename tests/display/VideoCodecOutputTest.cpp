@@ -1,17 +1,24 @@
 // Where a codec's frames go on a cpu-mode view: the share of the stage
 // view above which frames are handed out unconverted, a frame too large to
-// show, and a stage video's host on a context without planes, whose
-// StageVideo hears that the video is unavailable, after the frame.
+// show, a stage video's host on a context without planes, whose
+// StageVideo hears that the video is unavailable, after the frame, and
+// the decoder choice a codec made with a node logs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "display/SObjectAuxiliaryData.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "settings/PlayerLog.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -114,6 +121,32 @@ TEST_F(VideoCodecOutputTest, AStageVideoHostWithoutAPlaneHearsUnavailableAfterTh
         EXPECT_EQ(next->noticeNode(), nullptr);
         videos.dropRenderStates();
     });
+}
+
+TEST_F(VideoCodecOutputTest, ACodecMadeWithANodeLogsTheSoftwareDecoderOnce) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("video-decoder-log-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const uint32_t mask = playerLogMask();
+    setPlayerLogMask(1u << kExternalVideoLog);
+    setPlayerLogFolder(folder.c_str());
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        HeadlessViewClient client(64, 48);
+        coreplayer::View view(&list, &client);
+        SorensonVideoCodec* placed = nullptr;
+        SObject* node = placedVideo(content, list, player, placed);
+        // As every creator makes them: no node, no line.
+        SorensonVideoCodec{player.videoActivity(), 0};
+        SorensonVideoCodec{player.videoActivity(), 0, node};
+        EXPECT_NE(view.existingDisplayContext(), nullptr) << "made for the choice";
+    });
+    setPlayerLogFolder(nullptr);
+    setPlayerLogMask(mask);
+    std::ifstream file(folder / "extvideo.txt", std::ios::binary);
+    const std::string logged{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(logged, "INFO: SW decoder(2) has been enabled\r\n");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace video_codec_output_test

@@ -230,6 +230,38 @@ TEST_F(ViewStagePlanesTest, InTheGpuModeAMovedPlaneHasTheStageDrawnAgainWhereItW
     });
 }
 
+TEST_F(ViewStagePlanesTest, UnconvertedFramesOnAGpuContextGoToATextureCache) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        GpuViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        SCharacter* video = SCharacter::create(player.rootPlayer(), 5, SCharacter::kVideoStream, 0);
+        video->bounds = {0, 2000, 0, 1000};
+        video->edgeBounds = video->bounds;
+        SObject* node = list.placeObject(list.root(), video, 1, nullptr);
+        ASSERT_NE(node, nullptr);
+        auto* codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        ASSERT_NE(codec->textureCache(), nullptr);
+        EXPECT_EQ(codec->textureCache()->frameWidth(), 100);
+        EXPECT_EQ(codec->bitmap().format(), bmTexture);
+        EXPECT_EQ(codec->bitmap().bits(), nullptr);
+        // The same size keeps the cache, and so does a converted frame.
+        VideoSurface* kept = codec->textureCache();
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        EXPECT_EQ(codec->textureCache(), kept);
+        codec->configureOutput(node, 100, 50, false, false, bm32Bit);
+        EXPECT_EQ(codec->bitmap().format(), bm32Bit);
+        EXPECT_NE(codec->bitmap().bits(), nullptr);
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        EXPECT_EQ(codec->textureCache(), kept);
+        player.videoActivity()->dropRenderStates();
+    });
+}
+
 // The presented frame's rectangle as A R G B words, rows from the top.
 std::vector<uint32_t> presentedWords(const ioskit::EAGLLayer& layer, const SRECT& rect) {
     const std::vector<uint8_t>& frame = layer.presentedFrame();
