@@ -74,11 +74,12 @@ void VideoCodec::linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, 
 }
 
 void VideoCodec::releaseOwnPlane(SObject* node) {
-    if (m_plane < 0)
-        return;
     const coreplayer::StageVideoEntry* sv = stageVideoOf(node);
+    // The plane is the stage video's of another node the codec also feeds.
+    if (m_plane < 0 || sv == nullptr)
+        return;
     // A plane another codec took over is no longer this codec's to empty.
-    if (sv == nullptr || sv->planeWriter == this) {
+    if (sv->planeWriter == this) {
         if (VideoStagePlane* plane = planeOf(node)) {
             if (m_shownFrame != nullptr)
                 plane->releaseFrame(m_shownFrame);
