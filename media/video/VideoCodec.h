@@ -207,6 +207,7 @@ private:
 
     std::unique_ptr<VideoSurface> m_textureCache;
     bool m_textureCacheAlpha = false;
+    const void* m_textureCacheContext = nullptr;
     bool m_stale = false;
     bool m_gpuUnavailable = false;
     bool m_surfaceDropped = false;

@@ -112,9 +112,10 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
                 m_bitmap.purge(false);
                 m_bitmap.setup(bmTexture, width, height, nullptr, false, false);
             }
+            // A cache of a context that went (compared only) is of no use.
             if (m_textureCache != nullptr &&
-                (m_textureCache->frameWidth() != width || m_textureCache->frameHeight() != height ||
-                 (alpha && !m_textureCacheAlpha))) {
+                (m_textureCacheContext != context || m_textureCache->frameWidth() != width ||
+                 m_textureCache->frameHeight() != height || (alpha && !m_textureCacheAlpha))) {
                 m_textureCache.reset();
                 m_surfaceDropped = true;
             }
@@ -122,6 +123,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
                 m_textureCache = context->createVideoSurface(
                     width, height, alpha ? kFrameTextureAlphaFlags : kFrameTextureFlags);
                 m_textureCacheAlpha = alpha;
+                m_textureCacheContext = context;
             }
             if (m_textureCache != nullptr || width == 0 || height == 0) {
                 if (m_renderStatePending)
