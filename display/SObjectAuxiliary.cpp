@@ -54,6 +54,9 @@ void SObject::setVideoSource(VideoFrameSource* source) {
 }
 
 void SObject::adoptVideoCodec(VideoCodec* codec) {
+    // The codec that goes lets its plane and stage videos go.
+    if (m_videoCodec != nullptr && m_videoCodec != codec)
+        m_videoCodec->detach(this);
     if (codec != nullptr) {
         codec->addRef();
         setVideoSource(&codec->source());
@@ -69,8 +72,10 @@ void SObject::adoptVideoCodec(VideoCodec* codec) {
 void SObject::releaseVideoCodec() {
     VideoCodec* codec = m_videoCodec;
     m_videoCodec = nullptr;
-    if (codec != nullptr)
+    if (codec != nullptr) {
+        codec->forgetNode(this);
         codec->release();
+    }
 }
 
 void SObject::setLastVideoFrame(uint16_t frame) {

@@ -16,11 +16,12 @@
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
+#include "media/video/VideoActivity.h"
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
-#include "net/local/SignedLibraryCache.h"
 #include "net/NetMonitor.h"
 #include "net/http/IOSNetworkChangeMonitor.h"
+#include "net/local/SignedLibraryCache.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/IntervalMgr.h"
@@ -169,6 +170,8 @@ CorePlayer::~CorePlayer() {
     m_tearingDown = true;
     CorePlayer::stop();
     dropPendingLoadInits();
+    if (m_videoActivity)
+        m_videoActivity->dropRenderStates();
     closeNetConnections();
     releaseLocalConnections(this);
     m_names.release();

@@ -20,8 +20,9 @@ int32_t sorensonDeblockingOption(SObject* node) {
 
 }  // namespace
 
-SorensonVideoCodec::SorensonVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag)
+SorensonVideoCodec::SorensonVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag, SObject* node)
     : VideoCodec(std::move(videos), tag) {
+    chooseDecoder(node, codecId(0));
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance())
         heap->addMemoryStatusListener(this);
     createDecoder(kFirstWidth, kFirstHeight);
@@ -89,10 +90,12 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
             return false;
         SorensonHeader header;
         SorensonDecoder::parseHeader(m_decoder, data, length, header);
-        SBitmapCore* target = skipDraw ? nullptr : bitmapOf(node);
+        const bool draws = !skipDraw && bitmapOf(node) != nullptr;
+        SBitmapCore* target = draws && header.width == m_width && header.height == m_height
+                                  ? prepareOutput(node, header.width, header.height, false)
+                                  : nullptr;
         int32_t result;
-        if (target != nullptr && header.width == m_width && header.height == m_height &&
-            prepareBitmap(header.width, header.height, false)) {
+        if (target != nullptr) {
             target->lockBits(true);
             const PixelTarget pixels{3, target->width(),    target->height(),
                                      0, target->rowBytes(), target->lockedBits()};
@@ -115,6 +118,8 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         }
         if (result != kit::kOk)
             return false;
+        if (draws)
+            presentOnPlane(node);
         countFrame();
         return true;
     }

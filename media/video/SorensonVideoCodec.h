@@ -13,7 +13,9 @@ public:
     static constexpr int32_t kFirstWidth = 320;
     static constexpr int32_t kFirstHeight = 240;
 
-    SorensonVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag);
+    // A node given is asked for a hardware decoder first (no creator
+    // gives one).
+    SorensonVideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag, SObject* node = nullptr);
     ~SorensonVideoCodec() override;
 
     int32_t codecId(int32_t index) const override { return index == 0 ? 2 : -1; }

@@ -85,6 +85,23 @@ public:
         m_pan[0] = float(panX);
         m_pan[1] = float(panY);
     }
+    // The colour transform of the YCbCr pictures shown: the matrix (rows
+    // B, G, R; none gives zeros), the luma offset and the colour-space
+    // code, whose codes 0..3 and 16..19 keep their low four bits and any
+    // other becomes -1.
+    void setColorTransform(const float* matrix, int32_t lumaOffset, int32_t code) {
+        for (size_t i = 0; i < m_colorMatrix.size(); i++)
+            m_colorMatrix[i] = matrix != nullptr ? matrix[i] : 0.0f;
+        m_lumaOffset = lumaOffset;
+        m_colorCode = code;
+        m_colorSpace = (code >= 0 && code <= 3) || (code >= 16 && code <= 19) ? code & 15 : -1;
+    }
+    const std::array<float, 9>& colorMatrix() const { return m_colorMatrix; }
+    int32_t lumaOffset() const { return m_lumaOffset; }
+    int32_t colorSpace() const { return m_colorSpace; }
+    // The code as given (6: converted RGB pictures).
+    int32_t colorCode() const { return m_colorCode; }
+
     // The part of the picture (width x height less the crop) that the zoom
     // and pan show: a zoom below 1 shows all, above 8 an eighth; a pan
     // beyond ±1 acts as ±1.
@@ -145,6 +162,10 @@ private:
     BorderRect m_crop;
     float m_zoom[2] = {1.0f, 1.0f};
     float m_pan[2] = {0.0f, 0.0f};
+    std::array<float, 9> m_colorMatrix{};
+    int32_t m_lumaOffset = 0;
+    int32_t m_colorSpace = -1;
+    int32_t m_colorCode = -1;
 };
 
 class VideoStagePlane : public StagePlane {
@@ -163,6 +184,16 @@ public:
     // 24 busy slots there is no frame.
     int32_t slotCount() const { return m_slotCount; }
     VideoSurface* acquireSlot(int32_t width, int32_t height);
+    // The slot's frame; -1 the slot after the current one. Null outside
+    // the ring.
+    VideoSurface* slotHandle(int32_t index) const;
+    // Every slot of the ring gets its frame made or fitted to the size;
+    // none is current then. False when a frame cannot be made.
+    bool resizeSlots(int32_t width, int32_t height);
+    // Shows the frame of one of the slots: it becomes current, the plane
+    // is marked changed and its viewport updated. False when no slot
+    // holds it.
+    virtual bool presentFrame(VideoSurface* frame);
     // The frame is no longer busy in any slot.
     void releaseFrame(const VideoSurface* frame);
     bool slotBusy(int32_t index) const { return m_busy[size_t(index)]; }
@@ -294,6 +325,36 @@ inline VideoSurface* VideoStagePlane::acquireSlot(int32_t width, int32_t height)
         return nullptr;
     m_busy[size_t(taken)] = true;
     return frame;
+}
+
+inline VideoSurface* VideoStagePlane::slotHandle(int32_t index) const {
+    if (index == -1)
+        index = m_current + 1 < m_slotCount ? m_current + 1 : 0;
+    if (index < 0 || index >= m_slotCount)
+        return nullptr;
+    return m_entries[size_t(index)].surface;
+}
+
+inline bool VideoStagePlane::presentFrame(VideoSurface* frame) {
+    if (frame == nullptr)
+        return false;
+    for (int32_t i = 0; i < kSurfaceEntries; ++i) {
+        if (m_entries[size_t(i)].surface != frame)
+            continue;
+        m_current = i;
+        setChanged(true);
+        updateViewport(true);
+        return true;
+    }
+    return false;
+}
+
+inline bool VideoStagePlane::resizeSlots(int32_t width, int32_t height) {
+    bool made = true;
+    for (int32_t i = 0; i < m_slotCount; ++i)
+        made = fitSlotFrame(i, width, height) != nullptr && made;
+    m_current = -1;
+    return made;
 }
 
 inline void VideoStagePlane::releaseFrame(const VideoSurface* frame) {

@@ -3,6 +3,20 @@
 #include "media/video/VideoCodec.h"
 #include "player/CorePlayer.h"
 
+ActiveVideos::~ActiveVideos() {
+    dropRenderStates();
+}
+
+void ActiveVideos::dropRenderStates() {
+    // A codec's last release may let this record go.
+    std::vector<VideoCodec*> queued;
+    queued.swap(renderStateQueue);
+    for (VideoCodec* codec : queued) {
+        codec->takeRenderStateNotices();
+        codec->release();
+    }
+}
+
 VideoActivity::VideoActivity(VideoCodec& owner, std::shared_ptr<ActiveVideos> videos)
     : m_owner(owner), m_videos(std::move(videos)) {
     if (m_videos)

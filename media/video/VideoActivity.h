@@ -12,14 +12,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SObject;
 class VideoCodec;
 
 struct ActiveVideos {
+    ActiveVideos() = default;
+    ~ActiveVideos();
+    ActiveVideos(const ActiveVideos&) = delete;
+    ActiveVideos& operator=(const ActiveVideos&) = delete;
+    // Lets the queued codecs go unheard: the queue and the codecs' hold on
+    // this record would otherwise keep each other.
+    void dropRenderStates();
+
     int32_t count = 0;
     // Paused videos decode the frames their timeline is moved to.
     bool decodeWhilePaused = false;
+    // Codecs with renderState events to send, a reference each: codecs
+    // decode while a node draws, where no script may run, so the events
+    // wait for the next frame.
+    std::vector<VideoCodec*> renderStateQueue;
 };
 
 class VideoActivity {
@@ -43,6 +56,7 @@ public:
     void noteDecoded();
 
     int32_t state() const { return m_state; }
+    ActiveVideos* videos() const { return m_videos.get(); }
     int32_t savedState() const { return m_savedState; }
     bool suspended() const { return m_suspended; }
 

@@ -4,6 +4,7 @@
 
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "media/video/VideoSurface.h"
 #include "media/video/YuvToRgbMatrix.h"
 #include "render/software/RenderThreadPool.h"
 

@@ -7,9 +7,13 @@
 // which a frame that was not converted in advance is read. Codecs are
 // reference counted; the last release deletes them.
 //
-// The GPU outputs (render surfaces, texture caches, stage-video planes) and
-// hardware decoders are not built yet: every codec delivers through the
-// node's bitmap.
+// Before a frame of a new size is written, configureOutput decides where
+// it goes: a texture cache of a GPU display context, the frame plane of
+// the stage video the node hosts, the node's 32-bit bitmap, or a bitmap
+// of the size without pixels (format 6). Its renderState events wait in
+// the player's queue for the next frame: codecs decode while a node
+// draws. No hardware decoder exists: the decoder choice logs the software
+// one.
 #pragma once
 
 #include <array>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/video/VideoActivity.h"
 #include "media/video/VideoFrameSource.h"
@@ -26,6 +31,11 @@
 class CorePlayer;
 class RenderThreadPool;
 class SObject;
+class VideoStagePlane;
+class VideoSurface;
+namespace coreplayer {
+struct StageVideoEntry;
+}
 
 class VideoCodec {
 public:
@@ -69,6 +79,9 @@ public:
 
     // The YCbCr-to-RGB matrix (rows B, G, R) of a colour space and range.
     void setColorSpace(int32_t colorSpace, bool fullRange);
+    // The code a plane's colour transform takes: the colour space (0..3,
+    // others as 0) plus 16 in full range.
+    int32_t colorSpaceCode() const;
     const std::array<float, 9>& colorMatrix() const { return m_colorMatrix; }
     int32_t colorSpace() const { return m_colorSpace; }
     bool fullRange() const { return m_fullRange; }
@@ -91,8 +104,62 @@ public:
     bool samplePixel32(int32_t x, int32_t y, uint32_t* out);
     bool samplePixel16(int32_t x, int32_t y, uint16_t* out, bool variant);
 
+    // ---- Output (VideoCodecOutput.cpp) ----
+    // Frames larger than this on a side are not shown.
+    static constexpr int32_t kLargestOutputSide = 32766;
+    // Where frames of width x height go for the node; format is the
+    // converted bitmap's (5).
+    void configureOutput(SObject* node, int32_t width, int32_t height, bool useGpu, bool alpha,
+                         int32_t format);
+    // Whether a frame should be handed out unconverted: always for a
+    // stage-video host; else when the frame is larger than the stage view
+    // by more than a tenth (the answer is kept).
+    bool preferGpuFrames(int32_t width, int32_t height, SObject* node);
+    bool preferGpuFramesKept() const { return m_preferGpuFrames; }
+    // Asked at construction for the node given (none: nothing happens).
+    // No display context or view client makes hardware decoders: the
+    // software decoder is logged.
+    void chooseDecoder(SObject* node, int32_t codecId);
+    // The codec leaves the node: its plane and the stage videos that show
+    // it are let go.
+    void detach(SObject* node);
+    // The own plane goes (planeFailed cleared); the node's stage video and
+    // every other of its view that shows the plane are unlinked.
+    void unlinkStageVideo(SObject* node, int32_t plane);
+    // The view's stage video whose hidden node is the node, or null.
+    static coreplayer::StageVideoEntry* stageVideoOf(SObject* node);
+    // The index of the display context's plane the codec writes into (-1
+    // none), and the texture cache of the GPU output (null none).
+    int32_t ownPlane() const { return m_plane; }
+    VideoSurface* textureCache() const { return m_textureCache.get(); }
+    bool renderStatePending() const { return m_renderStatePending; }
+    bool planeFailed() const { return m_planeFailed; }
+
+    // A renderState event waiting for the next frame.
+    struct RenderStateNotice {
+        // For the node's StageVideo, else for its Video.
+        bool stageVideo = false;
+        int32_t status = 0;
+        int32_t colorSpace = 0;
+        bool hasDescription = false;
+        std::string description;
+    };
+    // The node the waiting notices are for (null: it went) and the
+    // notices, taken by the delivery.
+    SObject* noticeNode() const { return m_noticeNode; }
+    std::vector<RenderStateNotice> takeRenderStateNotices();
+    // The node lets the codec go: notices for it are dropped.
+    void forgetNode(const SObject* node);
+
 protected:
     void countFrame() { ++m_decodedFrames; }
+    // configureOutput for a frame about to be written (useGpu for a
+    // stage-video host); answers the bitmap to convert the frame into,
+    // null when it goes elsewhere or nowhere.
+    SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha);
+    // After a frame was decoded: the software decoder's picture shown
+    // through the own plane (nothing without one).
+    void presentOnPlane(SObject* node);
     // Sizes the node's bitmap to a frame as 32-bit pixels, with or without
     // alpha (made anew when the size or the alpha changes); false when its
     // pixels cannot be made.
@@ -124,6 +191,37 @@ private:
     SBitmapCore m_bitmap;
     uint32_t m_bitmapGeneration = 0;
     VideoFrameSource m_source;
+
+    // The plane of the view's display context (index) and the frame of
+    // its ring the codec shows (compared only).
+    VideoStagePlane* planeOf(SObject* node) const;
+    void linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, int32_t plane);
+    void releaseOwnPlane(SObject* node);
+    void queueRenderState(SObject* node, const RenderStateNotice& notice);
+    void dispatchRenderState(SObject* node, coreplayer::StageVideoEntry* sv);
+    void tellStageVideo(SObject* node);
+    // The description script may read (the maker's own content only).
+    bool describeForScript(SObject* node, std::string& out) const;
+    bool reallocateBitmap(SObject* node, int32_t width, int32_t height, bool useGpu, bool alpha,
+                          int32_t format);
+
+    std::unique_ptr<VideoSurface> m_textureCache;
+    bool m_textureCacheAlpha = false;
+    const void* m_textureCacheContext = nullptr;
+    bool m_stale = false;
+    bool m_gpuUnavailable = false;
+    bool m_surfaceDropped = false;
+    int32_t m_plane = -1;
+    const VideoSurface* m_shownFrame = nullptr;
+    bool m_planeFailed = false;
+    bool m_renderStatePending = true;
+    bool m_stageVideoChanged = false;
+    bool m_preferGpuFrames = false;
+    SObject* m_noticeNode = nullptr;
+    // The node the output was last configured for (compared only).
+    const SObject* m_outputNode = nullptr;
+    bool m_noticeQueued = false;
+    std::vector<RenderStateNotice> m_notices;
 };
 
 // A video node's current decoded frame: its size (0 x 0 without one) and,

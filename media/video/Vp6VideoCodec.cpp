@@ -129,8 +129,9 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
     Vp6Decoder::attachAlpha(m_colour, m_alpha);
     if (Vp6Decoder::decode(m_colour, colourFrame, colourLength) != kit::kOk)
         return false;
-    SBitmapCore* target = skipDraw ? nullptr : bitmapOf(node);
-    if (target != nullptr && prepareBitmap(m_displayWidth, m_displayHeight, alpha)) {
+    const bool draws = !skipDraw && bitmapOf(node) != nullptr;
+    SBitmapCore* target = draws ? prepareOutput(node, m_displayWidth, m_displayHeight, alpha) : nullptr;
+    if (target != nullptr) {
         target->lockBits(true);
         const PixelTarget pixels{3, target->width(),    target->height(),
                                  0, target->rowBytes(), target->lockedBits()};
@@ -143,6 +144,8 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
                kit::kOk) {
         return false;
     }
+    if (draws)
+        presentOnPlane(node);
     countFrame();
     return true;
 }

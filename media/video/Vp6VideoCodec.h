@@ -13,7 +13,12 @@
 
 class Vp6VideoCodec final : public VideoCodec {
 public:
-    Vp6VideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag) : VideoCodec(std::move(videos), tag) {}
+    // A node given is asked for a hardware decoder first (no creator
+    // gives one).
+    Vp6VideoCodec(std::shared_ptr<ActiveVideos> videos, int32_t tag, SObject* node = nullptr)
+        : VideoCodec(std::move(videos), tag) {
+        chooseDecoder(node, codecId(0));
+    }
     ~Vp6VideoCodec() override;
 
     int32_t codecId(int32_t index) const override { return index == 0 ? 4 : index == 1 ? 5 : -1; }

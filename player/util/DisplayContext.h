@@ -37,6 +37,7 @@ protected:
 
 class Canvas;
 class DisplayContext;
+class VideoStagePlane;
 
 // The lock that serialises the GL context between the display context, the
 // display list's software update and the view's plane updates. Every holder
@@ -141,6 +142,12 @@ public:
         double zoom[2] = {1, 1};
         double pan[2] = {0, 0};
     };
+    // The frame plane codecs write a stage video's frames into (made once,
+    // the context's own) and its index among the context's planes; null
+    // when the context makes none.
+    virtual VideoStagePlane* createVideoPlane(int32_t& /*index*/) { return nullptr; }
+    // The plane at the index while the context has it, else null.
+    virtual VideoStagePlane* videoPlane(int32_t /*index*/) const { return nullptr; }
     // Shows the plane in the slot (slots stack from 0, the lowest) as
     // placed.
     virtual void attachStageVideoPlane(int32_t /*slot*/, int32_t /*plane*/,

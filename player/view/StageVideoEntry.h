@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "display/geometry/Rect.h"
 
@@ -21,6 +22,9 @@ public:
     // is set (script hears the video is unavailable); when the view itself
     // goes, nothing more may run.
     virtual void entryReleased(bool tellScript) = 0;
+    // How the video is drawn now: "renderState" with the status, the
+    // colour-space code and the codec's description (null: none).
+    virtual void renderStateChanged(int32_t status, int32_t colorSpace, const std::string* description) = 0;
 
 protected:
     ~StageVideoHolder() = default;
@@ -58,6 +62,9 @@ struct StageVideoEntry {
     // The entry's StageVideo once script asked for the stage's list (null:
     // none yet, or it was collected).
     StageVideoHolder* holder = nullptr;
+    // The codec that writes its frames into the plane; compared only (it
+    // may be gone): another codec on the node takes the plane over.
+    const void* planeWriter = nullptr;
 };
 
 }  // namespace coreplayer

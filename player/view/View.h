@@ -175,6 +175,7 @@ public:
     const std::vector<std::unique_ptr<StageVideoEntry>>& stageVideos() const { return m_stageVideos; }
     // The entry whose hidden node is the node, or null.
     const StageVideoEntry* findStageVideo(const SObject* node) const;
+    StageVideoEntry* findStageVideo(const SObject* node);
     // A stage video's viewport, depth or plane changed: the planes are
     // placed again before the next present.
     void stageVideoChanged() { m_stageVideoChanged = true; }

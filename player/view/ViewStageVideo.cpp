@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -97,6 +98,10 @@ const StageVideoEntry* View::findStageVideo(const SObject* node) const {
         if (entry->node == node)
             return entry.get();
     return nullptr;
+}
+
+StageVideoEntry* View::findStageVideo(const SObject* node) {
+    return const_cast<StageVideoEntry*>(std::as_const(*this).findStageVideo(node));
 }
 
 void View::syncStageVideos() {

@@ -4,7 +4,10 @@
 // nothing; the view's Stage3D slot holds the 3D device the player
 // makes for a direct-mode context, disposes a replaced one, and disposes
 // it before its display context goes. In the gpu mode a moved plane has the
-// stage drawn again where it was and where it is.
+// stage drawn again where it was and where it is. An embedded stream
+// decoded on a stage video's hidden node shows its frames through the
+// plane under a transparent stage, and a second codec on the node writes
+// into the same plane.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/video/SorensonVideoCodec.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
 #include "render/3d/gl/GLContext3DDevice.h"
@@ -22,6 +26,7 @@
 #include "render/software/RasterTarget.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
+#include "tests/media/video/SorensonTestClip.h"
 #include "tests/render/gpu/support/StageHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
@@ -222,6 +227,142 @@ TEST_F(ViewStagePlanesTest, InTheGpuModeAMovedPlaneHasTheStageDrawnAgainWhereItW
         EXPECT_TRUE(dirtyHolds(surface, {8, 24, 4, 14})) << "where it was";
         EXPECT_TRUE(dirtyHolds(surface, {30, 40, 20, 28})) << "where it is";
         EXPECT_FALSE(dirtyHolds(surface, {0, 2, 30, 32})) << "elsewhere";
+    });
+}
+
+TEST_F(ViewStagePlanesTest, UnconvertedFramesOnAGpuContextGoToATextureCache) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        GpuViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        SCharacter* video = SCharacter::create(player.rootPlayer(), 5, SCharacter::kVideoStream, 0);
+        video->bounds = {0, 2000, 0, 1000};
+        video->edgeBounds = video->bounds;
+        SObject* node = list.placeObject(list.root(), video, 1, nullptr);
+        ASSERT_NE(node, nullptr);
+        auto* codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        ASSERT_NE(codec->textureCache(), nullptr);
+        EXPECT_EQ(codec->textureCache()->frameWidth(), 100);
+        EXPECT_EQ(codec->bitmap().format(), bmTexture);
+        EXPECT_EQ(codec->bitmap().bits(), nullptr);
+        // The same size keeps the cache, and so does a converted frame.
+        VideoSurface* kept = codec->textureCache();
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        EXPECT_EQ(codec->textureCache(), kept);
+        codec->configureOutput(node, 100, 50, false, false, bm32Bit);
+        EXPECT_EQ(codec->bitmap().format(), bm32Bit);
+        EXPECT_NE(codec->bitmap().bits(), nullptr);
+        codec->configureOutput(node, 100, 50, true, false, bm32Bit);
+        EXPECT_EQ(codec->textureCache(), kept);
+        player.videoActivity()->dropRenderStates();
+    });
+}
+
+// The presented frame's rectangle as A R G B words, rows from the top.
+std::vector<uint32_t> presentedWords(const ioskit::EAGLLayer& layer, const SRECT& rect) {
+    const std::vector<uint8_t>& frame = layer.presentedFrame();
+    std::vector<uint32_t> words;
+    for (int32_t y = rect.ymin; y < rect.ymax; y++) {
+        for (int32_t x = rect.xmin; x < rect.xmax; x++) {
+            const uint8_t* p = &frame[(size_t(y) * size_t(layer.width()) + size_t(x)) * 4];
+            words.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+        }
+    }
+    return words;
+}
+
+TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentStage) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    constexpr int32_t kClipWidth = 64;
+    constexpr int32_t kClipHeight = 48;
+    constexpr SRECT kShown{16, 16 + kClipWidth, 8, 8 + kClipHeight};
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(kClipWidth, kClipHeight, 10);
+    ASSERT_EQ(clip.size(), 10u);
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        DirectViewClient client(96, 64);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLDirectDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        Canvas& stage = *context->stageCanvas();
+        ASSERT_TRUE(stage.lock(nullptr, 0));
+        stage.clearRect(nullptr);
+        ASSERT_TRUE(stage.unlock(0));
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {double(kShown.xmin), double(kShown.ymin), double(kShown.xmax), double(kShown.ymax)};
+        SObject* host = entry.node;
+        auto* first = new SorensonVideoCodec(player.videoActivity(), 0);
+        host->adoptVideoCodec(first);
+        ActiveVideos& videos = *player.videoActivity();
+
+        // Frames 1 and 10 of the pattern, within the clip's PSNR, where the
+        // stage video is placed; the context's clear colour around it.
+        auto expectFrame = [&](int32_t index) {
+            const std::vector<uint32_t> shown = presentedWords(*client.layer, kShown);
+            EXPECT_GE(
+                sorensontest::psnr(shown.data(), sorensontest::patternFrame(kClipWidth, kClipHeight, index),
+                                   kClipWidth, kClipHeight, kClipWidth),
+                28.0)
+                << "frame " << index + 1;
+            for (const std::array<int32_t, 2>& at :
+                 {std::array<int32_t, 2>{0, 0}, {15, 30}, {80, 30}, {40, 56}})
+                EXPECT_EQ(client.shown(at[0], at[1]), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}))
+                    << at[0] << "," << at[1];
+        };
+        for (int32_t i = 0; i < 10; i++) {
+            ASSERT_TRUE(first->decodeFrame(host, clip[size_t(i)].data(), clip[size_t(i)].size())) << i;
+            if (i == 0) {
+                // The codec took the context's plane and linked the stage
+                // video to it; the host keeps no pixels of its own.
+                EXPECT_EQ(first->ownPlane(), 0);
+                EXPECT_EQ(entry.plane, 0);
+                EXPECT_EQ(first->bitmap().format(), bmTexture);
+                EXPECT_EQ(first->bitmap().bits(), nullptr);
+                // Its StageVideo hears "software" in BT.601 next frame.
+                ASSERT_EQ(videos.renderStateQueue.size(), 1u);
+                const std::vector<VideoCodec::RenderStateNotice> notices = first->takeRenderStateNotices();
+                ASSERT_EQ(notices.size(), 1u);
+                EXPECT_TRUE(notices[0].stageVideo);
+                EXPECT_EQ(notices[0].status, 1);
+                EXPECT_EQ(notices[0].colorSpace, 0);
+            }
+            view.finish(true);
+            if (i == 0 || i == 9)
+                expectFrame(i);
+        }
+        GLStageVideoPlane* plane = context->stageVideoPlane();
+        ASSERT_NE(plane, nullptr);
+
+        // A second codec taking its turn on the host writes into the same
+        // plane, and the first takes it back.
+        auto* second = new SorensonVideoCodec(player.videoActivity(), 0);
+        second->addRef();
+        host->setVideoSource(&second->source());
+        ASSERT_TRUE(second->decodeFrame(host, clip[0].data(), clip[0].size()));
+        EXPECT_EQ(entry.planeWriter, second);
+        EXPECT_EQ(second->ownPlane(), 0);
+        EXPECT_EQ(context->stageVideoPlane(), plane);
+        EXPECT_EQ(context->attachedStageVideoPlaneCount(), 1);
+        view.finish(true);
+        expectFrame(0);
+        host->setVideoSource(&first->source());
+        ASSERT_TRUE(first->decodeFrame(host, clip[0].data(), clip[0].size()));
+        EXPECT_EQ(entry.planeWriter, first);
+        view.finish(true);
+        expectFrame(0);
+        second->release();
+
+        // The codec that leaves the host unlinks its stage video.
+        host->adoptVideoCodec(nullptr);
+        EXPECT_EQ(entry.plane, coreplayer::StageVideoEntry::kNoPlane);
+        videos.dropRenderStates();
     });
 }
 

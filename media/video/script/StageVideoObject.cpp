@@ -351,6 +351,12 @@ void StageVideoObject::dispatchStatus(int32_t status, int32_t colorSpace) {
     dispatchRenderState(status, colorSpace, nullptr);
 }
 
+void StageVideoObject::renderStateChanged(int32_t status, int32_t colorSpace,
+                                          const std::string* description) {
+    dispatchRenderState(status, colorSpace,
+                        description != nullptr ? playerCore()->internCString(description->c_str()) : nullptr);
+}
+
 void StageVideoObject::entryReleased(bool tellScript) {
     if (tellScript) {
         dispatchStatus(kStatusUnavailable, kColorSpaceUnknown);

@@ -95,6 +95,7 @@ public:
     // As dispatchRenderState; no engine gives a description.
     void dispatchStatus(int32_t status, int32_t colorSpace);
     void entryReleased(bool tellScript) override;
+    void renderStateChanged(int32_t status, int32_t colorSpace, const std::string* description) override;
 
     // The entry and its view (tests read them).
     coreplayer::StageVideoEntry* entry() const { return m_entry; }

@@ -6,6 +6,7 @@
 #include "display/StageObject.h"
 #include "extensions/stagetext/StageTextImplObject.h"
 #include "extensions/webview/StageWebViewImplObject.h"
+#include "media/video/script/VideoRenderStates.h"
 #include "memory/GCBase.h"
 #include "memory/GCList.h"
 #include "memory/RCList.h"
@@ -41,6 +42,10 @@ void PlayerAvmCore::dispatchEnterFrame(DisplayList* displayList) {
     // A stage that was asked for its stage-video availability hears it now.
     if (auto* stage = static_cast<StageObject*>(displayList->stageObject()))
         stage->deliverPendingStageVideoAvailability();
+    // What the codecs noted while the last frame drew.
+    if (m_player != nullptr)
+        if (std::shared_ptr<ActiveVideos> videos = m_player->videoActivity())
+            deliverVideoRenderStates(this, *videos);
 }
 
 void PlayerAvmCore::dispatchActivate(bool activate) {

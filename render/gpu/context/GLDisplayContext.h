@@ -92,6 +92,9 @@ public:
     void detachStageVideoPlane(int32_t slot) override;
     // The context's own stage-video plane, made on first use.
     GLStageVideoPlane* createStageVideoPlane();
+    // That plane, as plane 0.
+    VideoStagePlane* createVideoPlane(int32_t& index) override;
+    VideoStagePlane* videoPlane(int32_t index) const override;
     // Attaches the plane (null: none); the attached count follows.
     bool setStageVideoPlane(GLStageVideoPlane* plane, int32_t index);
     GLStageVideoPlane* stageVideoPlane() const { return m_stageVideoPlane; }

@@ -47,6 +47,15 @@ GLStageVideoPlane* GLDisplayContext::createStageVideoPlane() {
     return m_ownedVideoPlane.get();
 }
 
+VideoStagePlane* GLDisplayContext::createVideoPlane(int32_t& index) {
+    index = 0;
+    return createStageVideoPlane();
+}
+
+VideoStagePlane* GLDisplayContext::videoPlane(int32_t index) const {
+    return index == 0 ? m_ownedVideoPlane.get() : nullptr;
+}
+
 bool GLDisplayContext::setStageVideoPlane(GLStageVideoPlane* plane, int32_t) {
     if (plane == m_stageVideoPlane)
         return true;

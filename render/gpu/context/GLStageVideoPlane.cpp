@@ -23,20 +23,6 @@ GLPlaneFrameTexture* GLStageVideoPlane::currentFrameTexture() const {
     return m_frames[size_t(current)].get();
 }
 
-bool GLStageVideoPlane::selectSurface(VideoSurface* surface) {
-    if (surface == nullptr)
-        return false;
-    for (int32_t i = 0; i < kSurfaceEntries; i++) {
-        if (surfaceEntry(i).surface != surface)
-            continue;
-        setCurrentSurface(i);
-        setChanged(true);
-        updateViewport(true);
-        return true;
-    }
-    return false;
-}
-
 void GLStageVideoPlane::update() {
     SRECT destination;
     SRECT source;

@@ -32,7 +32,7 @@ public:
     // Shows the surface: it becomes current, the plane is marked changed
     // and its viewport updated, and it takes the surface's size. False
     // (nothing changes) when the surface is not one of the plane's.
-    bool selectSurface(VideoSurface* surface);
+    bool selectSurface(VideoSurface* surface) { return presentFrame(surface); }
     // A new frame texture in the entry (replacing one there).
     GLPlaneFrameTexture* createFrameTexture(int32_t index, int32_t width, int32_t height);
     void destroyFrameTexture(int32_t index);

@@ -174,3 +174,35 @@ TEST(StagePlane, SlotsGrowWhileEveryOneIsBusy) {
 }
 
 }  // namespace
+
+TEST(StagePlane, ResizedSlotsArePresentedByTheirFrameAndKeepTheColourCode) {
+    FakePlane plane;
+    ASSERT_TRUE(plane.resizeSlots(48, 32));
+    EXPECT_EQ(plane.made, 2);
+    EXPECT_EQ(plane.currentSurface(), -1);
+    // Index -1: the slot after the current one.
+    VideoSurface* next = plane.slotHandle(-1);
+    EXPECT_EQ(next, plane.slotHandle(0));
+    EXPECT_EQ(plane.slotHandle(2), nullptr);
+    EXPECT_EQ(next->frameWidth(), 48);
+    ASSERT_TRUE(plane.presentFrame(next));
+    EXPECT_EQ(plane.currentSurface(), 0);
+    EXPECT_TRUE(plane.changed());
+    EXPECT_EQ(plane.slotHandle(-1), plane.slotHandle(1));
+    FakeSurface stranger;
+    EXPECT_FALSE(plane.presentFrame(&stranger));
+    EXPECT_EQ(plane.currentSurface(), 0);
+    const struct {
+        int32_t code, colorSpace;
+    } codes[] = {{0, 0}, {3, 3}, {17, 1}, {19, 3}, {4, -1}, {6, -1}, {20, -1}};
+    const float matrix[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (const auto& c : codes) {
+        plane.setColorTransform(matrix, 16, c.code);
+        EXPECT_EQ(plane.colorSpace(), c.colorSpace) << c.code;
+        EXPECT_EQ(plane.colorCode(), c.code);
+    }
+    EXPECT_EQ(plane.colorMatrix()[8], 9.0f);
+    plane.setColorTransform(nullptr, 0, 6);
+    EXPECT_EQ(plane.colorMatrix()[8], 0.0f);
+    EXPECT_EQ(plane.lumaOffset(), 0);
+}

@@ -1,8 +1,9 @@
 // zarvo.media.StageVideo as the stage hands it out: one per video plane of
 // the view's display context, the checks on its viewport, pan and zoom and
 // the error class the content version gives, what reaches its view entry,
-// its colour spaces, "renderState" when the view lets it go, and the
-// stage's "stageVideoAvailability" at the next frame.
+// its colour spaces, "renderState" when the view lets it go or a codec
+// on its node configured its output (at the next frame), and the stage's
+// "stageVideoAvailability" at the next frame.
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/StageObject.h"
+#include "media/video/SorensonVideoCodec.h"
 #include "media/video/script/StageVideoObject.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -306,6 +308,34 @@ TEST_F(StageVideoClassTest, AnAvailabilityListenerHearsOneEventAtTheNextFrame) {
             EXPECT_EQ(stageVideoText(scene, scene.property(event, "availability")), c.availability);
         });
     }
+}
+
+TEST_F(StageVideoClassTest, ACodecOnTheHiddenNodeIsHeardAtTheNextFrame) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        display_testing::HeadlessViewClient client(64, 48);
+        client.stageVideoPlanes = 1;
+        DisplayList* list = scene.core.player()->displayList();
+        coreplayer::View view(list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        StageVideoObject* video = stageVideoAt(readStageVideos(scene), 0);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* recorder = scene.newRecorder("state", log);
+        scene.listen(video, "renderState", scene.method(recorder, "recordAndKeep"));
+        SObject* host = view.stageVideos()[0]->node;
+        auto* codec = new SorensonVideoCodec(scene.core.player()->videoActivity(), 0);
+        host->adoptVideoCodec(codec);
+        // A software context has no plane for it.
+        codec->configureOutput(host, 32, 16, true, false, bm32Bit);
+        EXPECT_EQ(scene.entries(log).size(), 0u) << "not while the node may be drawing";
+        scene.core.dispatchEnterFrame(list);
+        scene.core.dispatchEnterFrame(list);
+        ASSERT_EQ(scene.entries(log).size(), 1u);
+        Nerith::ScriptInstance* event = Nerith::scriptObjectOf(scene.property(recorder, "last"));
+        EXPECT_EQ(stageVideoText(scene, scene.property(event, "status")), "unavailable");
+        EXPECT_EQ(stageVideoText(scene, scene.property(event, "colorSpace")), "Unknown");
+        EXPECT_EQ(stageVideoText(scene, scene.property(event, "codecInfo")), "null");
+        host->adoptVideoCodec(nullptr);
+    });
 }
 
 }  // namespace

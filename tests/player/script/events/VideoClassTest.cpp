@@ -1,9 +1,11 @@
 // zarvo.media.Video as content makes and places it: its size against the
 // content version's bitmap limits, the options in its character's flag
 // byte, the character script Videos show, the sources its node attaches to,
-// a stream's frames on its node, and the Video a timeline's video stream
-// becomes.
+// a stream's frames on its node, the Video a timeline's video stream
+// becomes, and "renderState" after a codec's first output, at the next
+// frame.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -14,6 +16,7 @@
 #include "display/bitmapdraw/VideoDraw.h"
 #include "legacy/ScriptObject.h"
 #include "media/video/CameraInstanceManager.h"
+#include "media/video/SorensonVideoCodec.h"
 #include "media/video/StreamVideoOutput.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/script/VideoObject.h"
@@ -37,8 +40,8 @@ using PlayerScript::VideoObject;
 class VideoClassTest : public EventTest {};
 
 VideoObject* newVideo(EventScene& scene, int32_t width, int32_t height) {
-    return static_cast<VideoObject*>(
-        scene.construct(VideoAbc::Video::kClassId, {scene.core.intToValue(width), scene.core.intToValue(height)}));
+    return static_cast<VideoObject*>(scene.construct(
+        VideoAbc::Video::kClassId, {scene.core.intToValue(width), scene.core.intToValue(height)}));
 }
 
 Raised raisedByNewVideo(EventScene& scene, int32_t width, int32_t height) {
@@ -231,12 +234,45 @@ TEST_F(VideoClassTest, APlacedVideoStreamBecomesAVideoAndAnotherKindUnderVideoIs
         node->setCharacter(sprite);
         scene.core.setNodeBeingBound(node);
         const TaggedValue cls = scene.toplevel->playerClass(VideoAbc::Video::kClassId)->toValue();
-        const Raised error = raised(scene.core, [&] { scene.block.call(EventsGlobals::newEngineObject, {cls}); });
+        const Raised error =
+            raised(scene.core, [&] { scene.block.call(EventsGlobals::newEngineObject, {cls}); });
         EXPECT_EQ(error.name, "InvalidSWFError") << error.message;
         EXPECT_EQ(error.id, 2136);
         EXPECT_EQ(sprite->kind(), SCharacter::kVideoStream);
         EXPECT_EQ(node->characterKind(), SCharacter::kVideoStream);
         EXPECT_TRUE(scene.core.player()->contentError());
+    });
+}
+
+TEST_F(VideoClassTest, ACodecsFirstOutputIsHeardAsSoftwareRenderStateAtTheNextFrame) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ContentCode code(scene);
+        setContentVersion(scene, 10);
+        VideoObject* video = newVideo(scene, 32, 24);
+        SObject* node = video->node();
+        ASSERT_NE(node, nullptr);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* recorder = scene.newRecorder("state", log);
+        scene.listen(video, "renderState", scene.method(recorder, "recordAndKeep"));
+        auto* codec = new SorensonVideoCodec(scene.player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        codec->configureOutput(node, 32, 24, false, false, bm32Bit);
+        EXPECT_TRUE(scene.entries(log).empty()) << "not while the node may be drawing";
+        DisplayList* list = scene.player.displayList();
+        scene.core.dispatchEnterFrame(list);
+        // The same size again tells nothing new.
+        codec->configureOutput(node, 32, 24, false, false, bm32Bit);
+        scene.core.dispatchEnterFrame(list);
+        ASSERT_EQ(scene.entries(log).size(), 1u);
+        Nerith::ScriptInstance* event = Nerith::scriptObjectOf(scene.property(recorder, "last"));
+        auto text = [&](const char* name) {
+            return std::string(
+                Nerith::UTF8Text(scene.core.valueToString(scene.property(event, name))).c_str());
+        };
+        EXPECT_EQ(text("type"), "renderState");
+        EXPECT_EQ(text("status"), "software");
+        EXPECT_TRUE(Nerith::isNull(scene.property(event, "codecInfo"))) << "not the maker's content";
+        node->adoptVideoCodec(nullptr);
     });
 }
 
