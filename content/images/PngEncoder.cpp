@@ -19,7 +19,7 @@ void putBig32(uint8_t* out, uint32_t v) {
 }
 
 // The byte's magnitude read as a signed value: x below 128, 256 - x above.
-inline uint32_t magnitude(uint8_t byte) {
+inline uint32_t signedMagnitude(uint8_t byte) {
     return byte < 128 ? byte : 256u - byte;
 }
 
@@ -44,7 +44,7 @@ uint64_t filterAndScore(const uint8_t* row, const uint8_t* above, size_t length,
         const int up = above[i];
         const int predictor = kType == 2 || kType == 4 ? up : kType == 3 ? up >> 1 : 0;
         out[i] = uint8_t(row[i] - predictor);
-        score += magnitude(out[i]);
+        score += signedMagnitude(out[i]);
     }
     uint32_t rest = 0;
     for (size_t i = first; i < length; i++) {
@@ -60,7 +60,7 @@ uint64_t filterAndScore(const uint8_t* row, const uint8_t* above, size_t length,
             predictor = paethPredictor(left, up, upperLeft);
         const uint8_t filtered = uint8_t(row[i] - predictor);
         out[i] = filtered;
-        rest += magnitude(filtered);
+        rest += signedMagnitude(filtered);
     }
     return score + rest;
 }
@@ -70,7 +70,7 @@ int chooseRowFilter(const uint8_t* row, const uint8_t* above, size_t length, uin
     // None needs no trial row: the row is its own filtered version.
     uint32_t noneScore = 0;
     for (size_t i = 0; i < length; i++)
-        noneScore += magnitude(row[i]);
+        noneScore += signedMagnitude(row[i]);
     int best = 0;
     uint64_t bestScore = noneScore;
     // The best trial so far stays where it was written; the other buffer
