@@ -18,51 +18,104 @@ void putBig32(uint8_t* out, uint32_t v) {
     out[3] = uint8_t(v);
 }
 
-uint8_t paethPredictor(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a);
-    int pb = std::abs(p - b);
-    int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) {
-        return uint8_t(a);
-    }
-    return uint8_t(pb <= pc ? b : c);
+// The byte's magnitude read as a signed value: x below 128, 256 - x above.
+inline uint32_t signedMagnitude(uint8_t byte) {
+    return byte < 128 ? byte : 256u - byte;
 }
 
-// Bytes as a filtered row of one filter type.
-void filterRow(int type, const uint8_t* row, const uint8_t* above, size_t length, int bpp, uint8_t* out) {
-    for (size_t i = 0; i < length; i++) {
-        int left = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
-        int up = above[i];
-        int upperLeft = i >= size_t(bpp) ? above[i - size_t(bpp)] : 0;
-        int predictor = 0;
-        switch (type) {
-            case 1:
-                predictor = left;
-                break;
-            case 2:
-                predictor = up;
-                break;
-            case 3:
-                predictor = (left + up) >> 1;
-                break;
-            case 4:
-                predictor = paethPredictor(left, up, upperLeft);
-                break;
-            default:
-                break;
-        }
+// Left, then above, then upper-left on ties. Written without branches so
+// the row loop vectorises.
+inline uint8_t paethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int bOrC = pb <= pc ? b : c;
+    return uint8_t(pa <= pb && pa <= pc ? a : bOrC);
+}
+
+// One filter type over a row, each in its own loop so none branches per
+// byte: the bytes of the first pixel (nothing to the left, nothing above
+// left), then the rest. Answers the filtered row's magnitude sum.
+template <int kType, int kPixelBytes>
+uint64_t filterAndScore(const uint8_t* row, const uint8_t* above, size_t length, uint8_t* out) {
+    uint64_t score = 0;
+    const size_t first = std::min(length, size_t(kPixelBytes));
+    for (size_t i = 0; i < first; i++) {
+        const int up = above[i];
+        const int predictor = kType == 2 || kType == 4 ? up : kType == 3 ? up >> 1 : 0;
         out[i] = uint8_t(row[i] - predictor);
+        score += signedMagnitude(out[i]);
     }
+    uint32_t rest = 0;
+    for (size_t i = first; i < length; i++) {
+        const int left = row[i - kPixelBytes];
+        const int up = above[i];
+        const int upperLeft = above[i - kPixelBytes];
+        int predictor = left;
+        if constexpr (kType == 2)
+            predictor = up;
+        if constexpr (kType == 3)
+            predictor = (left + up) >> 1;
+        if constexpr (kType == 4)
+            predictor = paethPredictor(left, up, upperLeft);
+        const uint8_t filtered = uint8_t(row[i] - predictor);
+        out[i] = filtered;
+        rest += signedMagnitude(filtered);
+    }
+    return score + rest;
 }
 
-uint64_t magnitudeSum(const uint8_t* bytes, size_t length) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < length; i++) {
-        sum += bytes[i] < 128 ? bytes[i] : 256 - bytes[i];
-    }
-    return sum;
+template <int kPixelBytes>
+int chooseRowFilter(const uint8_t* row, const uint8_t* above, size_t length, uint8_t* filtered, uint8_t* trial) {
+    // None needs no trial row: the row is its own filtered version.
+    uint32_t noneScore = 0;
+    for (size_t i = 0; i < length; i++)
+        noneScore += signedMagnitude(row[i]);
+    int best = 0;
+    uint64_t bestScore = noneScore;
+    // The best trial so far stays where it was written; the other buffer
+    // takes the next trial.
+    uint8_t* bestRow = nullptr;
+    uint8_t* next = filtered;
+    uint8_t* spare = trial;
+    auto consider = [&](int type, uint64_t score) {
+        if (score < bestScore) {
+            bestScore = score;
+            best = type;
+            bestRow = next;
+            std::swap(next, spare);
+        }
+    };
+    consider(1, filterAndScore<1, kPixelBytes>(row, above, length, next));
+    consider(2, filterAndScore<2, kPixelBytes>(row, above, length, next));
+    consider(3, filterAndScore<3, kPixelBytes>(row, above, length, next));
+    consider(4, filterAndScore<4, kPixelBytes>(row, above, length, next));
+    if (bestRow == nullptr)
+        std::copy(row, row + length, filtered);
+    else if (bestRow != filtered)
+        std::copy(bestRow, bestRow + length, filtered);
+    return best;
 }
+
+// As PngEncoder::chooseFilter, with a trial buffer of `length` bytes from
+// the caller.
+int chooseFilterWith(const uint8_t* row, const uint8_t* above, size_t length, int pixelBytes, uint8_t* filtered,
+                     uint8_t* trial) {
+    return pixelBytes == 4 ? chooseRowFilter<4>(row, above, length, filtered, trial)
+                           : chooseRowFilter<3>(row, above, length, filtered, trial);
+}
+
+// ceil(2^32 / alpha): (x * that) >> 32 is x / alpha exactly for every
+// x = c * 256 below 2^16 (the rounding error x * (that * alpha - 2^32)
+// stays below 2^24, far under 2^32), without a division per sample.
+struct AlphaReciprocals {
+    uint64_t of[256] = {};
+    constexpr AlphaReciprocals() {
+        for (uint64_t alpha = 1; alpha < 256; alpha++)
+            of[alpha] = ((uint64_t(1) << 32) + alpha - 1) / alpha;
+    }
+};
+constexpr AlphaReciprocals kAlphaReciprocals;
 
 // One canvas row as PNG samples: RGB, or RGBA with the colours taken back
 // out of premultiplication.
@@ -76,9 +129,10 @@ void prepareRow(const uint8_t* source, int32_t width, bool rgba, uint8_t* out) {
             continue;
         }
         if (alpha != 0 && alpha != 255) {
-            red = std::min<uint32_t>(red * 256 / alpha, 255);
-            green = std::min<uint32_t>(green * 256 / alpha, 255);
-            blue = std::min<uint32_t>(blue * 256 / alpha, 255);
+            const uint64_t reciprocal = kAlphaReciprocals.of[alpha];
+            red = std::min<uint32_t>(uint32_t((red * 256 * reciprocal) >> 32), 255);
+            green = std::min<uint32_t>(uint32_t((green * 256 * reciprocal) >> 32), 255);
+            blue = std::min<uint32_t>(uint32_t((blue * 256 * reciprocal) >> 32), 255);
         }
         *out++ = uint8_t(red);
         *out++ = uint8_t(green);
@@ -117,18 +171,7 @@ bool PngEncoder::writeChunk(const char* type, const uint8_t* data, uint32_t leng
 int PngEncoder::chooseFilter(const uint8_t* row, const uint8_t* above, size_t length, int pixelBytes,
                              uint8_t* filtered) {
     std::vector<uint8_t> trial(length);
-    int best = 0;
-    uint64_t bestScore = UINT64_MAX;
-    for (int type = 0; type <= 4; type++) {
-        filterRow(type, row, above, length, pixelBytes, trial.data());
-        uint64_t score = magnitudeSum(trial.data(), length);
-        if (score < bestScore) {
-            bestScore = score;
-            best = type;
-            std::copy(trial.begin(), trial.end(), filtered);
-        }
-    }
-    return best;
+    return chooseFilterWith(row, above, length, pixelBytes, filtered, trial.data());
 }
 
 bool PngEncoder::encode(const PngEncoderPixels& pixels, PngOutputStream& out, bool fast) {
@@ -159,7 +202,7 @@ bool PngEncoder::encode(const PngEncoderPixels& pixels, PngOutputStream& out, bo
     out.write(placeholder, 8);
     uLong crc = crc32(0, placeholder + 4, 4);
 
-    std::vector<uint8_t> raw(rowLength), above(rowLength, 0), filtered(rowLength + 1);
+    std::vector<uint8_t> raw(rowLength), above(rowLength, 0), filtered(rowLength + 1), trial(rowLength);
     std::vector<uint8_t> compressed(2 * (rowLength + 1));
     auto drain = [&](int flush) {
         int result;
@@ -180,7 +223,8 @@ bool PngEncoder::encode(const PngEncoderPixels& pixels, PngOutputStream& out, bo
             filtered[0] = 0;
             std::copy(raw.begin(), raw.end(), filtered.begin() + 1);
         } else {
-            filtered[0] = uint8_t(chooseFilter(raw.data(), above.data(), rowLength, pixelBytes, filtered.data() + 1));
+            filtered[0] = uint8_t(
+                chooseFilterWith(raw.data(), above.data(), rowLength, pixelBytes, filtered.data() + 1, trial.data()));
         }
         std::swap(raw, above);
         z.next_in = filtered.data();

@@ -47,6 +47,14 @@ const char* decodeCodepageRun(const char* percent, uint8_t first, ZarvoString& o
     return next;
 }
 
+bool isStopByte(const char* stops, uint8_t byte) {
+    for (const char* stop = stops; *stop != 0; stop++) {
+        if (uint8_t(*stop) == byte)
+            return true;
+    }
+    return false;
+}
+
 bool isReservedByte(uint8_t byte) {
     return byte == '%' || byte == '&' || byte == '+' || byte == '=';
 }
@@ -160,58 +168,34 @@ struct QueryDecodeTables {
 };
 constexpr QueryDecodeTables kQueryDecodeTables;
 
-// Decoded bytes written straight after the output's text, in reserved
-// blocks. They hold no NUL: the text ends at one, and an escaped NUL is
-// urlDecodeChar's.
-class DecodedBytes {
-public:
-    explicit DecodedBytes(ZarvoString& out) : m_out(out) { reserve(); }
-    ~DecodedBytes() { flush(); }
-    void put(char byte) {
-        if (m_cursor == m_limit) [[unlikely]]
-            refill();
-        *m_cursor++ = byte;
-    }
-    // The bytes so far become part of the text (before anyone else appends).
-    void flush() {
-        m_out.commitAppend(int32_t(m_cursor - m_start));
-        m_start = m_cursor;
-    }
-    // After someone else appended: writing resumes after their bytes.
-    void reserve() {
-        m_start = m_cursor = m_out.reserveAppend(kBlockBytes);
-        m_limit = m_start + kBlockBytes;
-    }
-
-private:
-    static constexpr int32_t kBlockBytes = 256;
-
-    void refill() {
-        flush();
-        reserve();
-    }
-
-    ZarvoString& m_out;
-    char* m_start = nullptr;
-    char* m_cursor = nullptr;
-    char* m_limit = nullptr;
-};
+// Decoded bytes go straight after the output's text, into blocks reserved
+// this many at a time. They hold no NUL: the text ends at one, and an
+// escaped NUL is urlDecodeChar's.
+constexpr int32_t kDecodeBlockBytes = 256;
 
 }  // namespace
 
 const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString& out, int32_t swfVersion,
                            bool useCodepage, bool decodeCodepageRuns) {
-    // Which of "&", "=" and "#" end the text here, as bits 0, 1 and 2.
-    unsigned stopBits = 0;
-    for (const char* stop = stops; *stop != 0; stop++)
-        stopBits |= *stop == '&' ? 1u : *stop == '=' ? 2u : *stop == '#' ? 4u : 0u;
-    DecodedBytes decoded(out);
+    // The write cursor lives in locals so the byte loop keeps it in a
+    // register; the text's length catches up at every stop and hand-over.
+    char* start = out.reserveAppend(kDecodeBlockBytes);
+    char* cursor = start;
+    char* limit = start + kDecodeBlockBytes;
+    const auto put = [&](char byte) {
+        if (cursor == limit) [[unlikely]] {
+            out.commitAppend(int32_t(cursor - start));
+            start = cursor = out.reserveAppend(kDecodeBlockBytes);
+            limit = start + kDecodeBlockBytes;
+        }
+        *cursor++ = byte;
+    };
     const char* p = position;
     for (;;) {
         // Plain bytes are copied one by one: runs between escapes are a few
         // bytes long, shorter than a block copy pays for.
         while (!kQueryDecodeTables.special[uint8_t(*p)])
-            decoded.put(*p++);
+            put(*p++);
         const uint8_t c = uint8_t(*p);
         // A plain escape of a byte other than NUL; anything else is
         // urlDecodeChar's.
@@ -220,28 +204,30 @@ const char* urlDecodeUntil(const char* position, const char* stops, ZarvoString&
             const int low = kQueryDecodeTables.hexValue[uint8_t(p[2])];
             // Both digits valid (neither negative) and not both 0, in one test.
             if ((high | low) > 0) {
-                decoded.put(char(high << 4 | low));
+                put(char(high << 4 | low));
                 p += 3;
                 continue;
             }
         }
         if (c == '+') {
-            decoded.put(' ');
+            put(' ');
             p++;
             continue;
         }
-        if (c == 0)
+        // Whether "&", "=" or "#" stops is looked up only when one is met:
+        // mostly once a call, where it ends the text.
+        const bool separator = c == '&' || c == '=' || c == '#';
+        if (separator && !isStopByte(stops, c)) {
+            put(char(c));
+            p++;
+            continue;
+        }
+        out.commitAppend(int32_t(cursor - start));
+        if (c == 0 || separator)
             return p;
-        if (c == '&' || c == '=' || c == '#') {
-            if ((stopBits & (c == '&' ? 1u : c == '=' ? 2u : 4u)) != 0)
-                return p;
-            decoded.put(char(c));
-            p++;
-            continue;
-        }
-        decoded.flush();
         p = urlDecodeChar(p, out, swfVersion, useCodepage, false, false, decodeCodepageRuns);
-        decoded.reserve();
+        start = cursor = out.reserveAppend(kDecodeBlockBytes);
+        limit = start + kDecodeBlockBytes;
     }
 }
 

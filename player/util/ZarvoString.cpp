@@ -191,16 +191,9 @@ int32_t ZarvoString::appendKnownBytes(const char* bytes, int32_t count) {
     return m_length;
 }
 
-char* ZarvoString::reserveAppend(int32_t count) {
-    if (int64_t(m_length) + count + 1 > m_capacity)
-        growTo(m_capacity < kSmallCapacity ? int64_t(m_length) + count + kSmallGrowth
-                                           : int64_t(m_length) + count + m_capacity / 2 + 1);
-    return m_buffer + m_length;
-}
-
-void ZarvoString::commitAppend(int32_t count) {
-    m_length += count;
-    m_buffer[m_length] = 0;
+void ZarvoString::growForAppend(int32_t count) {
+    growTo(m_capacity < kSmallCapacity ? int64_t(m_length) + count + kSmallGrowth
+                                       : int64_t(m_length) + count + m_capacity / 2 + 1);
 }
 
 void ZarvoString::appendInt(int32_t value, int radix) {

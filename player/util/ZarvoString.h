@@ -69,8 +69,16 @@ public:
     // Room for `count` (at least 1) more bytes after the text, where the
     // caller writes bytes that hold no NUL; the length is unchanged until
     // commitAppend tells how many were written.
-    char* reserveAppend(int32_t count);
-    void commitAppend(int32_t count);
+    // (Inline: decoders call them for every few bytes they write.)
+    char* reserveAppend(int32_t count) {
+        if (int64_t(m_length) + count + 1 > m_capacity)
+            growForAppend(count);
+        return m_buffer + m_length;
+    }
+    void commitAppend(int32_t count) {
+        m_length += count;
+        m_buffer[m_length] = 0;
+    }
     // Radix 2..36 (others append nothing), lower-case digits. A negative
     // value has a "-" in radix 10 and is read as unsigned in every other.
     void appendInt(int32_t value, int radix);
@@ -126,6 +134,8 @@ public:
 private:
     // Moves the text (and its NUL) into a new buffer of `capacity` bytes.
     void growTo(int64_t capacity);
+    // growTo for reserveAppend's `count` more bytes, by the growth rule.
+    void growForAppend(int32_t count);
 
     char* m_buffer = nullptr;
     int32_t m_length = 0;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "content/images/PngDecoder.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/content/images/ImageTestBytes.h"
@@ -58,6 +62,33 @@ TEST(PngEncoder, UnpremultipliesWithIntegerDivisionLimitedTo255) {
     EXPECT_EQ(raw, (Bytes{0, 200, 0, 0, 128, 255, 0, 0, 1}));
 }
 
+// Every colour byte under every alpha, against the plain division.
+TEST(PngEncoder, UnpremultipliesEveryColourUnderEveryAlpha) {
+    std::vector<uint32_t> words;
+    for (uint32_t alpha = 0; alpha < 256; alpha++) {
+        for (uint32_t colour = 0; colour < 256; colour++)
+            words.push_back(alpha << 24 | colour << 16 | (255 - colour) << 8 | colour / 2);
+    }
+    Bytes png = encodeWords(words, 256, true, true);
+    uint32_t idatLength = uint32_t(png[33]) << 24 | png[34] << 16 | png[35] << 8 | png[36];
+    Bytes raw(256 * (1 + 4 * 256));
+    uLongf rawLength = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawLength, png.data() + 41, idatLength), Z_OK);
+    ASSERT_EQ(rawLength, raw.size());
+    for (uint32_t alpha = 0; alpha < 256; alpha++) {
+        for (uint32_t colour = 0; colour < 256; colour++) {
+            auto expected = [&](uint32_t c) {
+                return alpha == 0 || alpha == 255 ? c : std::min<uint32_t>(c * 256 / alpha, 255);
+            };
+            const uint8_t* sample = raw.data() + alpha * (1 + 4 * 256) + 1 + 4 * colour;
+            ASSERT_EQ(sample[0], expected(colour)) << alpha << " " << colour;
+            ASSERT_EQ(sample[1], expected(255 - colour)) << alpha << " " << colour;
+            ASSERT_EQ(sample[2], expected(colour / 2)) << alpha << " " << colour;
+            ASSERT_EQ(sample[3], alpha);
+        }
+    }
+}
+
 TEST(PngEncoder, ColourTypeFollowsTheAlphaThatIsThere) {
     struct Case {
         bool alphaStorage;
@@ -92,6 +123,56 @@ TEST(PngEncoder, FilterChoiceTakesTheLowestScoreAndTheLowerTypeOnTies) {
     const uint8_t zeros[6] = {};
     EXPECT_EQ(PngEncoder::chooseFilter(flat, zeros, 6, 3, filtered), 1);  // Sub: 5 5 5 0 0 0
     EXPECT_EQ(PngEncoder::chooseFilter(zeros, zeros, 6, 3, filtered), 0);
+}
+
+// The five filters and their scores the plain way, byte by byte.
+int plainPngFilter(const uint8_t* row, const uint8_t* above, size_t length, int bpp, std::vector<uint8_t>& best) {
+    int bestType = 0;
+    uint64_t bestScore = UINT64_MAX;
+    std::vector<uint8_t> trial(length);
+    for (int type = 0; type <= 4; type++) {
+        uint64_t score = 0;
+        for (size_t i = 0; i < length; i++) {
+            const int a = i >= size_t(bpp) ? row[i - size_t(bpp)] : 0;
+            const int b = above[i];
+            const int c = i >= size_t(bpp) ? above[i - size_t(bpp)] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            const int predictor = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) >> 1 : type == 4 ? paeth : 0;
+            trial[i] = uint8_t(row[i] - predictor);
+            score += trial[i] < 128 ? trial[i] : 256 - trial[i];
+        }
+        if (score < bestScore) {
+            bestScore = score;
+            bestType = type;
+            best = trial;
+        }
+    }
+    return bestType;
+}
+
+// Rows of noise, ramps and flat runs (each filter wins some), with and
+// without alpha, down to rows shorter than one pixel's bytes.
+TEST(PngEncoder, FilterChoiceMatchesThePlainFilters) {
+    uint32_t noise = 99;
+    auto next = [&] { return noise = noise * 1103515245 + 12345, uint8_t(noise >> 24); };
+    for (const int bpp : {3, 4}) {
+        for (const size_t length : {size_t(2), size_t(bpp), size_t(7 * bpp), size_t(301 * bpp)}) {
+            for (int kind = 0; kind < 6; kind++) {
+                std::vector<uint8_t> row(length), above(length);
+                for (size_t i = 0; i < length; i++) {
+                    const uint8_t grain = uint8_t(next() >> (kind + 2));
+                    row[i] = kind == 0 ? next() : kind == 1 ? uint8_t(i * 3 + grain) : kind == 2 ? 40 : uint8_t(200 + grain);
+                    above[i] = kind == 3 ? next() : kind == 4 ? uint8_t(row[i] + grain) : uint8_t(i + grain);
+                }
+                std::vector<uint8_t> expected, filtered(length);
+                const int type = plainPngFilter(row.data(), above.data(), length, bpp, expected);
+                EXPECT_EQ(PngEncoder::chooseFilter(row.data(), above.data(), length, bpp, filtered.data()), type)
+                    << bpp << " " << length << " " << kind;
+                EXPECT_EQ(filtered, expected) << bpp << " " << length << " " << kind;
+            }
+        }
+    }
 }
 
 TEST(PngEncoder, RoundTripsThroughTheDecoder) {

@@ -89,8 +89,13 @@ std::string memberText(ScriptObject* object, const char* name) {
 // The run decoder copies plain runs and escapes in blocks: it must give
 // what urlDecodeChar gives byte by byte, and stop where the loop would.
 TEST(QueryVariableDecodingTest, TheRunDecoderAgreesWithTheByteDecoder) {
+    // The last text runs past several of the decoder's 256-byte blocks.
+    std::string longText;
+    for (int i = 0; i < 200; i++)
+        longText += "ab+%41\xC3\xA9#";
     const char* const texts[] = {
         "John+Smith&x", "a%41b%zz%4zc%", "%00%C3%A9=v", "J\xC3\xB6rg&", "x#y&z", "%2", "%%41", "%3D=%26",
+        longText.c_str(),
     };
     for (const char* text : texts) {
         for (const int32_t version : {8, 9}) {
