@@ -46,6 +46,7 @@ public:
 
 private:
     void serve() {
+        loopback_tls::blockSigPipeOnThisThread();
         // At most 64 connections; the listener is polled so the end is seen.
         for (int served = 0; served < 64 && !m_stopping;) {
             pollfd watched{m_listener, POLLIN, 0};

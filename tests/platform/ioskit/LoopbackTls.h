@@ -4,12 +4,14 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,6 +71,18 @@ inline std::string pemOf(X509* certificate) {
 
 // A TLS server on 127.0.0.1 for one connection: it says "hi" once the
 // handshake is done, then waits (bounded) for the client to go.
+// For a server thread: a client that hangs up after the handshake (a
+// refused certificate, a trust evaluation) makes the server's next write
+// meet a closed socket. With SIGPIPE blocked that write fails with EPIPE
+// instead of ending the test process (the pending signal stays with the
+// thread and goes with it).
+inline void blockSigPipeOnThisThread() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
 class LoopbackTlsServer {
 public:
     LoopbackTlsServer(const KeyAndCertificate& identity) {
@@ -95,6 +109,7 @@ public:
 
 private:
     void serve() {
+        blockSigPipeOnThisThread();
         pollfd watched{m_listener, POLLIN, 0};
         if (::poll(&watched, 1, 5000) != 1)
             return;
