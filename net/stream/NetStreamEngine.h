@@ -170,8 +170,11 @@ public:
     // Bytes of one command body, already written.
     void sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3);
     MessageChannel& channel(int kind) { return m_channels[kind]; }
-    // The control the stream's connection needs, made when missing.
+    // The control the stream's connection needs, made when missing (a
+    // server's); a null connection's is set by the side that knows the
+    // player.
     StreamControl& control();
+    void setControl(std::unique_ptr<StreamControl> control);
 
     // The component the played samples go to (the engine keeps a count).
     void setMediaComponent(MediaComponent* component);
@@ -300,6 +303,7 @@ public:
 
 private:
     friend class ServerStreamControl;
+    friend class ProgressiveStreamControl;
 
     // ---- What the playback buffer asks ----
     int32_t nowMs() override;

@@ -144,10 +144,15 @@ TEST(ProgressiveFrameStep, ALocalFilePlaysIntoTheBufferAndStopsAtItsEnd) {
         EXPECT_EQ(host.statuses.front(), "NetStream.Play.Start");
         std::vector<std::string> last(host.statuses.end() - long(c.ending.size()), host.statuses.end());
         EXPECT_EQ(last, c.ending) << c.version;
-        ASSERT_EQ(taken.size(), 31u);
-        EXPECT_EQ(taken.back().first, 18);
-        for (int i = 0; i < 30; ++i)
-            EXPECT_EQ(taken[size_t(i)], std::make_pair(uint8_t(8), uint32_t(i * 26)));
+        // Each kind in its order (the frames take the kinds apart).
+        std::vector<uint32_t> audio;
+        size_t data = 0;
+        for (const auto& [type, time] : taken)
+            type == 8 ? audio.push_back(time) : void(++data);
+        EXPECT_EQ(data, 1u);
+        ASSERT_EQ(audio.size(), 30u);
+        for (size_t i = 0; i < audio.size(); ++i)
+            EXPECT_EQ(audio[i], uint32_t(i * 26));
         EXPECT_TRUE(host.buffer.endOfStream());
     }
     unlink(path.c_str());
