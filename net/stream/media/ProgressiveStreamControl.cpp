@@ -18,9 +18,9 @@ constexpr int32_t kSeekStartVersion = 12;
 
 }  // namespace
 
-ProgressiveStreamControl::ProgressiveStreamControl(NetStreamEngine& engine, ProgressivePlayerLink& player,
-                                                   bool amf3Mode)
-    : m_engine(engine), m_player(player), m_amf3Mode(amf3Mode) {}
+ProgressiveStreamControl::ProgressiveStreamControl(NetStreamEngine& engine,
+                                                   std::unique_ptr<ProgressivePlayerLink> player, bool amf3Mode)
+    : m_engine(engine), m_player(std::move(player)), m_amf3Mode(amf3Mode) {}
 
 ProgressiveStreamControl::~ProgressiveStreamControl() {
     dropSource();
@@ -29,7 +29,7 @@ ProgressiveStreamControl::~ProgressiveStreamControl() {
 void ProgressiveStreamControl::dropSource() {
     if (m_source == nullptr)
         return;
-    m_player.stopDownloads(m_source);
+    m_player->stopDownloads(m_source);
     std::exchange(m_source, nullptr)->release();
 }
 
@@ -76,9 +76,9 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
         std::fprintf(stderr, "not built yet: NetStream.play(null) and appendBytes on a null connection\n");
         return false;
     }
-    m_source = new ProgressiveMediaSource(this, m_player.fileManager(), engine.m_contentVersion, m_amf3Mode, false);
+    m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode, false);
     setUpPlay();
-    const ProgressivePlayerLink::PlayUrl target = m_player.resolvePlayUrl(call.valueAt(kCommandArgument).text);
+    const ProgressivePlayerLink::PlayUrl target = m_player->resolvePlayUrl(call.valueAt(kCommandArgument).text);
     if (!target.allowed) {
         engine.m_playRequested = true;
         return false;
@@ -86,7 +86,7 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
     engine.setCurrentStreamName(target.url);
     m_source->startPlay(target.url, target.localPath);
     if (target.localPath.empty() &&
-        !m_player.requestDownload(target.url,
+        !m_player->requestDownload(target.url,
                                   fromStart ? ProgressivePlayerLink::kRequestFromStart
                                             : ProgressivePlayerLink::kRequestAtZero,
                                   m_source))

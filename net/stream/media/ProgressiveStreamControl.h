@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "net/stream/StreamControl.h"
@@ -15,9 +16,10 @@
 class CTFileManager;
 
 // What the control needs of the player: where a URL leads and the
-// download of a remote one.
+// download of a remote one. The control owns it.
 class ProgressivePlayerLink {
 public:
+    virtual ~ProgressivePlayerLink() = default;
     struct PlayUrl {
         // The URL resolved against the content's base.
         std::string url;
@@ -36,16 +38,13 @@ public:
     // Stops the downloads feeding that source.
     virtual void stopDownloads(ProgressiveMediaSource* source) = 0;
     virtual CTFileManager* fileManager() = 0;
-
-protected:
-    ~ProgressivePlayerLink() = default;
 };
 
 class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost {
 public:
     static constexpr uint32_t kSeeksPerStep = 9;
 
-    ProgressiveStreamControl(NetStreamEngine& engine, ProgressivePlayerLink& player, bool amf3Mode);
+    ProgressiveStreamControl(NetStreamEngine& engine, std::unique_ptr<ProgressivePlayerLink> player, bool amf3Mode);
     ~ProgressiveStreamControl() override;
 
     bool playWithOptions(StreamCall& call, std::vector<CommandValue>* rewritten) override;
@@ -76,7 +75,7 @@ private:
     void setUpPlay();
 
     NetStreamEngine& m_engine;
-    ProgressivePlayerLink& m_player;
+    std::unique_ptr<ProgressivePlayerLink> m_player;
     bool m_amf3Mode;
     ProgressiveMediaSource* m_source = nullptr;
     uint32_t m_seeksThisStep = 0;

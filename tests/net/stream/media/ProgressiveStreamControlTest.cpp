@@ -55,13 +55,14 @@ public:
 };
 
 struct ControlTest : ::testing::Test {
-    FakePlayer player;
+    std::unique_ptr<FakePlayer> made = std::make_unique<FakePlayer>();
+    FakePlayer& player = *made;
     LoggingEngine engine;
     ProgressiveStreamControl* control = nullptr;
 
     void make(int version) {
         engine.setContentVersion(version);
-        auto owned = std::make_unique<ProgressiveStreamControl>(engine, player, false);
+        auto owned = std::make_unique<ProgressiveStreamControl>(engine, std::move(made), false);
         control = owned.get();
         engine.setControl(std::move(owned));
     }
@@ -173,18 +174,18 @@ TEST_F(ControlTest, PauseTogglesAndTellsFromVersion12) {
     for (int version : {11, 12}) {
         NetStreamEngine stream;
         stream.setContentVersion(version);
-        auto owned = std::make_unique<ProgressiveStreamControl>(stream, player, false);
-        ProgressiveStreamControl& made = *owned;
+        auto owned = std::make_unique<ProgressiveStreamControl>(stream, std::make_unique<FakePlayer>(), false);
+        ProgressiveStreamControl& pausing = *owned;
         stream.setControl(std::move(owned));
         ValueStreamCall start = call("play", {CommandValue::of(std::string("http://127.0.0.1/a.flv"))});
-        made.play(start);
+        pausing.play(start);
         ValueStreamCall toggle = call("pause", {});
         ValueStreamCall unpause = call("pause", {CommandValue::of(false)});
-        made.pause(toggle);
+        pausing.pause(toggle);
         EXPECT_TRUE(stream.isPaused());
-        made.pause(toggle);
+        pausing.pause(toggle);
         EXPECT_FALSE(stream.isPaused());
-        made.pause(unpause);  // already so: nothing
+        pausing.pause(unpause);  // already so: nothing
         const std::vector<std::string> expected =
             version >= 12 ? std::vector<std::string>{"NetStream.Pause.Notify", "NetStream.Unpause.Notify"}
                           : std::vector<std::string>{};
