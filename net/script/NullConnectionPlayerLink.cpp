@@ -25,6 +25,8 @@ public:
         : URLStreamLoader(player), m_feed(std::move(feed)) {}
 
     ScriptPlayer* createTarget() override { return nullptr; }
+    // The source is the target: there is no content to find or make.
+    bool mayStart() override { return !isEndpointClosed(); }
     void onOpen(int64_t expectedLength) override {
         if (!isEndpointClosed())
             m_expected = expectedLength;

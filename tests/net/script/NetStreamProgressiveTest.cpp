@@ -18,6 +18,7 @@
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "storage/files/ios/PosixFileManager.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -68,6 +69,47 @@ Bytes mp3Flv() {
 
 class NetStreamProgressiveTest : public NetScriptTest {
 protected:
+    // The codes of the stream's status events that the log heard.
+    static std::vector<std::string> codes(PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                          Nerith::ScriptInstance* log) {
+        std::vector<std::string> heard;
+        auto* events =
+            static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        for (uint32_t i = 0; i < events->getLength(); i++)
+            heard.push_back(textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
+        return heard;
+    }
+    // A NetStream on a connection to null, heard by `log`, playing `url`.
+    static Nerith::ScriptInstance* playing(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                                           const std::string& url) {
+        Nerith::ScriptInstance* stream = nullptr;
+        EXPECT_EQ(raised(core, [&] {
+                      auto* connection =
+                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, stream->toValue(), "play", {textValue(core, url.c_str())});
+                  }).name,
+                  "");
+        return stream;
+    }
+    // Runs the player's loads and connection service until the stream
+    // stopped: at most 1000 passes 5 ms apart.
+    static bool serviceUntilStopped(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                    Nerith::ScriptInstance* log) {
+        for (int pass = 0; pass < 1000; pass++) {
+            player.startQueuedUrlStreams();
+            player.messageQueue().processASyncMessages(100);
+            player.serviceNetConnections();
+            const std::vector<std::string> heard = codes(core, toplevel, log);
+            if (!heard.empty() && heard.back() == "NetStream.Play.Stop")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
     void SetUp() override {
         NetScriptTest::SetUp();
         m_virtualClock = ioskit::installClock(&ioskit::systemClock());
@@ -96,33 +138,9 @@ TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {
         PlayerToplevel* toplevel = loaded.toplevel;
         player.lendContentFileManager(&files);
         Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
-        Nerith::ScriptInstance* stream = nullptr;
-        ASSERT_EQ(raised(core, [&] {
-                      auto* connection =
-                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
-                      call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
-                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
-                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
-                      call(toplevel, stream->toValue(), "play", {textValue(core, ("file://" + path).c_str())});
-                  }).name,
-                  "");
-        auto codes = [&] {
-            std::vector<std::string> heard;
-            auto* events =
-                static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
-            for (uint32_t i = 0; i < events->getLength(); i++)
-                heard.push_back(
-                    textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
-            return heard;
-        };
-        bool stopped = false;
-        for (int pass = 0; pass < 500 && !stopped; pass++) {
-            player.serviceNetConnections();
-            const std::vector<std::string> heard = codes();
-            stopped = !heard.empty() && heard.back() == "NetStream.Play.Stop";
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        const std::vector<std::string> heard = codes();
+        Nerith::ScriptInstance* stream = playing(core, toplevel, log, "file://" + path);
+        const bool stopped = serviceUntilStopped(player, core, toplevel, log);
+        const std::vector<std::string> heard = codes(core, toplevel, log);
         ASSERT_TRUE(stopped) << (heard.empty() ? std::string("nothing") : heard.back());
         EXPECT_EQ(heard.front(), "NetStream.Play.Start");
         // The stream kept the file's metadata, as its info shows.
@@ -133,6 +151,32 @@ TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {
     });
     unlink(path.c_str());
     rmdir(folder);
+}
+
+// From 127.0.0.1, with its length and without (the end of the answer ends
+// the download), the file plays to its stop and its metadata is kept.
+TEST_F(NetStreamProgressiveTest, ADownloadFromLoopbackPlaysToTheStop) {
+    const Bytes file = mp3Flv();
+    const std::string body(file.begin(), file.end());
+    net_testing::LoopbackHttpServer server;
+    server.serve("/sized.flv", "video/x-flv", body);
+    server.respond("/unsized.flv", "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nConnection: close\r\n\r\n" + body);
+    for (const char* path : {"/sized.flv", "/unsized.flv"}) {
+        withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+            Nerith::ScriptInstance* stream = playing(core, toplevel, log, server.url("127.0.0.1", path));
+            const bool stopped = serviceUntilStopped(player, core, toplevel, log);
+            const std::vector<std::string> heard = codes(core, toplevel, log);
+            ASSERT_TRUE(stopped) << path << " " << (heard.empty() ? std::string("nothing") : heard.back());
+            EXPECT_EQ(heard.front(), "NetStream.Play.Start") << path;
+            const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+            EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "metaData"), "duration")), 0.25);
+            call(toplevel, stream->toValue(), "close");
+        });
+    }
+    EXPECT_EQ(server.requestHeads().size(), 2u);
 }
 
 }  // namespace
