@@ -89,6 +89,12 @@ void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
     for (NetConnectionCore* connection : connections)
         connection->close();
+    // Closing for good lets each stream's control go, and with it the
+    // stream's place in the list: nothing of them reaches the player later.
+    const std::vector<NetStreamEngine*> streams = m_nullConnectionStreams;
+    for (NetStreamEngine* stream : streams)
+        stream->close(true);
+    m_nullConnectionStreams.clear();
     std::vector<NetConnectionCore*> dropped;
     dropped.swap(m_droppedNetConnections);
     for (NetConnectionCore* connection : dropped)
