@@ -309,7 +309,7 @@ private:
     int32_t nowMs() override;
     bool resumeWait() override { return m_resumeWait.load(); }
     void setResumeWait(bool on) override { m_resumeWait.store(on); }
-    bool hasProgressiveLoader() override { return false; }
+    bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return false; }
     bool audioDisabled() override { return false; }
     bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack; }
@@ -391,6 +391,8 @@ private:
     uint32_t m_backBufferTime = kDefaultBackBufferTime;
     bool m_inBufferSeekSetting = false;
     std::atomic<bool> m_resumeWait{false};
+    // A progressive source feeds the buffer (its control says so).
+    std::atomic<bool> m_progressiveLoader{false};
     std::atomic<bool> m_recordedBufferPending{false};
     std::atomic<bool> m_timeJumpPending{false};
     std::atomic<int32_t> m_pendingStartTime{-1};

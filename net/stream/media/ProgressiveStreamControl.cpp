@@ -31,6 +31,7 @@ void ProgressiveStreamControl::dropSource() {
         return;
     m_player->stopDownloads(m_source);
     std::exchange(m_source, nullptr)->release();
+    m_engine.m_progressiveLoader.store(false);
 }
 
 bool ProgressiveStreamControl::playWithOptions(StreamCall& call, std::vector<CommandValue>* rewritten) {
@@ -77,6 +78,7 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
         return false;
     }
     m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode, false);
+    engine.m_progressiveLoader.store(true);
     setUpPlay();
     const ProgressivePlayerLink::PlayUrl target = m_player->resolvePlayUrl(call.valueAt(kCommandArgument).text);
     if (!target.allowed) {
