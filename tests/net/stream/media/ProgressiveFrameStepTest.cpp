@@ -170,7 +170,8 @@ TEST(ProgressiveFrameStep, DeliveryStopsOnceTheBufferHoldsItsTime) {
     source.feed(file.data(), file.size(), int64_t(file.size()));
     // The worker fills its ring; the frames move only what the larger of
     // the two buffer times allows (just past 200 ms of audio).
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(framesUntil(source, [&] { return host.buffer.bufferedLength(false) > 200 && !source.ring().empty(); }));
+    // More frames move nothing more.
     for (int frame = 0; frame < 20; ++frame) {
         source.processFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
