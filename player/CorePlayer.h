@@ -61,6 +61,7 @@
 struct ActionContext;
 struct ZarvoKey;
 class TouchPointState;
+class NetStreamEngine;
 class ActionList;
 class ContentWarnings;
 class ApplicationDescriptor;
@@ -956,6 +957,10 @@ public:
     // A closed connection that script let go, deleted at the next service
     // (a callback of its own may still be running).
     void dropNetConnection(NetConnectionCore* connection);
+    // Streams on a connection to null have no connection to run them: the
+    // same service steps them while they play progressively.
+    void addNullConnectionStream(NetStreamEngine* stream);
+    void removeNullConnectionStream(NetStreamEngine* stream);
     // The player's stop: every connection is closed and its engine waited
     // for (bounded).
     void closeNetConnections();
@@ -1980,6 +1985,7 @@ private:
     URLRequest* m_urlRequestTail = nullptr;
     std::vector<NetConnectionCore*> m_netConnections;
     std::vector<NetConnectionCore*> m_droppedNetConnections;
+    std::vector<NetStreamEngine*> m_nullConnectionStreams;
     IdleHandlerList m_idleHandlers;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.

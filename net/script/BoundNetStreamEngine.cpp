@@ -15,6 +15,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/numbers/MathUtils.h"
+#include "vm/strings/StringText.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/objects/ObjectClass.h"
 

@@ -9,7 +9,10 @@
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/NullConnectionPlayerLink.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/stream/media/ProgressiveStreamControl.h"
+#include "net/stream/StreamControl.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -56,8 +59,15 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     auto* engine = new BoundNetStreamEngine(connectionEngine, this);
     engine->setContentVersion(player->getContentVersion());
     bindEngine(player->newScriptObject(0), engine);
-    if (connectionEngine != nullptr)
+    if (connectionEngine != nullptr) {
         connectionEngine->addStream(engine);
+        return;
+    }
+    // A connection to null: the stream plays progressively, stepped by the
+    // player.
+    auto link = std::make_unique<NullConnectionPlayerLink>(player, engine, toplevel->getCurrentSecurityContext(),
+                                                           player->getContentVersion());
+    engine->setControl(std::make_unique<ProgressiveStreamControl>(*engine, std::move(link), true));
 }
 
 void NetStreamObject::onResult(int32_t streamId) {
@@ -104,9 +114,11 @@ void NetStreamObject::play(Nerith::TaggedValue* args, uint32_t argc) {
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
                                           {toplevel->errorArg("0"), toplevel->errorArg("1")});
     NetStreamEngine* stream = validEngine();
-    if (stream->connection() == nullptr)
+    // A stream on a connection to null has no connection link: its
+    // progressive control plays.
+    if (stream->connection() == nullptr && stream->control().isServerControl())
         return;
-    if (stream->connection()->isNullConnection())
+    if (stream->connection() != nullptr && stream->connection()->isNullConnection())
         notBuilt("play");
     Nerith::AvmCore* core = toplevel->core();
     std::vector<Nerith::TaggedValue> values = {toValue(), Nerith::stringValue(core->internCString("play")),

@@ -30,7 +30,7 @@ constexpr auto kIpVersion =
     Nerith::slotField<Nerith::String*>(AddressSlots::kAnchor, AddressSlots::Offset::ipVersion);
 
 namespace InterfaceSlots = Abc::NetworkInterface::Instance;
-constexpr auto kName = Nerith::slotField<Nerith::String*>(InterfaceSlots::kAnchor, InterfaceSlots::Offset::name);
+constexpr auto kInterfaceName = Nerith::slotField<Nerith::String*>(InterfaceSlots::kAnchor, InterfaceSlots::Offset::name);
 constexpr auto kDisplayName =
     Nerith::slotField<Nerith::String*>(InterfaceSlots::kAnchor, InterfaceSlots::Offset::displayName);
 constexpr auto kMtu = Nerith::slotField<int32_t>(InterfaceSlots::kAnchor, InterfaceSlots::Offset::mtu);
@@ -75,7 +75,7 @@ TaggedValue Script_InterfaceAddress::scriptInitializer(ScriptInstance* global, M
 TaggedValue NetworkInterface::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::String* empty = frame.core()->emptyString();
-    kName.set(self, empty);
+    kInterfaceName.set(self, empty);
     kDisplayName.set(self, empty);
     kMtu.set(self, -1);
     kHardwareAddress.set(self, empty);

@@ -362,6 +362,10 @@ StreamControl& NetStreamEngine::control() {
     return *m_control;
 }
 
+void NetStreamEngine::setControl(std::unique_ptr<StreamControl> control) {
+    m_control = std::move(control);
+}
+
 // ---- Server messages ----
 
 void NetStreamEngine::receiveMessage(MediaMessage* message) {

@@ -173,8 +173,11 @@ public:
     // Bytes of one command body, already written.
     void sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3);
     MessageChannel& channel(int kind) { return m_channels[kind]; }
-    // The control the stream's connection needs, made when missing.
+    // The control the stream's connection needs, made when missing (a
+    // server's); a null connection's is set by the side that knows the
+    // player.
     StreamControl& control();
+    void setControl(std::unique_ptr<StreamControl> control);
 
     // The component the played samples go to (the engine keeps a count).
     void setMediaComponent(MediaComponent* component);
@@ -345,12 +348,13 @@ public:
 
 private:
     friend class ServerStreamControl;
+    friend class ProgressiveStreamControl;
 
     // ---- What the playback buffer asks ----
     int32_t nowMs() override;
     bool resumeWait() override { return m_resumeWait.load(); }
     void setResumeWait(bool on) override { m_resumeWait.store(on); }
-    bool hasProgressiveLoader() override { return false; }
+    bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return false; }
     bool audioDisabled() override { return false; }
     // The clock follows the audio only while a mixer channel plays it;
@@ -473,6 +477,8 @@ private:
     uint32_t m_backBufferTime = kDefaultBackBufferTime;
     bool m_inBufferSeekSetting = false;
     std::atomic<bool> m_resumeWait{false};
+    // A progressive source feeds the buffer (its control says so).
+    std::atomic<bool> m_progressiveLoader{false};
     std::atomic<bool> m_recordedBufferPending{false};
     std::atomic<bool> m_timeJumpPending{false};
     std::atomic<int32_t> m_pendingStartTime{-1};

@@ -3,8 +3,8 @@
 // handled the command, false when the command goes to the server as it
 // is. ServerStreamControl serves streams on a server connection: it
 // resolves the transitions it can in the client, holds a smart pause on
-// recorded content, and sends the commands the engine itself needs.
-// Progressive play (a null connection) is not built.
+// recorded content, and sends the commands the engine itself needs. A
+// null connection's streams have ProgressiveStreamControl (media/).
 #pragma once
 
 #include <vector>

@@ -1,11 +1,20 @@
 // The player's list of streaming connections, as far as their remote calls
 // over HTTP need it: the frame advance posts each connection's calls, and
-// the URL callbacks of a posted envelope find the connection that owns it.
+// the URL callbacks of a posted envelope find the connection that owns it;
+// and the streams on connections to null, which step here.
 #include <algorithm>
 
+#include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "player/CorePlayer.h"
+
+namespace {
+
+// The data messages one stream delivers in a service, as a connection's do.
+constexpr int32_t kNullStreamDataPerFrame = 17;
+
+}  // namespace
 
 void CorePlayer::registerNetConnection(NetConnectionCore* connection) {
     if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) == m_netConnections.end())
@@ -42,7 +51,31 @@ void CorePlayer::serviceNetConnections() {
     for (NetConnectionCore* connection : connections)
         if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end())
             connection->serviceFrame();
+    // As a connection steps its streams: the data due, then the engine.
+    const std::vector<NetStreamEngine*> streams = m_nullConnectionStreams;
+    for (NetStreamEngine* stream : streams) {
+        auto alive = [&] {
+            return std::find(m_nullConnectionStreams.begin(), m_nullConnectionStreams.end(), stream) !=
+                   m_nullConnectionStreams.end();
+        };
+        for (int32_t i = 0; i < kNullStreamDataPerFrame && alive(); i++)
+            if (!stream->dispatchNextData())
+                break;
+        if (alive())
+            stream->process();
+    }
     NetConnectionIO::reapRetired(false);
+}
+
+void CorePlayer::addNullConnectionStream(NetStreamEngine* stream) {
+    if (std::find(m_nullConnectionStreams.begin(), m_nullConnectionStreams.end(), stream) ==
+        m_nullConnectionStreams.end())
+        m_nullConnectionStreams.push_back(stream);
+}
+
+void CorePlayer::removeNullConnectionStream(NetStreamEngine* stream) {
+    m_nullConnectionStreams.erase(std::remove(m_nullConnectionStreams.begin(), m_nullConnectionStreams.end(), stream),
+                                  m_nullConnectionStreams.end());
 }
 
 void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
@@ -56,6 +89,12 @@ void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
     for (NetConnectionCore* connection : connections)
         connection->close();
+    // Closing for good lets each stream's control go, and with it the
+    // stream's place in the list: nothing of them reaches the player later.
+    const std::vector<NetStreamEngine*> streams = m_nullConnectionStreams;
+    for (NetStreamEngine* stream : streams)
+        stream->close(true);
+    m_nullConnectionStreams.clear();
     std::vector<NetConnectionCore*> dropped;
     dropped.swap(m_droppedNetConnections);
     for (NetConnectionCore* connection : dropped)

@@ -199,7 +199,7 @@ void ProgressiveMediaSource::endOfDownload() {
         }
     }
     if (notFound) {
-        m_host->reportStatus("NetStream.Play.StreamNotFound", "error");
+        m_host->reportStatus("NetStream.Play.StreamNotFound", "error", "");
         return;
     }
     m_event.signal();

@@ -29,6 +29,7 @@
 
 class CTFileManager;
 class MediaByteStream;
+class PlaybackBuffer;
 
 // What the source needs of the engine that owns it.
 class ProgressiveSourceHost {
@@ -36,9 +37,19 @@ public:
     // A write to the stream or the size query at the end of a download
     // failed: the engine closes.
     virtual void closeEngine() = 0;
-    // A status the source reports at once (a download that ended without
-    // any byte: "NetStream.Play.StreamNotFound", "error").
-    virtual void reportStatus(const char* code, const char* level) = 0;
+    // A status of the play (level "status" or "error"; details may be
+    // empty). The handler may drop the source (release): the source then
+    // stops at once.
+    virtual void reportStatus(const char* code, const char* level, const char* details) = 0;
+    // The per-frame step's side of the engine: the buffer its messages go
+    // to, the audio codec word (kNoTrack until an audio message played) and
+    // the least buffer time.
+    virtual PlaybackBuffer& playbackBuffer() = 0;
+    virtual int32_t audioCodecByte() = 0;
+    virtual uint32_t minBufferTime() = 0;
+    // The file's container plays better natively: the play of the URL
+    // starts again that way.
+    virtual void restartAsNative(const std::string& url) = 0;
 
 protected:
     ~ProgressiveSourceHost() = default;
@@ -66,6 +77,12 @@ public:
                            bool amf3Mode, bool nativePlaybackTarget);
     // Stops the worker (10 s at most) and drops what waits.
     ~ProgressiveMediaSource();
+    // A source made with new starts with one reference, its owner's; a
+    // status being reported holds another, so a handler that drops the
+    // source never pulls it from under the step that reported.
+    void retain() { ++m_refCount; }
+    // False when that was the last reference (the source is gone).
+    bool release();
     ProgressiveMediaSource(const ProgressiveMediaSource&) = delete;
     ProgressiveMediaSource& operator=(const ProgressiveMediaSource&) = delete;
 
@@ -90,6 +107,19 @@ public:
     uint32_t lastSeekableTime();
     bool cacheMode();
 
+    // ---- The per-frame step (main thread; ProgressiveFrameStep.cpp) ----
+    // Moves produced messages into the host's playback buffer until it is
+    // full, marks the end of the stream and reports the statuses. False
+    // when a status handler dropped the source (do not touch it again).
+    bool processFrame();
+    // While the engine waits for its play-status marker: only data
+    // messages go to the buffer, with an empty one standing for the media
+    // that has started.
+    void processFrameDataOnly();
+    // The status through the host with a reference held; false when the
+    // source went meanwhile.
+    bool notifyStatus(const char* code, const char* level, const char* details);
+
 private:
     struct Chunk {
         std::vector<uint8_t> bytes;
@@ -97,6 +127,10 @@ private:
     };
 
     static void workerBody(void* source);
+    // Audio, video and data messages go to the buffer while it is not full.
+    void deliver(PlaybackBuffer& buffer, uint32_t bufferTime);
+    // Under the lock.
+    void clearFlags(uint32_t bits);
     void workerLoop();
     // With m_lock held. Whether chunks remain.
     bool flushPending();
@@ -128,6 +162,9 @@ private:
     uint32_t m_lastSeekableTime = 0;
     bool m_downloadComplete = false;
     MediaProducer m_producer;
+    std::atomic<int32_t> m_refCount{1};
+    // An empty data message stands for the media in the buffer.
+    bool m_dataOnlyMarker = false;
     TSafeThread m_worker{0};
     ThreadEvent m_event{&m_worker};
 };

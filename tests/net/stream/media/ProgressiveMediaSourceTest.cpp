@@ -20,7 +20,11 @@ namespace {
 class RecordingHost final : public ProgressiveSourceHost {
 public:
     void closeEngine() override { ++closes; }
-    void reportStatus(const char* code, const char*) override { statuses.push_back(code); }
+    void reportStatus(const char* code, const char*, const char*) override { statuses.push_back(code); }
+    PlaybackBuffer& playbackBuffer() override { std::abort(); }
+    int32_t audioCodecByte() override { return 2048; }
+    uint32_t minBufferTime() override { return 0; }
+    void restartAsNative(const std::string&) override { std::abort(); }
     int closes = 0;
     std::vector<std::string> statuses;
 };

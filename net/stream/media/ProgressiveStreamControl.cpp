@@ -1,0 +1,177 @@
+#include "net/stream/media/ProgressiveStreamControl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "net/stream/NetStreamEngine.h"
+
+namespace {
+
+constexpr int32_t kCommandArgument = 3;
+constexpr int32_t kStartArgument = 4;
+constexpr int32_t kAppendBytesVersion = 10;
+constexpr int32_t kPauseNotifyVersion = 12;
+constexpr int32_t kSeekStartVersion = 12;
+
+}  // namespace
+
+ProgressiveStreamControl::ProgressiveStreamControl(NetStreamEngine& engine,
+                                                   std::unique_ptr<ProgressivePlayerLink> player, bool amf3Mode)
+    : m_engine(engine), m_player(std::move(player)), m_amf3Mode(amf3Mode) {}
+
+ProgressiveStreamControl::~ProgressiveStreamControl() {
+    dropSource();
+}
+
+void ProgressiveStreamControl::dropSource() {
+    if (m_source == nullptr)
+        return;
+    m_player->stopDownloads(m_source);
+    std::exchange(m_source, nullptr)->release();
+    m_engine.m_progressiveLoader.store(false);
+}
+
+bool ProgressiveStreamControl::playWithOptions(StreamCall& call, std::vector<CommandValue>* rewritten) {
+    if (call.kind(kCommandArgument) != CommandValue::kObject)
+        return false;
+    const CommandValue name = call.member(kCommandArgument, "streamName");
+    if (name.kind != CommandValue::kString)
+        return false;
+    rewritten->push_back(name);
+    const CommandValue start = call.member(kCommandArgument, "start");
+    if (start.kind == CommandValue::kNumber)
+        rewritten->push_back(CommandValue::of(start.number * 1000));
+    return true;
+}
+
+void ProgressiveStreamControl::setUpPlay() {
+    NetStreamEngine& engine = m_engine;
+    const uint32_t bufferTime = std::max(engine.bufferTime(), engine.minBufferTime());
+    engine.setBufferTime(bufferTime);
+    {
+        CriticalSectionHolder hold(&engine.m_stateLock);
+        engine.m_streamMode = NetStreamEngine::kPlayingMode;
+    }
+    engine.applyBufferTime(bufferTime, true);
+    engine.playbackBuffer().setRecorded(true);
+    engine.arrivalQueue().clear();
+    if (m_source != nullptr)
+        m_source->clearRing();
+    engine.markTimeJump();
+}
+
+bool ProgressiveStreamControl::play(StreamCall& call) {
+    NetStreamEngine& engine = m_engine;
+    const bool isUrl = call.isString(kCommandArgument);
+    const bool isNull = call.kind(kCommandArgument) == CommandValue::kNull;
+    if (!isUrl && !(isNull && engine.m_contentVersion >= kAppendBytesVersion))
+        return false;
+    const bool fromStart = !call.isNumber(kStartArgument) || call.valueAt(kStartArgument).number != 0;
+    dropSource();
+    engine.resetPlayback(false, false);
+    if (!isUrl) {
+        setUpPlay();
+        std::fprintf(stderr, "not built yet: NetStream.play(null) and appendBytes on a null connection\n");
+        return false;
+    }
+    m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode, false);
+    engine.m_progressiveLoader.store(true);
+    setUpPlay();
+    const ProgressivePlayerLink::PlayUrl target = m_player->resolvePlayUrl(call.valueAt(kCommandArgument).text);
+    if (!target.allowed) {
+        engine.m_playRequested = true;
+        return false;
+    }
+    engine.setCurrentStreamName(target.url);
+    m_source->startPlay(target.url, target.localPath);
+    if (target.localPath.empty() &&
+        !m_player->requestDownload(target.url,
+                                  fromStart ? ProgressivePlayerLink::kRequestFromStart
+                                            : ProgressivePlayerLink::kRequestAtZero,
+                                  m_source))
+        return false;
+    engine.m_paused.store(false);
+    return false;
+}
+
+bool ProgressiveStreamControl::seek(StreamCall& call) {
+    NetStreamEngine& engine = m_engine;
+    if (!call.isNumber(kCommandArgument) || engine.m_streamMode != NetStreamEngine::kPlayingMode)
+        return false;
+    const double target = std::round(call.valueAt(kCommandArgument).number);
+    if (m_source == nullptr)
+        return false;
+    if (target < 0 || m_seeksThisStep >= kSeeksPerStep) {
+        engine.dispatchStatus("NetStream.Seek.Failed", "status", "");
+        return false;
+    }
+    ++m_seeksThisStep;
+    engine.clearPlayFlags();
+    engine.playbackBuffer().reset(0, false);
+    engine.arrivalQueue().clear();
+    m_source->seek(uint32_t(std::min(target, 4294967295.0)));
+    engine.markTimeJump();
+    if (engine.m_contentVersion >= kSeekStartVersion)
+        engine.dispatchStatus("NetStream.SeekStart.Notify", "status",
+                              ("Start Seeking " + std::to_string(int64_t(target))).c_str());
+    return false;
+}
+
+bool ProgressiveStreamControl::pause(StreamCall& call) {
+    NetStreamEngine& engine = m_engine;
+    if (engine.m_streamMode != NetStreamEngine::kPlayingMode)
+        return false;
+    const bool paused = engine.m_paused.load();
+    if (call.isBoolean(kCommandArgument) && call.valueAt(kCommandArgument).boolean == paused)
+        return false;
+    engine.m_paused.store(!paused);
+    if (!paused)
+        engine.playbackBuffer().clearMarkers();
+    if (!engine.timeJumpPending())
+        engine.m_pendingStartTime.store(int32_t(engine.time() * 1000));
+    engine.markTimeJump();
+    if (engine.m_contentVersion >= kPauseNotifyVersion) {
+        if (!paused)
+            engine.dispatchStatus("NetStream.Pause.Notify", "status", "Pausing");
+        else
+            engine.dispatchStatus("NetStream.Unpause.Notify", "status", "Unpausing");
+    }
+    return false;
+}
+
+void ProgressiveStreamControl::closeStream(bool) {
+    dropSource();
+}
+
+void ProgressiveStreamControl::service() {
+    m_seeksThisStep = 0;
+    if (m_source != nullptr)
+        m_source->processFrame();
+}
+
+void ProgressiveStreamControl::closeEngine() {
+    m_engine.close(false);
+}
+
+void ProgressiveStreamControl::reportStatus(const char* code, const char* level, const char* details) {
+    m_engine.dispatchStatus(code, level, details);
+}
+
+PlaybackBuffer& ProgressiveStreamControl::playbackBuffer() {
+    return m_engine.playbackBuffer();
+}
+
+int32_t ProgressiveStreamControl::audioCodecByte() {
+    return m_engine.audioCodecByte();
+}
+
+uint32_t ProgressiveStreamControl::minBufferTime() {
+    return m_engine.minBufferTime();
+}
+
+void ProgressiveStreamControl::restartAsNative(const std::string& url) {
+    std::fprintf(stderr, "not built yet: native playback of %s\n", url.c_str());
+}

@@ -1,0 +1,82 @@
+// ProgressiveStreamControl: the control of a stream on a connection to
+// null. play(url) plays a local file or a progressive download through a
+// progressive media source that the control owns; seek and pause act on
+// that source and the stream's buffer; nothing reaches a server. Each
+// engine step moves the source's messages into the stream's buffer and
+// reports its statuses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/stream/StreamControl.h"
+#include "net/stream/media/ProgressiveMediaSource.h"
+
+class CTFileManager;
+
+// What the control needs of the player: where a URL leads and the
+// download of a remote one. The control owns it.
+class ProgressivePlayerLink {
+public:
+    virtual ~ProgressivePlayerLink() = default;
+    struct PlayUrl {
+        // The URL resolved against the content's base.
+        std::string url;
+        // A local file's path, empty for a download.
+        std::string localPath;
+        // False for "asfunction:" URLs and schemes the content may not load.
+        bool allowed = false;
+    };
+    static constexpr uint32_t kRequestFromStart = 0x4000;
+    static constexpr uint32_t kRequestAtZero = 0xC000;
+
+    virtual PlayUrl resolvePlayUrl(const std::string& url) = 0;
+    // Queues the download of the URL (a request of that kind) whose bytes
+    // go to the source's feed; false when it cannot be made.
+    virtual bool requestDownload(const std::string& url, uint32_t kind, ProgressiveMediaSource* source) = 0;
+    // Stops the downloads feeding that source.
+    virtual void stopDownloads(ProgressiveMediaSource* source) = 0;
+    virtual CTFileManager* fileManager() = 0;
+};
+
+class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost {
+public:
+    static constexpr uint32_t kSeeksPerStep = 9;
+
+    ProgressiveStreamControl(NetStreamEngine& engine, std::unique_ptr<ProgressivePlayerLink> player, bool amf3Mode);
+    ~ProgressiveStreamControl() override;
+
+    bool playWithOptions(StreamCall& call, std::vector<CommandValue>* rewritten) override;
+    bool play(StreamCall& call) override;
+    bool seek(StreamCall& call) override;
+    bool pause(StreamCall& call) override;
+    bool publish(StreamCall&) override { return false; }
+    void closeStream(bool disposing) override;
+    void resetState(bool) override {}
+    bool isServerControl() const override { return false; }
+    void service() override;
+    void setTransmit(bool) override {}
+
+    // The source of the current play, or null.
+    ProgressiveMediaSource* source() const { return m_source; }
+
+private:
+    // ProgressiveSourceHost
+    void closeEngine() override;
+    void reportStatus(const char* code, const char* level, const char* details) override;
+    PlaybackBuffer& playbackBuffer() override;
+    int32_t audioCodecByte() override;
+    uint32_t minBufferTime() override;
+    void restartAsNative(const std::string& url) override;
+
+    void dropSource();
+    // The buffer, queues and clock of a fresh play.
+    void setUpPlay();
+
+    NetStreamEngine& m_engine;
+    std::unique_ptr<ProgressivePlayerLink> m_player;
+    bool m_amf3Mode;
+    ProgressiveMediaSource* m_source = nullptr;
+    uint32_t m_seeksThisStep = 0;
+};

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Mp4TestSupport.h"
+#include "net/stream/NetStreamEngine.h"
+#include "net/stream/media/ProgressiveStreamControl.h"
+#include "storage/files/ios/PosixFileManager.h"
+
+namespace media_test {
+namespace {
+
+class FakePlayer final : public ProgressivePlayerLink {
+public:
+    PlayUrl resolvePlayUrl(const std::string& url) override {
+        PlayUrl resolved;
+        resolved.url = url;
+        resolved.allowed = url.rfind("asfunction:", 0) != 0;
+        if (url.rfind("file://", 0) == 0)
+            resolved.localPath = url.substr(7);
+        return resolved;
+    }
+    bool requestDownload(const std::string& url, uint32_t kind, ProgressiveMediaSource*) override {
+        requests.push_back({url, kind});
+        return true;
+    }
+    void stopDownloads(ProgressiveMediaSource*) override { ++stops; }
+    CTFileManager* fileManager() override { return &files; }
+
+    PosixFileManager files{"/tmp"};
+    std::vector<std::pair<std::string, uint32_t>> requests;
+    int stops = 0;
+};
+
+// Statuses and the names of the data messages, in the order they came.
+class LoggingEngine final : public NetStreamEngine {
+public:
+    void dispatchStatus(const char* code, const char* level, const char* description) override {
+        NetStreamEngine::dispatchStatus(code, level, description);
+        log.emplace_back(code);
+    }
+    void receiveDataMessage(const MediaMessage& message) override {
+        const std::string body(reinterpret_cast<const char*>(message.data()), message.length());
+        log.push_back("data " + (body.size() > 3 ? body.substr(3, size_t(uint8_t(body[2]))) : body));
+    }
+    std::vector<std::string> log;
+};
+
+struct ControlTest : ::testing::Test {
+    std::unique_ptr<FakePlayer> made = std::make_unique<FakePlayer>();
+    FakePlayer& player = *made;
+    LoggingEngine engine;
+    ProgressiveStreamControl* control = nullptr;
+
+    void make(int version) {
+        engine.setContentVersion(version);
+        auto owned = std::make_unique<ProgressiveStreamControl>(engine, std::move(made), false);
+        control = owned.get();
+        engine.setControl(std::move(owned));
+    }
+    static ValueStreamCall call(const char* name, std::vector<CommandValue> arguments) {
+        std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string(name)),
+                                            CommandValue::null()};
+        values.insert(values.end(), arguments.begin(), arguments.end());
+        return ValueStreamCall(values);
+    }
+    void play(std::vector<CommandValue> arguments) {
+        ValueStreamCall made = call("play", std::move(arguments));
+        EXPECT_FALSE(control->play(made));
+    }
+    void seek(double ms) {
+        ValueStreamCall made = call("seek", {CommandValue::of(ms)});
+        EXPECT_FALSE(control->seek(made));
+    }
+    size_t count(const char* code) const {
+        const auto& codes = engine.dispatchedCodes();
+        return size_t(std::count(codes.begin(), codes.end(), code));
+    }
+};
+
+TEST_F(ControlTest, ALocalFlvPlaysToItsStop) {
+    Bytes file = flvHeader(true, false);
+    put(file, flvTag(18, 0, Bytes{2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 5}));
+    for (int i = 0; i < 8; ++i)
+        put(file, flvTag(8, uint32_t(i * 26), Bytes(100, 0x2F)));
+    char folder[] = "/tmp/progressive-control-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    FILE* out = fopen(path.c_str(), "wb");
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+
+    make(11);
+    play({CommandValue::of("file://" + path)});
+    EXPECT_EQ(engine.streamMode(), NetStreamEngine::kPlayingMode);
+    EXPECT_EQ(engine.bufferTime(), engine.minBufferTime());
+    EXPECT_EQ(engine.currentStreamName(), "file://" + path);
+    EXPECT_TRUE(player.requests.empty());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (count("NetStream.Play.Stop") == 0 && std::chrono::steady_clock::now() < until) {
+        // As the connection's per-frame service runs its streams.
+        while (engine.dispatchNextData()) {
+        }
+        engine.process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(count("NetStream.Play.Stop"), 1u);
+    const auto& log = engine.log;
+    EXPECT_EQ(log.front(), "NetStream.Play.Start");
+    EXPECT_EQ(log.back(), "NetStream.Play.Stop");
+    const auto metaData = std::find(log.begin(), log.end(), "data onMetaData");
+    ASSERT_NE(metaData, log.end());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "data onMetaData"), 1);
+    EXPECT_GE(engine.time(), 7 * 0.026);
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+TEST_F(ControlTest, ADownloadIsRequestedFromTheStartUnlessPlayedAtZero) {
+    make(11);
+    struct Case {
+        std::vector<CommandValue> arguments;
+        uint32_t kind;
+    };
+    const std::string url = "http://127.0.0.1/a.flv";
+    for (const Case& c : {Case{{CommandValue::of(url)}, 0x4000},
+                          Case{{CommandValue::of(url), CommandValue::of(5.0)}, 0x4000},
+                          Case{{CommandValue::of(url), CommandValue::of(0.0)}, 0xC000}}) {
+        player.requests.clear();
+        play(c.arguments);
+        ASSERT_EQ(player.requests.size(), 1u);
+        EXPECT_EQ(player.requests[0], std::make_pair(url, c.kind));
+        EXPECT_NE(control->source(), nullptr);
+    }
+    // A refused URL requests nothing; a new play stopped the last one's
+    // downloads each time.
+    player.requests.clear();
+    play({CommandValue::of(std::string("asfunction:f"))});
+    EXPECT_TRUE(player.requests.empty());
+    EXPECT_EQ(player.stops, 3);
+    // Numbers and objects are no URL.
+    ValueStreamCall number = call("play", {CommandValue::of(1.0)});
+    EXPECT_FALSE(control->play(number));
+    EXPECT_EQ(player.stops, 3);
+}
+
+TEST_F(ControlTest, ANegativeSeekOrATenthInOneStepFails) {
+    make(12);
+    play({CommandValue::of(std::string("http://127.0.0.1/a.flv"))});
+    seek(-1);
+    EXPECT_EQ(count("NetStream.Seek.Failed"), 1u);
+    EXPECT_EQ(count("NetStream.SeekStart.Notify"), 0u);
+    for (int i = 0; i < 9; ++i)
+        seek(1000);
+    EXPECT_EQ(count("NetStream.SeekStart.Notify"), 9u);
+    EXPECT_EQ(count("NetStream.Seek.Failed"), 1u);
+    seek(1000);
+    EXPECT_EQ(count("NetStream.Seek.Failed"), 2u);
+    control->service();
+    seek(1000);
+    EXPECT_EQ(count("NetStream.SeekStart.Notify"), 10u);
+    EXPECT_NE(control->source()->flags() & ProgressiveMediaSource::kFlagSeekRequested, 0u);
+}
+
+TEST_F(ControlTest, PauseTogglesAndTellsFromVersion12) {
+    for (int version : {11, 12}) {
+        NetStreamEngine stream;
+        stream.setContentVersion(version);
+        auto owned = std::make_unique<ProgressiveStreamControl>(stream, std::make_unique<FakePlayer>(), false);
+        ProgressiveStreamControl& pausing = *owned;
+        stream.setControl(std::move(owned));
+        ValueStreamCall start = call("play", {CommandValue::of(std::string("http://127.0.0.1/a.flv"))});
+        pausing.play(start);
+        ValueStreamCall toggle = call("pause", {});
+        ValueStreamCall unpause = call("pause", {CommandValue::of(false)});
+        pausing.pause(toggle);
+        EXPECT_TRUE(stream.isPaused());
+        pausing.pause(toggle);
+        EXPECT_FALSE(stream.isPaused());
+        pausing.pause(unpause);  // already so: nothing
+        const std::vector<std::string> expected =
+            version >= 12 ? std::vector<std::string>{"NetStream.Pause.Notify", "NetStream.Unpause.Notify"}
+                          : std::vector<std::string>{};
+        EXPECT_EQ(stream.dispatchedCodes(), expected) << version;
+    }
+}
+
+}  // namespace
+}  // namespace media_test
