@@ -267,6 +267,47 @@ TEST_F(TextEngineLinesTest, ALineMadeAgainEndingWhereItDidRestoresTheLinesAfterI
     });
 }
 
+// Once the first line is taken for a line further on, the text before the
+// chain's new first line has no line: lines found by text index still
+// answer the line whose own range holds it, so the lines made again from
+// the start fill the text without gaps.
+TEST_F(TextEngineLinesTest, LinesMadeAgainBeforeAChainThatNoLongerStartsAtZeroLeaveNoGap) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* block = tree.block(tree.textElement("aaaa bbbb cccc dddd"));
+        const std::vector<ScriptInstance*> lines = tree.all(block, 40);
+        ASSERT_EQ(lines.size(), 4u);
+        const auto chain = [&] {
+            std::string all;
+            for (ScriptInstance* line = Nerith::scriptObjectOf(tree.get(block, "firstLine")); line != nullptr;
+                 line = Nerith::scriptObjectOf(tree.get(line, "nextLine")))
+                all += (all.empty() ? "" : " ") + std::to_string(tree.getInt(line, "textBlockBeginIndex")) + "+" +
+                       std::to_string(tree.getInt(line, "rawTextLength")) + tree.getText(line, "validity").substr(0, 1);
+            return all;
+        };
+        ScriptInstance* moved = Nerith::scriptObjectOf(scene.block.call(
+            Globals::invoke3, {block->toValue(), tree.text("recreateTextLine"), lines[0]->toValue(),
+                               lines[1]->toValue(), tree.number(40)}));
+        ASSERT_EQ(moved, lines[0]);
+        EXPECT_EQ(chain(), "5+5i 10+5v 15+4i");
+        ScriptInstance* first = tree.next(block, nullptr, 40);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(chain(), "0+5v 5+5i 10+5p 15+4i");
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.call(block, "getTextLineAtCharIndex", {tree.index(12)})), moved);
+        ScriptInstance* line = first;
+        for (int made = 0; line != nullptr && made < 10; made++) {
+            ScriptInstance* invalid = Nerith::scriptObjectOf(tree.get(block, "firstInvalidLine"));
+            if (invalid == nullptr)
+                line = tree.next(block, Nerith::scriptObjectOf(tree.get(block, "lastLine")), 40);
+            else
+                line = tree.next(block, Nerith::scriptObjectOf(tree.get(invalid, "previousLine")), 40);
+        }
+        EXPECT_EQ(line, nullptr);
+        EXPECT_EQ(chain(), "0+5v 5+5v 10+5v 15+4v");
+        EXPECT_EQ(tree.getText(block, "textLineCreationResult"), "complete");
+    });
+}
+
 TEST_F(TextEngineLinesTest, ValidityMovesOnlyForwardAndStaticLeavesTheBlock) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
