@@ -20,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return 0;
     }
-    const std::string url = "data:" + text;
-    const ioskit::WebLoadResult page = webviewloader::load(url);
+    ioskit::WebLoadRequest request;
+    request.url = "data:" + text;
+    const ioskit::WebLoadResult page = webviewloader::load(request);
     if (page.error.has_value()) {
         if (page.error->code != ioskit::kURLErrorBadURL)
             std::abort();
