@@ -88,6 +88,7 @@ void TextBlockObject::breakLine(JustifierRules* rules, int32_t start, double wid
     raiseFontEngineError(m_paragraph->status, toplevel());
     out->changedParagraph = end != m_paragraphEnd;
     m_paragraphEnd = end;
+    m_paragraphUnbroken = false;
 }
 
 Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance* previousLine, double width,
@@ -122,8 +123,13 @@ Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance
 
 void TextBlockObject::replayBreaksUpTo(TextLineObject* previous, JustifierRules* rules) {
     TextLineObject* last = m_lastCreatedLine != nullptr ? m_lastCreatedLine->getAs<TextLineObject>() : nullptr;
+    // A paragraph built again holds none of the breaks of the lines kept
+    // from before: they are replayed from the first line, or the previous
+    // line's end would be a position of the old paragraph.
+    if (m_paragraphUnbroken)
+        last = m_firstLine.value();
     if (last == nullptr || previous == nullptr || last->block() != this ||
-        last->textBlockBeginIndex() >= previous->textBlockBeginIndex())
+        (!m_paragraphUnbroken && last->textBlockBeginIndex() >= previous->textBlockBeginIndex()))
         return;
     // A line breaks again once one before it did, or when its own break
     // rewrote the paragraph. Lines keep no line offset: tabs are measured

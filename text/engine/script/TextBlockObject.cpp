@@ -199,6 +199,7 @@ void TextBlockObject::releaseLineCreationData() {
 void TextBlockObject::prepareParagraph() {
     releaseLineCreationData();
     m_positionsBelowUnits = buildBlockParagraph(this, &m_paragraph);
+    m_paragraphUnbroken = true;
 }
 
 int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {

@@ -191,6 +191,9 @@ private:
     bool m_firstInvalidLineStale = true;
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
+    // No line was broken on the paragraph since it was built: the breaks
+    // of the lines kept from before it are not in it.
+    bool m_paragraphUnbroken = false;
     bool m_hasEventMirrors = false;
     bool m_hasSoftHyphens = false;
     TXgc::TaggedSlot m_userData;
