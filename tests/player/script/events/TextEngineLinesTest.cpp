@@ -148,6 +148,31 @@ TEST_F(TextEngineLinesTest, ASoftHyphenEndsALineWithAVisibleHyphen) {
 // A graphic element without a graphic takes no place in the layout, yet
 // its placeholder is text a line holds: leading or trailing, the lines still
 // cover the whole text from 0.
+// Text changed after the lines over a soft hyphen builds the paragraph
+// again without the hyphen those lines' breaks drew: the next line still
+// starts where the kept line ends.
+TEST_F(TextEngineLinesTest, ALineAfterAParagraphBuiltAgainStartsWhereTheKeptLineEnds) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* probe = tree.next(tree.block(tree.textElement16(u"xx abc-")), nullptr, 1000);
+        const double width = scene.core.valueToNumber(tree.get(probe, "textWidth")) + 1;
+        ScriptInstance* tail = tree.textElement("zz zz");
+        ScriptInstance* block = tree.block(tree.group({tree.textElement16(u"xx abc\u00ADdef xx abc\u00ADdef "), tail}));
+        const std::vector<ScriptInstance*> lines = tree.all(block, width);
+        ASSERT_GE(lines.size(), 4u);
+        ASSERT_EQ(tree.getInt(lines[0], "rawTextLength"), 7);
+        tree.setting(tail, "text", tree.text("yy yy"));
+        ScriptInstance* invalid = Nerith::scriptObjectOf(tree.get(block, "firstInvalidLine"));
+        ASSERT_NE(invalid, nullptr);
+        ScriptInstance* kept = Nerith::scriptObjectOf(tree.get(invalid, "previousLine"));
+        ASSERT_NE(kept, nullptr);
+        ScriptInstance* next = tree.next(block, kept, width);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(tree.getInt(next, "textBlockBeginIndex"),
+                  tree.getInt(kept, "textBlockBeginIndex") + tree.getInt(kept, "rawTextLength"));
+    });
+}
+
 TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
