@@ -88,6 +88,7 @@ void TextBlockObject::breakLine(JustifierRules* rules, int32_t start, double wid
     raiseFontEngineError(m_paragraph->status, toplevel());
     out->changedParagraph = end != m_paragraphEnd;
     m_paragraphEnd = end;
+    m_paragraphUnbroken = false;
 }
 
 Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance* previousLine, double width,
@@ -122,8 +123,13 @@ Nerith::ScriptInstance* TextBlockObject::DoCreateTextLine(Nerith::ScriptInstance
 
 void TextBlockObject::replayBreaksUpTo(TextLineObject* previous, JustifierRules* rules) {
     TextLineObject* last = m_lastCreatedLine != nullptr ? m_lastCreatedLine->getAs<TextLineObject>() : nullptr;
+    // A paragraph built again holds none of the breaks of the lines kept
+    // from before: they are replayed from the first line, or the previous
+    // line's end would be a position of the old paragraph.
+    if (m_paragraphUnbroken)
+        last = m_firstLine.value();
     if (last == nullptr || previous == nullptr || last->block() != this ||
-        last->textBlockBeginIndex() >= previous->textBlockBeginIndex())
+        (!m_paragraphUnbroken && last->textBlockBeginIndex() >= previous->textBlockBeginIndex()))
         return;
     // A line breaks again once one before it did, or when its own break
     // rewrote the paragraph. Lines keep no line offset: tabs are measured
@@ -201,9 +207,6 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     TextLineObject* old = lineAtCharIndex(endIndex, true);
     if (old == reuse)
         old = nullptr;
-    int32_t oldLength = 0;
-    for (TextLineObject* line = m_firstLine.value(); line != nullptr && line != old; line = line->next())
-        oldLength += line->rawTextLength();
 
     invalidateRange(beginIndex, endIndex - beginIndex, false);
 
@@ -246,18 +249,25 @@ TextLineObject* TextBlockObject::createLine(TextLineObject* previous, double wid
     if (old == nullptr) {
         m_lastLine.set(this, line);
     } else {
-        int32_t newLength = 0;
+        // The old line and those after it are as they were only when it
+        // begins where this line ends and every line up to this one is
+        // valid (so they cover the text from its start). Its own begin
+        // index says so, not the lengths before it: the text before the
+        // first line may have no line.
         bool allValid = true;
-        for (TextLineObject* walk = line; walk != nullptr; walk = walk->previous()) {
-            newLength += walk->rawTextLength();
+        for (TextLineObject* walk = line; walk != nullptr; walk = walk->previous())
             allValid = allValid && walk->validity() == TextLineObject::kValid;
-        }
-        if (newLength == oldLength && allValid) {
+        const int32_t oldBegin = old->textBlockBeginIndex();
+        if (oldBegin == endIndex && allValid) {
             for (TextLineObject* walk = old; walk != nullptr && walk->validity() == TextLineObject::kPossiblyInvalid;
                  walk = walk->next())
                 walk->setValidityInternal(TextLineObject::kValid, false);
-        } else if (newLength != oldLength) {
-            old->setRawTextLength(old->rawTextLength() + oldLength - newLength);
+        } else if (oldBegin < endIndex) {
+            // This line took the start of the old one's text: the rest
+            // begins where this line ends, and the old layout no longer
+            // matches it, so it never turns valid again as it stands.
+            old->setTextRange(endIndex, oldBegin + old->rawTextLength() - endIndex);
+            old->setValidityInternal(TextLineObject::kInvalid, false);
         }
     }
     resetFirstInvalidLine();

@@ -49,13 +49,16 @@ TextLineObject* TextBlockObject::lineAtCharIndex(int32_t index, bool quiet) {
             toplevel()->throwRangeError(Nerith::kErrorIndexOutOfBounds);
         return nullptr;
     }
-    int32_t sum = 0;
+    TextLineObject* line = lineEndingPast(index);
+    return line != nullptr || quiet ? line : m_lastLine.value();
+}
+
+TextLineObject* TextBlockObject::lineEndingPast(int32_t index) const {
     for (TextLineObject* line = m_firstLine.value(); line != nullptr; line = line->next()) {
-        sum += line->rawTextLength();
-        if (index < sum)
+        if (index < line->textBlockBeginIndex() + line->rawTextLength())
             return line;
     }
-    return quiet ? nullptr : m_lastLine.value();
+    return nullptr;
 }
 
 Nerith::ScriptInstance* TextBlockObject::getTextLineAtCharIndex(int32_t charIndex) {

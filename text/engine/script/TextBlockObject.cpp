@@ -79,20 +79,17 @@ void TextBlockObject::invalidateRange(int32_t index, int32_t count, bool full) {
 }
 
 void TextBlockObject::invalidateFrom(int32_t index, bool full) {
-    // The line holding the index by the lines' own lengths: the edit that
+    // The line holding the index by the lines' own ranges: the edit that
     // asks may have shortened the text below the index already, and the
     // lines over the text it took away are no longer valid either. An edit
     // at or past the lines' end is the last line's: it may break otherwise,
     // and text that takes no place in the layout (a graphic element without
     // a graphic) joins no line unless the last one is made again.
-    TextLineObject* from = index >= 0 ? m_lastLine.value() : nullptr;
-    int32_t sum = 0;
-    for (TextLineObject* line = m_firstLine.value(); line != nullptr && index >= 0; line = line->next()) {
-        sum += line->rawTextLength();
-        if (index < sum) {
-            from = line;
-            break;
-        }
+    TextLineObject* from = nullptr;
+    if (index >= 0) {
+        from = lineEndingPast(index);
+        if (from == nullptr)
+            from = m_lastLine.value();
     }
     invalidateLines(from, m_lastLine.value(), full);
 }
@@ -202,6 +199,7 @@ void TextBlockObject::releaseLineCreationData() {
 void TextBlockObject::prepareParagraph() {
     releaseLineCreationData();
     m_positionsBelowUnits = buildBlockParagraph(this, &m_paragraph);
+    m_paragraphUnbroken = true;
 }
 
 int32_t TextBlockObject::findBoundary(int32_t index, bool next, bool words) {

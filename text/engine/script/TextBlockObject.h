@@ -58,17 +58,22 @@ public:
     // The contents owning the embedded fonts of the paragraph, kept while
     // it lives.
     TXgc::GCList<ScriptPlayer>& paragraphFonts() { return m_fonts; }
-    // The line holding the text index: the quiet form answers null when
-    // none does or the index is outside the text; the other answers the
-    // last line when none does and raises RangeError 2006 outside the text.
+    // The line holding the text index (the first one ending past it, by
+    // each line's own range): the quiet form answers null when none does
+    // or the index is outside the text; the other answers the last line
+    // when none does and raises RangeError 2006 outside the text.
     TextLineObject* lineAtCharIndex(int32_t index, bool quiet);
+    // The first line of the chain whose own range ends past the index, null
+    // when none does. Ranges, not summed lengths: the text before the first
+    // line may have no line (its lines were released).
+    TextLineObject* lineEndingPast(int32_t index) const;
     // The lines from `from` (its previous one too when `full`) to `to`
     // become invalid, those after it invalid (`full`) or possibly invalid;
     // `full` also drops the paragraph and the creation result.
     void invalidateLines(TextLineObject* from, TextLineObject* to, bool full);
     // The lines over [index, index + count).
     void invalidateRange(int32_t index, int32_t count, bool full);
-    // The lines from the one holding `index` (by the lines' lengths, the
+    // The lines from the one holding `index` (by the lines' ranges, the
     // text may be shorter already; past them, the last) to the last.
     void invalidateFrom(int32_t index, bool full);
     // The first line that is not valid is looked for again when asked.
@@ -186,6 +191,9 @@ private:
     bool m_firstInvalidLineStale = true;
     // The paragraph's end once shaped.
     int32_t m_paragraphEnd = 0;
+    // No line was broken on the paragraph since it was built: the breaks
+    // of the lines kept from before it are not in it.
+    bool m_paragraphUnbroken = false;
     bool m_hasEventMirrors = false;
     bool m_hasSoftHyphens = false;
     TXgc::TaggedSlot m_userData;

@@ -97,7 +97,11 @@ public:
     // `notify` resets the block's first-invalid-line cache.
     void setValidityInternal(Validity value, bool notify);
     int32_t rawTextLength() const { return m_rawTextLength; }
-    void setRawTextLength(int32_t length) { m_rawTextLength = length; }
+    // The line now begins at `begin` and covers `length` units of the text.
+    void setTextRange(int32_t begin, int32_t length) {
+        m_textBlockBeginIndex = begin;
+        m_rawTextLength = length;
+    }
     int32_t textBlockBeginIndex() const { return m_textBlockBeginIndex; }
     int32_t paragraphStart() const { return m_paragraphStart; }
     int32_t paragraphEnd() const { return m_paragraphEnd; }

@@ -148,6 +148,31 @@ TEST_F(TextEngineLinesTest, ASoftHyphenEndsALineWithAVisibleHyphen) {
 // A graphic element without a graphic takes no place in the layout, yet
 // its placeholder is text a line holds: leading or trailing, the lines still
 // cover the whole text from 0.
+// Text changed after the lines over a soft hyphen builds the paragraph
+// again without the hyphen those lines' breaks drew: the next line still
+// starts where the kept line ends.
+TEST_F(TextEngineLinesTest, ALineAfterAParagraphBuiltAgainStartsWhereTheKeptLineEnds) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* probe = tree.next(tree.block(tree.textElement16(u"xx abc-")), nullptr, 1000);
+        const double width = scene.core.valueToNumber(tree.get(probe, "textWidth")) + 1;
+        ScriptInstance* tail = tree.textElement("zz zz");
+        ScriptInstance* block = tree.block(tree.group({tree.textElement16(u"xx abc\u00ADdef xx abc\u00ADdef "), tail}));
+        const std::vector<ScriptInstance*> lines = tree.all(block, width);
+        ASSERT_GE(lines.size(), 4u);
+        ASSERT_EQ(tree.getInt(lines[0], "rawTextLength"), 7);
+        tree.setting(tail, "text", tree.text("yy yy"));
+        ScriptInstance* invalid = Nerith::scriptObjectOf(tree.get(block, "firstInvalidLine"));
+        ASSERT_NE(invalid, nullptr);
+        ScriptInstance* kept = Nerith::scriptObjectOf(tree.get(invalid, "previousLine"));
+        ASSERT_NE(kept, nullptr);
+        ScriptInstance* next = tree.next(block, kept, width);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(tree.getInt(next, "textBlockBeginIndex"),
+                  tree.getInt(kept, "textBlockBeginIndex") + tree.getInt(kept, "rawTextLength"));
+    });
+}
+
 TEST_F(TextEngineLinesTest, GraphicElementsWithoutAGraphicStayInsideTheLines) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Lines tree{scene};
@@ -264,6 +289,47 @@ TEST_F(TextEngineLinesTest, ALineMadeAgainEndingWhereItDidRestoresTheLinesAfterI
         EXPECT_EQ(Nerith::scriptObjectOf(tree.get(other, "firstLine")), three[2]);
         EXPECT_EQ(tree.validities(other), "invalid");
         EXPECT_EQ(tree.calling(other, "releaseLines", {three[0]->toValue(), three[0]->toValue()}).id, 2004);
+    });
+}
+
+// Once the first line is taken for a line further on, the text before the
+// chain's new first line has no line: lines found by text index still
+// answer the line whose own range holds it, so the lines made again from
+// the start fill the text without gaps.
+TEST_F(TextEngineLinesTest, LinesMadeAgainBeforeAChainThatNoLongerStartsAtZeroLeaveNoGap) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Lines tree{scene};
+        ScriptInstance* block = tree.block(tree.textElement("aaaa bbbb cccc dddd"));
+        const std::vector<ScriptInstance*> lines = tree.all(block, 40);
+        ASSERT_EQ(lines.size(), 4u);
+        const auto chain = [&] {
+            std::string all;
+            for (ScriptInstance* line = Nerith::scriptObjectOf(tree.get(block, "firstLine")); line != nullptr;
+                 line = Nerith::scriptObjectOf(tree.get(line, "nextLine")))
+                all += (all.empty() ? "" : " ") + std::to_string(tree.getInt(line, "textBlockBeginIndex")) + "+" +
+                       std::to_string(tree.getInt(line, "rawTextLength")) + tree.getText(line, "validity").substr(0, 1);
+            return all;
+        };
+        ScriptInstance* moved = Nerith::scriptObjectOf(scene.block.call(
+            Globals::invoke3, {block->toValue(), tree.text("recreateTextLine"), lines[0]->toValue(),
+                               lines[1]->toValue(), tree.number(40)}));
+        ASSERT_EQ(moved, lines[0]);
+        EXPECT_EQ(chain(), "5+5i 10+5v 15+4i");
+        ScriptInstance* first = tree.next(block, nullptr, 40);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(chain(), "0+5v 5+5i 10+5p 15+4i");
+        EXPECT_EQ(Nerith::scriptObjectOf(tree.call(block, "getTextLineAtCharIndex", {tree.index(12)})), moved);
+        ScriptInstance* line = first;
+        for (int made = 0; line != nullptr && made < 10; made++) {
+            ScriptInstance* invalid = Nerith::scriptObjectOf(tree.get(block, "firstInvalidLine"));
+            if (invalid == nullptr)
+                line = tree.next(block, Nerith::scriptObjectOf(tree.get(block, "lastLine")), 40);
+            else
+                line = tree.next(block, Nerith::scriptObjectOf(tree.get(invalid, "previousLine")), 40);
+        }
+        EXPECT_EQ(line, nullptr);
+        EXPECT_EQ(chain(), "0+5v 5+5v 10+5v 15+4v");
+        EXPECT_EQ(tree.getText(block, "textLineCreationResult"), "complete");
     });
 }
 
