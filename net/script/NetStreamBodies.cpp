@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/NetStreamOperation.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -23,39 +24,6 @@ namespace Abc = PlayerScript::PlayerLibraryAbc;
 namespace StreamStatic = Abc::NetStream::Static;
 namespace StreamNames = Abc::NetStream::Instance::Name;
 namespace PlayOptionSlots = Abc::NetStreamPlayOptions::Instance;
-
-// The engine stream's commands, as the class's constants hold them.
-namespace StreamCode {
-enum : uint32_t {
-    kClose = 0,
-    kAttachAudio = 1,
-    kAttachVideo = 2,
-    kSend = 3,
-    kSetBufferTime = 4,
-    kCall = 202,
-    kGetTime = 300,
-    kGetCurrentFps = 301,
-    kGetBufferTime = 302,
-    kGetBufferLength = 303,
-    kGetLiveDelay = 304,
-    kGetBytesLoaded = 305,
-    kGetBytesTotal = 306,
-    kGetTotalFrames = 307,
-    kGetVideoCodecID = 311,
-    kGetAudioCodecID = 313,
-    kAttach = 345,
-    kGetMaxPauseBufferTime = 400,
-    kSetMaxPauseBufferTime = 401,
-    kGetBufferTimeMax = 410,
-    kSetBufferTimeMax = 411,
-    kGetBackBufferTime = 450,
-    kSetBackBufferTime = 451,
-    kGetBackBufferLength = 452,
-    kStep = 453,
-    kGetInBufferSeek = 454,
-    kSetInBufferSeek = 455,
-};
-}  // namespace StreamCode
 
 constexpr const char* kServerPeerID = "connectToQTL";
 
@@ -94,7 +62,7 @@ void remoteCall(Nerith::ScriptInstance* self, const char* command,
     values.insert(values.end(), args.begin(), args.end());
     Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
                                      ->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
+    streamOf(self)->invokeWithArgsArray(NetStreamOperation::kCall, array);
 }
 
 // connection.call("createStream", new Responder(onResult, onStatus));
@@ -188,7 +156,7 @@ Nerith::TaggedValue NetStream::receiveVideoFPS(Nerith::ScriptInstance* self, dou
 Nerith::TaggedValue NetStream::step(Nerith::ScriptInstance* self, std::int32_t frames,
                                     Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kStep,
+    invokeCommand(self, NetStreamOperation::kStep,
                   {self->toValue(), Nerith::stringValue(frame.text("step")), Nerith::kNullObjectValue,
                    self->core()->intToValue(frames)});
     return Nerith::kUndefinedValue;
@@ -202,28 +170,28 @@ Nerith::TaggedValue NetStream::send(Nerith::ScriptInstance* self, Nerith::String
     values.insert(values.end(), rest, rest + restCount);
     Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
                                      ->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(StreamCode::kSend, array);
+    streamOf(self)->invokeWithArgsArray(NetStreamOperation::kSend, array);
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::attachAudio(Nerith::ScriptInstance* self, Nerith::ScriptInstance* microphone,
                                            Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kAttachAudio, {streamObject(microphone)});
+    invokeCommand(self, NetStreamOperation::kAttachAudio, {streamObject(microphone)});
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::attachCamera(Nerith::ScriptInstance* self, Nerith::TaggedValue theCamera,
                                             std::int32_t snapshotMilliseconds, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kAttachVideo,
+    invokeCommand(self, NetStreamOperation::kAttachVideo,
                   {theCamera, self->core()->intToValue(snapshotMilliseconds)});
     return Nerith::kUndefinedValue;
 }
 
 Nerith::TaggedValue NetStream::close(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kClose);
+    invokeCommand(self, NetStreamOperation::kClose);
     return Nerith::kUndefinedValue;
 }
 
@@ -231,7 +199,7 @@ Nerith::TaggedValue NetStream::close(Nerith::ScriptInstance* self, Nerith::Metho
 Nerith::TaggedValue NetStream::attach(Nerith::ScriptInstance* self, Nerith::ScriptInstance* connection,
                                       Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kAttach, {self->toValue(), streamObject(connection)});
+    invokeCommand(self, NetStreamOperation::kAttach, {self->toValue(), streamObject(connection)});
     if (connection == nullptr)
         Nerith::aotThrowNullReference(frame.env());
     askForStream(frame, self, connection);
@@ -245,111 +213,111 @@ bool NetStream::onPeerConnect(Nerith::ScriptInstance*, Nerith::ScriptInstance*, 
 
 double NetStream::get_time(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetTime);
+    return numberCommand(self, NetStreamOperation::kGetTime);
 }
 
 double NetStream::get_currentFPS(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetCurrentFps);
+    return numberCommand(self, NetStreamOperation::kGetCurrentFps);
 }
 
 double NetStream::get_bufferLength(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetBufferLength);
+    return numberCommand(self, NetStreamOperation::kGetBufferLength);
 }
 
 double NetStream::get_liveDelay(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetLiveDelay);
+    return numberCommand(self, NetStreamOperation::kGetLiveDelay);
 }
 
 std::uint32_t NetStream::get_bytesLoaded(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, StreamCode::kGetBytesLoaded);
+    return unsignedCommand(self, NetStreamOperation::kGetBytesLoaded);
 }
 
 std::uint32_t NetStream::get_bytesTotal(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, StreamCode::kGetBytesTotal);
+    return unsignedCommand(self, NetStreamOperation::kGetBytesTotal);
 }
 
 std::uint32_t NetStream::get_decodedFrames(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, StreamCode::kGetTotalFrames);
+    return unsignedCommand(self, NetStreamOperation::kGetTotalFrames);
 }
 
 std::uint32_t NetStream::get_videoCodec(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, StreamCode::kGetVideoCodecID);
+    return unsignedCommand(self, NetStreamOperation::kGetVideoCodecID);
 }
 
 std::uint32_t NetStream::get_audioCodec(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return unsignedCommand(self, StreamCode::kGetAudioCodecID);
+    return unsignedCommand(self, NetStreamOperation::kGetAudioCodecID);
 }
 
 double NetStream::get_bufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetBufferTime);
+    return numberCommand(self, NetStreamOperation::kGetBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_bufferTime(Nerith::ScriptInstance* self, double bufferTime,
                                               Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kSetBufferTime, {self->core()->doubleToValue(bufferTime)});
+    invokeCommand(self, NetStreamOperation::kSetBufferTime, {self->core()->doubleToValue(bufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_maxPauseBufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetMaxPauseBufferTime);
+    return numberCommand(self, NetStreamOperation::kGetMaxPauseBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_maxPauseBufferTime(Nerith::ScriptInstance* self, double pauseBufferTime,
                                                       Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kSetMaxPauseBufferTime, {self->core()->doubleToValue(pauseBufferTime)});
+    invokeCommand(self, NetStreamOperation::kSetMaxPauseBufferTime, {self->core()->doubleToValue(pauseBufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_bufferTimeMax(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetBufferTimeMax);
+    return numberCommand(self, NetStreamOperation::kGetBufferTimeMax);
 }
 
 Nerith::TaggedValue NetStream::set_bufferTimeMax(Nerith::ScriptInstance* self, double bufferTimeMax,
                                                  Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kSetBufferTimeMax, {self->core()->doubleToValue(bufferTimeMax)});
+    invokeCommand(self, NetStreamOperation::kSetBufferTimeMax, {self->core()->doubleToValue(bufferTimeMax)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_backBufferTime(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetBackBufferTime);
+    return numberCommand(self, NetStreamOperation::kGetBackBufferTime);
 }
 
 Nerith::TaggedValue NetStream::set_backBufferTime(Nerith::ScriptInstance* self, double backBufferTime,
                                                   Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kSetBackBufferTime, {self->core()->doubleToValue(backBufferTime)});
+    invokeCommand(self, NetStreamOperation::kSetBackBufferTime, {self->core()->doubleToValue(backBufferTime)});
     return Nerith::kUndefinedValue;
 }
 
 double NetStream::get_backBufferLength(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return numberCommand(self, StreamCode::kGetBackBufferLength);
+    return numberCommand(self, NetStreamOperation::kGetBackBufferLength);
 }
 
 bool NetStream::get_inBufferSeek(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return Nerith::AvmCore::valueToBoolean(invokeCommand(self, StreamCode::kGetInBufferSeek));
+    return Nerith::AvmCore::valueToBoolean(invokeCommand(self, NetStreamOperation::kGetInBufferSeek));
 }
 
 Nerith::TaggedValue NetStream::set_inBufferSeek(Nerith::ScriptInstance* self, bool value,
                                                 Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    invokeCommand(self, StreamCode::kSetInBufferSeek, {Nerith::booleanValue(value)});
+    invokeCommand(self, NetStreamOperation::kSetInBufferSeek, {Nerith::booleanValue(value)});
     return Nerith::kUndefinedValue;
 }
 
@@ -366,7 +334,7 @@ Nerith::TaggedValue NetStream::onStatus(Nerith::ScriptInstance* self, Nerith::Ta
     return Nerith::kUndefinedValue;
 }
 
-// invokeWithArgsArray(StreamCode::kCall, [stream, command, responder].concat(arguments));
+// invokeWithArgsArray(NetStreamOperation::kCall, [stream, command, responder].concat(arguments));
 Nerith::TaggedValue NetStream::call(Nerith::ScriptInstance* self, Nerith::ScriptInstance* stream,
                                     Nerith::String* command, Nerith::ScriptInstance* responder,
                                     Nerith::TaggedValue* rest, std::uint32_t restCount,
@@ -377,7 +345,7 @@ Nerith::TaggedValue NetStream::call(Nerith::ScriptInstance* self, Nerith::Script
     values.insert(values.end(), rest, rest + restCount);
     Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(self->toplevel())
                                      ->newArrayFromValues(values.data(), uint32_t(values.size()));
-    streamOf(self)->invokeWithArgsArray(StreamCode::kCall, array);
+    streamOf(self)->invokeWithArgsArray(NetStreamOperation::kCall, array);
     return Nerith::kUndefinedValue;
 }
 

@@ -8,6 +8,7 @@
 
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/NetStreamOperation.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/StreamControl.h"
@@ -20,43 +21,6 @@
 namespace PlayerScript {
 
 namespace {
-
-namespace Code {
-enum : uint32_t {
-    kClose = 0,
-    kAttachAudio = 1,
-    kAttachVideo = 2,
-    kSend = 3,
-    kSetBufferTime = 4,
-    kCall = 202,
-    kGetTime = 300,
-    kGetCurrentFps = 301,
-    kGetBufferTime = 302,
-    kGetBufferLength = 303,
-    kGetLiveDelay = 304,
-    kGetBytesLoaded = 305,
-    kGetBytesTotal = 306,
-    kGetTotalFrames = 307,
-    kSetTotalFrames = 308,
-    kGetVideoCodecID = 311,
-    kSetVideoCodecID = 312,
-    kGetAudioCodecID = 313,
-    kSetAudioCodecID = 314,
-    kGetInfo = 343,
-    kGetMulticastInfo = 344,
-    kAttach = 345,
-    kGetMaxPauseBufferTime = 400,
-    kSetMaxPauseBufferTime = 401,
-    kGetBufferTimeMax = 410,
-    kSetBufferTimeMax = 411,
-    kGetBackBufferTime = 450,
-    kSetBackBufferTime = 451,
-    kGetBackBufferLength = 452,
-    kStep = 453,
-    kGetInBufferSeek = 454,
-    kSetInBufferSeek = 455,
-};
-}  // namespace Code
 
 // Seconds from script, milliseconds inside: truncated, never negative.
 uint32_t millisecondsOf(double seconds) {
@@ -186,79 +150,79 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         return index < args.size() ? core->valueToNumber(args[index]) : 0.0;
     };
     if (engine == nullptr)
-        return code >= Code::kGetTime ? number(0) : Nerith::kUndefinedValue;
+        return code >= NetStreamOperation::kGetTime ? number(0) : Nerith::kUndefinedValue;
     switch (code) {
-        case Code::kClose:
+        case NetStreamOperation::kClose:
             if (engine->inStatusDispatch())
                 engine->setPendingClose(true);
             else
                 engine->close(false);
             return Nerith::kUndefinedValue;
-        case Code::kSetBufferTime: {
+        case NetStreamOperation::kSetBufferTime: {
             uint32_t ms = millisecondsOf(argument(0));
             if (engine->connection() == nullptr || engine->connection()->isNullConnection())
                 ms = std::max(ms, engine->minBufferTime());
             engine->setBufferTime(ms);
             return Nerith::kUndefinedValue;
         }
-        case Code::kCall:
+        case NetStreamOperation::kCall:
             runCall(this, *engine, args);
             return Nerith::kUndefinedValue;
-        case Code::kGetTime:
+        case NetStreamOperation::kGetTime:
             return number(engine->time());
-        case Code::kGetBufferTime:
+        case NetStreamOperation::kGetBufferTime:
             return number(engine->bufferTime() / 1000.0);
-        case Code::kGetBufferLength:
+        case NetStreamOperation::kGetBufferLength:
             return number(engine->bufferedLength() / 1000.0);
-        case Code::kGetCurrentFps:
+        case NetStreamOperation::kGetCurrentFps:
             return number(engine->currentFps());
-        case Code::kGetTotalFrames:
+        case NetStreamOperation::kGetTotalFrames:
             return number(engine->decodedFrames());
-        case Code::kGetLiveDelay:
+        case NetStreamOperation::kGetLiveDelay:
             return number(engine->arrivalQueue().span() / 1000.0);
-        case Code::kGetBytesLoaded:
-        case Code::kGetBytesTotal:
-        case Code::kGetBackBufferLength:
+        case NetStreamOperation::kGetBytesLoaded:
+        case NetStreamOperation::kGetBytesTotal:
+        case NetStreamOperation::kGetBackBufferLength:
             return number(0);
-        case Code::kSetTotalFrames:
-        case Code::kSetVideoCodecID:
-        case Code::kSetAudioCodecID:
-        case Code::kGetMulticastInfo:
+        case NetStreamOperation::kSetTotalFrames:
+        case NetStreamOperation::kSetVideoCodecID:
+        case NetStreamOperation::kSetAudioCodecID:
+        case NetStreamOperation::kGetMulticastInfo:
             return Nerith::kUndefinedValue;
-        case Code::kGetVideoCodecID:
+        case NetStreamOperation::kGetVideoCodecID:
             return number(engine->videoCodecId());
-        case Code::kGetAudioCodecID:
+        case NetStreamOperation::kGetAudioCodecID:
             return number(engine->audioCodecByte() >> 4);
-        case Code::kGetMaxPauseBufferTime:
+        case NetStreamOperation::kGetMaxPauseBufferTime:
             return number(engine->maxPauseBufferTime() / 1000.0);
-        case Code::kSetMaxPauseBufferTime:
+        case NetStreamOperation::kSetMaxPauseBufferTime:
             engine->setMaxPauseBufferTime(millisecondsOf(argument(0)));
             return Nerith::kUndefinedValue;
-        case Code::kGetBufferTimeMax:
+        case NetStreamOperation::kGetBufferTimeMax:
             return number(engine->bufferTimeMax() / 1000.0);
-        case Code::kSetBufferTimeMax:
+        case NetStreamOperation::kSetBufferTimeMax:
             if (engine->bufferTime() != 0 && !engine->playbackBuffer().recorded())
                 engine->setBufferTimeMax(millisecondsOf(argument(0)));
             return Nerith::kUndefinedValue;
-        case Code::kGetBackBufferTime:
+        case NetStreamOperation::kGetBackBufferTime:
             return number(engine->backBufferTime() / 1000.0);
-        case Code::kSetBackBufferTime:
+        case NetStreamOperation::kSetBackBufferTime:
             engine->setBackBufferTime(millisecondsOf(argument(0)));
             return Nerith::kUndefinedValue;
-        case Code::kGetInBufferSeek:
+        case NetStreamOperation::kGetInBufferSeek:
             return Nerith::booleanValue(engine->inBufferSeekActive());
-        case Code::kSetInBufferSeek:
+        case NetStreamOperation::kSetInBufferSeek:
             engine->setInBufferSeekSetting(args.size() > 0 && args[0] == Nerith::kTrueValue);
             return Nerith::kUndefinedValue;
-        case Code::kAttachAudio:
+        case NetStreamOperation::kAttachAudio:
             notBuilt("attachAudio");
-        case Code::kAttachVideo:
+        case NetStreamOperation::kAttachVideo:
             notBuilt("attachCamera");
-        case Code::kSend:
+        case NetStreamOperation::kSend:
             notBuilt("send");
-        case Code::kAttach:
+        case NetStreamOperation::kAttach:
             notBuilt("attach");
-        case Code::kStep:
+        case NetStreamOperation::kStep:
             notBuilt("step");
         default:
             return Nerith::kUndefinedValue;
