@@ -2,7 +2,7 @@
 // variables (names and values as decodeQueryVariables reads them, without
 // making the members; SWF 9 rules) beside
 // libcurl's curl_easy_unescape (a benchmark peer only). The goal: at most
-// 1.5 times libcurl's time.
+// libcurl's time.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
