@@ -4,6 +4,7 @@
 // library.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace Nerith {
@@ -12,8 +13,11 @@ class SamplerClock {
 public:
     virtual ~SamplerClock() = default;
     virtual uint64_t nowMicroseconds() = 0;
-    // Called on the tick thread only.
-    virtual void sleepMicroseconds(uint64_t microseconds) = 0;
+    // Called on the tick thread only. Returns after the time, or early once
+    // `stop` is set: a clock that holds ticks back (a test's) must let go
+    // then, or the sampler stopping itself would wait on its tick thread
+    // for good.
+    virtual void sleepMicroseconds(uint64_t microseconds, const std::atomic<bool>& stop) = 0;
 };
 
 // The standard library's steady clock and sleep.

@@ -15,7 +15,8 @@ public:
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count());
     }
-    void sleepMicroseconds(uint64_t microseconds) override {
+    // One interval is short (a millisecond by default): a stop waits it out.
+    void sleepMicroseconds(uint64_t microseconds, const std::atomic<bool>&) override {
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     }
 };
@@ -38,7 +39,7 @@ SamplerTickThread::~SamplerTickThread() {
 
 void SamplerTickThread::run() {
     while (!m_stop.load(std::memory_order_relaxed)) {
-        m_clock.sleepMicroseconds(m_interval);
+        m_clock.sleepMicroseconds(m_interval, m_stop);
         m_flag.store(1, std::memory_order_relaxed);
     }
 }

@@ -24,13 +24,15 @@ namespace {
 class FakeClock : public SamplerClock {
 public:
     uint64_t nowMicroseconds() override { return now.load(); }
-    void sleepMicroseconds(uint64_t) override {
-        while (!released.load())
+    void sleepMicroseconds(uint64_t, const std::atomic<bool>& stop) override {
+        held.store(true);
+        while (!released.load() && !stop.load())
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::atomic<uint64_t> now{10000};
     std::atomic<bool> released{false};
+    std::atomic<bool> held{false};  // the tick thread has come to the hold
 };
 
 // Declared after the sampler: lets the tick thread go before the sampler
@@ -195,6 +197,11 @@ TEST_F(SamplerTest, AFullBufferWithoutCallbackStopsAndFreesIt) {
         Sampler sampler(&core, smallBuffer(clock, 4096));
         ReleaseTicks release{clock};
         sampler.startSampling();
+        // The sampler stops itself while its tick thread waits in the
+        // held clock: the stop must end that wait.
+        for (int spin = 0; spin < 100000 && !clock.held.load(); spin++)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ASSERT_TRUE(clock.held.load());
         int objects[512];
         for (int i = 0; i < 512 && sampler.sampling(); i++)
             sampler.recordAllocation(&objects[i], 8);

@@ -18,8 +18,8 @@ namespace {
 class SteppedClock final : public SamplerClock {
 public:
     uint64_t nowMicroseconds() override { return 0; }
-    void sleepMicroseconds(uint64_t) override {
-        while (allowed.load() == 0 && !released.load())
+    void sleepMicroseconds(uint64_t, const std::atomic<bool>& stop) override {
+        while (allowed.load() == 0 && !released.load() && !stop.load())
             std::this_thread::yield();
         if (!released.load())
             allowed.fetch_sub(1);
