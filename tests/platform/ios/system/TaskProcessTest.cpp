@@ -174,8 +174,12 @@ TEST_F(TaskProcessTest, AnEchoGivesItsDataThenBothClosesThenItsExitStatus) {
     };
     EXPECT_LT(at("out"), at("outClose"));
     EXPECT_LT(at("err"), at("errClose"));
-    EXPECT_LT(at("outClose"), at("errClose")) << "standard output's close first";
+    // Each pipe's close is told once, after its data; the two pipes' closes
+    // come in the order the loop sees them (a pass can read standard
+    // output's data just before its writer closes and standard error's end
+    // just after), so no order between them is promised.
     EXPECT_EQ(std::count(events.begin(), events.end(), "outClose"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "errClose"), 1);
 }
 
 TEST_F(TaskProcessTest, UnreadOutputFillsTheBufferAndBlocksTheHandlerUntilRead) {
