@@ -14,19 +14,9 @@ namespace net_testing {
 
 class LoopbackHttpsServer {
 public:
-    LoopbackHttpsServer(const loopback_tls::KeyAndCertificate& identity, std::string page) : m_page(std::move(page)) {
-        m_context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(m_context, identity.certificate);
-        SSL_CTX_use_PrivateKey(m_context, identity.key);
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 8);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+    LoopbackHttpsServer(const loopback_tls::KeyAndCertificate& identity, std::string page)
+        : m_page(std::move(page)), m_context(loopback_tls::makeServerContext(identity)),
+          m_listener(loopback_tls::listenOnLoopback(8, port)) {
         m_thread = std::thread([this] { serve(); });
     }
     ~LoopbackHttpsServer() {

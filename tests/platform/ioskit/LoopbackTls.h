@@ -69,8 +69,6 @@ inline std::string pemOf(X509* certificate) {
     return pem;
 }
 
-// A TLS server on 127.0.0.1 for one connection: it says "hi" once the
-// handshake is done, then waits (bounded) for the client to go.
 // For a server thread: a client that hangs up after the handshake (a
 // refused certificate, a trust evaluation) makes the server's next write
 // meet a closed socket. With SIGPIPE blocked that write fails with EPIPE
@@ -83,21 +81,34 @@ inline void blockSigPipeOnThisThread() {
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
+// A server context presenting `identity`.
+inline SSL_CTX* makeServerContext(const KeyAndCertificate& identity) {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(context, identity.certificate);
+    SSL_CTX_use_PrivateKey(context, identity.key);
+    return context;
+}
+
+// A listening TCP socket on 127.0.0.1 at a port the system picks (stored in `port`).
+inline int listenOnLoopback(int backlog, int32_t& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener, backlog);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// A TLS server on 127.0.0.1 for one connection: it says "hi" once the
+// handshake is done, then waits (bounded) for the client to go.
 class LoopbackTlsServer {
 public:
-    LoopbackTlsServer(const KeyAndCertificate& identity) {
-        m_context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(m_context, identity.certificate);
-        SSL_CTX_use_PrivateKey(m_context, identity.key);
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+    LoopbackTlsServer(const KeyAndCertificate& identity)
+        : m_context(makeServerContext(identity)), m_listener(listenOnLoopback(1, port)) {
         m_thread = std::thread([this] { serve(); });
     }
     ~LoopbackTlsServer() {
