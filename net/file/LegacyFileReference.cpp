@@ -1,0 +1,239 @@
+#include "net/file/LegacyFileReference.h"
+
+#include <utility>
+
+#include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/ScriptObject.h"
+#include "legacy/natives/NativeConventions.h"
+#include "net/SecurityContext.h"
+#include "net/UrlAccessCheck.h"
+#include "net/file/FileUploadJob.h"
+#include "player/CorePlayer.h"
+#include "player/util/FileNames.h"
+#include "storage/files/ios/PosixFileManager.h"
+
+LegacyFileReference::LegacyFileReference(CorePlayer* player, ScriptObject* object)
+    : TXgc::GCRoot(player->gc()), m_player(player), m_object(object) {}
+
+LegacyFileReference::~LegacyFileReference() {
+    cancel();
+}
+
+void LegacyFileReference::objectDied() {
+    m_object = nullptr;
+    m_held = nullptr;
+}
+
+void LegacyFileReference::clearFileInfo() {
+    m_path.clear();
+    m_name.clear();
+    m_fileFlags = 0;
+    m_cancelled = false;
+}
+
+void LegacyFileReference::setChosenFile(const std::string& path, uint8_t flags) {
+    m_path = path;
+    m_name = fileNameOfPath(path);
+    m_fileFlags = flags;
+}
+
+std::optional<std::string> LegacyFileReference::type() const {
+    const size_t dot = m_name.rfind('.');
+    if (dot == std::string::npos)
+        return std::nullopt;
+    return m_name.substr(dot);
+}
+
+bool LegacyFileReference::size(uint32_t* out) const {
+    *out = 0;
+    PosixFileManager files("");
+    uint64_t size = 0;
+    const ZarvoFileString path(m_path.c_str());
+    if (files.exists(path) != 1 || files.getPathSize(path, &size) != 1 || size > UINT32_MAX)
+        return false;
+    *out = uint32_t(size);
+    return true;
+}
+
+bool LegacyFileReference::dates(double* created, double* modified) const {
+    PosixFileManager files("");
+    return files.getFileDates(ZarvoFileString(m_path.c_str()), created, modified) == 1;
+}
+
+void LegacyFileReference::setPostData(std::string text) {
+    m_postData = std::move(text);
+    m_hasPostData = true;
+}
+
+void LegacyFileReference::captureCaller() {
+    if (m_object != nullptr)
+        m_context = m_object->securityContext();
+}
+
+void LegacyFileReference::pin() {
+    m_held = m_object;
+}
+
+void LegacyFileReference::unpin() {
+    m_held = nullptr;
+}
+
+void LegacyFileReference::notify(Notice notice, int32_t code) {
+    ScriptObject* object = m_object;
+    if (object == nullptr)
+        return;
+    const char* listener = nullptr;
+    switch (notice) {
+        case kChosen:
+        case kTargetChosen:
+            listener = "onSelect";
+            break;
+        case kCancelled:
+            listener = "onCancel";
+            break;
+        case kOpened:
+        case kUploadOpened:
+            listener = "onOpen";
+            break;
+        case kCompleted:
+            listener = "onComplete";
+            break;
+        case kFailed:
+        case kUploadFailed:
+            listener = code == kIOFailure ? "onIOError" : code == kSecurityFailure ? "onSecurityError" : nullptr;
+            break;
+    }
+    if (listener == nullptr)
+        return;
+    CurrentSecurityContextScope scope(m_player, m_context);
+    const int version = m_player->getContentVersion();
+    ScriptAtom arguments[2] = {ScriptAtom::ofObject(object), ScriptAtom::undefined()};
+    int32_t count = 1;
+    if (code == kSecurityFailure && (notice == kFailed || notice == kUploadFailed)) {
+        arguments[1].setCString(m_player, "securitySandboxError", version);
+        count = 2;
+    }
+    callScript(m_player, object, nullptr, m_player->cStringToStringAtom(listener, version), arguments, count);
+}
+
+void LegacyFileReference::reportProgress(double done, double total) {
+    ScriptObject* object = m_object;
+    if (object == nullptr)
+        return;
+    CurrentSecurityContextScope scope(m_player, m_context);
+    ScriptAtom arguments[3] = {ScriptAtom::ofObject(object), ScriptAtom::undefined(), ScriptAtom::undefined()};
+    arguments[1].setDouble(m_player, done);
+    arguments[2].setDouble(m_player, total);
+    callScript(m_player, object, nullptr, m_player->cStringToStringAtom("onProgress", m_player->getContentVersion()),
+               arguments, 3);
+}
+
+void LegacyFileReference::startUpload(const std::string& url, const std::string& fieldName) {
+    cancel();
+    m_cancelled = false;
+    FileUploadJob::Settings settings;
+    settings.url = url;
+    settings.path = m_path;
+    settings.fileName = m_name;
+    settings.postData = m_postData;
+    settings.fieldName = fieldName;
+    settings.swfVersion = m_context != nullptr ? m_context->swfVersion() : m_player->getContentVersion();
+    settings.useCodepage = m_player->useCodePage();
+    m_upload = std::make_unique<FileUploadJob>(m_player);
+    m_upload->hold(std::move(settings));
+    pin();
+    if (m_context == nullptr) {
+        m_upload->startHeld();
+        return;
+    }
+    // Decided now or when a policy file has answered, on the main thread.
+    m_uploadCheck = UploadCheck::kPending;
+    auto* check = new UrlAccessCheck(m_player, m_context, url.c_str(), onUploadVerdict, this);
+    m_uploadCheckRecord = check;
+    check->setHolder(&m_uploadCheckRecord);
+    m_player->checkUrlStreamSecurity(check);
+}
+
+void LegacyFileReference::onUploadVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* self = static_cast<LegacyFileReference*>(check.owner());
+    if (self == nullptr || self->m_upload == nullptr || self->m_uploadCheck != UploadCheck::kPending)
+        return;
+    self->m_uploadCheckRecord = nullptr;
+    if (verdict == 1) {
+        self->m_uploadCheck = UploadCheck::kNone;
+        self->m_upload->startHeld();
+    } else {
+        self->m_uploadCheck = UploadCheck::kRefused;
+    }
+}
+
+bool LegacyFileReference::pollUpload() {
+    if (m_upload == nullptr)
+        return false;
+    if (m_uploadCheck == UploadCheck::kPending)
+        return true;
+    if (m_uploadCheck == UploadCheck::kRefused) {
+        const std::unique_ptr<FileUploadJob> refused = std::move(m_upload);
+        m_uploadCheck = UploadCheck::kNone;
+        notify(kUploadFailed, kSecurityFailure);
+        releaseIfIdle();
+        return m_upload != nullptr;
+    }
+    const FileUploadJob::Report report = m_upload->poll();
+    const double sent = double(m_upload->sent());
+    const double total = double(m_upload->total());
+    if (report.opened)
+        notify(kUploadOpened, 0);
+    // A listener may have cancelled the upload.
+    if (report.progressed && m_upload != nullptr)
+        reportProgress(sent, total);
+    if (!report.done || m_upload == nullptr)
+        return m_upload != nullptr;
+    // The job ends before the listeners run (one of them may start the
+    // next upload); the object stays held until they have heard the end.
+    const std::unique_ptr<FileUploadJob> finished = std::move(m_upload);
+    const std::string& answer = finished->responseData();
+    const bool cancelled = m_cancelled;
+    const int version = m_player->getContentVersion();
+    if (!report.failed) {
+        notify(kCompleted, 0);
+        if (!answer.empty() && m_object != nullptr) {
+            CurrentSecurityContextScope scope(m_player, m_context);
+            ScriptAtom arguments[2] = {ScriptAtom::ofObject(m_object), ScriptAtom::undefined()};
+            arguments[1].setCString(m_player, answer.c_str(), version);
+            callScript(m_player, m_object, nullptr, m_player->cStringToStringAtom("onUploadCompleteData", version),
+                       arguments, 2);
+        }
+    } else if (!cancelled && report.status <= 0) {
+        notify(kFailed, kIOFailure);
+    } else if (!cancelled && m_object != nullptr) {
+        CurrentSecurityContextScope scope(m_player, m_context);
+        ScriptAtom arguments[2] = {ScriptAtom::ofObject(m_object), ScriptAtom::undefined()};
+        arguments[1].setDouble(m_player, double(report.status));
+        callScript(m_player, m_object, nullptr, m_player->cStringToStringAtom("onHTTPError", version), arguments,
+                   2);
+    }
+    releaseIfIdle();
+    return m_upload != nullptr;
+}
+
+void LegacyFileReference::releaseIfIdle() {
+    if (m_upload == nullptr)
+        unpin();
+}
+
+void LegacyFileReference::endUpload() {
+    m_upload.reset();
+    m_uploadCheck = UploadCheck::kNone;
+    // A check still waiting finds no owner when it completes.
+    if (m_uploadCheckRecord != nullptr)
+        m_uploadCheckRecord->forgetOwner();
+    m_uploadCheckRecord = nullptr;
+    unpin();
+}
+
+void LegacyFileReference::cancel() {
+    m_cancelled = true;
+    if (m_upload != nullptr)
+        endUpload();
+}
