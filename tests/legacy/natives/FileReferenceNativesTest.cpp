@@ -295,6 +295,12 @@ TEST_F(FileReferenceNativesTest, UploadsSendTheFormAndTellTheOutcome) {
                        heard.back().rfind("onProgress", 0) != 0 && heard.back().rfind("onComplete", 0) != 0);
             });
             EXPECT_EQ(heardText(), c.heard) << c.what;
+            if (c.accepted) {
+                std::string progress;
+                for (const std::string& entry : heard)
+                    progress = entry.rfind("onProgress", 0) == 0 ? entry : progress;
+                EXPECT_EQ(progress, "onProgress(70000,70000)") << "the file's bytes, not the form's: " << c.what;
+            }
         });
         const std::vector<std::string> bodies = server.requestBodies();
         if (!c.accepted) {
@@ -310,6 +316,25 @@ TEST_F(FileReferenceNativesTest, UploadsSendTheFormAndTellTheOutcome) {
     }
 }
 
+TEST_F(FileReferenceNativesTest, ACancelledUploadTellsNothingMore) {
+    net_testing::LoopbackHttpServer server;
+    server.serve("/up", "text/plain", "thanks");
+    ioskit::setOpenDialogPaths({file("a.txt", std::string(300000, 'a'))});
+    withFiles([&](CorePlayer& player) {
+        ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
+        call(player, reference, kBrowse);
+        player.idle(0);
+        ASSERT_TRUE(call(player, reference, kUpload, {stringOf(player, server.url("127.0.0.1", "/up").c_str())})
+                        .booleanValue());
+        call(player, reference, kCancel);
+        for (int pass = 0; pass < 50; pass++) {
+            player.idle(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(heardText(), "onSelect");
+    });
+}
+
 TEST_F(FileReferenceNativesTest, TheSettingsAndThePhoneRefuseWhatTheyBar) {
     withFiles([&](CorePlayer& player) {
         ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
@@ -322,6 +347,8 @@ TEST_F(FileReferenceNativesTest, TheSettingsAndThePhoneRefuseWhatTheyBar) {
                          .booleanValue())
             << "a name a file may not have";
         EXPECT_TRUE(heard.empty());
+        EXPECT_FALSE(call(player, reference, kDownload, {stringOf(player, "mhtml:http://127.0.0.1:9/f")}).booleanValue());
+        EXPECT_EQ(heardText(), "onSecurityError(securitySandboxError)");
 
         // Remote code under the administrator's bars.
         UrlResolution remote;
