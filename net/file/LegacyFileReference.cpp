@@ -19,9 +19,9 @@ LegacyFileReference::~LegacyFileReference() {
     cancel();
 }
 
+// A held object cannot die: nothing is held here.
 void LegacyFileReference::objectDied() {
     m_object = nullptr;
-    m_held = nullptr;
 }
 
 void LegacyFileReference::clearFileInfo() {

@@ -77,9 +77,10 @@ protected:
             body(player);
         });
     }
-    // A constructed object that hears every listener.
-    static ScriptObject* listening(CorePlayer& player, NativeFunction dispatcher) {
-        ScriptObject* object = legacy_testing::newKeptObject(player);
+    // A constructed object that hears every listener (held by the global
+    // object unless `kept` is false).
+    static ScriptObject* listening(CorePlayer& player, NativeFunction dispatcher, bool kept = true) {
+        ScriptObject* object = kept ? legacy_testing::newKeptObject(player) : player.newScriptObject(0);
         if (dispatcher == &FileReferenceNatives::dispatch)
             callNative(player, dispatcher, kConstruct, ScriptAtom::ofObject(object), {});
         for (intptr_t i = 0; i < intptr_t(std::size(kListeners)); i++)
@@ -164,6 +165,21 @@ TEST_F(FileReferenceNativesTest, ABrowseWaitingOnItsThreadIsToldOnALaterIdlePass
             idleUntil(player, [&] { return !heard.empty(); });
             EXPECT_EQ(heardText(), "onSelect");
             EXPECT_EQ(property(player, reference, "name"), "a.txt");
+        }
+    });
+}
+
+// The dialog holds the object: its listeners hear the outcome even when
+// nothing else keeps it (the stress run collects before every allocation).
+TEST_F(FileReferenceNativesTest, AnObjectNothingHoldsHearsItsDialogsEnd) {
+    ioskit::setOpenDialogPaths({file("b.txt", "b")});
+    withFiles([&](CorePlayer& player) {
+        for (int round = 0; round < 3; round++) {
+            heard.clear();
+            ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch, false);
+            ASSERT_TRUE(call(player, reference, kBrowse).booleanValue());
+            player.idle(0);
+            EXPECT_EQ(heardText(), "onSelect");
         }
     });
 }
