@@ -71,6 +71,15 @@ void FileReferenceManager::stopBrowseWait() {
 
 int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
                                       bool resolved, const std::string& defaultName) {
+    const int32_t answer = checkDownload(url, resolved, defaultName);
+    if (answer != 1)
+        return answer;
+    startBrowse(kDownloadSave, reference);
+    return 1;
+}
+
+int32_t FileReferenceManager::checkDownload(const UrlResolution& url, bool resolved,
+                                           const std::string& defaultName) const {
     if (isBrowsing())
         return -1;
     if (!resolved)
@@ -87,7 +96,6 @@ int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* refere
         if (!isValidFileName(name))
             return -4;
     }
-    startBrowse(kDownloadSave, reference);
     return 1;
 }
 

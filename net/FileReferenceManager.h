@@ -87,10 +87,12 @@ public:
     // legacy FileReference in the list's "fileList", then "onSelect"; or
     // "onCancel".
     bool browseLegacyFileList(ScriptObject* list, std::vector<std::string> filters);
-    // A download of `url` for a legacy record: the answers of download.
+    // A download of `url` for a legacy record: the answers of download; the
+    // save dialog's end tells the record (LegacyFileReference).
     virtual int32_t downloadLegacy(LegacyFileReference* record, const UrlResolution& url, bool resolved,
                                    const std::string& defaultName);
-    // The record's upload is polled on every idle pass until it ends.
+    // The record's upload or download is polled on every idle pass until it
+    // ends.
     void activateLegacy(LegacyFileReference* record);
 
     // The reference is polled on every idle pass until deactivated.
@@ -105,6 +107,8 @@ public:
     static constexpr int32_t kBrowseWaitThreadKind = 117;
 
 private:
+    // What download answers before it opens the save dialog: 1 when it may.
+    int32_t checkDownload(const UrlResolution& url, bool resolved, const std::string& defaultName) const;
     // Starts waiting for the dialog the current browse opened.
     void beginBrowse();
     void endBrowse();
@@ -130,7 +134,7 @@ private:
 
     // The legacy browse: the record (cleared when it goes first) or the
     // list.
-    enum LegacyBrowse : uint8_t { kNoLegacyBrowse, kLegacyOpenFile, kLegacyFileList };
+    enum LegacyBrowse : uint8_t { kNoLegacyBrowse, kLegacyOpenFile, kLegacyFileList, kLegacyDownloadSave };
     LegacyBrowse m_legacyBrowse = kNoLegacyBrowse;
     LegacyFileReference* m_legacyBrowseRecord = nullptr;
     TXgc::RCMember<ScriptObject> m_legacyBrowseList;

@@ -1,7 +1,6 @@
 // The file reference manager's side of legacy FileReference and
 // FileReferenceList objects: their records, their dialogs and their
 // uploads on the idle passes.
-#include <cstdio>
 #include <utility>
 
 #include "legacy/CurrentSecurityContextScope.h"
@@ -47,13 +46,16 @@ bool FileReferenceManager::browseLegacyFileList(ScriptObject* list, std::vector<
     return true;
 }
 
-// Only the phone's manager is built: it refuses downloads itself.
-int32_t FileReferenceManager::downloadLegacy(LegacyFileReference*, const UrlResolution&, bool, const std::string&) {
-    static bool said = false;
-    if (!said)
-        std::fprintf(stderr, "not built yet: legacy FileReference downloads through a save dialog\n");
-    said = true;
-    return 0;
+int32_t FileReferenceManager::downloadLegacy(LegacyFileReference* record, const UrlResolution& url, bool resolved,
+                                             const std::string& defaultName) {
+    const int32_t answer = checkDownload(url, resolved, defaultName);
+    if (answer != 1)
+        return answer;
+    record->prepareDownload(url);
+    m_legacyBrowse = kLegacyDownloadSave;
+    m_legacyBrowseRecord = record;
+    beginBrowse();
+    return 1;
 }
 
 void FileReferenceManager::endLegacyBrowse() {
@@ -63,6 +65,18 @@ void FileReferenceManager::endLegacyBrowse() {
     // Listeners may open the next dialog at once.
     m_legacyBrowse = kNoLegacyBrowse;
     m_legacyBrowseRecord = nullptr;
+    if (kind == kLegacyDownloadSave) {
+        if (record == nullptr)
+            return;
+        const std::string target = ioskit::saveDialogTarget();
+        if (target.empty()) {
+            record->downloadRefused();
+            return;
+        }
+        activateLegacy(record);
+        record->downloadTargetChosen(target);
+        return;
+    }
     const std::vector<std::string> chosen = ioskit::openDialogPaths();
     if (kind == kLegacyOpenFile) {
         if (record == nullptr)
@@ -112,7 +126,7 @@ void FileReferenceManager::pumpLegacy() {
     // to the records that were there.
     for (LegacyFileReference* record = m_legacyRecords; record != nullptr; record = record->next) {
         if (record->active)
-            record->active = record->pollUpload();
+            record->active = record->poll();
     }
 }
 

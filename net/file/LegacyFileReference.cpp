@@ -1,5 +1,6 @@
 #include "net/file/LegacyFileReference.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "legacy/CurrentSecurityContextScope.h"
@@ -7,7 +8,10 @@
 #include "legacy/natives/NativeConventions.h"
 #include "net/SecurityContext.h"
 #include "net/UrlAccessCheck.h"
+#include "net/file/FileDownloadLoader.h"
 #include "net/file/FileUploadJob.h"
+#include "net/url/UrlResolution.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/FileNames.h"
 #include "storage/files/ios/PosixFileManager.h"
@@ -218,7 +222,7 @@ bool LegacyFileReference::pollUpload() {
 }
 
 void LegacyFileReference::releaseIfIdle() {
-    if (m_upload == nullptr)
+    if (m_upload == nullptr && m_downloadReport == nullptr)
         unpin();
 }
 
@@ -236,4 +240,127 @@ void LegacyFileReference::cancel() {
     m_cancelled = true;
     if (m_upload != nullptr)
         endUpload();
+    if (m_downloadReport != nullptr) {
+        dropDownload();
+        unpin();
+    }
+}
+
+bool LegacyFileReference::poll() {
+    const bool uploading = pollUpload();
+    const bool downloading = pollDownload();
+    return uploading || downloading;
+}
+
+void LegacyFileReference::prepareDownload(const UrlResolution& url) {
+    cancel();
+    m_cancelled = false;
+    clearFileInfo();
+    m_downloadTargetChosen = false;
+    m_downloadReport = std::make_shared<FileDownloadReport>();
+    m_downloader = new FileDownloadLoader(m_player, m_downloadReport);
+    URLStreamProvider::Request load;
+    load.url = url;
+    if (m_hasPostData)
+        load.body.assign(m_postData.begin(), m_postData.end());
+    load.method = load.body.empty() ? "GET" : "POST";
+    load.userAgent = URLStreamProvider::kDefaultUserAgent;
+    load.requesterVersion = m_context != nullptr ? m_context->swfVersion() : m_player->getContentVersion();
+    std::unique_ptr<UrlStreamSecurity> requester;
+    if (m_context != nullptr)
+        requester = std::make_unique<UrlStreamSecurity>(m_player->gc(), m_context, UrlStreamSecurity::kCheckedLoad);
+    m_downloader->setRequest(load, std::move(requester));
+    pin();
+    if (m_context == nullptr)
+        return;
+    m_downloadCheck = UploadCheck::kPending;
+    auto* check = new UrlAccessCheck(m_player, m_context, url.url.c_str(), onDownloadVerdict, this);
+    m_downloadCheckRecord = check;
+    check->setHolder(&m_downloadCheckRecord);
+    m_player->checkUrlStreamSecurity(check);
+}
+
+void LegacyFileReference::onDownloadVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* self = static_cast<LegacyFileReference*>(check.owner());
+    if (self == nullptr || self->m_downloader == nullptr || self->m_downloadCheck != UploadCheck::kPending)
+        return;
+    self->m_downloadCheckRecord = nullptr;
+    self->m_downloadCheck = verdict == 1 ? UploadCheck::kNone : UploadCheck::kRefused;
+    if (verdict == 1)
+        self->startDownloadWhenReady();
+}
+
+void LegacyFileReference::downloadTargetChosen(const std::string& path) {
+    if (m_downloader == nullptr)
+        return;
+    setChosenFile(path, kChosenForSave);
+    m_downloader->setTargetPath(path);
+    m_downloadTargetChosen = true;
+    notify(kTargetChosen, 0);
+    // A listener may have cancelled.
+    if (m_downloader != nullptr)
+        startDownloadWhenReady();
+}
+
+void LegacyFileReference::downloadRefused() {
+    if (m_downloadReport != nullptr)
+        dropDownload();
+    notify(kCancelled, 0);
+    releaseIfIdle();
+}
+
+void LegacyFileReference::startDownloadWhenReady() {
+    if (!m_downloadTargetChosen || m_downloadCheck != UploadCheck::kNone || m_downloader == nullptr)
+        return;
+    // A provider that did not start has told its failure already.
+    if (!m_downloader->start() && !m_downloadReport->failed)
+        m_downloadReport->failed = true;
+}
+
+void LegacyFileReference::dropDownload() {
+    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
+    // A loader whose report is final has closed its endpoint and may be
+    // gone; one still running is closed here.
+    if (m_downloader != nullptr && report != nullptr && !report->completed && !report->failed && !report->refused)
+        m_downloader->closeEndpoint();
+    m_downloader = nullptr;
+    m_downloadReport.reset();
+    m_downloadCheck = UploadCheck::kNone;
+    if (m_downloadCheckRecord != nullptr)
+        m_downloadCheckRecord->forgetOwner();
+    m_downloadCheckRecord = nullptr;
+}
+
+bool LegacyFileReference::pollDownload() {
+    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
+    if (report == nullptr)
+        return false;
+    // The dialog and the check answer on later passes.
+    if (!m_downloadTargetChosen || m_downloadCheck == UploadCheck::kPending)
+        return true;
+    if (m_downloadCheck == UploadCheck::kRefused || report->refused) {
+        dropDownload();
+        notify(kFailed, kSecurityFailure);
+        releaseIfIdle();
+        return false;
+    }
+    if (report->opened) {
+        report->opened = false;
+        notify(kOpened, 0);
+    }
+    // Listeners may cancel at any callback.
+    if (m_downloadReport != report)
+        return m_downloadReport != nullptr;
+    if (report->progressPending) {
+        report->progressPending = false;
+        reportProgress(double(report->bytesWritten), double(std::max(report->expectedLength, 0)));
+        if (m_downloadReport != report)
+            return m_downloadReport != nullptr;
+    }
+    if (!report->completed && !report->failed)
+        return true;
+    dropDownload();
+    notify(report->failed ? kFailed : kCompleted, report->failed ? kIOFailure : 0);
+    releaseIfIdle();
+    return m_downloadReport != nullptr || m_upload != nullptr;
 }

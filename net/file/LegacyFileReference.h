@@ -23,11 +23,14 @@
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class FileDownloadLoader;
+struct FileDownloadReport;
 class FileReferenceManager;
 class FileUploadJob;
 class ScriptObject;
 class SecurityContext;
 class UrlAccessCheck;
+class UrlResolution;
 
 class LegacyFileReference : public TXgc::GCRoot {
 public:
@@ -45,8 +48,10 @@ public:
     // The codes of a failure notice.
     static constexpr int32_t kSecurityFailure = -6;
     static constexpr int32_t kIOFailure = -7;
-    // The file flags of a file chosen in an open dialog.
+    // The file flags of a file chosen in an open dialog, and in a save
+    // dialog.
     static constexpr uint8_t kChosenForOpen = 3;
+    static constexpr uint8_t kChosenForSave = 4;
     // Bit of the file flags without which nothing is uploaded.
     static constexpr uint8_t kMayUpload = 1;
 
@@ -105,9 +110,21 @@ public:
     // answer), "onHTTPError" with the status or "onIOError"; a refused
     // check gives "onSecurityError".
     void startUpload(const std::string& url, const std::string& fieldName);
-    // One idle pass of the upload; false once it has ended.
-    bool pollUpload();
-    // Stops the upload: nothing more is reported.
+    // ---- The download ----
+    // Makes the load of `url` (with the post data, when set, as its body),
+    // which starts once the save dialog chose the file and the URL check
+    // allows the caller to read there.
+    void prepareDownload(const UrlResolution& url);
+    // The save dialog chose `path`: "onSelect", then the load writes there:
+    // "onOpen", "onProgress", "onComplete"; "onIOError" when it fails,
+    // "onSecurityError" when refused.
+    void downloadTargetChosen(const std::string& path);
+    // The save dialog was refused: "onCancel", no load.
+    void downloadRefused();
+
+    // One idle pass of the upload or download; false once it has ended.
+    bool poll();
+    // Stops the upload or download: nothing more is reported.
     void cancel();
 
     // ---- The manager's lists ----
@@ -118,7 +135,13 @@ public:
 
 private:
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
+    bool pollUpload();
     void endUpload();
+    static void onDownloadVerdict(UrlAccessCheck& check, int32_t verdict);
+    void startDownloadWhenReady();
+    bool pollDownload();
+    // The loader closed (when still running) and the check forgotten.
+    void dropDownload();
 
     CorePlayer* m_player;
     FileReferenceManager* m_manager = nullptr;
@@ -138,4 +161,12 @@ private:
     UploadCheck m_uploadCheck = UploadCheck::kNone;
     // The check while it waits (it clears this field when it goes).
     UrlAccessCheck* m_uploadCheckRecord = nullptr;
+
+    // The loader until its report is final (it goes with its provider once
+    // its endpoint closes); the report stays.
+    FileDownloadLoader* m_downloader = nullptr;
+    std::shared_ptr<FileDownloadReport> m_downloadReport;
+    bool m_downloadTargetChosen = false;
+    UploadCheck m_downloadCheck = UploadCheck::kNone;
+    UrlAccessCheck* m_downloadCheckRecord = nullptr;
 };

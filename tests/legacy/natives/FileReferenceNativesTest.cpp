@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ioskit/FileDialogs.h"
+#include "player/ComponentFactory.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -59,6 +62,7 @@ protected:
     }
     void TearDown() override {
         ioskit::setOpenDialogPaths({});
+        ioskit::setSaveDialogTarget("");
         ioskit::setDialogsRunAsync(false);
         g_heard = nullptr;
         std::system(("rm -rf '" + root + "'").c_str());
@@ -98,11 +102,13 @@ protected:
             return "undefined";
         return read.isString() ? textOf(read) : std::to_string(int64_t(legacy_testing::numberValueOf(read)));
     }
-    // Idle passes until `done` holds (bounded in count and time).
+    // Idle passes, with the loads' answers delivered, until `done` holds
+    // (bounded in count and time).
     template <class Done>
     static void idleUntil(CorePlayer& player, Done&& done) {
         for (int pass = 0; pass < 20000 && !done(); pass++) {
             player.idle(0);
+            player.messageQueue().processASyncMessages(100);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
@@ -349,6 +355,56 @@ TEST_F(FileReferenceNativesTest, ACancelledUploadTellsNothingMore) {
         }
         EXPECT_EQ(heardText(), "onSelect");
     });
+}
+
+// Under the core's manager (the phone's refuses downloads) the save dialog
+// chooses the file the download writes.
+TEST_F(FileReferenceNativesTest, ADownloadWritesTheServedFileIntoTheChosenOne) {
+    net_testing::LoopbackHttpServer server;
+    const std::string served(100000, 'd');
+    server.serve("/f.txt", "text/plain", served);
+    struct Case {
+        const char* what;
+        const char* path;
+        bool chooses;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"a served file", "/f.txt", true, "onSelect onOpen onComplete"},
+        {"a missing file", "/none.txt", true, "onSelect onOpen onIOError"},
+        {"a refused dialog", "/f.txt", false, "onCancel"},
+    };
+    for (const Case& c : cases) {
+        heard.clear();
+        const std::string target = root + "/saved.txt";
+        unlink(target.c_str());
+        ioskit::setSaveDialogTarget(c.chooses ? target : "");
+        // The globals name no storage root: the download writes through a
+        // file manager of the test's, which outlives the player.
+        PosixFileManager files("");
+        withFiles([&](CorePlayer& player) {
+            player.setComponentFactory(new ComponentFactory());
+            player.lendContentFileManager(&files);
+            ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
+            const ScriptAtom url = stringOf(player, server.url("127.0.0.1", c.path).c_str());
+            ASSERT_TRUE(call(player, reference, kDownload, {url}).booleanValue()) << c.what;
+            EXPECT_FALSE(call(player, listening(player, &FileReferenceNatives::dispatch), kDownload, {url})
+                             .booleanValue())
+                << "one dialog at a time: " << c.what;
+            idleUntil(player, [&] {
+                return !heard.empty() && heard.back() != "onSelect" && heard.back() != "onOpen" &&
+                       heard.back().rfind("onProgress", 0) != 0;
+            });
+            EXPECT_EQ(heardText(), c.heard) << c.what;
+            if (std::string(c.heard).find("onComplete") != std::string::npos) {
+                EXPECT_EQ(heard.end()[-2], "onProgress(100000,100000)") << c.what;
+                EXPECT_EQ(property(player, reference, "name"), "saved.txt") << c.what;
+            }
+        });
+        std::ifstream written(target, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes == served, std::string(c.heard).find("onComplete") != std::string::npos) << c.what;
+    }
 }
 
 TEST_F(FileReferenceNativesTest, TheSettingsAndThePhoneRefuseWhatTheyBar) {
