@@ -114,11 +114,6 @@ LegacyFileReference* recordOf(ScriptObject* object) {
     return static_cast<LegacyFileReference*>(object->auxiliaryData()->nativeData());
 }
 
-void recordObjectDied(ScriptObject*, void* nativeData) {
-    if (nativeData != nullptr)
-        static_cast<LegacyFileReference*>(nativeData)->objectDied();
-}
-
 // What the constructor does: the properties, the kind and the record.
 LegacyFileReference* makeFileReference(CorePlayer* player, ScriptObject* object) {
     for (const NativeProperty& property : kProperties)
@@ -127,7 +122,6 @@ LegacyFileReference* makeFileReference(CorePlayer* player, ScriptObject* object)
     LegacyFileReference* record = player->fileReferenceManager()->createLegacyRecord(object);
     object->setKind(kNativeKindFileReference);
     object->setNativeData(record);
-    object->setNativeDataDestructor(recordObjectDied);
     return record;
 }
 
@@ -342,6 +336,7 @@ ScriptObject* newChosenLegacyFileReference(CorePlayer* player, const std::string
 }
 
 void forgetLegacyRecord(LegacyFileReference* record) {
-    if (ScriptObject* object = record->object())
+    ScriptObject* object = record->object();
+    if (object != nullptr && recordOf(object) == record)
         object->setNativeData(nullptr);
 }

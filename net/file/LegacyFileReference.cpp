@@ -5,6 +5,7 @@
 
 #include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptObject.h"
+#include "legacy/ScriptObjectHandle.h"
 #include "legacy/natives/NativeConventions.h"
 #include "net/SecurityContext.h"
 #include "net/UrlAccessCheck.h"
@@ -17,15 +18,14 @@
 #include "storage/files/ios/PosixFileManager.h"
 
 LegacyFileReference::LegacyFileReference(CorePlayer* player, ScriptObject* object)
-    : TXgc::GCRoot(player->gc()), m_player(player), m_object(object) {}
+    : TXgc::GCRoot(player->gc()), m_player(player), m_handle(object->getScriptObjectHandle()) {}
 
 LegacyFileReference::~LegacyFileReference() {
     cancel();
 }
 
-// A held object cannot die: nothing is held here.
-void LegacyFileReference::objectDied() {
-    m_object = nullptr;
+ScriptObject* LegacyFileReference::object() const {
+    return m_handle != nullptr ? m_handle->object() : nullptr;
 }
 
 void LegacyFileReference::clearFileInfo() {
@@ -70,12 +70,12 @@ void LegacyFileReference::setPostData(std::string text) {
 }
 
 void LegacyFileReference::captureCaller() {
-    if (m_object != nullptr)
-        m_context = m_object->securityContext();
+    if (ScriptObject* object = this->object())
+        m_context = object->securityContext();
 }
 
 void LegacyFileReference::pin() {
-    m_held = m_object;
+    m_held = object();
 }
 
 void LegacyFileReference::unpin() {
@@ -83,7 +83,7 @@ void LegacyFileReference::unpin() {
 }
 
 void LegacyFileReference::notify(Notice notice, int32_t code) {
-    ScriptObject* object = m_object;
+    ScriptObject* object = this->object();
     if (object == nullptr)
         return;
     const char* listener = nullptr;
@@ -121,7 +121,7 @@ void LegacyFileReference::notify(Notice notice, int32_t code) {
 }
 
 void LegacyFileReference::reportProgress(double done, double total) {
-    ScriptObject* object = m_object;
+    ScriptObject* object = this->object();
     if (object == nullptr)
         return;
     CurrentSecurityContextScope scope(m_player, m_context);
@@ -201,20 +201,20 @@ bool LegacyFileReference::pollUpload() {
     const int version = m_player->getContentVersion();
     if (!report.failed) {
         notify(kCompleted, 0);
-        if (!answer.empty() && m_object != nullptr) {
+        if (ScriptObject* object = this->object(); !answer.empty() && object != nullptr) {
             CurrentSecurityContextScope scope(m_player, m_context);
-            ScriptAtom arguments[2] = {ScriptAtom::ofObject(m_object), ScriptAtom::undefined()};
+            ScriptAtom arguments[2] = {ScriptAtom::ofObject(object), ScriptAtom::undefined()};
             arguments[1].setCString(m_player, answer.c_str(), version);
-            callScript(m_player, m_object, nullptr, m_player->cStringToStringAtom("onUploadCompleteData", version),
+            callScript(m_player, object, nullptr, m_player->cStringToStringAtom("onUploadCompleteData", version),
                        arguments, 2);
         }
     } else if (!cancelled && report.status <= 0) {
         notify(kFailed, kIOFailure);
-    } else if (!cancelled && m_object != nullptr) {
+    } else if (ScriptObject* object = this->object(); !cancelled && object != nullptr) {
         CurrentSecurityContextScope scope(m_player, m_context);
-        ScriptAtom arguments[2] = {ScriptAtom::ofObject(m_object), ScriptAtom::undefined()};
+        ScriptAtom arguments[2] = {ScriptAtom::ofObject(object), ScriptAtom::undefined()};
         arguments[1].setDouble(m_player, double(report.status));
-        callScript(m_player, m_object, nullptr, m_player->cStringToStringAtom("onHTTPError", version), arguments,
+        callScript(m_player, object, nullptr, m_player->cStringToStringAtom("onHTTPError", version), arguments,
                    2);
     }
     releaseIfIdle();

@@ -1,8 +1,8 @@
 // LegacyFileReference: the engine record behind one legacy FileReference
-// object: the chosen file, the form fields of its upload and the upload
-// itself. The player's file reference manager owns it; the object keeps
-// it as native data and tells it when the object dies, and the manager's
-// next idle pass deletes it.
+// object: the chosen file, the form fields of its upload and its transfer.
+// The player's file reference manager owns it; the object keeps it as
+// native data, and the record reaches the object through its weak handle:
+// the manager's first idle pass after the object died deletes the record.
 //
 // Legacy objects hear of their transfers through listener methods on
 // themselves ("onSelect", "onCancel", "onOpen", "onProgress",
@@ -28,6 +28,7 @@ struct FileDownloadReport;
 class FileReferenceManager;
 class FileUploadJob;
 class ScriptObject;
+class ScriptObjectHandle;
 class SecurityContext;
 class UrlAccessCheck;
 class UrlResolution;
@@ -60,9 +61,7 @@ public:
     ~LegacyFileReference() override;
 
     // Null once the object died.
-    ScriptObject* object() const { return m_object; }
-    // The object's native data destructor: the record waits for the pump.
-    void objectDied();
+    ScriptObject* object() const;
     CorePlayer* player() const { return m_player; }
 
     // ---- The chosen file ----
@@ -145,7 +144,8 @@ private:
 
     CorePlayer* m_player;
     FileReferenceManager* m_manager = nullptr;
-    ScriptObject* m_object;
+    // Collected: the root's scan keeps it.
+    ScriptObjectHandle* m_handle;
     // Counted: a root's scan alone does not keep it from a reap.
     TXgc::RCMember<ScriptObject> m_held;
     SecurityContext* m_context = nullptr;
