@@ -29,54 +29,54 @@
 namespace {
 
 enum FileReferenceMethod : intptr_t {
-    kBrowse = 0,
-    kUpload = 1,
-    kDownload = 2,
-    kCancel = 3,
-    kConstruct = 200,
-    kGetName = 300,
-    kGetType = 301,
-    kGetSize = 303,
-    kGetModificationDate = 304,
-    kGetCreationDate = 305,
-    kGetCreator = 307,
-    kGetPostData = 309,
-    kSetPostData = 310,
+    kFileBrowse = 0,
+    kFileUpload = 1,
+    kFileDownload = 2,
+    kFileCancel = 3,
+    kFileConstruct = 200,
+    kFileGetName = 300,
+    kFileGetType = 301,
+    kFileGetSize = 303,
+    kFileGetModificationDate = 304,
+    kFileGetCreationDate = 305,
+    kFileGetCreator = 307,
+    kFileGetPostData = 309,
+    kFileSetPostData = 310,
     // A setter that does nothing: the property reads only.
-    kReadOnly = 1000,
+    kFileReadOnly = 1000,
 };
 
-struct NativeProperty {
+struct LegacyFileProperty {
     const char* name;
     int getter;
     int setter;
 };
 
-constexpr NativeProperty kProperties[] = {
-    {"name", kGetName, kReadOnly},
-    {"type", kGetType, kReadOnly},
-    {"size", kGetSize, kReadOnly},
-    {"modificationDate", kGetModificationDate, kReadOnly},
-    {"creationDate", kGetCreationDate, kReadOnly},
-    {"creator", kGetCreator, kReadOnly},
-    {"postData", kGetPostData, kSetPostData},
+constexpr LegacyFileProperty kLegacyFileProperties[] = {
+    {"name", kFileGetName, kFileReadOnly},
+    {"type", kFileGetType, kFileReadOnly},
+    {"size", kFileGetSize, kFileReadOnly},
+    {"modificationDate", kFileGetModificationDate, kFileReadOnly},
+    {"creationDate", kFileGetCreationDate, kFileReadOnly},
+    {"creator", kFileGetCreator, kFileReadOnly},
+    {"postData", kFileGetPostData, kFileSetPostData},
 };
 
 // What the administrator's settings bar for the running code.
-struct TransferBars {
+struct LegacyTransferBars {
     bool read = false;
     bool upload = false;
     bool download = false;
 };
 
-bool listsHost(const std::vector<std::string>& domains, const std::string& host) {
+bool domainListed(const std::vector<std::string>& domains, const std::string& host) {
     return std::find(domains.begin(), domains.end(), host) != domains.end();
 }
 
 // The settings bind code outside the application and trusted sandboxes;
 // the enabled-domain lists name the host of the object's own context.
-TransferBars transferBars(CorePlayer* player, ScriptObject* object) {
-    TransferBars bars;
+LegacyTransferBars legacyTransferBars(CorePlayer* player, ScriptObject* object) {
+    LegacyTransferBars bars;
     SecurityContext* running = player->currentSecurityContext();
     if (running == nullptr || running->getSandboxType() == SecurityContext::kApplication ||
         running->getSandboxType() == SecurityContext::kLocalTrusted)
@@ -86,20 +86,20 @@ TransferBars transferBars(CorePlayer* player, ScriptObject* object) {
     const char* host = own != nullptr ? own->getUrlResolution().getHostForDomain().c_str() : nullptr;
     const std::string ownHost = host != nullptr ? host : "";
     bars.read = admin.localFileReadDisable;
-    bars.upload = admin.fileUploadDisable && !listsHost(admin.fileUploadEnabledDomains, ownHost);
-    bars.download = admin.fileDownloadDisable && !listsHost(admin.fileDownloadEnabledDomains, ownHost);
+    bars.upload = admin.fileUploadDisable && !domainListed(admin.fileUploadEnabledDomains, ownHost);
+    bars.download = admin.fileDownloadDisable && !domainListed(admin.fileDownloadEnabledDomains, ownHost);
     return bars;
 }
 
 // Whether the running code may open a dialog at all.
-bool mayBrowse(CorePlayer* player, const TransferBars& bars) {
+bool mayOpenFileDialog(CorePlayer* player, const LegacyTransferBars& bars) {
     return player->getAllowNetworking() != 2 && !bars.upload &&
            player->isPrivilegedContext(player->currentSecurityContext());
 }
 
 // The dialog's filter texts from the optional argument `at`: none without
 // it, nothing for a value that is no object or no valid list.
-std::optional<std::vector<std::string>> filtersArgument(NativeCallInfo* call, int32_t at) {
+std::optional<std::vector<std::string>> fileFilterArgument(NativeCallInfo* call, int32_t at) {
     if (!hasArguments(call, at + 1))
         return std::vector<std::string>{};
     ScriptObject* list = call->argv[at].isObject() ? call->argv[at].objectValue() : nullptr;
@@ -108,15 +108,15 @@ std::optional<std::vector<std::string>> filtersArgument(NativeCallInfo* call, in
     return parseLegacyFileFilters(call->player, list);
 }
 
-LegacyFileReference* recordOf(ScriptObject* object) {
+LegacyFileReference* fileReferenceRecordOf(ScriptObject* object) {
     if (object->kind() != kNativeKindFileReference || object->auxiliaryData() == nullptr)
         return nullptr;
     return static_cast<LegacyFileReference*>(object->auxiliaryData()->nativeData());
 }
 
 // What the constructor does: the properties, the kind and the record.
-LegacyFileReference* makeFileReference(CorePlayer* player, ScriptObject* object) {
-    for (const NativeProperty& property : kProperties)
+LegacyFileReference* makeLegacyFileReference(CorePlayer* player, ScriptObject* object) {
+    for (const LegacyFileProperty& property : kLegacyFileProperties)
         object->addPropertyNamed(property.name, &FileReferenceNatives::dispatch, property.getter, property.setter,
                                  0);
     LegacyFileReference* record = player->fileReferenceManager()->createLegacyRecord(object);
@@ -125,7 +125,7 @@ LegacyFileReference* makeFileReference(CorePlayer* player, ScriptObject* object)
     return record;
 }
 
-void setDate(NativeCallInfo* call, LegacyFileReference* record, bool creation) {
+void setFileDate(NativeCallInfo* call, LegacyFileReference* record, bool creation) {
     double created = 0;
     double modified = 0;
     if (record->path().empty() || !record->dates(&created, &modified))
@@ -138,13 +138,13 @@ void setDate(NativeCallInfo* call, LegacyFileReference* record, bool creation) {
 }
 
 // The URL resolved against the running code's own.
-bool resolveAgainstCaller(CorePlayer* player, const std::string& text, UrlResolution& url) {
+bool resolveAgainstRunningCode(CorePlayer* player, const std::string& text, UrlResolution& url) {
     SecurityContext* running = player->currentSecurityContext();
     return url.set(text.c_str(), running != nullptr ? &running->getUrlResolution() : nullptr) &&
            url.url.c_str() != nullptr;
 }
 
-void upload(NativeCallInfo* call, LegacyFileReference* record, const TransferBars& bars) {
+void legacyUpload(NativeCallInfo* call, LegacyFileReference* record, const LegacyTransferBars& bars) {
     CorePlayer* player = call->player;
     call->result.setBool(false);
     if (bars.upload || (record->fileFlags() & LegacyFileReference::kMayUpload) == 0 || !hasArguments(call, 1))
@@ -158,7 +158,7 @@ void upload(NativeCallInfo* call, LegacyFileReference* record, const TransferBar
     record->captureCaller();
     const std::string text = eightBitText(call, call->argv[0]);
     UrlResolution url;
-    if (text.empty() || !resolveAgainstCaller(player, text, url)) {
+    if (text.empty() || !resolveAgainstRunningCode(player, text, url)) {
         record->notify(LegacyFileReference::kUploadFailed, LegacyFileReference::kIOFailure);
         return;
     }
@@ -172,7 +172,7 @@ void upload(NativeCallInfo* call, LegacyFileReference* record, const TransferBar
     call->result.setBool(true);
 }
 
-void download(NativeCallInfo* call, LegacyFileReference* record, const TransferBars& bars) {
+void legacyDownload(NativeCallInfo* call, LegacyFileReference* record, const LegacyTransferBars& bars) {
     CorePlayer* player = call->player;
     call->result.setBool(false);
     if (bars.download || !player->isPrivilegedContext(player->currentSecurityContext()) || !hasArguments(call, 1))
@@ -188,7 +188,7 @@ void download(NativeCallInfo* call, LegacyFileReference* record, const TransferB
     }
     record->captureCaller();
     UrlResolution url;
-    const bool resolved = resolveAgainstCaller(player, text, url);
+    const bool resolved = resolveAgainstRunningCode(player, text, url);
     if (player->checkUrlScheme(resolved ? url.url.c_str() : text.c_str(), player->currentSecurityContext(),
                                CorePlayer::kRequestData, false) != CorePlayer::kUrlCheckAllowed) {
         record->notify(LegacyFileReference::kFailed, LegacyFileReference::kSecurityFailure);
@@ -197,40 +197,40 @@ void download(NativeCallInfo* call, LegacyFileReference* record, const TransferB
     call->result.setBool(player->fileReferenceManager()->downloadLegacy(record, url, resolved, defaultName) == 1);
 }
 
-void getProperty(NativeCallInfo* call, LegacyFileReference* record) {
+void readFileProperty(NativeCallInfo* call, LegacyFileReference* record) {
     CorePlayer* player = call->player;
     const int version = contentVersion(call);
     const bool hasPath = !record->path().empty();
     switch (call->methodIndex) {
-        case kGetName:
+        case kFileGetName:
             if (!record->name().empty())
                 call->result.setCString(player, record->name().c_str(), version);
             return;
-        case kGetType:
+        case kFileGetType:
             if (hasPath) {
                 if (std::optional<std::string> type = record->type())
                     call->result.setCString(player, type->c_str(), version);
             }
             return;
-        case kGetSize:
+        case kFileGetSize:
             if (hasPath) {
                 uint32_t size = 0;
                 record->size(&size);
                 call->result.setDouble(player, double(size));
             }
             return;
-        case kGetModificationDate:
-        case kGetCreationDate:
-            setDate(call, record, call->methodIndex == kGetCreationDate);
+        case kFileGetModificationDate:
+        case kFileGetCreationDate:
+            setFileDate(call, record, call->methodIndex == kFileGetCreationDate);
             return;
         // Files here carry no creator code: the property stays undefined.
-        case kGetCreator:
+        case kFileGetCreator:
             return;
-        case kGetPostData:
+        case kFileGetPostData:
             if (record->hasPostData())
                 call->result.setCString(player, record->postData().c_str(), version);
             return;
-        case kSetPostData:
+        case kFileSetPostData:
             if (hasArguments(call, 1)) {
                 std::string text = eightBitText(call, call->argv[0]);
                 if (!text.empty() && text != "null")
@@ -249,45 +249,45 @@ namespace FileReferenceNatives {
 void dispatch(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     ScriptObject* target = call->thisAtom.isObject() ? call->thisAtom.objectValue() : nullptr;
-    if (call->methodIndex == kConstruct && hasArguments(call, 1) && call->argv[0].isObject())
+    if (call->methodIndex == kFileConstruct && hasArguments(call, 1) && call->argv[0].isObject())
         target = call->argv[0].objectValue();
     if (target == nullptr)
         return;
-    LegacyFileReference* record = recordOf(target);
+    LegacyFileReference* record = fileReferenceRecordOf(target);
     // Only an object without native data of its own becomes a FileReference.
     const bool bare = target->auxiliaryData() == nullptr || target->auxiliaryData()->nativeData() == nullptr;
-    if (record == nullptr && (!bare || target->kind() == kNativeKindFileReference || call->methodIndex != kConstruct))
+    if (record == nullptr && (!bare || target->kind() == kNativeKindFileReference || call->methodIndex != kFileConstruct))
         return;
-    const TransferBars bars = transferBars(player, target);
+    const LegacyTransferBars bars = legacyTransferBars(player, target);
     if (bars.read || (bars.upload && bars.download)) {
         call->result.setBool(false);
         return;
     }
     switch (call->methodIndex) {
-        case kBrowse: {
+        case kFileBrowse: {
             call->result.setBool(false);
-            if (!mayBrowse(player, bars))
+            if (!mayOpenFileDialog(player, bars))
                 return;
-            std::optional<std::vector<std::string>> filters = filtersArgument(call, 0);
+            std::optional<std::vector<std::string>> filters = fileFilterArgument(call, 0);
             if (filters.has_value())
                 call->result.setBool(player->fileReferenceManager()->browseLegacyOpen(record, std::move(*filters)));
             return;
         }
-        case kUpload:
-            upload(call, record, bars);
+        case kFileUpload:
+            legacyUpload(call, record, bars);
             return;
-        case kDownload:
-            download(call, record, bars);
+        case kFileDownload:
+            legacyDownload(call, record, bars);
             return;
-        case kCancel:
+        case kFileCancel:
             record->cancel();
             return;
-        case kConstruct:
+        case kFileConstruct:
             if (record == nullptr)
-                makeFileReference(player, target);
+                makeLegacyFileReference(player, target);
             return;
         default:
-            getProperty(call, record);
+            readFileProperty(call, record);
             return;
     }
 }
@@ -302,17 +302,17 @@ void dispatch(NativeCallInfo* call) {
     ScriptObject* list = call->thisAtom.isObject() ? call->thisAtom.objectValue() : nullptr;
     if (list == nullptr)
         return;
-    const TransferBars bars = transferBars(player, list);
+    const LegacyTransferBars bars = legacyTransferBars(player, list);
     if (bars.read || bars.upload) {
         call->result.setBool(false);
         return;
     }
-    if (call->methodIndex != kBrowse)
+    if (call->methodIndex != kFileBrowse)
         return;
     call->result.setBool(false);
-    if (!mayBrowse(player, bars))
+    if (!mayOpenFileDialog(player, bars))
         return;
-    std::optional<std::vector<std::string>> filters = filtersArgument(call, 0);
+    std::optional<std::vector<std::string>> filters = fileFilterArgument(call, 0);
     if (!filters.has_value())
         return;
     ScriptAtom fileList;
@@ -330,13 +330,13 @@ ScriptObject* newChosenLegacyFileReference(CorePlayer* player, const std::string
     if (object == nullptr)
         return nullptr;
     player->setClassByName(object, "FileReference", false);
-    LegacyFileReference* record = makeFileReference(player, object);
+    LegacyFileReference* record = makeLegacyFileReference(player, object);
     record->setChosenFile(path, LegacyFileReference::kChosenForOpen);
     return object;
 }
 
 void forgetLegacyRecord(LegacyFileReference* record) {
     ScriptObject* object = record->object();
-    if (object != nullptr && recordOf(object) == record)
+    if (object != nullptr && fileReferenceRecordOf(object) == record)
         object->setNativeData(nullptr);
 }

@@ -29,18 +29,18 @@ using legacy_testing::callNative;
 using legacy_testing::stringOf;
 using legacy_testing::textOf;
 
-enum Method : intptr_t { kBrowse = 0, kUpload = 1, kDownload = 2, kCancel = 3, kConstruct = 200, kSetPostData = 310 };
+enum FileMethod : intptr_t { kFileBrowse = 0, kFileUpload = 1, kFileDownload = 2, kFileCancel = 3, kFileConstruct = 200, kFileSetPostData = 310 };
 
-const char* const kListeners[] = {"onSelect",   "onCancel",       "onOpen",      "onProgress",
+const char* const kFileListeners[] = {"onSelect",   "onCancel",       "onOpen",      "onProgress",
                                   "onComplete", "onIOError",      "onSecurityError", "onHTTPError",
                                   "onUploadCompleteData"};
 
-std::vector<std::string>* g_heard = nullptr;
+std::vector<std::string>* g_fileListenerLog = nullptr;
 
 // "name" and the arguments after the object: texts as they are, numbers
 // in decimal.
-void hear(NativeCallInfo* call) {
-    std::string entry = kListeners[call->methodIndex];
+void hearFileListener(NativeCallInfo* call) {
+    std::string entry = kFileListeners[call->methodIndex];
     for (int32_t i = 1; i < call->argc; i++) {
         const ScriptAtom value = call->argv[i];
         entry += i == 1 ? "(" : ",";
@@ -48,7 +48,7 @@ void hear(NativeCallInfo* call) {
     }
     if (call->argc > 1)
         entry += ")";
-    g_heard->push_back(entry);
+    g_fileListenerLog->push_back(entry);
 }
 
 class FileReferenceNativesTest : public legacy_testing::LegacyTest {
@@ -58,13 +58,13 @@ protected:
         char folder[] = "/tmp/legacy-file-reference-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         root = folder;
-        g_heard = &heard;
+        g_fileListenerLog = &heard;
     }
     void TearDown() override {
         ioskit::setOpenDialogPaths({});
         ioskit::setSaveDialogTarget("");
         ioskit::setDialogsRunAsync(false);
-        g_heard = nullptr;
+        g_fileListenerLog = nullptr;
         std::system(("rm -rf '" + root + "'").c_str());
         LegacyTest::TearDown();
     }
@@ -86,12 +86,12 @@ protected:
     static ScriptObject* listening(CorePlayer& player, NativeFunction dispatcher, bool kept = true) {
         ScriptObject* object = kept ? legacy_testing::newKeptObject(player) : player.newScriptObject(0);
         if (dispatcher == &FileReferenceNatives::dispatch)
-            callNative(player, dispatcher, kConstruct, ScriptAtom::ofObject(object), {});
-        for (intptr_t i = 0; i < intptr_t(std::size(kListeners)); i++)
-            player.defineNativeFunction(object, kListeners[i], &hear, i);
+            callNative(player, dispatcher, kFileConstruct, ScriptAtom::ofObject(object), {});
+        for (intptr_t i = 0; i < intptr_t(std::size(kFileListeners)); i++)
+            player.defineNativeFunction(object, kFileListeners[i], &hearFileListener, i);
         return object;
     }
-    static ScriptAtom call(CorePlayer& player, ScriptObject* self, Method method,
+    static ScriptAtom call(CorePlayer& player, ScriptObject* self, FileMethod method,
                            std::initializer_list<ScriptAtom> arguments = {}) {
         return callNative(player, &FileReferenceNatives::dispatch, method, ScriptAtom::ofObject(self), arguments).result;
     }
@@ -145,15 +145,15 @@ TEST_F(FileReferenceNativesTest, ABrowseEndsInOnSelectWithTheChosenFileOrInOnCan
         withFiles([&](CorePlayer& player) {
             ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
             ScriptObject* other = listening(player, &FileReferenceNatives::dispatch);
-            EXPECT_TRUE(call(player, reference, kBrowse).booleanValue()) << c.what;
-            EXPECT_FALSE(call(player, other, kBrowse).booleanValue()) << "one dialog at a time: " << c.what;
+            EXPECT_TRUE(call(player, reference, kFileBrowse).booleanValue()) << c.what;
+            EXPECT_FALSE(call(player, other, kFileBrowse).booleanValue()) << "one dialog at a time: " << c.what;
             EXPECT_TRUE(heard.empty()) << "the dialog answers at the next idle pass";
             player.idle(0);
             EXPECT_EQ(heardText(), c.heard) << c.what;
             EXPECT_EQ(property(player, reference, "name"), c.name) << c.what;
             EXPECT_EQ(property(player, reference, "type"), c.type) << c.what;
             EXPECT_EQ(property(player, reference, "size"), c.size) << c.what;
-            EXPECT_TRUE(call(player, other, kBrowse).booleanValue()) << "the dialog has ended: " << c.what;
+            EXPECT_TRUE(call(player, other, kFileBrowse).booleanValue()) << "the dialog has ended: " << c.what;
         });
     }
 }
@@ -167,7 +167,7 @@ TEST_F(FileReferenceNativesTest, ABrowseWaitingOnItsThreadIsToldOnALaterIdlePass
         for (int round = 0; round < 3; round++) {
             heard.clear();
             ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
-            ASSERT_TRUE(call(player, reference, kBrowse).booleanValue());
+            ASSERT_TRUE(call(player, reference, kFileBrowse).booleanValue());
             idleUntil(player, [&] { return !heard.empty(); });
             EXPECT_EQ(heardText(), "onSelect");
             EXPECT_EQ(property(player, reference, "name"), "a.txt");
@@ -183,7 +183,7 @@ TEST_F(FileReferenceNativesTest, AnObjectNothingHoldsHearsItsDialogsEnd) {
         for (int round = 0; round < 3; round++) {
             heard.clear();
             ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch, false);
-            ASSERT_TRUE(call(player, reference, kBrowse).booleanValue());
+            ASSERT_TRUE(call(player, reference, kFileBrowse).booleanValue());
             player.idle(0);
             EXPECT_EQ(heardText(), "onSelect");
         }
@@ -209,11 +209,11 @@ TEST_F(FileReferenceNativesTest, TheFilterListReachesTheDialogAndABrokenOneRefus
         const ScriptAtom broken =
             filters({{{"description", "Text"}, {"extension", "*.txt"}},
                      {{"description", "Images"}, {"extension", "*.jpg"}, {"macType", "JPEG"}}});
-        EXPECT_FALSE(call(player, reference, kBrowse, {broken}).booleanValue());
-        EXPECT_FALSE(call(player, reference, kBrowse, {stringOf(player, "*.txt")}).booleanValue());
+        EXPECT_FALSE(call(player, reference, kFileBrowse, {broken}).booleanValue());
+        EXPECT_FALSE(call(player, reference, kFileBrowse, {stringOf(player, "*.txt")}).booleanValue());
         EXPECT_TRUE(ioskit::lastOpenDialogFilters().empty()) << "no dialog was shown";
         const ScriptAtom images = filters({{{"description", "Images"}, {"extension", "*.jpg;*.png"}}});
-        EXPECT_TRUE(call(player, reference, kBrowse, {images}).booleanValue());
+        EXPECT_TRUE(call(player, reference, kFileBrowse, {images}).booleanValue());
         EXPECT_EQ(ioskit::lastOpenDialogFilters(),
                   (std::vector<std::string>{"Images", "*.jpg;*.png", "", "", "", "", ""}));
         player.idle(0);
@@ -228,7 +228,7 @@ TEST_F(FileReferenceNativesTest, AListBrowseFillsFileListWithANewFileReferenceFo
         ioskit::setOpenDialogPaths(chooses ? paths : std::vector<std::string>{});
         withFiles([&](CorePlayer& player) {
             ScriptObject* list = listening(player, &FileReferenceListNatives::dispatch);
-            EXPECT_TRUE(callNative(player, &FileReferenceListNatives::dispatch, kBrowse, ScriptAtom::ofObject(list), {})
+            EXPECT_TRUE(callNative(player, &FileReferenceListNatives::dispatch, kFileBrowse, ScriptAtom::ofObject(list), {})
                             .result.booleanValue());
             player.idle(0);
             ScriptAtom files = legacy_testing::memberValue(list, player, "fileList");
@@ -260,10 +260,10 @@ TEST_F(FileReferenceNativesTest, PostDataKeepsItsValueAgainstNullOrEmptyAndDates
         ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
         EXPECT_EQ(property(player, reference, "postData"), "undefined");
         for (const char* text : {"user=ann", "null", ""})
-            call(player, reference, kSetPostData, {stringOf(player, text)});
+            call(player, reference, kFileSetPostData, {stringOf(player, text)});
         EXPECT_EQ(property(player, reference, "postData"), "user=ann");
         EXPECT_EQ(property(player, reference, "modificationDate"), "undefined") << "no file chosen";
-        call(player, reference, kBrowse);
+        call(player, reference, kFileBrowse);
         player.idle(0);
         for (const char* name : {"modificationDate", "creationDate"}) {
             ScriptAtom date;
@@ -302,15 +302,15 @@ TEST_F(FileReferenceNativesTest, UploadsSendTheFormAndTellTheOutcome) {
         const size_t before = server.requestBodies().size();
         withFiles([&](CorePlayer& player) {
             ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
-            call(player, reference, kSetPostData, {stringOf(player, "user=ann&id=7")});
-            EXPECT_FALSE(call(player, reference, kUpload, {stringOf(player, c.url.c_str())}).booleanValue())
+            call(player, reference, kFileSetPostData, {stringOf(player, "user=ann&id=7")});
+            EXPECT_FALSE(call(player, reference, kFileUpload, {stringOf(player, c.url.c_str())}).booleanValue())
                 << "no file chosen yet: " << c.what;
-            call(player, reference, kBrowse);
+            call(player, reference, kFileBrowse);
             player.idle(0);
             const ScriptAtom url = stringOf(player, c.url.c_str());
             const ScriptAtom result = c.field == nullptr
-                                          ? call(player, reference, kUpload, {url})
-                                          : call(player, reference, kUpload, {url, stringOf(player, c.field)});
+                                          ? call(player, reference, kFileUpload, {url})
+                                          : call(player, reference, kFileUpload, {url, stringOf(player, c.field)});
             EXPECT_EQ(result.booleanValue(), c.accepted) << c.what;
             idleUntil(player, [&] {
                 return !c.accepted || (heard.size() > 1 && heard.back().rfind("onOpen", 0) != 0 &&
@@ -344,11 +344,11 @@ TEST_F(FileReferenceNativesTest, ACancelledUploadTellsNothingMore) {
     ioskit::setOpenDialogPaths({file("a.txt", std::string(300000, 'a'))});
     withFiles([&](CorePlayer& player) {
         ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
-        call(player, reference, kBrowse);
+        call(player, reference, kFileBrowse);
         player.idle(0);
-        ASSERT_TRUE(call(player, reference, kUpload, {stringOf(player, server.url("127.0.0.1", "/up").c_str())})
+        ASSERT_TRUE(call(player, reference, kFileUpload, {stringOf(player, server.url("127.0.0.1", "/up").c_str())})
                         .booleanValue());
-        call(player, reference, kCancel);
+        call(player, reference, kFileCancel);
         for (int pass = 0; pass < 50; pass++) {
             player.idle(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -387,8 +387,8 @@ TEST_F(FileReferenceNativesTest, ADownloadWritesTheServedFileIntoTheChosenOne) {
             player.lendContentFileManager(&files);
             ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
             const ScriptAtom url = stringOf(player, server.url("127.0.0.1", c.path).c_str());
-            ASSERT_TRUE(call(player, reference, kDownload, {url}).booleanValue()) << c.what;
-            EXPECT_FALSE(call(player, listening(player, &FileReferenceNatives::dispatch), kDownload, {url})
+            ASSERT_TRUE(call(player, reference, kFileDownload, {url}).booleanValue()) << c.what;
+            EXPECT_FALSE(call(player, listening(player, &FileReferenceNatives::dispatch), kFileDownload, {url})
                              .booleanValue())
                 << "one dialog at a time: " << c.what;
             idleUntil(player, [&] {
@@ -411,15 +411,15 @@ TEST_F(FileReferenceNativesTest, TheSettingsAndThePhoneRefuseWhatTheyBar) {
     withFiles([&](CorePlayer& player) {
         ScriptObject* reference = listening(player, &FileReferenceNatives::dispatch);
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(call(player, reference, kDownload, {stringOf(player, "http://127.0.0.1:9/f.txt")}).booleanValue());
+        EXPECT_FALSE(call(player, reference, kFileDownload, {stringOf(player, "http://127.0.0.1:9/f.txt")}).booleanValue());
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_NE(told.find("Download Error"), std::string::npos) << told;
-        EXPECT_FALSE(call(player, reference, kDownload, {stringOf(player, "http://127.0.0.1:9/f"),
+        EXPECT_FALSE(call(player, reference, kFileDownload, {stringOf(player, "http://127.0.0.1:9/f"),
                                                          stringOf(player, "a*b")})
                          .booleanValue())
             << "a name a file may not have";
         EXPECT_TRUE(heard.empty());
-        EXPECT_FALSE(call(player, reference, kDownload, {stringOf(player, "mhtml:http://127.0.0.1:9/f")}).booleanValue());
+        EXPECT_FALSE(call(player, reference, kFileDownload, {stringOf(player, "mhtml:http://127.0.0.1:9/f")}).booleanValue());
         EXPECT_EQ(heardText(), "onSecurityError(securitySandboxError)");
 
         // Remote code under the administrator's bars.
@@ -428,21 +428,21 @@ TEST_F(FileReferenceNativesTest, TheSettingsAndThePhoneRefuseWhatTheyBar) {
         player.setCurrentSecurityContext(player.securityContexts().getContext(
             player.gc(), remote, 8, false, SecurityContextTable::kDefaultHint, nullptr));
         ScriptObject* barred = legacy_testing::newKeptObject(player);
-        callNative(player, &FileReferenceNatives::dispatch, kConstruct, ScriptAtom::ofObject(barred), {});
+        callNative(player, &FileReferenceNatives::dispatch, kFileConstruct, ScriptAtom::ofObject(barred), {});
         AdministratorSettings& admin = player.globals()->admin;
         // As if a user action were being handled.
         admin.overrideUserInvokedActions = true;
         admin.fileUploadDisable = true;
-        EXPECT_FALSE(call(player, barred, kBrowse).booleanValue());
-        EXPECT_FALSE(callNative(player, &FileReferenceListNatives::dispatch, kBrowse, ScriptAtom::ofObject(barred), {})
+        EXPECT_FALSE(call(player, barred, kFileBrowse).booleanValue());
+        EXPECT_FALSE(callNative(player, &FileReferenceListNatives::dispatch, kFileBrowse, ScriptAtom::ofObject(barred), {})
                          .result.booleanValue());
         admin.fileUploadEnabledDomains = {"a.example"};
-        EXPECT_TRUE(call(player, barred, kBrowse).booleanValue()) << "the object's host is enabled";
+        EXPECT_TRUE(call(player, barred, kFileBrowse).booleanValue()) << "the object's host is enabled";
         player.idle(0);
         admin.fileUploadEnabledDomains.clear();
         admin.fileUploadDisable = false;
         admin.localFileReadDisable = true;
-        const ScriptAtom cancelled = call(player, barred, kCancel);
+        const ScriptAtom cancelled = call(player, barred, kFileCancel);
         EXPECT_TRUE(cancelled.isBoolean() && !cancelled.booleanValue()) << "read barred: every method answers false";
         admin.localFileReadDisable = false;
         admin.overrideUserInvokedActions = false;
