@@ -24,6 +24,7 @@ FileReferenceManager* CorePlayer::fileReferenceManager() {
 // The loads' workers stop before their references may go.
 FileReferenceManager::~FileReferenceManager() {
     stopBrowseWait();
+    dropLegacyRecords();
     while (m_activeHead != nullptr) {
         PlayerScript::FileReferenceObject* reference = m_activeHead;
         m_activeHead = reference->nextActive();
@@ -32,10 +33,15 @@ FileReferenceManager::~FileReferenceManager() {
 }
 
 bool FileReferenceManager::startBrowse(BrowseKind kind, PlayerScript::EventDispatcherObject* target) {
-    if (m_browseTarget != nullptr)
+    if (isBrowsing())
         return false;
     m_browseKind = kind;
     m_browseTarget = target;
+    beginBrowse();
+    return true;
+}
+
+void FileReferenceManager::beginBrowse() {
     stopBrowseWait();
     m_answered.store(false);
     if (ioskit::dialogsRunAsync()) {
@@ -47,7 +53,6 @@ bool FileReferenceManager::startBrowse(BrowseKind kind, PlayerScript::EventDispa
         // The phone's dialogs answer at once, on the calling thread.
         m_answered.store(true);
     }
-    return true;
 }
 
 void FileReferenceManager::browseWaitMain(void* manager) {
@@ -66,6 +71,15 @@ void FileReferenceManager::stopBrowseWait() {
 
 int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
                                       bool resolved, const std::string& defaultName) {
+    const int32_t answer = checkDownload(url, resolved, defaultName);
+    if (answer != 1)
+        return answer;
+    startBrowse(kDownloadSave, reference);
+    return 1;
+}
+
+int32_t FileReferenceManager::checkDownload(const UrlResolution& url, bool resolved,
+                                           const std::string& defaultName) const {
     if (isBrowsing())
         return -1;
     if (!resolved)
@@ -82,7 +96,6 @@ int32_t FileReferenceManager::download(PlayerScript::FileReferenceObject* refere
         if (!isValidFileName(name))
             return -4;
     }
-    startBrowse(kDownloadSave, reference);
     return 1;
 }
 
@@ -164,10 +177,14 @@ void FileReferenceManager::endBrowse() {
 }
 
 void FileReferenceManager::pump() {
-    if (m_browseTarget != nullptr && m_answered.load()) {
+    if (isBrowsing() && m_answered.load()) {
         stopBrowseWait();
-        endBrowse();
+        if (m_legacyBrowse != kNoLegacyBrowse)
+            endLegacyBrowse();
+        else
+            endBrowse();
     }
+    pumpLegacy();
     // A listener may activate others (seen at the next pass) or deactivate
     // any, the next one too: a reference no longer active polls nothing.
     PlayerScript::FileReferenceObject* reference = m_activeHead;

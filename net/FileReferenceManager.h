@@ -20,12 +20,15 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
 #include "platform/ios/system/TSafeThread.h"
 
 class CorePlayer;
+class LegacyFileReference;
+class ScriptObject;
 class UrlResolution;
 
 namespace PlayerScript {
@@ -59,7 +62,7 @@ public:
         kFileDirectory,
     };
     // Whether a dialog is open: a second one is refused (2041).
-    bool isBrowsing() const { return m_browseTarget != nullptr; }
+    bool isBrowsing() const { return m_browseTarget != nullptr || m_legacyBrowse != kNoLegacyBrowse; }
     // Opens the dialog for `target` (a FileReference for kOpenFile and
     // kSaveFile, a FileReferenceList for kFileList); false, with nothing
     // done, while another is open.
@@ -73,6 +76,25 @@ public:
     virtual int32_t download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url,
                              bool resolved, const std::string& defaultName);
 
+    // ---- Legacy FileReference and FileReferenceList objects ----
+    // A record for the legacy object, which keeps it as native data.
+    LegacyFileReference* createLegacyRecord(ScriptObject* object);
+    // The open dialog for the record, with the dialog's filter texts (none:
+    // no filtering): "onSelect" with the chosen file or "onCancel" at the
+    // next idle pass. False, with nothing done, while another is open.
+    bool browseLegacyOpen(LegacyFileReference* record, std::vector<std::string> filters);
+    // The open dialog of a legacy list: each chosen file becomes a new
+    // legacy FileReference in the list's "fileList", then "onSelect"; or
+    // "onCancel".
+    bool browseLegacyFileList(ScriptObject* list, std::vector<std::string> filters);
+    // A download of `url` for a legacy record: the answers of download; the
+    // save dialog's end tells the record (LegacyFileReference).
+    virtual int32_t downloadLegacy(LegacyFileReference* record, const UrlResolution& url, bool resolved,
+                                   const std::string& defaultName);
+    // The record's upload or download is polled on every idle pass until it
+    // ends.
+    void activateLegacy(LegacyFileReference* record);
+
     // The reference is polled on every idle pass until deactivated.
     void activate(PlayerScript::FileReferenceObject* reference);
     void deactivate(PlayerScript::FileReferenceObject* reference);
@@ -85,7 +107,16 @@ public:
     static constexpr int32_t kBrowseWaitThreadKind = 117;
 
 private:
+    // What download answers before it opens the save dialog: 1 when it may.
+    int32_t checkDownload(const UrlResolution& url, bool resolved, const std::string& defaultName) const;
+    // Starts waiting for the dialog the current browse opened.
+    void beginBrowse();
     void endBrowse();
+    void endLegacyBrowse();
+    // Polls the legacy uploads; deletes the records whose object died.
+    void pumpLegacy();
+    // The manager's end: every legacy record goes, its object forgetting it.
+    void dropLegacyRecords();
     static void browseWaitMain(void* manager);
     // Ends the wait thread of the last browse (it has ended or ends now).
     void stopBrowseWait();
@@ -100,4 +131,13 @@ private:
     // Counted: a root's scan alone does not keep them from a reap.
     TXgc::RCMember<PlayerScript::EventDispatcherObject> m_browseTarget;
     TXgc::RCMember<PlayerScript::FileReferenceObject> m_activeHead;
+
+    // The legacy browse: the record (cleared when it goes first) or the
+    // list.
+    enum LegacyBrowse : uint8_t { kNoLegacyBrowse, kLegacyOpenFile, kLegacyFileList, kLegacyDownloadSave };
+    LegacyBrowse m_legacyBrowse = kNoLegacyBrowse;
+    LegacyFileReference* m_legacyBrowseRecord = nullptr;
+    TXgc::RCMember<ScriptObject> m_legacyBrowseList;
+    // Every legacy record, the manager's own.
+    LegacyFileReference* m_legacyRecords = nullptr;
 };

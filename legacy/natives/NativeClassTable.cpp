@@ -58,9 +58,9 @@ const NativeClassEntry kNativeClasses[] = {
     // 2200: LocalConnection
     {2200, &LocalConnectionNatives::dispatch},
     // 2204: FileReference
-    {2204, &notBuilt<2204>},
+    {2204, &FileReferenceNatives::dispatch},
     // 2205: FileReferenceList
-    {2205, &notBuilt<2205>},
+    {2205, &FileReferenceListNatives::dispatch},
     // 13: input-method client
     {13, &InputMethodNatives::dispatch},
     // 12: security settings

@@ -65,6 +65,7 @@ enum NativeObjectKind : uint8_t {
     kNativeKindDisplacementMapFilter = 36,
     kNativeKindColorTransform = 37,
     kNativeKindTransform = 38,
+    kNativeKindFileReference = 41,
 };
 
 inline bool hasArguments(const NativeCallInfo* call, int32_t count) { return call->argc >= count; }

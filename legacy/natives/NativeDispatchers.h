@@ -62,6 +62,12 @@ void dispatch(NativeCallInfo* call);
 namespace LocalConnectionNatives {  // 2200: LocalConnection
 void dispatch(NativeCallInfo* call);
 }
+namespace FileReferenceNatives {  // 2204: FileReference
+void dispatch(NativeCallInfo* call);
+}
+namespace FileReferenceListNatives {  // 2205: FileReferenceList
+void dispatch(NativeCallInfo* call);
+}
 namespace NetConnectionNatives {  // 2100: NetConnection (connections without a server)
 void dispatch(NativeCallInfo* call);
 }

@@ -12,7 +12,12 @@ public:
 
     int32_t download(PlayerScript::FileReferenceObject* reference, const UrlResolution& url, bool resolved,
                      const std::string& defaultName) override;
+    // Legacy objects are refused alike.
+    int32_t downloadLegacy(LegacyFileReference* record, const UrlResolution& url, bool resolved,
+                           const std::string& defaultName) override;
 
 private:
+    int32_t refuseDownload(const UrlResolution& url, bool resolved);
+
     CorePlayer* m_player;
 };

@@ -21,6 +21,11 @@ std::vector<std::string>& openPaths() {
     return paths;
 }
 
+std::vector<std::string>& shownFilters() {
+    static std::vector<std::string> filters;
+    return filters;
+}
+
 std::string& folder() {
     static std::string path;
     return path;
@@ -46,6 +51,16 @@ void setDialogsRunAsync(bool onThread) {
 bool dialogsRunAsync() {
     std::lock_guard<std::mutex> hold(dialogLock());
     return async();
+}
+
+void showOpenDialog(std::vector<std::string> filters) {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    shownFilters() = std::move(filters);
+}
+
+std::vector<std::string> lastOpenDialogFilters() {
+    std::lock_guard<std::mutex> hold(dialogLock());
+    return shownFilters();
 }
 
 void setFolderDialogChoice(std::string path) {

@@ -16,6 +16,12 @@ std::string saveDialogTarget();
 // they are refused.
 void setOpenDialogPaths(std::vector<std::string> paths);
 std::vector<std::string> openDialogPaths();
+// An open dialog is shown with the filter texts a browse gives it (for each
+// filter its description, extension and Mac type, then four empty texts;
+// none: no filtering). The phone shows nothing; the last texts shown stay
+// for a test to read.
+void showOpenDialog(std::vector<std::string> filters);
+std::vector<std::string> lastOpenDialogFilters();
 // The folder the next folder dialogs choose; empty: they are refused.
 void setFolderDialogChoice(std::string path);
 std::string folderDialogChoice();

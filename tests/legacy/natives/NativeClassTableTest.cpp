@@ -239,12 +239,12 @@ TEST_F(NativeClassTableTest, AClassNotBuiltSaysSoOnceAndAnswersNothing) {
     withNatives(8, [](CorePlayer& player) {
         ScriptObject* self = legacy_testing::newKeptObject(player);
         testing::internal::CaptureStderr();
-        const ScriptAtom first = callNative(player, 2205, 0, self, {});
-        const ScriptAtom second = callNative(player, 2205, 3, self, {});
+        const ScriptAtom first = callNative(player, 2150, 0, self, {});
+        const ScriptAtom second = callNative(player, 2150, 3, self, {});
         const std::string printed = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(first.isUndefined());
         EXPECT_TRUE(second.isUndefined());
-        EXPECT_EQ(printed, "not built yet: legacy native class 2205\n");
+        EXPECT_EQ(printed, "not built yet: legacy native class 2150\n");
     });
 }
 
