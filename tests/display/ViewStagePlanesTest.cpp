@@ -10,6 +10,7 @@
 // into the same plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -310,6 +311,10 @@ TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentS
                 sorensontest::psnr(shown.data(), sorensontest::patternFrame(kClipWidth, kClipHeight, index),
                                    kClipWidth, kClipHeight, kClipWidth),
                 28.0)
+                << "frame " << index + 1;
+            // The video is opaque through the transparent stage.
+            EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](uint32_t word) { return word >> 24 != 0xff; }),
+                      0)
                 << "frame " << index + 1;
             for (const std::array<int32_t, 2>& at :
                  {std::array<int32_t, 2>{0, 0}, {15, 30}, {80, 30}, {40, 56}})
