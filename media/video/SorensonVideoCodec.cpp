@@ -119,7 +119,7 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         if (result != kit::kOk)
             return false;
         if (draws)
-            presentOnPlane(node);
+            showPicture(node);
         countFrame();
         return true;
     }

@@ -157,9 +157,10 @@ protected:
     // stage-video host); answers the bitmap to convert the frame into,
     // null when it goes elsewhere or nowhere.
     SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha);
-    // After a frame was decoded: the software decoder's picture shown
-    // through the own plane (nothing without one).
-    void presentOnPlane(SObject* node);
+    // After a frame was decoded: the software decoder's picture written
+    // into the GPU texture cache, which the node's bitmap then shows, or
+    // shown through the own plane (nothing without either).
+    void showPicture(SObject* node);
     // Sizes the node's bitmap to a frame as 32-bit pixels, with or without
     // alpha (made anew when the size or the alpha changes); false when its
     // pixels cannot be made.
@@ -195,6 +196,9 @@ private:
     // The plane of the view's display context (index) and the frame of
     // its ring the codec shows (compared only).
     VideoStagePlane* planeOf(SObject* node) const;
+    // The texture cache goes, and the bitmap stops showing it.
+    void dropTextureCache();
+    void writeTextureCache();
     void linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, int32_t plane);
     void releaseOwnPlane(SObject* node);
     void queueRenderState(SObject* node, const RenderStateNotice& notice);

@@ -1,6 +1,7 @@
-// Where a codec's frames go: the GPU texture cache, the frame plane of the
-// stage video its node hosts, the node's bitmap; the decoder choice, the
-// detach, and the renderState notices that wait for the next frame.
+// Where a codec's frames go: the GPU texture cache (which the node's
+// bitmap then shows), the frame plane of the stage video its node hosts,
+// the node's bitmap; the decoder choice, the detach, and the renderState
+// notices that wait for the next frame.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "display/geometry/Matrix.h"
 #include "media/video/StagePlane.h"
 #include "media/video/VideoCodec.h"
+#include "media/video/VideoFrameConversion.h"
 #include "media/video/VideoSurface.h"
 #include "player/CorePlayer.h"
 #include "player/util/DisplayContext.h"
@@ -116,7 +118,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
             if (m_textureCache != nullptr &&
                 (m_textureCacheContext != context || m_textureCache->frameWidth() != width ||
                  m_textureCache->frameHeight() != height || (alpha && !m_textureCacheAlpha))) {
-                m_textureCache.reset();
+                dropTextureCache();
                 m_surfaceDropped = true;
             }
             if (m_textureCache == nullptr && width != 0 && height != 0) {
@@ -135,7 +137,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
             m_gpuUnavailable = true;
             m_bitmap.purge(false);
         } else {
-            m_textureCache.reset();
+            dropTextureCache();
         }
     }
 
@@ -236,15 +238,47 @@ bool VideoCodec::reallocateBitmap(SObject* node, int32_t width, int32_t height, 
     return true;
 }
 
+void VideoCodec::dropTextureCache() {
+    if (m_textureCache != nullptr && m_bitmap.texture() == m_textureCache->textureSource())
+        m_bitmap.setTexture(nullptr);
+    m_textureCache.reset();
+}
+
 SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha) {
-    configureOutput(node, width, height, stageVideoOf(node) != nullptr, alpha, bm32Bit);
+    // A stage video's host, and any node the GPU renderer draws, take their
+    // frames unconverted.
+    coreplayer::View* view = videoViewOf(node);
+    const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
+    const bool gpuRenderer = context != nullptr && context->renderKind() == kGpuRenderKind;
+    configureOutput(node, width, height, gpuRenderer || stageVideoOf(node) != nullptr, alpha, bm32Bit);
     if (m_bitmap.format() != bm32Bit || !bitmapHasPixels(m_bitmap) || m_bitmap.width() != width ||
         m_bitmap.height() != height)
         return nullptr;
     return &m_bitmap;
 }
 
-void VideoCodec::presentOnPlane(SObject* node) {
+void VideoCodec::writeTextureCache() {
+    const YuvPicture picture = softwareDecoder();
+    const int32_t height = std::min(m_textureCache->frameHeight(), picture.height);
+    if (picture.y == nullptr || picture.yPitch == 0 || picture.chromaPitch == 0 || height < 1 ||
+        picture.width < m_textureCache->frameWidth())
+        return;
+    VideoSurface::Frame written;
+    written.planes = {picture.y, picture.u, picture.v, picture.a, picture.alphaPitch};
+    written.lumaStride = picture.yPitch;
+    written.chromaStride = picture.chromaPitch;
+    written.rowCount = height;
+    written.colorSpace = m_colorSpace;
+    written.fullRange = m_fullRange;
+    if (m_textureCache->writeFrame(&written))
+        attachVideoTexture(m_bitmap, *m_textureCache);
+}
+
+void VideoCodec::showPicture(SObject* node) {
+    if (m_textureCache != nullptr && m_plane < 0) {
+        writeTextureCache();
+        return;
+    }
     VideoStagePlane* plane = planeOf(node);
     const coreplayer::StageVideoEntry* sv = stageVideoOf(node);
     if (plane == nullptr || sv == nullptr || sv->planeWriter != this)

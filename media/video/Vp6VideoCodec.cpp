@@ -145,7 +145,7 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
         return false;
     }
     if (draws)
-        presentOnPlane(node);
+        showPicture(node);
     countFrame();
     return true;
 }

@@ -113,7 +113,9 @@ bool GLVideoFrameTexture::switchToRgba() {
 }
 
 bool GLVideoFrameTexture::prepare() {
-    if (!m_hasData || m_staging.count() == 0)
+    // A context that went (its owner's link is gone) has nothing to draw
+    // with.
+    if (!m_hasData || m_staging.count() == 0 || owner() == nullptr)
         return false;
     if (!createTextures())
         return false;
@@ -140,6 +142,9 @@ bool GLVideoFrameTexture::prepare() {
 bool GLVideoFrameTexture::bindPlanes(int32_t firstUnit, int32_t filtering) {
     if (!prepare())
         return false;
+    // This bind samples as it asks (not as the bind before it asked), and
+    // textures made again later start so.
+    m_filtering = filtering == kFilteringBilinear ? GL_LINEAR : GL_NEAREST;
     for (int32_t i = 0; i < m_staging.count(); i++) {
         glActiveTexture(GL_TEXTURE0 + GLenum(firstUnit + i));
         glBindTexture(GL_TEXTURE_2D, m_staging.plane(i).texture);
@@ -147,13 +152,13 @@ bool GLVideoFrameTexture::bindPlanes(int32_t firstUnit, int32_t filtering) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(m_filtering));
     }
     glActiveTexture(GL_TEXTURE0);
-    m_filtering = filtering == kFilteringBilinear ? GL_LINEAR : GL_NEAREST;
     return true;
 }
 
 void GLVideoFrameTexture::releaseTextures(bool contextGone) {
     if (!m_texturesCreated && !hasTexture())
         return;
+    contextGone = contextGone || owner() == nullptr;
     if (!contextGone)
         m_context.makeCurrent();
     for (int32_t i = 0; i < m_staging.count(); i++) {
