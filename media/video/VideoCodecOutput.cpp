@@ -114,9 +114,10 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
                 m_bitmap.purge(false);
                 m_bitmap.setup(bmTexture, width, height, nullptr, false, false);
             }
-            // A cache of a context that went (compared only) is of no use.
+            // A cache of a context that went is of no use.
             if (m_textureCache != nullptr &&
-                (m_textureCacheContext != context || m_textureCache->frameWidth() != width ||
+                (m_textureCacheContext != context || !m_textureCache->isValid() ||
+                 m_textureCache->frameWidth() != width ||
                  m_textureCache->frameHeight() != height || (alpha && !m_textureCacheAlpha))) {
                 dropTextureCache();
                 m_surfaceDropped = true;

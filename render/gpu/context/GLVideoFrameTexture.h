@@ -79,6 +79,8 @@ public:
     int32_t formatFlags() const override;
 
     // ---- VideoSurface ----
+    // Its display context is alive (the context's links outlive it).
+    bool isValid() const override { return owner() != nullptr; }
     GPUTextureSource* textureSource() override { return this; }
     int32_t frameWidth() const override { return m_width; }
     int32_t frameHeight() const override { return m_height; }

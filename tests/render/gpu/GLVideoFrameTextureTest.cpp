@@ -1,8 +1,9 @@
 // The frame textures a gpu-mode GL context makes on request: only for the
 // frame flag and a size; padded planes (luma, half-size chroma), the
 // column and row past the frame repeating its edge, chroma rows following
-// the luma rows written, each bind sampling as it asks, and the kept frame
-// uploaded again after the GL context was lost and restored.
+// the luma rows written, each bind sampling as it asks, a frame outliving
+// its context invalid, and the kept frame uploaded again after the GL
+// context was lost and restored.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -107,6 +108,22 @@ TEST_F(FrameTextureTest, EachBindSamplesWithTheFilteringItAsks) {
         }
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(FrameTextureTest, AFrameOutlivingItsContextIsInvalidAndBindsNothing) {
+    makeContext(32, 32);
+    std::unique_ptr<VideoSurface> surface = context->createVideoSurface(8, 8, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> luma(64, 100), chroma(16, 128);
+    frame->writeYuvPlanes({luma.data(), chroma.data(), chroma.data()}, 0, 8, 8, 4);
+    ASSERT_TRUE(frame->bindPlanes(0, 2));
+    EXPECT_TRUE(surface->isValid());
+    context.reset();
+    EXPECT_FALSE(surface->isValid());
+    EXPECT_FALSE(frame->bindPlanes(0, 2));
+    // Going makes no call on the context that went.
+    surface.reset();
 }
 
 TEST_F(FrameTextureTest, AfterAContextLossTheNextBindUploadsTheKeptFrame) {
