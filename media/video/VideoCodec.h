@@ -161,6 +161,9 @@ protected:
     // into the GPU texture cache, which the node's bitmap then shows, or
     // shown through the own plane (nothing without either).
     void showPicture(SObject* node);
+    // After a picture was painted into the node's bitmap: its pixels shown
+    // through the own plane (nothing without one).
+    void showBitmap(SObject* node);
     // Sizes the node's bitmap to a frame as 32-bit pixels, with or without
     // alpha (made anew when the size or the alpha changes); false when its
     // pixels cannot be made.
@@ -199,6 +202,10 @@ private:
     // The texture cache goes, and the bitmap stops showing it.
     void dropTextureCache();
     void writeTextureCache();
+    // The own plane when this codec is the node's stage video's writer.
+    VideoStagePlane* writtenPlaneOf(SObject* node) const;
+    // A slot the picture was written into (or not) is presented, or let go.
+    void presentSlot(SObject* node, VideoStagePlane& plane, VideoSurface& frame, bool written);
     void linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, int32_t plane);
     void releaseOwnPlane(SObject* node);
     void queueRenderState(SObject* node, const RenderStateNotice& notice);
@@ -217,6 +224,8 @@ private:
     bool m_surfaceDropped = false;
     int32_t m_plane = -1;
     const VideoSurface* m_shownFrame = nullptr;
+    // A bitmap's rows as the plane's RGBA texels.
+    std::vector<uint8_t> m_planeRows;
     bool m_planeFailed = false;
     bool m_renderStatePending = true;
     bool m_stageVideoChanged = false;

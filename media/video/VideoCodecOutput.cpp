@@ -275,14 +275,31 @@ void VideoCodec::writeTextureCache() {
         attachVideoTexture(m_bitmap, *m_textureCache);
 }
 
+VideoStagePlane* VideoCodec::writtenPlaneOf(SObject* node) const {
+    VideoStagePlane* plane = planeOf(node);
+    const coreplayer::StageVideoEntry* sv = stageVideoOf(node);
+    return plane != nullptr && sv != nullptr && sv->planeWriter == this ? plane : nullptr;
+}
+
+void VideoCodec::presentSlot(SObject* node, VideoStagePlane& plane, VideoSurface& frame, bool written) {
+    if (!written || !plane.presentFrame(&frame)) {
+        plane.releaseFrame(&frame);
+        return;
+    }
+    if (m_shownFrame != nullptr && m_shownFrame != &frame)
+        plane.releaseFrame(m_shownFrame);
+    m_shownFrame = &frame;
+    if (coreplayer::View* view = videoViewOf(node))
+        view->stageVideoChanged();
+}
+
 void VideoCodec::showPicture(SObject* node) {
     if (m_textureCache != nullptr && m_plane < 0) {
         writeTextureCache();
         return;
     }
-    VideoStagePlane* plane = planeOf(node);
-    const coreplayer::StageVideoEntry* sv = stageVideoOf(node);
-    if (plane == nullptr || sv == nullptr || sv->planeWriter != this)
+    VideoStagePlane* plane = writtenPlaneOf(node);
+    if (plane == nullptr)
         return;
     const YuvPicture picture = softwareDecoder();
     const int32_t width = std::min(m_bitmap.width(), picture.width);
@@ -299,15 +316,37 @@ void VideoCodec::showPicture(SObject* node) {
     written.rowCount = height;
     written.colorSpace = m_colorSpace;
     written.fullRange = m_fullRange;
-    if (!frame->writeFrame(&written) || !plane->presentFrame(frame)) {
-        plane->releaseFrame(frame);
+    presentSlot(node, *plane, *frame, frame->writeFrame(&written));
+}
+
+void VideoCodec::showBitmap(SObject* node) {
+    VideoStagePlane* plane = writtenPlaneOf(node);
+    const int32_t width = m_bitmap.width();
+    const int32_t height = m_bitmap.height();
+    if (plane == nullptr || m_bitmap.format() != bm32Bit || m_bitmap.bits() == nullptr || width < 1 || height < 1)
         return;
+    VideoSurface* frame = plane->acquireSlot(width, height);
+    if (frame == nullptr)
+        return;
+    const bool rgba = frame->switchToRgba();
+    if (rgba) {
+        // The plane's texels are bytes R, G, B, A; the bitmap's pixels
+        // premultiplied 0xAARRGGBB words.
+        m_planeRows.resize(size_t(width) * 4 * size_t(height));
+        uint8_t* out = m_planeRows.data();
+        for (int32_t y = 0; y < height; y++) {
+            const auto* row = reinterpret_cast<const uint32_t*>(m_bitmap.bits() + ptrdiff_t(y) * m_bitmap.rowBytes());
+            for (int32_t x = 0; x < width; x++, out += 4) {
+                const uint32_t word = row[x];
+                out[0] = uint8_t(word >> 16);
+                out[1] = uint8_t(word >> 8);
+                out[2] = uint8_t(word);
+                out[3] = uint8_t(word >> 24);
+            }
+        }
+        frame->writeRgbRows(m_planeRows.data(), width * 4, VideoSurface::kRowsRgba);
     }
-    if (m_shownFrame != nullptr && m_shownFrame != frame)
-        plane->releaseFrame(m_shownFrame);
-    m_shownFrame = frame;
-    if (coreplayer::View* view = videoViewOf(node))
-        view->stageVideoChanged();
+    presentSlot(node, *plane, *frame, rgba);
 }
 
 bool VideoCodec::preferGpuFrames(int32_t width, int32_t height, SObject* node) {

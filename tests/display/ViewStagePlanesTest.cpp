@@ -7,7 +7,7 @@
 // stage drawn again where it was and where it is. An embedded stream
 // decoded on a stage video's hidden node shows its frames through the
 // plane under a transparent stage, and a second codec on the node writes
-// into the same plane.
+// into the same plane; screen video's pixels reach the plane too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/video/ScreenVideoCodec.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
@@ -28,6 +29,7 @@
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GLViewClient.h"
 #include "tests/display/support/HeadlessViewClient.h"
+#include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/render/gpu/support/StageHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -324,6 +326,53 @@ TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentS
         host->adoptVideoCodec(nullptr);
         EXPECT_EQ(entry.plane, coreplayer::StageVideoEntry::kNoPlane);
         videos.dropRenderStates();
+    });
+}
+
+// Screen video paints its node's bitmap; on a stage video's host the
+// bitmap's pixels go through the plane too, exact at one to one.
+TEST_F(ViewStagePlanesTest, ScreenVideoOnAStageVideoShowsItsPixelsThroughThePlane) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    constexpr int32_t kWidth = 64;
+    constexpr int32_t kHeight = 48;
+    constexpr SRECT kShown{16, 16 + kWidth, 8, 8 + kHeight};
+    screen_video_testing::ScreenVideoEncoder encoder{kWidth, kHeight};
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        DirectViewClient client(96, 64);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLDirectDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        Canvas& stage = *context->stageCanvas();
+        ASSERT_TRUE(stage.lock(nullptr, 0));
+        stage.clearRect(nullptr);
+        ASSERT_TRUE(stage.unlock(0));
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {double(kShown.xmin), double(kShown.ymin), double(kShown.xmax), double(kShown.ymax)};
+        SObject* host = entry.node;
+        auto* codec = new ScreenVideoCodec(player.videoActivity(), 0);
+        host->adoptVideoCodec(codec);
+        for (const uint32_t seed : {0u, 90u}) {
+            const screen_video_testing::Picture picture = screen_video_testing::pattern(kWidth, kHeight, seed);
+            const std::vector<uint8_t> frame = encoder.v1(picture);
+            // Embedded frames carry no video-tag byte.
+            ASSERT_TRUE(codec->decodeFrame(host, frame.data() + 1, frame.size() - 1)) << seed;
+            EXPECT_EQ(codec->ownPlane(), 0);
+            EXPECT_EQ(entry.plane, 0);
+            view.finish(true);
+            const std::vector<uint32_t> shown = presentedWords(*client.layer, kShown);
+            size_t off = 0;
+            for (int32_t y = 0; y < kHeight; y++)
+                for (int32_t x = 0; x < kWidth; x++)
+                    off += shown[size_t(y * kWidth + x)] != (0xFF000000u | picture.at(x, y));
+            EXPECT_EQ(off, 0u) << seed;
+            EXPECT_EQ(client.shown(0, 0), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
+        }
+        host->adoptVideoCodec(nullptr);
+        player.videoActivity()->dropRenderStates();
     });
 }
 
