@@ -245,13 +245,15 @@ void VideoCodec::dropTextureCache() {
     m_textureCache.reset();
 }
 
-SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha) {
-    // A stage video's host, and any node the GPU renderer draws, take their
-    // frames unconverted.
+SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
+                                       bool allowExternalFrame) {
+    // A stage video's host, and a node the GPU renderer draws when the
+    // frame may go out unconverted, take their frames unconverted.
     coreplayer::View* view = videoViewOf(node);
     const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
     const bool gpuRenderer = context != nullptr && context->renderKind() == kGpuRenderKind;
-    configureOutput(node, width, height, gpuRenderer || stageVideoOf(node) != nullptr, alpha, bm32Bit);
+    configureOutput(node, width, height, (gpuRenderer && allowExternalFrame) || stageVideoOf(node) != nullptr,
+                    alpha, bm32Bit);
     if (m_bitmap.format() != bm32Bit || !bitmapHasPixels(m_bitmap) || m_bitmap.width() != width ||
         m_bitmap.height() != height)
         return nullptr;

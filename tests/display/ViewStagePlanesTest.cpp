@@ -221,6 +221,42 @@ TEST_F(ViewStagePlanesTest, UnconvertedFramesOnAGpuContextGoToATextureCache) {
     });
 }
 
+// On a gpu display context an embedded frame goes to the texture cache; a
+// streamed one only when its stream allows it out unconverted.
+TEST_F(ViewStagePlanesTest, OnAGpuContextFramesAllowedOutUnconvertedGoToTheTextureCache) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(32, 24, 1);
+    ASSERT_EQ(clip.size(), 1u);
+    std::vector<uint8_t> message{0x12};  // a key frame of codec 2
+    message.insert(message.end(), clip[0].begin(), clip[0].end());
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        GpuViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        SCharacter* video = SCharacter::create(player.rootPlayer(), 5, SCharacter::kVideoStream, 0);
+        video->bounds = {0, 32 * 20, 0, 24 * 20};
+        video->edgeBounds = video->bounds;
+        SObject* node = list.placeObject(list.root(), video, 1, nullptr);
+        ASSERT_NE(node, nullptr);
+        auto* codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        ASSERT_TRUE(codec->decodeTag(node, message.data(), message.size(), false, false));
+        EXPECT_EQ(codec->textureCache(), nullptr);
+        EXPECT_NE(codec->bitmap().bits(), nullptr);
+        ASSERT_TRUE(codec->decodeTag(node, message.data(), message.size(), true, false));
+        ASSERT_NE(codec->textureCache(), nullptr);
+        EXPECT_EQ(codec->bitmap().bits(), nullptr);
+        EXPECT_EQ(codec->bitmap().texture(), codec->textureCache()->textureSource());
+        node->adoptVideoCodec(nullptr);
+        codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        ASSERT_TRUE(codec->decodeFrame(node, clip[0].data(), clip[0].size()));
+        EXPECT_NE(codec->textureCache(), nullptr);
+        player.videoActivity()->dropRenderStates();
+    });
+}
+
 // The presented frame's rectangle as A R G B words, rows from the top.
 std::vector<uint32_t> presentedWords(const ioskit::EAGLLayer& layer, const SRECT& rect) {
     const std::vector<uint8_t>& frame = layer.presentedFrame();
