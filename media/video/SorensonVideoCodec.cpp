@@ -81,8 +81,8 @@ bool SorensonVideoCodec::decodeFrame(SObject* node, const uint8_t* data, size_t 
     return decodeData(node, data, length, true, false);
 }
 
-bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length, bool allowExternalFrame,
-                                    bool skipDraw) {
+bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length,
+                                    bool allowExternalFrame, bool skipDraw) {
     for (;;) {
         if (m_decoder == nullptr)
             return false;
@@ -92,9 +92,10 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         SorensonHeader header;
         SorensonDecoder::parseHeader(m_decoder, data, length, header);
         const bool draws = !skipDraw && bitmapOf(node) != nullptr;
-        SBitmapCore* target = draws && header.width == m_width && header.height == m_height
-                                  ? prepareOutput(node, header.width, header.height, false, allowExternalFrame)
-                                  : nullptr;
+        SBitmapCore* target =
+            draws && header.width == m_width && header.height == m_height
+                ? prepareOutput(node, header.width, header.height, false, allowExternalFrame)
+                : nullptr;
         int32_t result;
         if (target != nullptr) {
             target->lockBits(true);

@@ -157,7 +157,8 @@ protected:
     // stage-video host, and on a gpu display context for a frame allowed
     // out unconverted); answers the bitmap to convert the frame into, null
     // when it goes elsewhere or nowhere.
-    SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha, bool allowExternalFrame);
+    SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
+                               bool allowExternalFrame);
     // After a frame was decoded: the software decoder's picture written
     // into the GPU texture cache, which the node's bitmap then shows, or
     // shown through the own plane (nothing without either).

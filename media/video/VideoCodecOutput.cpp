@@ -117,8 +117,8 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
             // A cache of a context that went is of no use.
             if (m_textureCache != nullptr &&
                 (m_textureCacheContext != context || !m_textureCache->isValid() ||
-                 m_textureCache->frameWidth() != width ||
-                 m_textureCache->frameHeight() != height || (alpha && !m_textureCacheAlpha))) {
+                 m_textureCache->frameWidth() != width || m_textureCache->frameHeight() != height ||
+                 (alpha && !m_textureCacheAlpha))) {
                 dropTextureCache();
                 m_surfaceDropped = true;
             }
@@ -325,7 +325,8 @@ void VideoCodec::showBitmap(SObject* node) {
     VideoStagePlane* plane = writtenPlaneOf(node);
     const int32_t width = m_bitmap.width();
     const int32_t height = m_bitmap.height();
-    if (plane == nullptr || m_bitmap.format() != bm32Bit || m_bitmap.bits() == nullptr || width < 1 || height < 1)
+    if (plane == nullptr || m_bitmap.format() != bm32Bit || m_bitmap.bits() == nullptr || width < 1 ||
+        height < 1)
         return;
     VideoSurface* frame = plane->acquireSlot(width, height);
     if (frame == nullptr)
@@ -337,7 +338,8 @@ void VideoCodec::showBitmap(SObject* node) {
         m_planeRows.resize(size_t(width) * 4 * size_t(height));
         uint8_t* out = m_planeRows.data();
         for (int32_t y = 0; y < height; y++) {
-            const auto* row = reinterpret_cast<const uint32_t*>(m_bitmap.bits() + ptrdiff_t(y) * m_bitmap.rowBytes());
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(m_bitmap.bits() + ptrdiff_t(y) * m_bitmap.rowBytes());
             for (int32_t x = 0; x < width; x++, out += 4) {
                 const uint32_t word = row[x];
                 out[0] = uint8_t(word >> 16);

@@ -97,7 +97,8 @@ bool attachVideoTexture(SBitmapCore& core, VideoSurface& frame) {
     GPUTextureSource* texture = frame.textureSource();
     if (texture == nullptr)
         return false;
-    if (core.width() != frame.frameWidth() || core.height() != frame.frameHeight() || core.rebuildItem() == nullptr) {
+    if (core.width() != frame.frameWidth() || core.height() != frame.frameHeight() ||
+        core.rebuildItem() == nullptr) {
         core.purge(true);
         core.setup(bmTexture, frame.frameWidth(), frame.frameHeight(), nullptr, false, false);
     }

@@ -49,8 +49,8 @@ bool Vp6VideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t leng
         return false;
     m_horizontalAdjustment = payload[1] >> 4;
     m_verticalAdjustment = payload[1] & 0x0F;
-    return decodeData(node, payload + 2, length - 2, (payload[0] & 0x0F) == kVp6AlphaCodec, allowExternalFrame,
-                      skipDraw);
+    return decodeData(node, payload + 2, length - 2, (payload[0] & 0x0F) == kVp6AlphaCodec,
+                      allowExternalFrame, skipDraw);
 }
 
 bool Vp6VideoCodec::decodeFrame(SObject* node, const uint8_t* data, size_t length) {

@@ -307,8 +307,9 @@ TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentS
                 28.0)
                 << "frame " << index + 1;
             // The video is opaque through the transparent stage.
-            EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](uint32_t word) { return word >> 24 != 0xff; }),
-                      0)
+            EXPECT_EQ(
+                std::count_if(shown.begin(), shown.end(), [](uint32_t word) { return word >> 24 != 0xff; }),
+                0)
                 << "frame " << index + 1;
             for (const std::array<int32_t, 2>& at :
                  {std::array<int32_t, 2>{0, 0}, {15, 30}, {80, 30}, {40, 56}})
@@ -392,7 +393,8 @@ TEST_F(ViewStagePlanesTest, ScreenVideoOnAStageVideoShowsItsPixelsThroughThePlan
         auto* codec = new ScreenVideoCodec(player.videoActivity(), 0);
         host->adoptVideoCodec(codec);
         for (const uint32_t seed : {0u, 90u}) {
-            const screen_video_testing::Picture picture = screen_video_testing::pattern(kWidth, kHeight, seed);
+            const screen_video_testing::Picture picture =
+                screen_video_testing::pattern(kWidth, kHeight, seed);
             const std::vector<uint8_t> frame = encoder.v1(picture);
             // Embedded frames carry no video-tag byte.
             ASSERT_TRUE(codec->decodeFrame(host, frame.data() + 1, frame.size() - 1)) << seed;

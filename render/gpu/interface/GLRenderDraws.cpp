@@ -94,7 +94,8 @@ void setVideoTextureUniforms(GLShaderProgram& program, int32_t flags) {
     }
     const float l = fullRange ? 1.0f : terms->videoLuma;
     const float offset[3] = {fullRange ? 0.0f : -0.0625f, -0.5f, -0.5f};
-    const float matrix[9] = {l, 0, terms->crToRed, l, -terms->cbToGreen, -terms->crToGreen, l, terms->cbToBlue, 0};
+    const float matrix[9] = {
+        l, 0, terms->crToRed, l, -terms->cbToGreen, -terms->crToGreen, l, terms->cbToBlue, 0};
     program.setUniform3fv("u_yuvoffset", offset, 1);
     program.setUniformMatrix3fv("u_yuvtorgb", matrix, 1);
 }
@@ -279,8 +280,9 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
         // across a tile's seam mixes the opposite edge's texels as cpu mode
         // does (OpenGL ES 2 wraps no other size).
         const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
-        const GLint wrap =
-            bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height()) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        const GLint wrap = bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height())
+                               ? GL_REPEAT
+                               : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }

@@ -248,7 +248,8 @@ std::array<SObject*, 3> placeCodecScene(SceneContent& content, DisplayList& list
     SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, streams.sorenson);
     SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, streams.screen);
     SCharacter* vp6aStream = codecStream(content, 3, 5, 48, 32, streams.vp6a);
-    content.place(list, list.root(), content.rect(4, 0, 0, 52 * 20, 34 * 20, kBehindVp6), 3, 40 * 20, 28 * 20);
+    content.place(list, list.root(), content.rect(4, 0, 0, 52 * 20, 34 * 20, kBehindVp6), 3, 40 * 20,
+                  28 * 20);
     return {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
             content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20),
             content.place(list, list.root(), vp6aStream, 4, 44 * 20, 30 * 20)};
@@ -360,8 +361,9 @@ TEST_F(VideoSceneTest, OnAGpuContextCodecsDrawTheirFramesFromFrameTextures) {
         RgbaImage cpu;
         ASSERT_TRUE(readPng(codecSceneReference("", i), cpu));
         const double share = display_testing::shareOffBeyond16(cpu, images[i]);
-        std::printf("video codecs from frame textures, frame %d: %.2f%% of the pixels differ by more than 16\n",
-                    i == 0 ? 1 : 10, share * 100.0);
+        std::printf(
+            "video codecs from frame textures, frame %d: %.2f%% of the pixels differ by more than 16\n",
+            i == 0 ? 1 : 10, share * 100.0);
         EXPECT_LT(share, 0.01);
     }
 }

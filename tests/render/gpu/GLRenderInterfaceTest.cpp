@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "render/3d/kgal/GLShaderProgram.h"
-#include "render/gpu/context/GLFramebuffer.h"
-#include "render/gpu/context/GLPlatformContext.h"
-#include "render/gpu/context/GLGPUDisplayContext.h"
-#include "render/gpu/interface/BlendModes.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "render/gpu/context/GLFramebuffer.h"
+#include "render/gpu/context/GLGPUDisplayContext.h"
+#include "render/gpu/context/GLPlatformContext.h"
+#include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GLTextureHandle.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
@@ -192,7 +192,8 @@ TEST_F(GLRenderInterfaceTest, AVideoTextureSetsTheOffsetAndMatrixOfItsStandardAn
          2.112402f},
         {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardSMPTE240M, 1.164383f, -0.0625f, 1.794107f,
          2.078705f},
-        {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardFCC, 1.164383f, -0.0625f, 1.59375f, 2.026339f},
+        {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardFCC, 1.164383f, -0.0625f, 1.59375f,
+         2.026339f},
     };
     for (const auto& c : cases) {
         GLTextureHandle frame(texture, 4, 4, c.flags);
