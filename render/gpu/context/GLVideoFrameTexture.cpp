@@ -7,12 +7,6 @@
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
 
-namespace {
-
-constexpr int32_t kFilteringBilinear = 2;
-
-}  // namespace
-
 std::unique_ptr<GLVideoFrameTexture> GLVideoFrameTexture::create(GLDisplayContext& context, int32_t width,
                                                                  int32_t height, uint32_t flags) {
     if ((flags & kFlagFrameTexture) == 0 || width <= 0 || height <= 0)
@@ -144,7 +138,7 @@ bool GLVideoFrameTexture::bindPlanes(int32_t firstUnit, int32_t filtering) {
         return false;
     // This bind samples as it asks (not as the bind before it asked), and
     // textures made again later start so.
-    m_filtering = filtering == kFilteringBilinear ? GL_LINEAR : GL_NEAREST;
+    m_filtering = filtering == kFilterBilinear ? GL_LINEAR : GL_NEAREST;
     for (int32_t i = 0; i < m_staging.count(); i++) {
         glActiveTexture(GL_TEXTURE0 + GLenum(firstUnit + i));
         glBindTexture(GL_TEXTURE_2D, m_staging.plane(i).texture);
