@@ -100,7 +100,7 @@ void ours(benchmark::State& state, int32_t codec, bool paint) {
     size_t n = 0;
     for (auto _ : state) {
         const Bytes& frame = frames[n++ % frames.size()];
-        if (!video.decodeData(frame.data(), frame.size(), !paint)) {
+        if (!video.decodeData(nullptr, frame.data(), frame.size(), !paint)) {
             state.SkipWithError("frame refused");
             break;
         }

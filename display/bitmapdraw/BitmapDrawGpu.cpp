@@ -3,7 +3,7 @@
 // at 20 twips a pixel; pixel snapping moves the translation onto whole
 // pixels as it does for the rasterizer, so a bitmap drawn one to one lands
 // texel on pixel. A video stretches its current picture over its
-// rectangle.
+// rectangle: the codec's bitmap, or the frame texture its bitmap shows.
 #include <cstdint>
 
 #include "content/SCharacter.h"
@@ -13,6 +13,7 @@
 #include "display/bitmapdraw/VideoDraw.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GPUTextureSource.h"
 #include "render/gpu/vector/GpuFill.h"
 
 namespace {
@@ -48,8 +49,11 @@ void VideoDraw::drawGpu(SObject& node, GLRenderInterface& ri, const GpuDrawState
     const SRECT& r = node.character()->edgeBounds;
     if (r.isEmpty())
         return;
+    // A frame on the GPU says itself whether it has alpha.
+    const GPUTextureSource* frame = picture->texture();
     BitmapFill fill;
-    fill.setBitmap(picture, picture->alphaPresent());
+    fill.setBitmap(picture, frame != nullptr ? (frame->formatFlags() & GPUTextureSource::kHasAlpha) != 0
+                                             : picture->alphaPresent());
     const float toRect[6] = {float(r.xmax - r.xmin) / float(picture->width()), 0, 0,
                              float(r.ymax - r.ymin) / float(picture->height()), float(r.xmin), float(r.ymin)};
     fill.setMatrix(toRect);

@@ -1,6 +1,7 @@
 // ScreenVideoCodec: the codec of screen video (codecs 3 and 6), decoded by
 // our own ScreenVideoDecoder (inflating with zlib) straight into the node's
-// bitmap, sized to the picture: screen video never goes to a GPU surface.
+// bitmap, sized to the picture: screen video never goes to a GPU surface,
+// but a stage video's host shows the bitmap's pixels through its plane.
 //
 // A SWF's embedded frames carry the screen-video packet without the
 // video-tag byte a streamed frame starts with: the codec supplies it
@@ -27,9 +28,9 @@ public:
     YuvPicture softwareDecoder() const override { return {}; }
 
     // A frame as a stream delivers it (its video-tag byte first): decodes
-    // and, unless skipDraw, paints. False for a frame refused or
-    // undecodable.
-    bool decodeData(const uint8_t* data, size_t length, bool skipDraw);
+    // and, unless skipDraw, paints (with a node, also into the plane of the
+    // stage video it hosts). False for a frame refused or undecodable.
+    bool decodeData(SObject* node, const uint8_t* data, size_t length, bool skipDraw);
 
 private:
     ZlibScreenVideoDecoder m_decoder;

@@ -70,18 +70,19 @@ bool SorensonVideoCodec::checkFrame(SObject*, const uint8_t* data, size_t length
            header.pictureType == 0;
 }
 
-bool SorensonVideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length, bool,
-                                   bool skipDraw) {
+bool SorensonVideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length,
+                                   bool allowExternalFrame, bool skipDraw) {
     if (payload == nullptr || length < 1 || payload[0] < 16)
         return false;
-    return decodeData(node, payload + 1, length - 1, skipDraw);
+    return decodeData(node, payload + 1, length - 1, allowExternalFrame, skipDraw);
 }
 
 bool SorensonVideoCodec::decodeFrame(SObject* node, const uint8_t* data, size_t length) {
-    return decodeData(node, data, length, false);
+    return decodeData(node, data, length, true, false);
 }
 
-bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length, bool skipDraw) {
+bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length,
+                                    bool allowExternalFrame, bool skipDraw) {
     for (;;) {
         if (m_decoder == nullptr)
             return false;
@@ -91,9 +92,10 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         SorensonHeader header;
         SorensonDecoder::parseHeader(m_decoder, data, length, header);
         const bool draws = !skipDraw && bitmapOf(node) != nullptr;
-        SBitmapCore* target = draws && header.width == m_width && header.height == m_height
-                                  ? prepareOutput(node, header.width, header.height, false)
-                                  : nullptr;
+        SBitmapCore* target =
+            draws && header.width == m_width && header.height == m_height
+                ? prepareOutput(node, header.width, header.height, false, allowExternalFrame)
+                : nullptr;
         int32_t result;
         if (target != nullptr) {
             target->lockBits(true);
@@ -119,7 +121,7 @@ bool SorensonVideoCodec::decodeData(SObject* node, const uint8_t* data, size_t l
         if (result != kit::kOk)
             return false;
         if (draws)
-            presentOnPlane(node);
+            showPicture(node);
         countFrame();
         return true;
     }

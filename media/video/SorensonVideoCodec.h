@@ -34,7 +34,10 @@ public:
     int32_t decoderHeight() const { return m_decoder != nullptr ? m_height : 0; }
 
 private:
-    bool decodeData(SObject* node, const uint8_t* data, size_t length, bool skipDraw);
+    // allowExternalFrame: on a gpu display context the frame may go to
+    // the GPU unconverted (embedded frames may; a stream says).
+    bool decodeData(SObject* node, const uint8_t* data, size_t length, bool allowExternalFrame,
+                    bool skipDraw);
     void createDecoder(int32_t width, int32_t height);
     void destroyDecoder();
 

@@ -154,12 +154,18 @@ public:
 protected:
     void countFrame() { ++m_decodedFrames; }
     // configureOutput for a frame about to be written (useGpu for a
-    // stage-video host); answers the bitmap to convert the frame into,
-    // null when it goes elsewhere or nowhere.
-    SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha);
-    // After a frame was decoded: the software decoder's picture shown
+    // stage-video host, and on a gpu display context for a frame allowed
+    // out unconverted); answers the bitmap to convert the frame into, null
+    // when it goes elsewhere or nowhere.
+    SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
+                               bool allowExternalFrame);
+    // After a frame was decoded: the software decoder's picture written
+    // into the GPU texture cache, which the node's bitmap then shows, or
+    // shown through the own plane (nothing without either).
+    void showPicture(SObject* node);
+    // After a picture was painted into the node's bitmap: its pixels shown
     // through the own plane (nothing without one).
-    void presentOnPlane(SObject* node);
+    void showBitmap(SObject* node);
     // Sizes the node's bitmap to a frame as 32-bit pixels, with or without
     // alpha (made anew when the size or the alpha changes); false when its
     // pixels cannot be made.
@@ -195,6 +201,13 @@ private:
     // The plane of the view's display context (index) and the frame of
     // its ring the codec shows (compared only).
     VideoStagePlane* planeOf(SObject* node) const;
+    // The texture cache goes, and the bitmap stops showing it.
+    void dropTextureCache();
+    void writeTextureCache();
+    // The own plane when this codec is the node's stage video's writer.
+    VideoStagePlane* writtenPlaneOf(SObject* node) const;
+    // A slot the picture was written into (or not) is presented, or let go.
+    void presentSlot(SObject* node, VideoStagePlane& plane, VideoSurface& frame, bool written);
     void linkStageVideo(SObject* node, coreplayer::StageVideoEntry* sv, int32_t plane);
     void releaseOwnPlane(SObject* node);
     void queueRenderState(SObject* node, const RenderStateNotice& notice);
@@ -213,6 +226,8 @@ private:
     bool m_surfaceDropped = false;
     int32_t m_plane = -1;
     const VideoSurface* m_shownFrame = nullptr;
+    // A bitmap's rows as the plane's RGBA texels.
+    std::vector<uint8_t> m_planeRows;
     bool m_planeFailed = false;
     bool m_renderStatePending = true;
     bool m_stageVideoChanged = false;

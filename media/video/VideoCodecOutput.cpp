@@ -1,6 +1,7 @@
-// Where a codec's frames go: the GPU texture cache, the frame plane of the
-// stage video its node hosts, the node's bitmap; the decoder choice, the
-// detach, and the renderState notices that wait for the next frame.
+// Where a codec's frames go: the GPU texture cache (which the node's
+// bitmap then shows), the frame plane of the stage video its node hosts,
+// the node's bitmap; the decoder choice, the detach, and the renderState
+// notices that wait for the next frame.
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "display/geometry/Matrix.h"
 #include "media/video/StagePlane.h"
 #include "media/video/VideoCodec.h"
+#include "media/video/VideoFrameConversion.h"
 #include "media/video/VideoSurface.h"
 #include "player/CorePlayer.h"
 #include "player/util/DisplayContext.h"
@@ -112,11 +114,12 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
                 m_bitmap.purge(false);
                 m_bitmap.setup(bmTexture, width, height, nullptr, false, false);
             }
-            // A cache of a context that went (compared only) is of no use.
+            // A cache of a context that went is of no use.
             if (m_textureCache != nullptr &&
-                (m_textureCacheContext != context || m_textureCache->frameWidth() != width ||
-                 m_textureCache->frameHeight() != height || (alpha && !m_textureCacheAlpha))) {
-                m_textureCache.reset();
+                (m_textureCacheContext != context || !m_textureCache->isValid() ||
+                 m_textureCache->frameWidth() != width || m_textureCache->frameHeight() != height ||
+                 (alpha && !m_textureCacheAlpha))) {
+                dropTextureCache();
                 m_surfaceDropped = true;
             }
             if (m_textureCache == nullptr && width != 0 && height != 0) {
@@ -135,7 +138,7 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
             m_gpuUnavailable = true;
             m_bitmap.purge(false);
         } else {
-            m_textureCache.reset();
+            dropTextureCache();
         }
     }
 
@@ -236,18 +239,69 @@ bool VideoCodec::reallocateBitmap(SObject* node, int32_t width, int32_t height, 
     return true;
 }
 
-SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha) {
-    configureOutput(node, width, height, stageVideoOf(node) != nullptr, alpha, bm32Bit);
+void VideoCodec::dropTextureCache() {
+    if (m_textureCache != nullptr && m_bitmap.texture() == m_textureCache->textureSource())
+        m_bitmap.setTexture(nullptr);
+    m_textureCache.reset();
+}
+
+SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
+                                       bool allowExternalFrame) {
+    // A stage video's host, and a node the GPU renderer draws when the
+    // frame may go out unconverted, take their frames unconverted.
+    coreplayer::View* view = videoViewOf(node);
+    const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
+    const bool gpuRenderer = context != nullptr && context->renderKind() == kGpuRenderKind;
+    configureOutput(node, width, height, (gpuRenderer && allowExternalFrame) || stageVideoOf(node) != nullptr,
+                    alpha, bm32Bit);
     if (m_bitmap.format() != bm32Bit || !bitmapHasPixels(m_bitmap) || m_bitmap.width() != width ||
         m_bitmap.height() != height)
         return nullptr;
     return &m_bitmap;
 }
 
-void VideoCodec::presentOnPlane(SObject* node) {
+void VideoCodec::writeTextureCache() {
+    const YuvPicture picture = softwareDecoder();
+    const int32_t height = std::min(m_textureCache->frameHeight(), picture.height);
+    if (picture.y == nullptr || picture.yPitch == 0 || picture.chromaPitch == 0 || height < 1 ||
+        picture.width < m_textureCache->frameWidth())
+        return;
+    VideoSurface::Frame written;
+    written.planes = {picture.y, picture.u, picture.v, picture.a, picture.alphaPitch};
+    written.lumaStride = picture.yPitch;
+    written.chromaStride = picture.chromaPitch;
+    written.rowCount = height;
+    written.colorSpace = m_colorSpace;
+    written.fullRange = m_fullRange;
+    if (m_textureCache->writeFrame(&written))
+        attachVideoTexture(m_bitmap, *m_textureCache);
+}
+
+VideoStagePlane* VideoCodec::writtenPlaneOf(SObject* node) const {
     VideoStagePlane* plane = planeOf(node);
     const coreplayer::StageVideoEntry* sv = stageVideoOf(node);
-    if (plane == nullptr || sv == nullptr || sv->planeWriter != this)
+    return plane != nullptr && sv != nullptr && sv->planeWriter == this ? plane : nullptr;
+}
+
+void VideoCodec::presentSlot(SObject* node, VideoStagePlane& plane, VideoSurface& frame, bool written) {
+    if (!written || !plane.presentFrame(&frame)) {
+        plane.releaseFrame(&frame);
+        return;
+    }
+    if (m_shownFrame != nullptr && m_shownFrame != &frame)
+        plane.releaseFrame(m_shownFrame);
+    m_shownFrame = &frame;
+    if (coreplayer::View* view = videoViewOf(node))
+        view->stageVideoChanged();
+}
+
+void VideoCodec::showPicture(SObject* node) {
+    if (m_textureCache != nullptr && m_plane < 0) {
+        writeTextureCache();
+        return;
+    }
+    VideoStagePlane* plane = writtenPlaneOf(node);
+    if (plane == nullptr)
         return;
     const YuvPicture picture = softwareDecoder();
     const int32_t width = std::min(m_bitmap.width(), picture.width);
@@ -264,15 +318,39 @@ void VideoCodec::presentOnPlane(SObject* node) {
     written.rowCount = height;
     written.colorSpace = m_colorSpace;
     written.fullRange = m_fullRange;
-    if (!frame->writeFrame(&written) || !plane->presentFrame(frame)) {
-        plane->releaseFrame(frame);
+    presentSlot(node, *plane, *frame, frame->writeFrame(&written));
+}
+
+void VideoCodec::showBitmap(SObject* node) {
+    VideoStagePlane* plane = writtenPlaneOf(node);
+    const int32_t width = m_bitmap.width();
+    const int32_t height = m_bitmap.height();
+    if (plane == nullptr || m_bitmap.format() != bm32Bit || m_bitmap.bits() == nullptr || width < 1 ||
+        height < 1)
         return;
+    VideoSurface* frame = plane->acquireSlot(width, height);
+    if (frame == nullptr)
+        return;
+    const bool rgba = frame->switchToRgba();
+    if (rgba) {
+        // The plane's texels are bytes R, G, B, A; the bitmap's pixels
+        // premultiplied 0xAARRGGBB words.
+        m_planeRows.resize(size_t(width) * 4 * size_t(height));
+        uint8_t* out = m_planeRows.data();
+        for (int32_t y = 0; y < height; y++) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(m_bitmap.bits() + ptrdiff_t(y) * m_bitmap.rowBytes());
+            for (int32_t x = 0; x < width; x++, out += 4) {
+                const uint32_t word = row[x];
+                out[0] = uint8_t(word >> 16);
+                out[1] = uint8_t(word >> 8);
+                out[2] = uint8_t(word);
+                out[3] = uint8_t(word >> 24);
+            }
+        }
+        frame->writeRgbRows(m_planeRows.data(), width * 4, VideoSurface::kRowsRgba);
     }
-    if (m_shownFrame != nullptr && m_shownFrame != frame)
-        plane->releaseFrame(m_shownFrame);
-    m_shownFrame = frame;
-    if (coreplayer::View* view = videoViewOf(node))
-        view->stageVideoChanged();
+    presentSlot(node, *plane, *frame, rgba);
 }
 
 bool VideoCodec::preferGpuFrames(int32_t width, int32_t height, SObject* node) {

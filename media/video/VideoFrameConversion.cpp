@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "media/video/VideoFrameStorage.h"
+#include "media/video/VideoSurface.h"
 #include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RenderThreadPool.h"
@@ -89,5 +90,18 @@ bool convertVideoFrame(SBitmapCore& core, RenderThreadPool* threads, bool gpuRen
     invalidateMipRect(core, MipRect{0, width - 1, 0, height - 1});
     core.unlockBits();
     frame.releaseUse();
+    return true;
+}
+
+bool attachVideoTexture(SBitmapCore& core, VideoSurface& frame) {
+    GPUTextureSource* texture = frame.textureSource();
+    if (texture == nullptr)
+        return false;
+    if (core.width() != frame.frameWidth() || core.height() != frame.frameHeight() ||
+        core.rebuildItem() == nullptr) {
+        core.purge(true);
+        core.setup(bmTexture, frame.frameWidth(), frame.frameHeight(), nullptr, false, false);
+    }
+    core.setTexture(texture);
     return true;
 }

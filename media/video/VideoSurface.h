@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class GPUTextureSource;
+
 class VideoSurface {
 public:
     // The planes of a decoded frame; the chroma planes are half the luma
@@ -47,6 +49,11 @@ public:
     // cover); nothing without luma.
     virtual void writeYuvPlanes(const YuvPlanes& planes, int32_t firstRow, int32_t rowCount, int32_t lumaStride,
                                 int32_t chromaStride) = 0;
+    // False once what the surface is drawn with has gone (a GL context).
+    virtual bool isValid() const { return true; }
+    // The surface as a texture the GPU renderer draws; null for surfaces
+    // drawn only by their owner.
+    virtual GPUTextureSource* textureSource() { return nullptr; }
     // Changes to the RGBA layout; false when its storage cannot be made.
     virtual bool switchToRgba() = 0;
     // Copies every row of the frame in the mode (kRowsRgb or kRowsRgba).

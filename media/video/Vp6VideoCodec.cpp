@@ -43,12 +43,14 @@ bool Vp6VideoCodec::checkFrame(SObject* node, const uint8_t* data, size_t length
     return isVp6KeyFrame(data, length);
 }
 
-bool Vp6VideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length, bool, bool skipDraw) {
+bool Vp6VideoCodec::decodeTag(SObject* node, const uint8_t* payload, size_t length, bool allowExternalFrame,
+                              bool skipDraw) {
     if (payload == nullptr || length < 2 || payload[0] < 16)
         return false;
     m_horizontalAdjustment = payload[1] >> 4;
     m_verticalAdjustment = payload[1] & 0x0F;
-    return decodeData(node, payload + 2, length - 2, (payload[0] & 0x0F) == kVp6AlphaCodec, skipDraw);
+    return decodeData(node, payload + 2, length - 2, (payload[0] & 0x0F) == kVp6AlphaCodec,
+                      allowExternalFrame, skipDraw);
 }
 
 bool Vp6VideoCodec::decodeFrame(SObject* node, const uint8_t* data, size_t length) {
@@ -59,7 +61,7 @@ bool Vp6VideoCodec::decodeFrame(SObject* node, const uint8_t* data, size_t lengt
     m_displayHeight = (video->bounds.ymax - video->bounds.ymin) / 20;
     m_horizontalAdjustment = -1;
     m_verticalAdjustment = -1;
-    return decodeData(node, data, length, video->videoCodec == kVp6AlphaCodec, false);
+    return decodeData(node, data, length, video->videoCodec == kVp6AlphaCodec, true, false);
 }
 
 bool Vp6VideoCodec::takeDisplaySize(Vp6Decoder* instance, const uint8_t* frame, size_t length) {
@@ -78,7 +80,8 @@ bool Vp6VideoCodec::takeDisplaySize(Vp6Decoder* instance, const uint8_t* frame, 
     return true;
 }
 
-bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length, bool alpha, bool skipDraw) {
+bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length, bool alpha,
+                               bool allowExternalFrame, bool skipDraw) {
     if (data == nullptr)
         return false;
     const bool adjustmentKnown = m_horizontalAdjustment >= 0 || m_verticalAdjustment >= 0;
@@ -130,7 +133,8 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
     if (Vp6Decoder::decode(m_colour, colourFrame, colourLength) != kit::kOk)
         return false;
     const bool draws = !skipDraw && bitmapOf(node) != nullptr;
-    SBitmapCore* target = draws ? prepareOutput(node, m_displayWidth, m_displayHeight, alpha) : nullptr;
+    SBitmapCore* target =
+        draws ? prepareOutput(node, m_displayWidth, m_displayHeight, alpha, allowExternalFrame) : nullptr;
     if (target != nullptr) {
         target->lockBits(true);
         const PixelTarget pixels{3, target->width(),    target->height(),
@@ -145,7 +149,7 @@ bool Vp6VideoCodec::decodeData(SObject* node, const uint8_t* data, size_t length
         return false;
     }
     if (draws)
-        presentOnPlane(node);
+        showPicture(node);
     countFrame();
     return true;
 }

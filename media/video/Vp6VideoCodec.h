@@ -36,7 +36,10 @@ public:
     int32_t displayHeight() const { return m_displayHeight; }
 
 private:
-    bool decodeData(SObject* node, const uint8_t* data, size_t length, bool alpha, bool skipDraw);
+    // allowExternalFrame: on a gpu display context the frame may go to
+    // the GPU unconverted (embedded frames may; a stream says).
+    bool decodeData(SObject* node, const uint8_t* data, size_t length, bool alpha, bool allowExternalFrame,
+                    bool skipDraw);
     // Sets the display size from a key frame's header less the adjustment;
     // false for a header that cannot be read or a size that cannot be.
     bool takeDisplaySize(Vp6Decoder* instance, const uint8_t* frame, size_t length);

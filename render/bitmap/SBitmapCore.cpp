@@ -175,6 +175,7 @@ bool SBitmapCore::setup(int32_t format, int32_t width, int32_t height, const Bit
     // Pixels of an earlier setup are freed, not lost.
     freePixels();
     discardTextureUpload(m_renderInterface, 0);
+    m_texture = nullptr;
     m_lockedBits = nullptr;
     m_lockCount = 0;
     uint32_t paletteCount = palette ? std::min(palette->count, BitmapPalette::kMaxEntries) : 0;

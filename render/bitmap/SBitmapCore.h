@@ -19,6 +19,7 @@
 
 class BitmapCacheItem;
 class Canvas;
+class GPUTextureSource;
 class SBitmapCore;
 
 // Pixel formats; 3, 4 and 5 are also the bitmap-format byte of SWF lossless
@@ -194,6 +195,10 @@ public:
     void releaseTextureBacking();
     CoreTextureInterface* renderInterface() const { return m_renderInterface; }
     TextureHolder* backing() const { return m_backing.get(); }
+    // The frame a texture core shows, held on the GPU by its owner (a video
+    // node's codec); every setup forgets it.
+    void setTexture(GPUTextureSource* texture) { m_texture = texture; }
+    GPUTextureSource* texture() const { return m_texture; }
 
 private:
     friend struct SBitmapCoreHandle;
@@ -227,4 +232,5 @@ private:
     bool m_edgesChecked = false;
     std::unique_ptr<TextureHolder> m_backing;
     CoreTextureInterface* m_renderInterface = nullptr;
+    GPUTextureSource* m_texture = nullptr;
 };

@@ -7,14 +7,16 @@
 // stage drawn again where it was and where it is. An embedded stream
 // decoded on a stage video's hidden node shows its frames through the
 // plane under a transparent stage, and a second codec on the node writes
-// into the same plane.
+// into the same plane; screen video's pixels reach the plane too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "media/video/ScreenVideoCodec.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
@@ -25,7 +27,9 @@
 #include "render/gpu/context/GLStageVideoPlane.h"
 #include "render/software/RasterTarget.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/GLViewClient.h"
 #include "tests/display/support/HeadlessViewClient.h"
+#include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/render/gpu/support/StageHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -72,53 +76,8 @@ TEST_F(ViewStagePlanesTest, AStage3DSlotDisposesTheContextItNoLongerHolds) {
     });
 }
 
-// A view client whose displays are GL contexts of the kind on the stage
-// host's layer.
-template <class Context>
-class GLViewClient final : public coreplayer::ViewClient {
-public:
-    GLViewClient(int32_t width, int32_t height) : m_width(width), m_height(height) {
-        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
-        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
-        host.context = glContext.get();
-        host.layer = layer.get();
-    }
-    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t w,
-                                                         int32_t h) override {
-        auto context =
-            std::make_unique<Context>(GLDisplayTarget{&view, &host, &testCanvasLock(), nullptr}, w, h);
-        if (!context->initialize())
-            return nullptr;
-        return context;
-    }
-    std::unique_ptr<Canvas> createCanvas(int32_t w, int32_t h, int32_t format, uint32_t) override {
-        return std::make_unique<PixelCanvas>(w, h, format);
-    }
-    void getViewBounds(SRECT& out) const override { out = {0, m_width, 0, m_height}; }
-    void getStageViewPixelSize(int32_t* w, int32_t* h) const override {
-        *w = m_width;
-        *h = m_height;
-    }
-    bool isFullScreen() const override { return false; }
-    void setFullScreen(bool) override {}
-
-    std::array<uint8_t, 4> shown(int32_t x, int32_t y) const {
-        const std::vector<uint8_t>& frame = layer->presentedFrame();
-        const size_t at = (size_t(y) * size_t(m_width) + size_t(x)) * 4;
-        return {frame[at], frame[at + 1], frame[at + 2], frame[at + 3]};
-    }
-
-    StageHost host;
-    std::unique_ptr<ioskit::GLContext> glContext;
-    std::unique_ptr<ioskit::EAGLLayer> layer;
-
-private:
-    int32_t m_width;
-    int32_t m_height;
-};
-
-using DirectViewClient = GLViewClient<GLDirectDisplayContext>;
-using GpuViewClient = GLViewClient<GLGPUDisplayContext>;
+using display_testing::DirectViewClient;
+using display_testing::GpuViewClient;
 
 TEST_F(ViewStagePlanesTest, InTheDirectModeAStageVideoShowsThroughTheContextsPlane) {
     if (!ioskit::GLContext::isAvailable())
@@ -262,6 +221,42 @@ TEST_F(ViewStagePlanesTest, UnconvertedFramesOnAGpuContextGoToATextureCache) {
     });
 }
 
+// On a gpu display context an embedded frame goes to the texture cache; a
+// streamed one only when its stream allows it out unconverted.
+TEST_F(ViewStagePlanesTest, OnAGpuContextFramesAllowedOutUnconvertedGoToTheTextureCache) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(32, 24, 1);
+    ASSERT_EQ(clip.size(), 1u);
+    std::vector<uint8_t> message{0x12};  // a key frame of codec 2
+    message.insert(message.end(), clip[0].begin(), clip[0].end());
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        GpuViewClient client(48, 32);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        SCharacter* video = SCharacter::create(player.rootPlayer(), 5, SCharacter::kVideoStream, 0);
+        video->bounds = {0, 32 * 20, 0, 24 * 20};
+        video->edgeBounds = video->bounds;
+        SObject* node = list.placeObject(list.root(), video, 1, nullptr);
+        ASSERT_NE(node, nullptr);
+        auto* codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        ASSERT_TRUE(codec->decodeTag(node, message.data(), message.size(), false, false));
+        EXPECT_EQ(codec->textureCache(), nullptr);
+        EXPECT_NE(codec->bitmap().bits(), nullptr);
+        ASSERT_TRUE(codec->decodeTag(node, message.data(), message.size(), true, false));
+        ASSERT_NE(codec->textureCache(), nullptr);
+        EXPECT_EQ(codec->bitmap().bits(), nullptr);
+        EXPECT_EQ(codec->bitmap().texture(), codec->textureCache()->textureSource());
+        node->adoptVideoCodec(nullptr);
+        codec = new SorensonVideoCodec(player.videoActivity(), 0);
+        node->adoptVideoCodec(codec);
+        ASSERT_TRUE(codec->decodeFrame(node, clip[0].data(), clip[0].size()));
+        EXPECT_NE(codec->textureCache(), nullptr);
+        player.videoActivity()->dropRenderStates();
+    });
+}
+
 // The presented frame's rectangle as A R G B words, rows from the top.
 std::vector<uint32_t> presentedWords(const ioskit::EAGLLayer& layer, const SRECT& rect) {
     const std::vector<uint8_t>& frame = layer.presentedFrame();
@@ -310,6 +305,11 @@ TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentS
                 sorensontest::psnr(shown.data(), sorensontest::patternFrame(kClipWidth, kClipHeight, index),
                                    kClipWidth, kClipHeight, kClipWidth),
                 28.0)
+                << "frame " << index + 1;
+            // The video is opaque through the transparent stage.
+            EXPECT_EQ(
+                std::count_if(shown.begin(), shown.end(), [](uint32_t word) { return word >> 24 != 0xff; }),
+                0)
                 << "frame " << index + 1;
             for (const std::array<int32_t, 2>& at :
                  {std::array<int32_t, 2>{0, 0}, {15, 30}, {80, 30}, {40, 56}})
@@ -363,6 +363,54 @@ TEST_F(ViewStagePlanesTest, AStreamOnAStageVideoShowsItsFramesUnderATransparentS
         host->adoptVideoCodec(nullptr);
         EXPECT_EQ(entry.plane, coreplayer::StageVideoEntry::kNoPlane);
         videos.dropRenderStates();
+    });
+}
+
+// Screen video paints its node's bitmap; on a stage video's host the
+// bitmap's pixels go through the plane too, exact at one to one.
+TEST_F(ViewStagePlanesTest, ScreenVideoOnAStageVideoShowsItsPixelsThroughThePlane) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    constexpr int32_t kWidth = 64;
+    constexpr int32_t kHeight = 48;
+    constexpr SRECT kShown{16, 16 + kWidth, 8, 8 + kHeight};
+    screen_video_testing::ScreenVideoEncoder encoder{kWidth, kHeight};
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        DirectViewClient client(96, 64);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLDirectDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        Canvas& stage = *context->stageCanvas();
+        ASSERT_TRUE(stage.lock(nullptr, 0));
+        stage.clearRect(nullptr);
+        ASSERT_TRUE(stage.unlock(0));
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {double(kShown.xmin), double(kShown.ymin), double(kShown.xmax), double(kShown.ymax)};
+        SObject* host = entry.node;
+        auto* codec = new ScreenVideoCodec(player.videoActivity(), 0);
+        host->adoptVideoCodec(codec);
+        for (const uint32_t seed : {0u, 90u}) {
+            const screen_video_testing::Picture picture =
+                screen_video_testing::pattern(kWidth, kHeight, seed);
+            const std::vector<uint8_t> frame = encoder.v1(picture);
+            // Embedded frames carry no video-tag byte.
+            ASSERT_TRUE(codec->decodeFrame(host, frame.data() + 1, frame.size() - 1)) << seed;
+            EXPECT_EQ(codec->ownPlane(), 0);
+            EXPECT_EQ(entry.plane, 0);
+            view.finish(true);
+            const std::vector<uint32_t> shown = presentedWords(*client.layer, kShown);
+            size_t off = 0;
+            for (int32_t y = 0; y < kHeight; y++)
+                for (int32_t x = 0; x < kWidth; x++)
+                    off += shown[size_t(y * kWidth + x)] != (0xFF000000u | picture.at(x, y));
+            EXPECT_EQ(off, 0u) << seed;
+            EXPECT_EQ(client.shown(0, 0), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
+        }
+        host->adoptVideoCodec(nullptr);
+        player.videoActivity()->dropRenderStates();
     });
 }
 

@@ -19,26 +19,29 @@ const char* const kPlainSource =
 const char* const kRedBlueSource =
     "precision mediump float;\nvarying highp vec2 _TexCoord0;\nuniform sampler2D s0;\nlowp vec4 r0;\nvoid "
     "main(void) {\n     r0 = texture2D(s0, _TexCoord0);\n     r0 = r0.bgra;\n     gl_FragColor = r0;\n}\n";
+// The colour-matrix kinds show opaque video: the matrix has no alpha
+// column, so they write alpha 1 themselves (else a transparent stage over
+// them would present alpha 0 where the video is).
 const char* const kTwoPlaneSource =
     "precision mediump float;\nvarying highp vec2 _TexCoord0;\nuniform lowp mat4 mat;\nuniform sampler2D "
     "s0;\nuniform sampler2D s1;\nlowp vec4 r0;\nvoid main(void) {\n     r0    = texture2D(s1, "
     "_TexCoord0);\n\t  "
     "r0.gb = r0.ra;\n     r0.r  = texture2D(s0, _TexCoord0).r;\n     r0   += mat[3];\n     r0    = "
     "(r0.rrrr*mat[0])+\n             (r0.bbbb*mat[1])+\n             (r0.gggg*mat[2]);\n     gl_FragColor = "
-    "r0;\n}\n";
+    "vec4(r0.rgb, 1.0);\n}\n";
 const char* const kThreePlaneSource =
     "precision mediump float;\nvarying highp vec2 _TexCoord0;\nuniform lowp mat4 mat;\nuniform sampler2D "
     "s0;\nuniform sampler2D s1;\nuniform sampler2D s2;\nlowp vec4 r0;\nvoid main(void) {\n     r0.r  = "
     "texture2D(s0, _TexCoord0).r;\n     r0.g  = texture2D(s1, _TexCoord0).r;\n     r0.b  = texture2D(s2, "
     "_TexCoord0).r;\n     r0   += mat[3];\n     r0    = (r0.rrrr*mat[0])+\n             (r0.bbbb*mat[1])+\n  "
     "  "
-    "         (r0.gggg*mat[2]);\n     gl_FragColor = r0;\n}\n";
+    "         (r0.gggg*mat[2]);\n     gl_FragColor = vec4(r0.rgb, 1.0);\n}\n";
 const char* const kColourMatrixSource =
     "precision mediump float;\nvarying highp vec2 _TexCoord0;\nuniform lowp mat4 mat;\nuniform sampler2D "
     "s0;\nlowp vec4 r0;\nvoid main(void) {\n     r0  = texture2D(s0, _TexCoord0);\n     r0 += mat[3];\n     "
     "r0  "
     "= (r0.rrrr*mat[0])+\n           (r0.bbbb*mat[1])+\n           (r0.gggg*mat[2]);\n     gl_FragColor = "
-    "r0;\n}\n";
+    "vec4(r0.rgb, 1.0);\n}\n";
 const char* const kExternalSource =
     "#extension GL_OES_EGL_image_external : require\n#extension GL_OES_EGL_image_external : "
     "enable\nprecision "

@@ -162,7 +162,7 @@ bool GLDisplayContext::drawPlane(GLStageVideoPlane& plane) {
                              GLBlitPrograms::kTwoPlaneYUV);
     else
         m_blitPrograms->draw(m_projection, quad, nullptr, 0, false, GLBlitPrograms::kPlain);
-    frame->unbindPlanes(0);
+    frame->finishDraw();
     plane.overlay().draw(at.xmin, at.ymin, m_projection, *m_blitPrograms);
     return true;
 }

@@ -12,18 +12,19 @@
 
 #include "media/video/VideoSurface.h"
 #include "render/gpu/context/FrameStagingPlanes.h"
+#include "render/gpu/interface/GPUFrameTexture.h"
 
 class GLDisplayContext;
 class GLStageVideoPlane;
 
-class GLPlaneFrameTexture final : public VideoSurface {
+class GLPlaneFrameTexture final : public VideoSurface, public GPUFrameTexture {
 public:
     // Layouts.
     static constexpr int32_t kLayoutRgba = FrameStagingPlanes::kLayoutRgba;
     static constexpr int32_t kLayoutYuv = FrameStagingPlanes::kLayoutYuv;
     // The layout kinds the drawing picks its program by.
-    static constexpr int32_t kKindRgba = 1;
-    static constexpr int32_t kKindYuv = 8;
+    static constexpr int32_t kKindRgba = kLayoutKindRgba;
+    static constexpr int32_t kKindYuv = kLayoutKindYuv;
 
     // Staging planes are allocated at once; allocated() says whether that
     // succeeded.
@@ -32,19 +33,21 @@ public:
 
     bool allocated() const { return m_staging.count() > 0; }
     GLStageVideoPlane& owner() const { return m_owner; }
-    int32_t layoutKind() const { return m_layout == kLayoutRgba ? kKindRgba : kKindYuv; }
+    int32_t layoutKind() const override { return m_layout == kLayoutRgba ? kKindRgba : kKindYuv; }
     int32_t planeCount() const { return m_staging.count(); }
     int32_t paddedWidth() const { return m_staging.paddedWidth(); }
     int32_t paddedHeight() const { return m_staging.paddedHeight(); }
     // Frame pixels to texture coordinates.
-    float scaleX() const { return m_staging.scaleX(); }
-    float scaleY() const { return m_staging.scaleY(); }
+    float scaleX() const override { return m_staging.scaleX(); }
+    float scaleY() const override { return m_staging.scaleY(); }
     // Takes a new frame size: the staging planes are made again (the
     // textures follow at the next bind). False when they cannot be.
     bool resize(int32_t width, int32_t height);
     // Makes the textures when missing and uploads the staging planes;
     // false before any frame was written.
-    bool prepare();
+    bool prepare() override;
+    // Unbinds the planes from units 0 on.
+    void finishDraw() override { unbindPlanes(0); }
     // Prepares, then binds plane i on unit firstUnit + i.
     bool bindPlanes(int32_t firstUnit);
     // Binds texture 0 on the planes' units.

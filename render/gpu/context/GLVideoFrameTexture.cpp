@@ -7,12 +7,6 @@
 #include "render/gpu/context/GLDisplayContext.h"
 #include "render/gpu/context/GLPlatformContext.h"
 
-namespace {
-
-constexpr int32_t kFilteringBilinear = 2;
-
-}  // namespace
-
 std::unique_ptr<GLVideoFrameTexture> GLVideoFrameTexture::create(GLDisplayContext& context, int32_t width,
                                                                  int32_t height, uint32_t flags) {
     if ((flags & kFlagFrameTexture) == 0 || width <= 0 || height <= 0)
@@ -113,7 +107,9 @@ bool GLVideoFrameTexture::switchToRgba() {
 }
 
 bool GLVideoFrameTexture::prepare() {
-    if (!m_hasData || m_staging.count() == 0)
+    // A context that went (its owner's link is gone) has nothing to draw
+    // with.
+    if (!m_hasData || m_staging.count() == 0 || owner() == nullptr)
         return false;
     if (!createTextures())
         return false;
@@ -140,6 +136,9 @@ bool GLVideoFrameTexture::prepare() {
 bool GLVideoFrameTexture::bindPlanes(int32_t firstUnit, int32_t filtering) {
     if (!prepare())
         return false;
+    // This bind samples as it asks (not as the bind before it asked), and
+    // textures made again later start so.
+    m_filtering = filtering == kFilterBilinear ? GL_LINEAR : GL_NEAREST;
     for (int32_t i = 0; i < m_staging.count(); i++) {
         glActiveTexture(GL_TEXTURE0 + GLenum(firstUnit + i));
         glBindTexture(GL_TEXTURE_2D, m_staging.plane(i).texture);
@@ -147,13 +146,13 @@ bool GLVideoFrameTexture::bindPlanes(int32_t firstUnit, int32_t filtering) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(m_filtering));
     }
     glActiveTexture(GL_TEXTURE0);
-    m_filtering = filtering == kFilteringBilinear ? GL_LINEAR : GL_NEAREST;
     return true;
 }
 
 void GLVideoFrameTexture::releaseTextures(bool contextGone) {
     if (!m_texturesCreated && !hasTexture())
         return;
+    contextGone = contextGone || owner() == nullptr;
     if (!contextGone)
         m_context.makeCurrent();
     for (int32_t i = 0; i < m_staging.count(); i++) {

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "render/3d/kgal/GLShaderProgram.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GPUTextureSource.h"
 #include "render/gpu/interface/ShaderText.h"
 #include "render/gpu/vector/GpuMatrices.h"
 #include "render/software/Scale9Transform.h"
@@ -64,6 +66,40 @@ void fitFillToGrid(const Scale9Grid& grid, const GpuFill& fill, MATRIX& world) {
     Scale9Transform::fillMatrix(t, covered, world);
 }
 
+// YCbCr to RGB of a video texture's colour standard: the luma factor at
+// video and full range, then the chroma terms: Cr to red, Cb and Cr to
+// green, Cb to blue.
+struct VideoStandardTerms {
+    int32_t flag;
+    float videoLuma;
+    float crToRed, cbToGreen, crToGreen, cbToBlue;
+};
+constexpr VideoStandardTerms kVideoStandards[] = {
+    {GPUTextureSource::kStandardBT709, 1.164383f, 1.792741f, 0.213249f, 0.532909f, 2.112402f},
+    {GPUTextureSource::kStandardSMPTE240M, 1.164383f, 1.794107f, 0.257984f, 0.542583f, 2.078705f},
+    {GPUTextureSource::kStandardFCC, 1.164383f, 1.59375f, 0.377792f, 0.810381f, 2.026339f},
+    {0, 1.164383f, 1.596027f, 0.391762f, 0.812967f, 2.01723f},
+};
+
+// The video program's offset and matrix (columns for red, green, blue over
+// luma, Cb, Cr) for a video texture's format flags.
+void setVideoTextureUniforms(GLShaderProgram& program, int32_t flags) {
+    const bool fullRange = (flags & GPUTextureSource::kFullRangeVideo) != 0;
+    const VideoStandardTerms* terms = &kVideoStandards[std::size(kVideoStandards) - 1];
+    for (const VideoStandardTerms& standard : kVideoStandards) {
+        if (standard.flag != 0 && (flags & standard.flag) != 0) {
+            terms = &standard;
+            break;
+        }
+    }
+    const float l = fullRange ? 1.0f : terms->videoLuma;
+    const float offset[3] = {fullRange ? 0.0f : -0.0625f, -0.5f, -0.5f};
+    const float matrix[9] = {
+        l, 0, terms->crToRed, l, -terms->cbToGreen, -terms->crToGreen, l, terms->cbToBlue, 0};
+    program.setUniform3fv("u_yuvoffset", offset, 1);
+    program.setUniformMatrix3fv("u_yuvtorgb", matrix, 1);
+}
+
 }  // namespace
 
 bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
@@ -116,8 +152,20 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
             key.features |= ProgramKey::kRepeat;
         if (bitmap.vertexCoordinates())
             key.features |= ProgramKey::kProjective | ProgramKey::kPerVertexUVT;
-        if (formatNeedsSwap(code))
+        if (const GPUTextureSource* frame = core->texture()) {
+            // A frame on the GPU: its flags pick the video program.
+            const int32_t flags = frame->formatFlags();
+            if ((flags & GPUTextureSource::kLumaVideo) != 0)
+                key.features |= ProgramKey::kVideoLuma;
+            else if ((flags & GPUTextureSource::kLumaAlphaVideo) != 0)
+                key.features |= ProgramKey::kVideoLumaAlpha;
+            if ((flags & GPUTextureSource::kFullRangeVideo) != 0)
+                key.features |= ProgramKey::kVideoFullRange;
+            if ((flags & GPUTextureSource::kRedBlueSwapped) != 0)
+                key.features |= ProgramKey::kSwapRedBlue;
+        } else if (formatNeedsSwap(code)) {
             key.features |= ProgramKey::kSwapRedBlue;
+        }
         if (transformed && !m_drawingMask)
             key.features |= ct.scalesAlphaOnly() ? ProgramKey::kColourTransform | ProgramKey::kAlphaOnlyTransform
                                                   : ProgramKey::kColourTransform;
@@ -212,17 +260,32 @@ void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, co
 
 bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState&, const MATRIX* world) {
     SBitmapCore& core = *bitmap.bitmap();
-    if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
-        return false;
-    // Repeating is the shader's; the texture itself clamps, except that a
-    // repeated texture of power-of-two sides wraps too, so that smoothing
-    // across a tile's seam mixes the opposite edge's texels as cpu mode
-    // does (OpenGL ES 2 wraps no other size).
-    const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
-    const GLint wrap =
-        bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height()) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Bitmap pixels to the texture's unit square.
+    float sx = 1.0f / float(core.width());
+    float sy = 1.0f / float(core.height());
+    if (GPUTextureSource* frame = core.texture()) {
+        // A frame's texels are its pixels; its textures clamp.
+        if (!frame->bindTexture(*this, 0, 0, bitmap.smooth ? GPUTextureSource::kFilterBilinear : 0))
+            return false;
+        const int32_t flags = frame->formatFlags();
+        if ((flags & (GPUTextureSource::kLumaVideo | GPUTextureSource::kLumaAlphaVideo)) != 0)
+            setVideoTextureUniforms(*m_currentProgram, flags);
+        sx = 1.0f / float(frame->textureWidth());
+        sy = 1.0f / float(frame->textureHeight());
+    } else {
+        if (!core.uploadTexture(*this, 0, 0, bitmap.smooth ? 2 : 0))
+            return false;
+        // Repeating is the shader's; the texture itself clamps, except that a
+        // repeated texture of power-of-two sides wraps too, so that smoothing
+        // across a tile's seam mixes the opposite edge's texels as cpu mode
+        // does (OpenGL ES 2 wraps no other size).
+        const auto powerOfTwo = [](int32_t n) { return n > 0 && (n & (n - 1)) == 0; };
+        const GLint wrap = bitmap.repeat && powerOfTwo(core.width()) && powerOfTwo(core.height())
+                               ? GL_REPEAT
+                               : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
     if (bitmap.vertexCoordinates()) {
         static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         m_currentProgram->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
@@ -238,8 +301,6 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
     }
     // Shape space to bitmap pixels, then to the unit square of the texture.
     texture.invert();
-    const float sx = 1.0f / float(core.width());
-    const float sy = 1.0f / float(core.height());
     // Unsmoothed, the software renderer takes the texel a pixel centre
     // falls in, the right or lower one when it falls on a texel edge (as
     // every centre of a bitmap drawn at half size does); a GPU's rounding

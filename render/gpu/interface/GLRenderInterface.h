@@ -31,6 +31,7 @@
 
 class GLDisplayContext;
 class GLSLProgramBuilder;
+class GPUTextureSource;
 class GLShaderProgram;
 class GLTexture;
 class GlyphAtlas;
@@ -293,8 +294,8 @@ private:
     // The current program's view uniforms for target pixels, its colour
     // transform, the texture on unit 0 clamped and sampled as asked, and
     // the blend mode: what every textured draw sets before its vertices.
-    void setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state, uint32_t texture, bool bilinear,
-                          int32_t blend);
+    void setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state, GPUTextureSource& texture,
+                          bool bilinear, int32_t blend);
 
     struct AttributeRecord {
         const void* pointer = nullptr;

@@ -8,6 +8,7 @@
 #include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GLTextureHandle.h"
 
 bool GLRenderInterface::drawTexturePolygon(uint32_t texture, const float (*corners)[5], uint32_t count,
                                            const GpuDrawState& state, bool bilinear) {
@@ -33,7 +34,9 @@ bool GLRenderInterface::drawTexturePolygon(uint32_t texture, const float (*corne
     useProgram(program);
     static constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     program->setUniformMatrix4fv("u_textureMatrix", kIdentity, 1);
-    setupTextureDraw(*target, state, texture, bilinear, blend);
+    // The polygon's coordinates address the unit square: no size is needed.
+    GLTextureHandle handle(texture, 0, 0, 0);
+    setupTextureDraw(*target, state, handle, bilinear, blend);
     // The program multiplies s / q and t / q by q again per vertex.
     float vertices[kMaxTexturePolygon][5];
     for (uint32_t i = 0; i < count; i++) {

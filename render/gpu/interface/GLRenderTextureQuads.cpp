@@ -8,6 +8,7 @@
 #include "render/3d/kgal/GLShaderProgram.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GLTextureHandle.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
 
 bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, int32_t textureHeight,
@@ -52,7 +53,8 @@ bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, 
     const float ty = (float(source.ymin) - float(destination.ymin) * sy) / float(textureHeight);
     const float matrix[16] = {a, 0, 0, 0, 0, d, 0, 0, 0, 0, 1, 0, tx, ty, 0, 1};
     program->setUniformMatrix4fv("u_textureMatrix", matrix, 1);
-    setupTextureDraw(*target, state, texture, bilinear, overCopy ? 0 : blend);
+    GLTextureHandle handle(texture, textureWidth, textureHeight, 0);
+    setupTextureDraw(*target, state, handle, bilinear, overCopy ? 0 : blend);
     fillRect(float(destination.xmin), float(destination.ymin), float(destination.xmax), float(destination.ymax));
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
@@ -71,19 +73,15 @@ bool GLRenderInterface::textureDrawMode(const GpuDrawState& state, int32_t* blen
     return true;
 }
 
-void GLRenderInterface::setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state, uint32_t texture,
-                                         bool bilinear, int32_t blend) {
+void GLRenderInterface::setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state,
+                                         GPUTextureSource& texture, bool bilinear, int32_t blend) {
     // Vertices are target pixels.
     MATRIX pixels;
     pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
     setViewAndModelUniforms(target, &pixels);
     if (state.hasColorTransform())
         setColorTransformUniforms(state.colorTransform);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    texture.bindTexture(*this, 0, 0, bilinear ? GPUTextureSource::kFilterBilinear : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     applyBlendMode(blend);

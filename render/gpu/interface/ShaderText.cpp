@@ -333,6 +333,10 @@ void appendTextureSampling(GLSLProgramBuilder& builder, bool projective, bool sw
         builder.appendBody(kFragment, "cur_color.gb = texture2D(u_uvtexture, v_texCoord).ra;\n");
         builder.appendBody(kFragment, "cur_color.rgb = (cur_color.rgb + u_yuvoffset) * u_yuvtorgb;\ncur_color.rgb "
                                       "= clamp( cur_color.rgb, 0.0, 1.0 );\n");
+        // Everything after the sampling (colour transform, blending) takes
+        // premultiplied colour; the frame's alpha plane is straight.
+        if (videoFlags == ProgramKey::kVideoLumaAlpha)
+            builder.appendBody(kFragment, "cur_color.rgb *= cur_color.a;\n");
     } else {
         builder.appendDeclarations(kFragment, "uniform sampler2D u_texture;\n");
         builder.bindSampler(0, "u_texture");

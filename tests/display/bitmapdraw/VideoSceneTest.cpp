@@ -3,9 +3,12 @@
 // shown at its size, one doubled), and a stream decoded onto a hardware
 // layer beneath the canvas, which leaves a transparent hole. The frames'
 // pixels are checked by hand; the whole image against its reference from
-// this renderer's own build. RENDER_UPDATE_REFERENCES=1 rewrites it.
+// this renderer's own build. RENDER_UPDATE_REFERENCES=1 rewrites it. Then
+// the real codecs' scene, in cpu mode and on a gpu display context, where
+// Sorenson and VP6 draw from frame textures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,10 +21,12 @@
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoDecoderState.h"
 #include "memory/SystemMalloc.h"
+#include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/GLViewClient.h"
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -197,87 +202,168 @@ SCharacter* codecStream(SceneContent& content, uint16_t id, uint8_t codec, int32
     return video;
 }
 
-// Sorenson, screen video and VP6 with alpha (flat frames of alpha 128 over
-// a blue rectangle) decoded by their codecs (made when the streams are
-// placed): frames 1 and 10 drawn in cpu mode against references of this
-// build's own, and in gpu mode against the cpu frames by share of pixels.
-TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
-    constexpr int32_t kFrames = 10;
-    const std::vector<std::vector<uint8_t>> sorenson = sorensontest::encodeClip(32, 24, kFrames);
-    ASSERT_EQ(sorenson.size(), size_t(kFrames));
-    screen_video_testing::ScreenVideoEncoder encoder{33, 17};
+// The frames of the codec scene: Sorenson, screen video and VP6 with alpha
+// (flat frames of alpha 128).
+struct CodecSceneStreams {
+    static constexpr int32_t kFrames = 10;
+    std::vector<std::vector<uint8_t>> sorenson = sorensontest::encodeClip(32, 24, kFrames);
     std::vector<std::vector<uint8_t>> screen;
-    for (int32_t i = 0; i < kFrames; i++) {
-        const std::vector<uint8_t> frame =
-            encoder.v1(screen_video_testing::pattern(33, 17, uint32_t(10 * i)));
-        // Embedded frames carry no video-tag byte.
-        screen.emplace_back(frame.begin() + 1, frame.end());
-    }
     std::vector<std::vector<uint8_t>> vp6a;
-    for (int32_t i = 0; i < kFrames; i++) {
-        const std::vector<uint8_t> colour = i == 0 ? vp6test::flatKeyFrame(3, 2) : vp6test::flatInterFrame();
-        // Embedded frames carry neither the video-tag byte nor the size
-        // adjustment.
-        const std::vector<uint8_t> message = vp6test::message(5, 0, colour, colour);
-        vp6a.emplace_back(message.begin() + 2, message.end());
+
+    CodecSceneStreams() {
+        screen_video_testing::ScreenVideoEncoder encoder{33, 17};
+        for (int32_t i = 0; i < kFrames; i++) {
+            const std::vector<uint8_t> frame =
+                encoder.v1(screen_video_testing::pattern(33, 17, uint32_t(10 * i)));
+            // Embedded frames carry no video-tag byte.
+            screen.emplace_back(frame.begin() + 1, frame.end());
+        }
+        for (int32_t i = 0; i < kFrames; i++) {
+            const std::vector<uint8_t> colour =
+                i == 0 ? vp6test::flatKeyFrame(3, 2) : vp6test::flatInterFrame();
+            // Embedded frames carry neither the video-tag byte nor the size
+            // adjustment.
+            const std::vector<uint8_t> message = vp6test::message(5, 0, colour, colour);
+            vp6a.emplace_back(message.begin() + 2, message.end());
+        }
     }
-    constexpr uint32_t kBehindVp6 = 0xFF2060C0;
+};
+
+constexpr uint32_t kBehindVp6 = 0xFF2060C0;
+// Where the flat magenta of alpha 128 lies over the blue, and each channel
+// there: the frame's premultiplied value plus the blue's times 127 / 255.
+constexpr int32_t kOverBlueX = 60;
+constexpr int32_t kOverBlueY = 40;
+constexpr int kMagentaOverBlue[3] = {0x80 + 0x20 * 127 / 255, 0x60 * 127 / 255, 0x80 + 0xC0 * 127 / 255};
+
+// The codec scene on a white stage: the three streams (their codecs made
+// as they are placed), the VP6 one over a blue rectangle. Answers the
+// Sorenson, screen video and VP6 nodes.
+std::array<SObject*, 3> placeCodecScene(SceneContent& content, DisplayList& list,
+                                        const CodecSceneStreams& streams) {
+    list.setBackgroundColor(0xFFFFFF, -1);
+    list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
+    list.setCamera({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20},
+                   {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
+    SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, streams.sorenson);
+    SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, streams.screen);
+    SCharacter* vp6aStream = codecStream(content, 3, 5, 48, 32, streams.vp6a);
+    content.place(list, list.root(), content.rect(4, 0, 0, 52 * 20, 34 * 20, kBehindVp6), 3, 40 * 20,
+                  28 * 20);
+    return {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
+            content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20),
+            content.place(list, list.root(), vp6aStream, 4, 44 * 20, 30 * 20)};
+}
+
+// Frames 1 and 10 of the codec scene, each drawn by the view's client.
+template <class Capture>
+void drawCodecSceneFrames(DisplayList& list, const std::array<SObject*, 3>& nodes, Capture capture) {
+    const uint16_t shown[2] = {0, CodecSceneStreams::kFrames - 1};
+    for (int i = 0; i < 2; i++) {
+        for (SObject* node : nodes) {
+            ASSERT_NE(node->videoCodec(), nullptr);
+            node->setRatio(shown[i]);
+            node->setDirty(SObject::kNeedsRedraw);
+        }
+        list.render();
+        list.clearPresentRects();
+        capture(i);
+    }
+}
+
+std::string codecSceneReference(const char* mode, int frame) {
+    return std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-" + mode + "frame" +
+           (frame == 0 ? "1" : "10") + ".png";
+}
+
+// The codec scene's frames 1 and 10 drawn in cpu mode against references
+// of this build's own, and in gpu mode against the cpu frames by share of
+// pixels.
+TEST_F(VideoSceneTest, EmbeddedCodecsDrawTheirFrames) {
+    const CodecSceneStreams streams;
+    ASSERT_EQ(streams.sorenson.size(), size_t(CodecSceneStreams::kFrames));
     RgbaImage images[2];
     RgbaImage gpuImages[2];
     withDisplayList([&](CTPlayer& player, DisplayList& list) {
         SceneContent content(player, 10);
         HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
-        list.setBackgroundColor(0xFFFFFF, -1);
-        list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
-        list.setCamera({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20},
-                       {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
-        SCharacter* sorensonStream = codecStream(content, 1, 2, 32, 24, sorenson);
-        SCharacter* screenStream = codecStream(content, 2, 3, 33, 17, screen);
-        SCharacter* vp6aStream = codecStream(content, 3, 5, 48, 32, vp6a);
-        content.place(list, list.root(), content.rect(4, 0, 0, 52 * 20, 34 * 20, kBehindVp6), 3, 40 * 20,
-                      28 * 20);
-        SObject* nodes[3] = {content.place(list, list.root(), sorensonStream, 1, 4 * 20, 4 * 20),
-                             content.place(list, list.root(), screenStream, 2, 48 * 20, 4 * 20),
-                             content.place(list, list.root(), vp6aStream, 4, 44 * 20, 30 * 20)};
+        const std::array<SObject*, 3> nodes = placeCodecScene(content, list, streams);
         coreplayer::View view(&list, &client);
-        const uint16_t shown[2] = {0, kFrames - 1};
-        for (int i = 0; i < 2; i++) {
-            for (SObject* node : nodes) {
-                ASSERT_NE(node->videoCodec(), nullptr);
-                node->setRatio(shown[i]);
-                node->setDirty(SObject::kNeedsRedraw);
-            }
-            list.render();
-            list.clearPresentRects();
+        drawCodecSceneFrames(list, nodes, [&](int i) {
             images[i] = imageOfCanvas(client.lastContext->pixels());
             gpuImages[i] = display_testing::gpuFrameOf(list, kVideoSceneWidth, kVideoSceneHeight);
-        }
-        EXPECT_EQ(nodes[0]->videoCodec()->decodedFrames(), kFrames);
-        EXPECT_EQ(nodes[2]->videoCodec()->decodedFrames(), kFrames);
+        });
+        EXPECT_EQ(nodes[0]->videoCodec()->decodedFrames(), CodecSceneStreams::kFrames);
+        EXPECT_EQ(nodes[2]->videoCodec()->decodedFrames(), CodecSceneStreams::kFrames);
         // Screen video is lossless: its last frame is exact.
-        const screen_video_testing::Picture last = screen_video_testing::pattern(33, 17, 10 * (kFrames - 1));
+        const screen_video_testing::Picture last =
+            screen_video_testing::pattern(33, 17, 10 * (CodecSceneStreams::kFrames - 1));
         const PixelCanvas& canvas = client.lastContext->pixels();
         for (int32_t y = 0; y < 17; y += 4)
             for (int32_t x = 0; x < 33; x += 4)
                 ASSERT_EQ(canvas.pixel32(48 + x, 4 + y), 0xFF000000u | last.at(x, y)) << x << "," << y;
-        // The flat magenta of alpha 128 over the blue: each channel the
-        // frame's premultiplied value plus the blue's times 127 / 255.
-        const uint32_t over = canvas.pixel32(60, 40);
-        const int expected[3] = {0x80 + 0x20 * 127 / 255, 0x60 * 127 / 255, 0x80 + 0xC0 * 127 / 255};
+        const uint32_t over = canvas.pixel32(kOverBlueX, kOverBlueY);
         for (int c = 0; c < 3; c++)
-            EXPECT_NEAR(int(over >> (16 - 8 * c) & 0xFF), expected[c], 1) << c;
+            EXPECT_NEAR(int(over >> (16 - 8 * c) & 0xFF), kMagentaOverBlue[c], 1) << c;
         for (int32_t y = 30; y < 62; y += 5)
             for (int32_t x = 44; x < 92; x += 5)
                 ASSERT_EQ(canvas.pixel32(x, y), over) << x << "," << y;
     });
     for (int i = 0; i < 2; i++) {
         ASSERT_EQ(images[i].width, kVideoSceneWidth);
-        const std::string reference = std::string(TILERUNNER_DRAWING_REFERENCES) + "/video-codecs-frame" +
-                                      (i == 0 ? "1" : "10") + ".png";
+        const std::string reference = codecSceneReference("", i);
         EXPECT_EQ(bytesOffReference(images[i], reference, 2), std::optional<size_t>(0)) << reference;
         const double share = display_testing::shareOffBeyond16(images[i], gpuImages[i]);
         std::printf("video codecs, frame %d: %.2f%% of the pixels differ by more than 16 in gpu mode\n",
                     i == 0 ? 1 : 10, share * 100.0);
+        EXPECT_LT(share, 0.01);
+    }
+}
+
+// On a gpu display context the Sorenson and VP6 codecs write their frames
+// unconverted into frame textures, which their nodes' bitmaps show without
+// pixels of their own, drawn by the render interface's video programs
+// (screen video keeps its pixels). Frames 1 and 10 against gpu references
+// of this build's own, and against the cpu references by share of pixels.
+TEST_F(VideoSceneTest, OnAGpuContextCodecsDrawTheirFramesFromFrameTextures) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const CodecSceneStreams streams;
+    RgbaImage images[2];
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        display_testing::GpuViewClient client(kVideoSceneWidth, kVideoSceneHeight);
+        const std::array<SObject*, 3> nodes = placeCodecScene(content, list, streams);
+        coreplayer::View view(&list, &client);
+        drawCodecSceneFrames(list, nodes, [&](int i) {
+            images[i] = RgbaImage{kVideoSceneWidth, kVideoSceneHeight, client.layer->presentedFrame()};
+        });
+        for (const int at : {0, 2}) {
+            VideoCodec& codec = *nodes[size_t(at)]->videoCodec();
+            EXPECT_EQ(codec.decodedFrames(), CodecSceneStreams::kFrames) << at;
+            ASSERT_NE(codec.textureCache(), nullptr) << at;
+            EXPECT_EQ(codec.bitmap().format(), bmTexture) << at;
+            EXPECT_EQ(codec.bitmap().bits(), nullptr) << at;
+            EXPECT_NE(codec.bitmap().texture(), nullptr) << at;
+        }
+        EXPECT_EQ(nodes[1]->videoCodec()->textureCache(), nullptr);
+        EXPECT_NE(nodes[1]->videoCodec()->bitmap().bits(), nullptr);
+        player.videoActivity()->dropRenderStates();
+    });
+    for (int i = 0; i < 2; i++) {
+        ASSERT_EQ(images[i].pixels.size(), size_t(kVideoSceneWidth * kVideoSceneHeight * 4));
+        // The VP6 frame's alpha blends over the blue as in cpu mode.
+        const uint8_t* over = &images[i].pixels[(size_t(kOverBlueY) * kVideoSceneWidth + kOverBlueX) * 4];
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(int(over[c]), kMagentaOverBlue[c], 2) << c;
+        const std::string reference = codecSceneReference("gpu-", i);
+        EXPECT_EQ(bytesOffReference(images[i], reference, 2), std::optional<size_t>(0)) << reference;
+        RgbaImage cpu;
+        ASSERT_TRUE(readPng(codecSceneReference("", i), cpu));
+        const double share = display_testing::shareOffBeyond16(cpu, images[i]);
+        std::printf(
+            "video codecs from frame textures, frame %d: %.2f%% of the pixels differ by more than 16\n",
+            i == 0 ? 1 : 10, share * 100.0);
         EXPECT_LT(share, 0.01);
     }
 }

@@ -89,10 +89,10 @@ TEST(ScreenVideoCodec, StreamedFramesOfBothVersions) {
     ScreenVideoEncoder encoder{20, 18};
     const Picture picture = pattern(20, 18, 5);
     const Bytes v2 = encoder.v2(picture, nullptr);
-    EXPECT_FALSE(codec.decodeData(v2.data(), 6, false));
+    EXPECT_FALSE(codec.decodeData(nullptr, v2.data(), 6, false));
     const Bytes refused = {0x03, 0x00, 20, 0x00, 18, 0x00, 0x00};  // frame type 0
-    EXPECT_FALSE(codec.decodeData(refused.data(), refused.size(), false));
-    ASSERT_TRUE(codec.decodeData(v2.data(), v2.size(), false));
+    EXPECT_FALSE(codec.decodeData(nullptr, refused.data(), refused.size(), false));
+    ASSERT_TRUE(codec.decodeData(nullptr, v2.data(), v2.size(), false));
     ASSERT_EQ(pixels.width(), 20);
     pixels.lockBits(false);
     const auto* top = reinterpret_cast<const uint32_t*>(pixels.lockedBits());

@@ -1,6 +1,7 @@
 // The blit programs on Mesa: kinds without a program draw nothing, the
 // uniform caches skip repeated values, the colour matrix carries the luma
-// offset, and the exchanged kind swaps red and blue.
+// offset, the colour-matrix kinds draw opaque pixels, and the exchanged
+// kind swaps red and blue.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -83,6 +84,38 @@ TEST_F(GLBlitProgramsTest, TheColourMatrixTakesTheRowsAsColumnsAndTheLumaOffset)
     EXPECT_EQ(uniform(8, "mat", 0), (std::array<float, 4>{1, 4, 7, 0}));
     EXPECT_EQ(uniform(8, "mat", 4), (std::array<float, 4>{2, 5, 8, 0}));
     EXPECT_EQ(uniform(8, "mat", 12), (std::array<float, 4>{-0.0625f, -0.5f, -0.5f, 0}));
+}
+
+TEST_F(GLBlitProgramsTest, TheColourMatrixKindsDrawOpaquePixels) {
+    // Luma 235 and neutral chroma at video range: white. Unit 0 holds luma
+    // with the chroma pair beside it (the one-texture kind reads all
+    // three there), units 1 and 2 the chroma planes.
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    const uint8_t texels[2][4] = {{235, 128, 128, 128}, {128, 128, 128, 128}};
+    for (GLenum unit = 0; unit < 3; unit++) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, textures[unit == 0 ? 0 : 1]);
+        if (unit > 1)
+            continue;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels[unit]);
+    }
+    const float videoRange[16] = {1.164f, 1.596f, 0.0f, 1.164f, -0.813f, -0.391f, 1.164f, 0.0f, 2.018f};
+    for (const int32_t kind :
+         {GLBlitPrograms::kTwoPlaneYUV, GLBlitPrograms::kThreePlaneYUV, GLBlitPrograms::kColourMatrix}) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        programs->draw(projection, wholeQuad, videoRange, 16, false, kind);
+        std::array<uint8_t, 4> read{};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        for (int channel = 0; channel < 3; channel++)
+            EXPECT_GE(read[size_t(channel)], 250) << kind << " " << channel;
+        EXPECT_EQ(read[3], 255) << kind;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(2, textures);
 }
 
 TEST_F(GLBlitProgramsTest, TheExchangedKindSwapsRedAndBlue) {

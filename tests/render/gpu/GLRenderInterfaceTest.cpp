@@ -1,6 +1,6 @@
-// The render interface's passes, clears, clips, masks, depth layers and
-// blend state on Mesa, drawing into an offscreen framebuffer with depth
-// and stencil.
+// The render interface's passes, clears, clips, masks, depth layers,
+// blend state and video textures' uniforms on Mesa, drawing into an
+// offscreen framebuffer with depth and stencil.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "render/3d/kgal/GLShaderProgram.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/gpu/context/GLFramebuffer.h"
-#include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
+#include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/interface/BlendModes.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "render/gpu/interface/GLTextureHandle.h"
 #include "tests/render/gpu/support/GLContextFixture.h"
 #include "tests/render/gpu/support/OffscreenTestTarget.h"
 
@@ -169,6 +171,56 @@ TEST_F(GLRenderInterfaceTest, LinearGradientsSampleTheirRampAcrossTheShape) {
     EXPECT_NEAR(centre, 128, 12);
     EXPECT_GT(right, 235);
     EXPECT_EQ(pixelAt(8, 12)[0], centre);
+}
+
+// A texture core showing a frame held elsewhere: the frame's format flags
+// pick the video program, its offset and its colour standard's matrix.
+TEST_F(GLRenderInterfaceTest, AVideoTextureSetsTheOffsetAndMatrixOfItsStandardAndRange) {
+    const SRECT whole{0, kTargetSize, 0, kTargetSize};
+    ASSERT_TRUE(ri->beginStagePass(*target, &whole, 1, 0xFF000000));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 4, 4, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
+    const struct {
+        int32_t flags;
+        float luma, offset, crToRed, cbToBlue;
+    } cases[] = {
+        {GPUTextureSource::kLumaVideo, 1.164383f, -0.0625f, 1.596027f, 2.01723f},
+        {GPUTextureSource::kLumaVideo | GPUTextureSource::kFullRangeVideo, 1.0f, 0.0f, 1.596027f, 2.01723f},
+        {GPUTextureSource::kLumaAlphaVideo | GPUTextureSource::kStandardBT709, 1.164383f, -0.0625f, 1.792741f,
+         2.112402f},
+        {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardSMPTE240M, 1.164383f, -0.0625f, 1.794107f,
+         2.078705f},
+        {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardFCC, 1.164383f, -0.0625f, 1.59375f,
+         2.026339f},
+    };
+    for (const auto& c : cases) {
+        GLTextureHandle frame(texture, 4, 4, c.flags);
+        SBitmapCore core;
+        ASSERT_TRUE(core.setup(bmTexture, 4, 4, nullptr, false, false));
+        core.setTexture(&frame);
+        BitmapFill fill;
+        fill.setBitmap(&core, false);
+        const float pixels[6] = {20, 0, 0, 20, 0, 0};
+        fill.setMatrix(pixels);
+        GpuDrawState state{};
+        state.matrix.setIdentity(MatrixForm::Float);
+        ASSERT_TRUE(ri->setupFill(state, nullptr, 0, fill, nullptr, 0, nullptr)) << c.flags;
+        const GLuint name = ri->currentProgram()->programName();
+        GLfloat offset[3] = {}, matrix[9] = {};
+        glGetUniformfv(name, glGetUniformLocation(name, "u_yuvoffset"), offset);
+        glGetUniformfv(name, glGetUniformLocation(name, "u_yuvtorgb"), matrix);
+        EXPECT_EQ(offset[0], c.offset) << c.flags;
+        EXPECT_EQ(offset[1], -0.5f) << c.flags;
+        // Columns for red, green and blue over luma, Cb, Cr.
+        EXPECT_EQ(matrix[0], c.luma) << c.flags;
+        EXPECT_EQ(matrix[2], c.crToRed) << c.flags;
+        EXPECT_EQ(matrix[7], c.cbToBlue) << c.flags;
+        EXPECT_EQ(matrix[8], 0.0f) << c.flags;
+    }
+    ri->endPass();
+    glDeleteTextures(1, &texture);
 }
 
 TEST_F(GLRenderInterfaceTest, InvisibleFillsAndThickStrokesInMasksSetUpNothing) {

@@ -122,6 +122,8 @@ TEST_F(DirectStageVideoTest, TheSelectedFrameShowsUnderTheStageWhereTheViewPlace
     const Rgba grey = shown(10, 6);
     for (int channel = 0; channel < 3; channel++)
         EXPECT_NEAR(grey[size_t(channel)], 130, 3) << channel;
+    // Opaque video stays opaque under the transparent stage.
+    EXPECT_EQ(grey[3], 0xff);
     // The view detaches the slot: the plane no longer shows.
     context->detachStageVideoPlane(0);
     EXPECT_EQ(context->attachedStageVideoPlaneCount(), 0);

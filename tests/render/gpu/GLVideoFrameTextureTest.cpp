@@ -1,7 +1,8 @@
 // The frame textures a gpu-mode GL context makes on request: only for the
 // frame flag and a size; padded planes (luma, half-size chroma), the
 // column and row past the frame repeating its edge, chroma rows following
-// the luma rows written, and the kept frame uploaded again after the GL
+// the luma rows written, each bind sampling as it asks, a frame outliving
+// its context invalid, and the kept frame uploaded again after the GL
 // context was lost and restored.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,48 @@ TEST_F(FrameTextureTest, EdgesRepeatAndChromaRowsFollowTheLumaRowsWritten) {
     EXPECT_EQ(chroma.row(9)[1], 100);
     EXPECT_EQ(chroma.row(10)[0], 127);
     EXPECT_TRUE(frame->bindPlanes(0, 1));
+}
+
+TEST_F(FrameTextureTest, EachBindSamplesWithTheFilteringItAsks) {
+    makeContext(32, 32);
+    const std::unique_ptr<VideoSurface> surface = context->createVideoSurface(8, 8, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->bindPlanes(0, 2)) << "nothing written yet";
+    const std::vector<uint8_t> luma(64, 100), chroma(16, 128);
+    frame->writeYuvPlanes({luma.data(), chroma.data(), chroma.data()}, 0, 8, 8, 4);
+    const struct {
+        int32_t filtering;
+        GLint filter;
+    } binds[] = {{1, GL_NEAREST}, {2, GL_LINEAR}, {2, GL_LINEAR}, {0, GL_NEAREST}};
+    for (const auto& bind : binds) {
+        ASSERT_TRUE(frame->bindPlanes(0, bind.filtering));
+        for (GLenum unit = 0; unit < 2; unit++) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            GLint minifying = 0, magnifying = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minifying);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnifying);
+            EXPECT_EQ(minifying, bind.filter) << bind.filtering << " unit " << unit;
+            EXPECT_EQ(magnifying, bind.filter) << bind.filtering << " unit " << unit;
+        }
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(FrameTextureTest, AFrameOutlivingItsContextIsInvalidAndBindsNothing) {
+    makeContext(32, 32);
+    std::unique_ptr<VideoSurface> surface = context->createVideoSurface(8, 8, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> luma(64, 100), chroma(16, 128);
+    frame->writeYuvPlanes({luma.data(), chroma.data(), chroma.data()}, 0, 8, 8, 4);
+    ASSERT_TRUE(frame->bindPlanes(0, 2));
+    EXPECT_TRUE(surface->isValid());
+    context.reset();
+    EXPECT_FALSE(surface->isValid());
+    EXPECT_FALSE(frame->bindPlanes(0, 2));
+    // Going makes no call on the context that went.
+    surface.reset();
 }
 
 TEST_F(FrameTextureTest, AfterAContextLossTheNextBindUploadsTheKeptFrame) {
