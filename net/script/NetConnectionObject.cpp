@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "net/SecurityContext.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
 #include "net/stream/connection/ConnectionUrl.h"
@@ -305,11 +306,20 @@ Nerith::String* NetConnectionObject::get_protocol() {
     return core()->internStringUTF8(m_protocol.empty() ? "rtmp" : m_protocol.c_str());
 }
 
+RtmfpConnection* NetConnectionObject::peerEngine() const {
+    const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
+    return io != nullptr ? io->rtmfp() : nullptr;
+}
+
 Nerith::String* NetConnectionObject::get_nearID() {
-    notBuilt("get nearID");
+    checkConnected();
+    RtmfpConnection* peers = peerEngine();
+    return core()->internStringUTF8(peers != nullptr ? peers->getNearIdText().c_str() : "");
 }
 Nerith::String* NetConnectionObject::get_farID() {
-    notBuilt("get farID");
+    checkConnected();
+    RtmfpConnection* peers = peerEngine();
+    return core()->internStringUTF8(peers != nullptr ? peers->getFarIdText().c_str() : "");
 }
 // Peer-to-peer connections are not built: no nonce is ever agreed.
 Nerith::String* NetConnectionObject::get_nearNonce() {

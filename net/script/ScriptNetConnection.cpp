@@ -347,8 +347,15 @@ void ScriptNetConnection::onServerCall(Nerith::String* name, uint32_t id, Nerith
 // ---- What the engine reports ----
 
 void ScriptNetConnection::deliverStatusCode(const char* code) {
-    if (m_vmObject != nullptr)
-        m_vmObject->sendStatus(code, "status");
+    if (m_vmObject == nullptr)
+        return;
+    // A peer-to-peer connect reports its success as a queued code.
+    if (std::strcmp(code, "NetConnection.Connect.Success") == 0) {
+        m_vmObject->setConnectedFlag(true);
+        m_vmObject->reportConnectionState([&] { m_vmObject->sendStatus(code, "status"); });
+        return;
+    }
+    m_vmObject->sendStatus(code, "status");
 }
 
 void ScriptNetConnection::reportEnded() {

@@ -360,6 +360,14 @@ void RtmfpConnection::shutdownRtmfp() {
     m_closedSignal.wait(hold, [this] { return m_state.load() == kClosed; });
 }
 
+void RtmfpConnection::requestClose() {
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_nearPeerIdText.clear();
+    }
+    m_closeEvent.wake();
+}
+
 void RtmfpConnection::teardownRtmfp() {
     {
         // A call that came in while the loop was ending gets its answer

@@ -62,6 +62,9 @@ public:
     // Main thread: closes an open connection and waits until every session
     // is gone.
     void shutdownRtmfp();
+    // Any thread, without waiting: the loop closes at its next pass, or at
+    // its first when it has not started yet.
+    void requestClose();
     // Any thread: the network thread pumps queued outgoing messages.
     void kickSessions();
     // Any thread: announce the addresses again within 5 s; announcements

@@ -9,6 +9,7 @@
 
 #include "net/http/CFHttpPostRequest.h"
 #include "net/http/ProxyServer.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "platform/ios/system/PlatformClock.h"
@@ -227,6 +228,8 @@ const char* NetConnectionIO::protocolName() const {
         case kTunnelHttp:
             return "rtmpt";
         default:
+            if (m_rtmfp != nullptr)
+                return "rtmfp";
             return "rtmp";
     }
 }
@@ -244,6 +247,11 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
     m_port = port;
     m_kind = kind;
     m_proxyMode = proxyMode;
+    if (kind == kRtmfp) {
+        m_uri = m_connection->uri();
+        m_rtmfp = std::make_unique<RtmfpConnection>();
+        m_rtmfp->attach(this);
+    }
     startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
                     "NetConnection");
     if (!m_connectorThread.isRunning()) {
@@ -278,6 +286,12 @@ bool NetConnectionIO::threadsEnded() {
 void NetConnectionIO::closeIO(int reason) {
     if (reason != 0)
         setClosed();
+    if (m_rtmfp != nullptr) {
+        // The loop closes its sessions and ends the connector thread; a
+        // loop not started yet finds the request waiting.
+        m_rtmfp->requestClose();
+        return;
+    }
     // A read in progress ends with the socket; later ones answer -1. A
     // tunnel's blocked read gives up; the connector thread closes the
     // tunnel once the input thread left it, so no caller waits here.
@@ -360,6 +374,10 @@ void NetConnectionIO::receiveBody(void* engine) {
 }
 
 void NetConnectionIO::connectWorker() {
+    if (m_rtmfp != nullptr) {
+        runRtmfp();
+        return;
+    }
     const int32_t port = m_port != -1 ? m_port : defaultPort(m_kind);
     bool connected = selectTransport(m_host, port, m_port, m_kind);
     if (!connected && m_port == -1 && m_kind == kRtmp && m_proxyMode != kProxyConnectOnly)
@@ -465,9 +483,34 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
             return false;
         }
         default:
-            // Peer-to-peer connections are not built into this engine.
+            // Kind 7 runs its own engine (runRtmfp); no other kind is known.
             return false;
     }
+}
+
+void NetConnectionIO::runRtmfp() {
+    if (!isClosed() && m_rtmfp->connectRtmfp(m_host, m_port, m_uri) == 1) {
+        // A close asked for while the connect ran has not reached the loop.
+        if (isClosed())
+            m_rtmfp->requestClose();
+        m_rtmfp->runEventLoop();
+    }
+    setClosed();
+}
+
+void NetConnectionIO::queueConnectionEvent(int kind, const char* code, const char*) {
+    // The engine raises statuses of level "status" only.
+    if (kind == kEventStatus && code != nullptr)
+        queueStatusCode(code);
+    // kEventSendPeerInfo: without a server nobody hears "setPeerInfo".
+}
+
+void NetConnectionIO::requestPeerRefresh() {
+    // Announcements go to a server, which a server-less connection lacks.
+}
+
+void NetConnectionIO::sendPeerInfoCommand(const std::vector<std::string>&) {
+    // Only called after requestPeerRefresh, which asks for nothing yet.
 }
 
 bool NetConnectionIO::openTunnel(const std::string& host, int32_t port, bool secure) {

@@ -14,6 +14,7 @@
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "platform/ioskit/SocketStreamPair.h"
@@ -571,6 +572,35 @@ TEST_F(NetConnectionServerTest, ConnectWithoutAServerSucceedsAtOnce) {
         EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
         EXPECT_TRUE(connection->get_connected());
     });
+}
+
+// "rtmfp:" in any case connects to no server: the peer-to-peer engine
+// reports success from its own thread, the near ID is the engine's peer ID
+// and the far ID stays empty without a server; close reports Closed.
+TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        for (const char* uri : {"rtmfp:", "RTMFP:"}) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const Nerith::TaggedValue value = connection->toValue();
+            ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, uri)}); }).name, "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); })) << uri;
+            EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
+            EXPECT_TRUE(connection->get_connected());
+            EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmfp");
+            const std::string nearId = textOf(core, get(toplevel, value, "nearID"));
+            EXPECT_EQ(nearId.size(), 64u);
+            EXPECT_EQ(nearId.find_first_not_of("0123456789abcdef"), std::string::npos) << nearId;
+            EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), "");
+            ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
+            EXPECT_FALSE(connection->get_connected());
+            EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+            EXPECT_EQ(raised(core, [&] { get(toplevel, value, "nearID"); }).name, "ArgumentError");
+        }
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 }  // namespace
