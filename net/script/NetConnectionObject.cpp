@@ -321,14 +321,18 @@ Nerith::String* NetConnectionObject::get_farID() {
     RtmfpConnection* peers = peerEngine();
     return core()->internStringUTF8(peers != nullptr ? peers->getFarIdText().c_str() : "");
 }
-// Peer-to-peer connections are not built: no nonce is ever agreed.
+// Nonces are agreed with a rendezvous server once it took the connect.
 Nerith::String* NetConnectionObject::get_nearNonce() {
     checkConnected();
-    return core()->emptyString();
+    RtmfpConnection* peers = peerEngine();
+    const bool agreed = peers != nullptr && peers->state() == RtmfpConnection::kOpen && peers->connectAcknowledged();
+    return core()->internStringUTF8(agreed ? peers->getNearNonceText().c_str() : "");
 }
 Nerith::String* NetConnectionObject::get_farNonce() {
     checkConnected();
-    return core()->emptyString();
+    RtmfpConnection* peers = peerEngine();
+    const bool agreed = peers != nullptr && peers->state() == RtmfpConnection::kOpen && peers->connectAcknowledged();
+    return core()->internStringUTF8(agreed ? peers->getFarNonceText().c_str() : "");
 }
 Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() {
     checkConnected();

@@ -11,6 +11,7 @@
 #include "net/http/ProxyServer.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
+#include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "platform/ios/system/PlatformClock.h"
 
@@ -249,6 +250,7 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
     m_proxyMode = proxyMode;
     if (kind == kRtmfp) {
         m_uri = m_connection->uri();
+        m_objectEncoding = m_connection->objectEncoding();
         m_rtmfp = std::make_unique<RtmfpConnection>();
         m_rtmfp->attach(this);
     }
@@ -260,6 +262,12 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
     }
     wake();
     return true;
+}
+
+void NetConnectionIO::signalWake() {
+    m_wakeEvent.signal();
+    if (m_rtmfp != nullptr)
+        m_rtmfp->kickSessions();
 }
 
 bool NetConnectionIO::isClosed() {
@@ -489,7 +497,11 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
 }
 
 void NetConnectionIO::runRtmfp() {
-    if (!isClosed() && m_rtmfp->connectRtmfp(m_host, m_port, m_uri) == 1) {
+    // A server hears the connect command first; without one nothing is sent.
+    if (!connectionurl::isServerlessPeerUrl(m_uri))
+        sendConnectCommand();
+    const int32_t port = m_port != -1 ? m_port : defaultPort(kRtmfp);
+    if (!isClosed() && m_rtmfp->connectRtmfp(m_host, port, m_uri) == 1) {
         // A close asked for while the connect ran has not reached the loop.
         if (isClosed())
             m_rtmfp->requestClose();
@@ -502,15 +514,77 @@ void NetConnectionIO::queueConnectionEvent(int kind, const char* code, const cha
     // The engine raises statuses of level "status" only.
     if (kind == kEventStatus && code != nullptr)
         queueStatusCode(code);
-    // kEventSendPeerInfo: without a server nobody hears "setPeerInfo".
+    // Without a server nobody hears "setPeerInfo".
+    else if (kind == kEventSendPeerInfo && !m_rtmfp->isServerless())
+        m_rtmfp->sendPeerInfo();
 }
 
 void NetConnectionIO::requestPeerRefresh() {
-    // Announcements go to a server, which a server-less connection lacks.
+    if (!m_rtmfp->isServerless())
+        m_rtmfp->sendPeerInfo();
 }
 
-void NetConnectionIO::sendPeerInfoCommand(const std::vector<std::string>&) {
-    // Only called after requestPeerRefresh, which asks for nothing yet.
+void NetConnectionIO::sendPeerInfoCommand(const std::vector<std::string>& addresses) {
+    // AMF0: the name, transaction 0, null, one string per address; in the
+    // AMF3 command type after one 0 byte.
+    const bool amf3 = m_objectEncoding >= 3;
+    std::vector<uint8_t> bytes;
+    if (amf3)
+        bytes.push_back(0);
+    const auto text = [&](const std::string& value) {
+        bytes.push_back(2);
+        bytes.push_back(uint8_t(value.size() >> 8));
+        bytes.push_back(uint8_t(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+    };
+    text("setPeerInfo");
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), 8, 0);
+    bytes.push_back(5);
+    for (const std::string& address : addresses)
+        text(address);
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr)
+        m_connection->commandChannel().sendMessage(amf3 ? 17 : 20, bytes.data(), int32_t(bytes.size()),
+                                                   uint32_t(getMillisecondsSinceStart()));
+}
+
+bool NetConnectionIO::takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) {
+    MediaMessage* message = nullptr;
+    {
+        CriticalSectionHolder hold(&m_receiveLock);
+        int32_t streamId = 0;
+        int32_t stamp = 0;
+        if (m_connection != nullptr)
+            message = m_connection->commandChannel().nextOutgoing(&streamId, &stamp);
+    }
+    if (message == nullptr)
+        return false;
+    type = message->type();
+    // Time stamps count from the engine's start.
+    timestamp = message->timestamp() - uint32_t(m_startTime);
+    payload.assign(message->data(), message->data() + message->length());
+    MediaMessage::release(message);
+    return true;
+}
+
+void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
+                                             const uint8_t* payload, uint32_t length) {
+    MediaMessage* message = MediaMessage::create(length);
+    if (!message->append(payload, length)) {
+        MediaMessage::release(message);
+        return;
+    }
+    message->setType(type);
+    message->setTimestamp(timestamp);
+    message->setStreamId(streamId);
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection == nullptr)
+        MediaMessage::release(message);
+    else if (streamId == 0)
+        m_connection->commandChannel().appendIncoming(message);
+    else if (!m_connection->deliverStreamMessage(message))
+        MediaMessage::release(message);
 }
 
 bool NetConnectionIO::openTunnel(const std::string& host, int32_t port, bool secure) {

@@ -10,7 +10,9 @@
 //
 // An "rtmfp:" connect (kind 7) runs an RtmfpConnection on the connector
 // thread instead: its event loop is that thread's work until the
-// connection closes, and what it reports becomes queued status codes.
+// connection closes; it takes the command channel's messages (the connect
+// command first) for the server flow, hands what the server sends to the
+// channel, and what it reports becomes queued status codes.
 //
 // A connection that goes away retires its engine: the player reaps it once
 // both threads have ended, so the main thread never waits for them.
@@ -89,7 +91,8 @@ public:
     void closeIO(int reason);
     // The connection goes: nothing reaches it any more; the engine closes.
     void retire();
-    void signalWake() { m_wakeEvent.signal(); }
+    // Any thread: something waits to be sent.
+    void signalWake();
     // Deletes the retired engines whose threads have ended; with `shutdown`
     // it first stops the threads of the others (bounded) and waits for them.
     static void reapRetired(bool shutdown);
@@ -145,6 +148,9 @@ private:
     void queueConnectionEvent(int kind, const char* code, const char* level) override;
     void requestPeerRefresh() override;
     void sendPeerInfoCommand(const std::vector<std::string>& addresses) override;
+    bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) override;
+    void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
+                                uint32_t length) override;
     bool isClosed();
     void setClosed();
     // Whether the record of attempts refused this one.
@@ -189,6 +195,9 @@ private:
     int32_t m_kind = 0;
     int32_t m_proxyMode = kProxyNone;
     int32_t m_contentVersion = 0;
+    // The connection's, when the connect started: how its commands are
+    // written.
+    uint32_t m_objectEncoding = 0;
     MediaMessage* m_connectWithZpad = nullptr;
     MediaMessage* m_connectWithoutZpad = nullptr;
     int32_t m_startTime;

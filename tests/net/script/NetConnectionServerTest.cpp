@@ -21,6 +21,7 @@
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/p2p/connection/RtmfpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -598,6 +599,41 @@ TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
             EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
             EXPECT_EQ(raised(core, [&] { get(toplevel, value, "nearID"); }).name, "ArgumentError");
         }
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// "rtmfp://" and a host: the connect command goes to the rendezvous server
+// over RTMFP and its answer reports success; farID is the server's peer ID,
+// the server saw our nearID, nonces are agreed, the server hears our
+// addresses (no loopback ones) in "setPeerInfo", and close reports Closed.
+TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, server.uri().c_str())}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
+        EXPECT_TRUE(connection->get_connected());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmfp");
+        EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), server.peerId());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "nearID")), server.firstClientPeerId());
+        ASSERT_TRUE(serviceUntil(&player, [&] { return server.peerInfos().size() == 1; }));
+        const std::vector<std::string> announced = server.peerInfos()[0];
+        for (const std::string& address : announced)
+            EXPECT_TRUE(address.find("127.0.0.1") == std::string::npos && address.find("[::1]") == std::string::npos)
+                << address;
+        const std::string nearNonce = textOf(core, get(toplevel, value, "nearNonce"));
+        EXPECT_FALSE(nearNonce.empty());
+        EXPECT_NE(nearNonce, textOf(core, get(toplevel, value, "farNonce")));
+        EXPECT_EQ(server.commandNames(), (std::vector<std::string>{"connect", "setPeerInfo"}));
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
