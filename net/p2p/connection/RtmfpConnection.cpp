@@ -320,24 +320,12 @@ void RtmfpConnection::onServerFlowWritable(SendFlow* flow) {
 }
 
 void RtmfpConnection::onServerMessage(RecvFlow* flow, const uint8_t* data, uint32_t length) {
-    int32_t streamId = 0;
-    const P2PFlowMetadata* metadata = flow->metadataHandle();
-    RtmfpFlowMessage message;
-    if (metadata == nullptr || !metadata->metadataStreamID(&streamId) || !message.parse(data, length))
-        return;
-    const RtmfpFlowControl control = RtmfpFlowControl::of(message);
-    if (control.kind == RtmfpFlowControl::kServerSettings) {
-        m_serverKeepaliveMs = RtmfpFlowControl::clampKeepalive(control.first);
-        flow->setSessionKeepaliveIdleTime(m_serverKeepaliveMs);
-        m_instance->setKeepaliveIdleTime(RtmfpFlowControl::clampKeepalive(control.second));
-        return;
-    }
-    // Flow synchronisation orders a stream's flows; no stream runs here.
-    if (control.kind == RtmfpFlowControl::kFlowSync)
-        return;
-    if (m_owner != nullptr)
-        m_owner->deliverIncomingMessage(uint32_t(streamId), message.type, message.timestamp, message.payload,
-                                        message.length);
+    takeServerFlowMessage(flow, m_instance, data, length, m_serverKeepaliveMs,
+                          [this](uint32_t streamId, const RtmfpFlowMessage& message) {
+                              if (m_owner != nullptr)
+                                  m_owner->deliverIncomingMessage(streamId, message.type, message.timestamp,
+                                                                  message.payload, message.length);
+                          });
 }
 
 void RtmfpConnection::Delegate::onIncomingFlow(RecvFlow* flow) {

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "net/p2p/rtmfp/RecvFlow.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/session/P2PFlowMetadata.h"
+
 namespace {
 
 uint32_t readFlowWord(const uint8_t* bytes) {
@@ -55,4 +59,22 @@ RtmfpFlowControl RtmfpFlowControl::of(const RtmfpFlowMessage& message) {
 
 uint32_t RtmfpFlowControl::clampKeepalive(uint32_t ms) {
     return std::clamp(ms, RtmfpFlowMessage::kLeastKeepaliveMs, RtmfpFlowMessage::kMostKeepaliveMs);
+}
+
+bool takeServerFlowMessage(RecvFlow* flow, RtmfpInstance* instance, const uint8_t* data, uint32_t length,
+                           uint32_t& serverKeepaliveMs, const RtmfpFlowDelivery& deliver) {
+    int32_t streamId = 0;
+    const P2PFlowMetadata* metadata = flow->metadataHandle();
+    RtmfpFlowMessage message;
+    if (metadata == nullptr || !metadata->metadataStreamID(&streamId) || !message.parse(data, length))
+        return false;
+    const RtmfpFlowControl control = RtmfpFlowControl::of(message);
+    if (control.kind == RtmfpFlowControl::kServerSettings) {
+        serverKeepaliveMs = RtmfpFlowControl::clampKeepalive(control.first);
+        flow->setSessionKeepaliveIdleTime(serverKeepaliveMs);
+        instance->setKeepaliveIdleTime(RtmfpFlowControl::clampKeepalive(control.second));
+    } else if (control.kind == RtmfpFlowControl::kNone) {
+        deliver(uint32_t(streamId), message);
+    }
+    return true;
 }

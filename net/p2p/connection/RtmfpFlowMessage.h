@@ -6,7 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class RecvFlow;
+class RtmfpInstance;
 
 struct RtmfpFlowMessage {
     static constexpr uint32_t kHeaderBytes = 5;
@@ -41,3 +45,13 @@ struct RtmfpFlowControl {
     static RtmfpFlowControl of(const RtmfpFlowMessage& message);
     static uint32_t clampKeepalive(uint32_t ms);
 };
+
+// Network thread: a message on a flow the server opened toward us. Its
+// keepalive settings go to the flow's session (the value also kept in
+// `serverKeepaliveMs`) and become the instance's default for new sessions;
+// flow synchronisation is dropped (no stream runs over the connection);
+// anything else goes to `deliver` with the flow's stream id. False for a
+// message too short or a flow whose metadata names no stream id.
+using RtmfpFlowDelivery = std::function<void(uint32_t streamId, const RtmfpFlowMessage& message)>;
+bool takeServerFlowMessage(RecvFlow* flow, RtmfpInstance* instance, const uint8_t* data, uint32_t length,
+                           uint32_t& serverKeepaliveMs, const RtmfpFlowDelivery& deliver);
