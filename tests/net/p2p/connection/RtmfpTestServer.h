@@ -3,9 +3,10 @@
 // on a UDP socket bound to 127.0.0.1, run on its own thread for at most
 // a minute. It answers every flow a connection opens with a flow back,
 // answers "connect" with a success carrying the asked object encoding
-// (after a keepalive settings message), and keeps the commands it heard
-// and the addresses of every "setPeerInfo". Header only: the connection
-// engine's tests and the script tests share it.
+// (after a keepalive settings message), keeps the commands it heard and
+// the addresses of every "setPeerInfo", and redirects a hello that names a
+// connected peer to that peer's session address. Header only: the
+// connection engine's tests and the script tests share it.
 #pragma once
 
 #include <atomic>
@@ -20,8 +21,11 @@
 
 #include "net/p2p/connection/RtmfpFlowMessage.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
+#include "net/p2p/rtmfp/RtmfpSession.h"
 #include "net/p2p/rtmfp/SendFlow.h"
+#include "net/p2p/rtmfp/StartupSession.h"
 #include "net/p2p/session/P2PEndpointDiscriminator.h"
+#include "net/p2p/support/Vlu.h"
 #include "tests/net/p2p/rtmfp/RtmfpUdpEndpoint.h"
 
 namespace rtmfptest {
@@ -176,12 +180,44 @@ public:
             return;
         if (P2PCertificate* far = flow->getPeerIdentity()) {
             P2PEndpointDiscriminator named;
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (m_firstClientPeerId.empty() && named.setFromCertificate(far) && named.peerID() != nullptr)
-                m_firstClientPeerId = named.peerID();
+            if (named.setFromCertificate(far) && named.peerID() != nullptr && flow->session() != nullptr) {
+                std::lock_guard<std::mutex> hold(m_lock);
+                if (m_firstClientPeerId.empty())
+                    m_firstClientPeerId = named.peerID();
+                m_peerAddresses[named.peerID()] = flow->session()->farAddress();
+            }
             release(far);
         }
         m_clients.push_back(std::move(client));
+    }
+    // A hello for another endpoint: one that is connected here is where
+    // the initiator should say hello instead.
+    void onForeignHello(const uint8_t* discriminator, uint32_t discriminatorLength, const uint8_t* tag,
+                        uint32_t tagLength, const RtmfpAddress& address, int interfaceIndex) override {
+        P2PEndpointDiscriminator named;
+        if (!named.parse(discriminator, int32_t(discriminatorLength)) || named.peerID() == nullptr)
+            return;
+        RtmfpAddress peer;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            const auto found = m_peerAddresses.find(named.peerID());
+            if (found == m_peerAddresses.end())
+                return;
+            peer = found->second;
+            ++m_redirects;
+        }
+        P2PBuffer payload;
+        vluAppend(tagLength, &payload);
+        payload.append(tag, tagLength);
+        const std::string wire = peer.toWire();
+        payload.append(wire.data(), uint32_t(wire.size()));
+        m_endpoint.instance->startupSession()->queueChunk(StartupSession::kRedirect, payload.data(),
+                                                          payload.length(), nullptr, 0, interfaceIndex, address,
+                                                          StartupSession::kStartupMode);
+    }
+    int redirectCount() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_redirects;
     }
     void onMessage(RecvFlow*, void* context, const uint8_t* data, uint32_t length, uint64_t, uint32_t) override {
         auto* client = static_cast<Client*>(context);
@@ -264,6 +300,8 @@ private:
     std::vector<std::string> m_commandNames;
     std::vector<std::vector<std::string>> m_peerInfos;
     std::string m_firstClientPeerId;
+    std::map<std::string, RtmfpAddress> m_peerAddresses;
+    int m_redirects = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
