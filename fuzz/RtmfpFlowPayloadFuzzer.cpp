@@ -52,13 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             network.runFor(5000);
             uint32_t serverKeepalive = 90000;
             uint64_t delivered = 0;
-            RecvFlow* incoming = client->delegate.incoming.empty() ? nullptr : client->delegate.incoming.front();
+            RecvFlow* incoming =
+                client->delegate.incoming.empty() ? nullptr : client->delegate.incoming.front();
             for (const rtmfptest::Message& message : client->delegate.messages)
                 if (incoming != nullptr)
-                    takeServerFlowMessage(incoming, client->instance,
-                                          reinterpret_cast<const uint8_t*>(message.bytes.data()),
-                                          uint32_t(message.bytes.size()), serverKeepalive,
-                                          [&](uint32_t, const RtmfpFlowMessage& taken) { delivered += taken.length; });
+                    takeServerFlowMessage(
+                        incoming, client->instance, reinterpret_cast<const uint8_t*>(message.bytes.data()),
+                        uint32_t(message.bytes.size()), serverKeepalive,
+                        [&](uint32_t, const RtmfpFlowMessage& taken) { delivered += taken.length; });
             if (serverKeepalive < RtmfpFlowMessage::kLeastKeepaliveMs ||
                 serverKeepalive > RtmfpFlowMessage::kMostKeepaliveMs)
                 __builtin_trap();

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "net/p2p/connection/PeerInfoAddresses.h"
-#include "net/p2p/connection/RtmfpFlowMessage.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
+#include "net/p2p/connection/RtmfpFlowMessage.h"
 #include "net/p2p/connection/RtmfpSocketAddress.h"
-#include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
 #include "net/p2p/rtmfp/SendFlow.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
@@ -110,7 +110,7 @@ RtmfpConnection::RtmfpConnection()
     : m_identity(new P2PCryptoAdapter(P2PCryptoAdapter::kStaticKey, nullptr, nullptr)),
       m_metadataCodec(new P2PFlowMetadataCodec(true)) {
     m_nearPeerIdText = m_identity->peerID();
-    m_waitList = {&m_closeEvent, &m_watchIPv4, &m_watchIPv6, &m_watchRelay,
+    m_waitList = {&m_closeEvent, &m_watchIPv4,        &m_watchIPv6, &m_watchRelay,
                   &m_jobEvent,   &m_sessionKickEvent, &m_callEvent};
 }
 
@@ -233,7 +233,8 @@ int RtmfpConnection::runEventLoop() {
         bool error = false;
         const int32_t ready = waiter.waitReadable(int32_t(timeout), error);
         m_loopTimeMs = now();
-        SocketSelectSourceBase* source = ready > 0 && size_t(ready) <= active.size() ? active[ready - 1] : nullptr;
+        SocketSelectSourceBase* source =
+            ready > 0 && size_t(ready) <= active.size() ? active[ready - 1] : nullptr;
         if (error) {
             waitFailed = true;
             closeRtmfp();
@@ -476,8 +477,8 @@ std::string RtmfpConnection::serverNonceText(bool near) {
     if (m_serverFlow == nullptr)
         return std::string();
     uint8_t nonce[32];
-    const uint32_t length =
-        near ? m_serverFlow->getNearNonce(nonce, sizeof nonce) : m_serverFlow->getFarNonce(nonce, sizeof nonce);
+    const uint32_t length = near ? m_serverFlow->getNearNonce(nonce, sizeof nonce)
+                                 : m_serverFlow->getFarNonce(nonce, sizeof nonce);
     return rtmfpHexText(nonce, std::min<uint32_t>(length, sizeof nonce));
 }
 

@@ -27,6 +27,6 @@ public:
     // stamp on the connection's clock; false while none may go.
     virtual bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) = 0;
     // Network thread: a message the server sent on a flow of `streamId`.
-    virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
-                                        uint32_t length) = 0;
+    virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
+                                        const uint8_t* payload, uint32_t length) = 0;
 };

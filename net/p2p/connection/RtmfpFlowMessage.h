@@ -29,7 +29,8 @@ struct RtmfpFlowMessage {
 
     // False (nothing set) for fewer than kHeaderBytes bytes.
     bool parse(const uint8_t* bytes, uint32_t count);
-    static std::vector<uint8_t> frame(uint8_t type, uint32_t timestamp, const uint8_t* payload, uint32_t length);
+    static std::vector<uint8_t> frame(uint8_t type, uint32_t timestamp, const uint8_t* payload,
+                                      uint32_t length);
 };
 
 // A user control message the flows act on rather than deliver.

@@ -223,6 +223,27 @@ TEST_F(RtmfpConnectionTest, AServerConnectCarriesCommandsBothWays) {
     EXPECT_TRUE(connection.getFarIdText().empty());
 }
 
+// A server that never answers leaves the server flow waiting on its
+// session; a close then ends the loop at once, and a close asked for before
+// the loop ran is found by it.
+TEST_F(RtmfpConnectionTest, AClosePendingOrEarlyEndsAServerConnectThatWasNeverAnswered) {
+    // Bound but never serviced: what reaches it is never read.
+    FlowListener quiet;
+    rtmfpudp::UdpEndpoint silent(&quiet);
+    const std::string uri = "rtmfp://127.0.0.1:" + std::to_string(silent.port) + "/app";
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", silent.port, uri), 1);
+    startLoop();
+    EXPECT_TRUE(connection.getFarIdText().empty());
+    EXPECT_TRUE(connection.getNearNonceText().empty());
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", silent.port, uri), 1);
+    connection.requestClose();
+    EXPECT_EQ(connection.runEventLoop(), 0);
+    EXPECT_EQ(connection.state(), RtmfpConnection::kClosed);
+    EXPECT_TRUE(owner.takeEvents().empty());
+}
+
 TEST_F(RtmfpConnectionTest, JobsAndCallsRunOnTheNetworkThreadInOrder) {
     ASSERT_EQ(connection.connectRtmfp("", 0, "rtmfp:"), 1);
     startLoop();

@@ -34,8 +34,16 @@ TEST(RtmfpFlowMessageTest, OnlyWholeSyncAndSettingsEventsAreActedOn) {
     };
     const Case cases[] = {
         {4, {0, 0x22, 0, 0, 0, 7, 0, 0, 0, 3}, RtmfpFlowControl::kFlowSync, 7, 3},
-        {4, {0, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB, 0xA0}, RtmfpFlowControl::kServerSettings, 1000, 900000},
-        {4, {0, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB, 0xA0, 9}, RtmfpFlowControl::kServerSettings, 1000, 900000},
+        {4,
+         {0, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB, 0xA0},
+         RtmfpFlowControl::kServerSettings,
+         1000,
+         900000},
+        {4,
+         {0, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB, 0xA0, 9},
+         RtmfpFlowControl::kServerSettings,
+         1000,
+         900000},
         // Nine bytes, another first byte, another event, another type.
         {4, {0, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB}, RtmfpFlowControl::kNone, 0, 0},
         {4, {1, 0x29, 0, 0, 0x03, 0xE8, 0, 0x0D, 0xBB, 0xA0}, RtmfpFlowControl::kNone, 0, 0},

@@ -46,7 +46,8 @@ std::string peerIdOf(const Flow* flow) {
 
 std::string nonceOf(const Flow* flow, bool near) {
     uint8_t bytes[32];
-    const uint32_t length = near ? flow->getNearNonce(bytes, sizeof bytes) : flow->getFarNonce(bytes, sizeof bytes);
+    const uint32_t length =
+        near ? flow->getNearNonce(bytes, sizeof bytes) : flow->getFarNonce(bytes, sizeof bytes);
     return std::string(reinterpret_cast<const char*>(bytes), std::min<uint32_t>(length, sizeof bytes));
 }
 
@@ -100,7 +101,8 @@ TEST(RtmfpRendezvousTest, APeerKnownToTheServerIsReachedThroughItsRedirect) {
     toFirst->addCandidateAddresses({serverAddress}, 0, 0);
     ASSERT_TRUE(runBoth(first, second, [&] { return toFirst->session() && toFirst->session()->isOpen(); }));
     ASSERT_TRUE(toFirst->write("hello", 5));
-    ASSERT_TRUE(runBoth(first, second, [&] { return !firstHears.heard.empty() && firstHears.last != nullptr; }));
+    ASSERT_TRUE(
+        runBoth(first, second, [&] { return !firstHears.heard.empty() && firstHears.last != nullptr; }));
     EXPECT_EQ(firstHears.heard, std::vector<std::string>{"hello"});
     EXPECT_EQ(server.redirectCount(), 1);
     EXPECT_EQ(toFirst->session()->farAddress(), first.address()) << "the session runs between the two";

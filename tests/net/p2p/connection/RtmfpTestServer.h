@@ -212,14 +212,15 @@ public:
         const std::string wire = peer.toWire();
         payload.append(wire.data(), uint32_t(wire.size()));
         m_endpoint.instance->startupSession()->queueChunk(StartupSession::kRedirect, payload.data(),
-                                                          payload.length(), nullptr, 0, interfaceIndex, address,
-                                                          StartupSession::kStartupMode);
+                                                          payload.length(), nullptr, 0, interfaceIndex,
+                                                          address, StartupSession::kStartupMode);
     }
     int redirectCount() {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_redirects;
     }
-    void onMessage(RecvFlow*, void* context, const uint8_t* data, uint32_t length, uint64_t, uint32_t) override {
+    void onMessage(RecvFlow*, void* context, const uint8_t* data, uint32_t length, uint64_t,
+                   uint32_t) override {
         auto* client = static_cast<Client*>(context);
         RtmfpFlowMessage message;
         if (client == nullptr || !message.parse(data, length))
