@@ -270,7 +270,7 @@ NetConnectionObject* NetConnectionObject::connectedOrThrow(Nerith::ScriptInstanc
 }
 
 bool NetConnectionObject::isPeerToPeer() const {
-    return m_protocol == "rtmfp";
+    return m_protocol == "rtmfp" || peerEngine() != nullptr;
 }
 
 bool NetConnectionObject::get_connected() {

@@ -594,6 +594,10 @@ TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
             EXPECT_EQ(nearId.size(), 64u);
             EXPECT_EQ(nearId.find_first_not_of("0123456789abcdef"), std::string::npos) << nearId;
             EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), "");
+            // A peer connection's stream needs no server.
+            const Raised stream = raised(
+                core, [&] { make(toplevel, Abc::NetStream::kClassId, {value, textValue(core, "directConnections")}); });
+            EXPECT_EQ(stream.name, "") << stream.id << " " << stream.message;
             ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
             EXPECT_FALSE(connection->get_connected());
             EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
