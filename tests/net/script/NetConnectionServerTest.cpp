@@ -638,6 +638,16 @@ TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
         EXPECT_EQ(server.commandNames(), (std::vector<std::string>{"connect", "setPeerInfo"}));
         ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
         EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+
+        // A server that closes the session closes the connection.
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, server.uri().c_str())}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() == 3; }));
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Success");
+        server.closeSessions();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() == 4; }));
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+        EXPECT_FALSE(connection->get_connected());
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);

@@ -4,8 +4,9 @@
 // a minute. It answers every flow a connection opens with a flow back,
 // answers "connect" with a success carrying the asked object encoding
 // (after a keepalive settings message), keeps the commands it heard and
-// the addresses of every "setPeerInfo", and redirects a hello that names a
-// connected peer to that peer's session address. Header only: the
+// the addresses of every "setPeerInfo", redirects a hello that names a
+// connected peer to that peer's session address, and closes its sessions
+// when asked. Header only: the
 // connection engine's tests and the script tests share it.
 #pragma once
 
@@ -215,6 +216,8 @@ public:
                                                           payload.length(), nullptr, 0, interfaceIndex,
                                                           address, StartupSession::kStartupMode);
     }
+    // Any thread: the server closes every session it has (on its thread).
+    void closeSessions() { m_closeSessions = true; }
     int redirectCount() {
         std::lock_guard<std::mutex> hold(m_lock);
         return m_redirects;
@@ -289,6 +292,10 @@ private:
     void run() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!m_stop && std::chrono::steady_clock::now() < end) {
+            if (m_closeSessions.exchange(false))
+                for (auto& client : m_clients)
+                    if (client->back->session() != nullptr)
+                        client->back->session()->close(RtmfpSession::kCloseLocal);
             m_endpoint.service();
             m_endpoint.wait(5);
         }
@@ -304,6 +311,7 @@ private:
     std::map<std::string, RtmfpAddress> m_peerAddresses;
     int m_redirects = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_closeSessions{false};
     std::thread m_thread;
 };
 
