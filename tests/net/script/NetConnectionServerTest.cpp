@@ -611,7 +611,8 @@ TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
 // over RTMFP and its answer reports success; farID is the server's peer ID,
 // the server saw our nearID, nonces are agreed, the server hears our
-// addresses (no loopback ones) in "setPeerInfo", and close reports Closed.
+// addresses (no loopback ones) in "setPeerInfo", a call gets its answer,
+// close reports Closed, and so does the server closing its session.
 TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
@@ -636,6 +637,18 @@ TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
         EXPECT_FALSE(nearNonce.empty());
         EXPECT_NE(nearNonce, textOf(core, get(toplevel, value, "farNonce")));
         EXPECT_EQ(server.commandNames(), (std::vector<std::string>{"connect", "setPeerInfo"}));
+        // A call with a Responder hears the server's answer; the result
+        // function is an XML document's parseXML.
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(
+            toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "hi")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return textOf(core, call(toplevel, results->toValue(), "toString")) == "hi";
+        }));
         ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
         EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
 

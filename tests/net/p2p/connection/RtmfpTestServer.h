@@ -3,7 +3,8 @@
 // on a UDP socket bound to 127.0.0.1, run on its own thread for at most
 // a minute. It answers every flow a connection opens with a flow back,
 // answers "connect" with a success carrying the asked object encoding
-// (after a keepalive settings message), keeps the commands it heard and
+// (after a keepalive settings message) and a numbered "echo" with its
+// first argument as a string, keeps the commands it heard and
 // the addresses of every "setPeerInfo", redirects a hello that names a
 // connected peer to that peer's session address, and closes its sessions
 // when asked. Header only: the
@@ -253,6 +254,8 @@ public:
         }
         if (name == "connect")
             answerConnect(client, properties["objectEncoding"]);
+        else if (name == "echo" && transaction != "0" && !rest.empty())
+            answerEcho(client, std::stod(transaction), rest[0]);
     }
 
 private:
@@ -282,6 +285,14 @@ private:
         answer.key("objectEncoding");
         answer.number(encoding.empty() ? 0 : std::stod(encoding));
         answer.endObject();
+        send(client, 20, answer.bytes);
+    }
+    void answerEcho(Client* client, double transaction, const std::string& text) {
+        Amf0Writer answer;
+        answer.text("_result");
+        answer.number(transaction);
+        answer.null();
+        answer.text(text);
         send(client, 20, answer.bytes);
     }
     void send(Client* client, uint8_t type, const std::vector<uint8_t>& payload) {
