@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "net/SecurityContext.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
 #include "net/stream/connection/ConnectionUrl.h"
@@ -269,7 +270,7 @@ NetConnectionObject* NetConnectionObject::connectedOrThrow(Nerith::ScriptInstanc
 }
 
 bool NetConnectionObject::isPeerToPeer() const {
-    return m_protocol == "rtmfp";
+    return m_protocol == "rtmfp" || peerEngine() != nullptr;
 }
 
 bool NetConnectionObject::get_connected() {
@@ -305,20 +306,33 @@ Nerith::String* NetConnectionObject::get_protocol() {
     return core()->internStringUTF8(m_protocol.empty() ? "rtmp" : m_protocol.c_str());
 }
 
+RtmfpConnection* NetConnectionObject::peerEngine() const {
+    const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
+    return io != nullptr ? io->rtmfp() : nullptr;
+}
+
 Nerith::String* NetConnectionObject::get_nearID() {
-    notBuilt("get nearID");
+    checkConnected();
+    RtmfpConnection* peers = peerEngine();
+    return core()->internStringUTF8(peers != nullptr ? peers->getNearIdText().c_str() : "");
 }
 Nerith::String* NetConnectionObject::get_farID() {
-    notBuilt("get farID");
+    checkConnected();
+    RtmfpConnection* peers = peerEngine();
+    return core()->internStringUTF8(peers != nullptr ? peers->getFarIdText().c_str() : "");
 }
-// Peer-to-peer connections are not built: no nonce is ever agreed.
+// Nonces are agreed with a rendezvous server once it took the connect.
 Nerith::String* NetConnectionObject::get_nearNonce() {
     checkConnected();
-    return core()->emptyString();
+    RtmfpConnection* peers = peerEngine();
+    const bool agreed = peers != nullptr && peers->state() == RtmfpConnection::kOpen && peers->connectAcknowledged();
+    return core()->internStringUTF8(agreed ? peers->getNearNonceText().c_str() : "");
 }
 Nerith::String* NetConnectionObject::get_farNonce() {
     checkConnected();
-    return core()->emptyString();
+    RtmfpConnection* peers = peerEngine();
+    const bool agreed = peers != nullptr && peers->state() == RtmfpConnection::kOpen && peers->connectAcknowledged();
+    return core()->internStringUTF8(agreed ? peers->getFarNonceText().c_str() : "");
 }
 Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() {
     checkConnected();

@@ -16,6 +16,7 @@
 #include "player/script/system/BoundEventDispatcherObject.h"
 
 class ScriptNetConnection;
+class RtmfpConnection;
 
 namespace PlayerScript {
 
@@ -131,6 +132,8 @@ public:
 
 private:
     [[noreturn]] void notBuilt(const char* member);
+    // The peer-to-peer engine of an "rtmfp:" connection, or null.
+    RtmfpConnection* peerEngine() const;
     // ArgumentError 2126 while not connected.
     void checkConnected();
     // Connect's work once the URL passed its checks: true when started.

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "content/ScriptPlayer.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/ResponderObject.h"
 #include "net/stream/MediaMessage.h"
@@ -244,6 +245,9 @@ void ScriptNetConnection::onConnectAnswer(Nerith::String* name, Nerith::ArrayObj
     object->setConnectedFlag(connected);
     if (connected)
         setConnectCommand(nullptr);
+    // A rendezvous server that took the connect hears our addresses.
+    if (connected && io() != nullptr && io()->rtmfp() != nullptr)
+        io()->rtmfp()->acknowledgeConnect();
     const Nerith::TaggedValue properties = values->getIndexedProperty(2);
     const Nerith::TaggedValue info = values->getLength() > 3 ? values->getIndexedProperty(3) : Nerith::kUndefinedValue;
     if (object->inStatusDispatch() || !isCommandObject(info))
@@ -347,8 +351,15 @@ void ScriptNetConnection::onServerCall(Nerith::String* name, uint32_t id, Nerith
 // ---- What the engine reports ----
 
 void ScriptNetConnection::deliverStatusCode(const char* code) {
-    if (m_vmObject != nullptr)
-        m_vmObject->sendStatus(code, "status");
+    if (m_vmObject == nullptr)
+        return;
+    // A peer-to-peer connect reports its success as a queued code.
+    if (std::strcmp(code, "NetConnection.Connect.Success") == 0) {
+        m_vmObject->setConnectedFlag(true);
+        m_vmObject->reportConnectionState([&] { m_vmObject->sendStatus(code, "status"); });
+        return;
+    }
+    m_vmObject->sendStatus(code, "status");
 }
 
 void ScriptNetConnection::reportEnded() {

@@ -4,15 +4,22 @@
 #include <netinet/in.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "net/p2p/connection/PeerInfoAddresses.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
+#include "net/p2p/connection/RtmfpFlowMessage.h"
 #include "net/p2p/connection/RtmfpSocketAddress.h"
+#include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
+#include "net/p2p/rtmfp/SendFlow.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
+#include "net/p2p/session/P2PEndpointDiscriminator.h"
 #include "net/p2p/session/P2PFlowMetadata.h"
+#include "net/p2p/support/P2PAlloc.h"
+#include "net/socket/SocketFunctions.h"
 #include "platform/ios/system/PlatformClock.h"
 
 namespace {
@@ -57,6 +64,40 @@ bool bindRtmfpSocket(PlatformUdpSocket& socket, int family) {
     return false;
 }
 
+// The server's addresses in resolution order, at most `perFamily` of each.
+std::vector<RtmfpAddress> resolveRtmfpServer(const std::string& host, int32_t port, size_t perFamily) {
+    std::vector<RtmfpAddress> found;
+    addrinfo* list = nullptr;
+    if (resolveHostAddress(host.c_str(), port, 0, &list, SocketKind::kDatagram) != 0)
+        return found;
+    size_t ipv4 = 0;
+    size_t ipv6 = 0;
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next) {
+        SocketAddress resolved;
+        resolved.set(entry->ai_addr, int32_t(entry->ai_addrlen));
+        const RtmfpAddress address = toRtmfpAddress(resolved);
+        if (!address.isValid() || std::find(found.begin(), found.end(), address) != found.end())
+            continue;
+        size_t& count = address.family() == P2PAddress::kFamilyIPv4 ? ipv4 : ipv6;
+        if (count == perFamily)
+            continue;
+        ++count;
+        found.push_back(address);
+    }
+    freeaddrinfo(list);
+    return found;
+}
+
+std::string rtmfpHexText(const uint8_t* bytes, uint32_t length) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint32_t i = 0; i < length; ++i) {
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 15]);
+    }
+    return text;
+}
+
 }  // namespace
 
 void RtmfpConnection::setBindAddresses(const char* ipv4, const char* ipv6) {
@@ -69,7 +110,7 @@ RtmfpConnection::RtmfpConnection()
     : m_identity(new P2PCryptoAdapter(P2PCryptoAdapter::kStaticKey, nullptr, nullptr)),
       m_metadataCodec(new P2PFlowMetadataCodec(true)) {
     m_nearPeerIdText = m_identity->peerID();
-    m_waitList = {&m_closeEvent, &m_watchIPv4, &m_watchIPv6, &m_watchRelay,
+    m_waitList = {&m_closeEvent, &m_watchIPv4,        &m_watchIPv6, &m_watchRelay,
                   &m_jobEvent,   &m_sessionKickEvent, &m_callEvent};
 }
 
@@ -101,11 +142,6 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     if (m_state.load() == kOpen)
         return 1;
     m_serverless = uri.size() == 6 && strncasecmp(uri.c_str(), "rtmfp:", 6) == 0;
-    if (!m_serverless) {
-        std::fprintf(stderr, "not built yet: RTMFP connections to a server (%s port %d, %s)\n", host.c_str(),
-                     int(port), uri.c_str());
-        return 0;
-    }
     openSockets();
     m_loopTimeMs = now();
     if (m_instance == nullptr)
@@ -119,7 +155,12 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     m_instance->setPeerSilenceTimeout(kPeerSilenceTimeoutMs);
     m_instance->setKeepaliveIdleTime(kKeepaliveIdleMs);
     m_blockedIPv4 = m_blockedIPv6 = m_blockedRelay = false;
-    m_sessionUp = true;
+    if (m_serverless) {
+        m_sessionUp = true;
+    } else if (!openServerFlow(host, port, uri)) {
+        teardownRtmfp();
+        return 0;
+    }
     {
         // From here the loop answers synchronous calls: it runs next on
         // this thread.
@@ -127,10 +168,48 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
         m_loopAnswers = true;
         m_state = kOpen;
     }
-    onConnectAcknowledged();
-    if (m_owner != nullptr)
-        m_owner->queueConnectionEvent(RtmfpConnectionOwner::kEventStatus, "NetConnection.Connect.Success", "status");
+    if (m_serverless) {
+        onConnectAcknowledged();
+        if (m_owner != nullptr)
+            m_owner->queueConnectionEvent(RtmfpConnectionOwner::kEventStatus, "NetConnection.Connect.Success",
+                                          "status");
+    }
     return 1;
+}
+
+bool RtmfpConnection::openServerFlow(const std::string& host, int32_t port, const std::string& uri) {
+    const std::vector<RtmfpAddress> addresses = resolveRtmfpServer(host, port, kServerAddressesPerFamily);
+    if (addresses.empty())
+        return false;
+    // The server is named by the URI it serves, which any certificate that
+    // takes ancillary data matches.
+    P2PEndpointDiscriminator target;
+    uint8_t* name = nullptr;
+    uint32_t nameLength = 0;
+    if (!target.setAncillaryData(reinterpret_cast<const uint8_t*>(uri.data()), uint32_t(uri.size())) ||
+        !m_identity->serializeDiscriminator(&target, &name, &nameLength))
+        return false;
+    P2PFlowMetadata metadata;
+    metadata.initStreamMetadata(0, 0);
+    SendFlow* flow = m_instance->openFlowTo(name, nameLength, &metadata);
+    p2pFree(name);
+    if (flow == nullptr)
+        return false;
+    flow->setPriority(kServerFlowPriority);
+    flow->setContext(&m_ownChannel);
+    flow->requestWritable();
+    m_serverFlow = flow;
+    m_serverFlowSeen = false;
+    m_serverKeepaliveMs = kServerKeepaliveMs;
+    flow->addCandidateAddresses(addresses, 0, 0);
+    return true;
+}
+
+void RtmfpConnection::acknowledgeConnect() {
+    postJob([this] {
+        if (m_state.load() == kOpen && !m_connectAcknowledged.load())
+            onConnectAcknowledged();
+    });
 }
 
 void RtmfpConnection::onConnectAcknowledged() {
@@ -154,7 +233,8 @@ int RtmfpConnection::runEventLoop() {
         bool error = false;
         const int32_t ready = waiter.waitReadable(int32_t(timeout), error);
         m_loopTimeMs = now();
-        SocketSelectSourceBase* source = ready > 0 && size_t(ready) <= active.size() ? active[ready - 1] : nullptr;
+        SocketSelectSourceBase* source =
+            ready > 0 && size_t(ready) <= active.size() ? active[ready - 1] : nullptr;
         if (error) {
             waitFailed = true;
             closeRtmfp();
@@ -206,8 +286,94 @@ void RtmfpConnection::receiveDatagram(PlatformUdpSocket& socket, int interfaceId
 }
 
 void RtmfpConnection::pumpSessions() {
-    // No flow of this connection carries messages yet: nothing is queued
-    // for the sessions.
+    for (int sent = 0; sent < kMessagesPerKick && m_serverFlow != nullptr && m_serverFlow->isOpen(); ++sent)
+        if (!sendOneMessage(m_serverFlow))
+            break;
+}
+
+bool RtmfpConnection::sendOneMessage(SendFlow* flow) {
+    if (m_owner == nullptr || !flow->isWritable())
+        return false;
+    uint8_t type = 0;
+    uint32_t timestamp = 0;
+    std::vector<uint8_t> payload;
+    if (!m_owner->takeOutgoingMessage(type, timestamp, payload))
+        return false;
+    const std::vector<uint8_t> framed =
+        RtmfpFlowMessage::frame(type, timestamp, payload.data(), uint32_t(payload.size()));
+    // The connection's own messages are sent until acknowledged.
+    flow->write(framed.data(), uint32_t(framed.size()));
+    return true;
+}
+
+void RtmfpConnection::onServerFlowWritable(SendFlow* flow) {
+    if (m_serverFlowSeen)
+        return;
+    m_serverFlowSeen = true;
+    if (P2PCertificate* far = flow->getPeerIdentity()) {
+        P2PEndpointDiscriminator named;
+        if (named.setFromCertificate(far) && named.peerID() != nullptr)
+            m_farPeerIdText = named.peerID();
+        release(far);
+    }
+    flow->setSessionKeepaliveIdleTime(m_serverKeepaliveMs);
+    flow->setSessionPeerSilenceTimeout(kServerSilenceTimeoutMs);
+}
+
+void RtmfpConnection::onServerMessage(RecvFlow* flow, const uint8_t* data, uint32_t length) {
+    takeServerFlowMessage(flow, m_instance, data, length, m_serverKeepaliveMs,
+                          [this](uint32_t streamId, const RtmfpFlowMessage& message) {
+                              if (m_owner != nullptr)
+                                  m_owner->deliverIncomingMessage(streamId, message.type, message.timestamp,
+                                                                  message.payload, message.length);
+                          });
+}
+
+void RtmfpConnection::Delegate::onIncomingFlow(RecvFlow* flow) {
+    RtmfpConnection& connection = *m_connection;
+    P2PFlowMetadata* metadata = flow->metadataHandle();
+    int32_t streamId = 0;
+    if (metadata == nullptr || metadata->metadataKind() != P2PFlowMetadata::kStream ||
+        !metadata->metadataStreamID(&streamId))
+        return;
+    // Only the server's answers to our own flow are taken: a flow a peer
+    // opens toward a published stream is refused (no stream publishes).
+    if (connection.m_serverFlow == nullptr || flow->associatedSendFlow() != connection.m_serverFlow)
+        return;
+    if (connection.m_serverControlFlow == nullptr && streamId == 0)
+        connection.m_serverControlFlow = flow;
+    flow->accept(kReceiveCapacity, &connection.m_ownChannel, metadata->metadataFlag());
+}
+
+void RtmfpConnection::Delegate::onMessage(RecvFlow* flow, void* context, const uint8_t* data, uint32_t length,
+                                          uint64_t, uint32_t) {
+    if (context == &m_connection->m_ownChannel)
+        m_connection->onServerMessage(flow, data, length);
+}
+
+void RtmfpConnection::Delegate::onRecvFlowClosed(RecvFlow* flow, void*, int) {
+    if (flow == m_connection->m_serverControlFlow)
+        m_connection->m_serverControlFlow = nullptr;
+}
+
+bool RtmfpConnection::Delegate::onWritable(SendFlow* flow, void* context) {
+    RtmfpConnection& connection = *m_connection;
+    connection.m_sessionUp = true;
+    if (flow == connection.m_serverFlow)
+        connection.onServerFlowWritable(flow);
+    return context == &connection.m_ownChannel && connection.sendOneMessage(flow);
+}
+
+void RtmfpConnection::Delegate::onSendFlowClosed(SendFlow* flow, void*, uint64_t) {
+    RtmfpConnection& connection = *m_connection;
+    if (flow != connection.m_serverFlow)
+        return;
+    connection.m_serverFlow = nullptr;
+    connection.m_farPeerIdText.clear();
+    release(flow);
+    // Without its server the connection is over: the NetConnection hears
+    // of it as the loop ends (a failed connect, or a close).
+    connection.closeRtmfp();
 }
 
 void RtmfpConnection::kickSessions() {
@@ -302,8 +468,30 @@ std::string RtmfpConnection::getNearIdText() {
 }
 
 std::string RtmfpConnection::getFarIdText() {
-    // Only a server has a far ID, and server connections are not made yet.
-    return std::string();
+    std::string answer;
+    runOnNetworkThread([&] { answer = m_farPeerIdText; });
+    return answer;
+}
+
+std::string RtmfpConnection::serverNonceText(bool near) {
+    if (m_serverFlow == nullptr)
+        return std::string();
+    uint8_t nonce[32];
+    const uint32_t length = near ? m_serverFlow->getNearNonce(nonce, sizeof nonce)
+                                 : m_serverFlow->getFarNonce(nonce, sizeof nonce);
+    return rtmfpHexText(nonce, std::min<uint32_t>(length, sizeof nonce));
+}
+
+std::string RtmfpConnection::getNearNonceText() {
+    std::string answer;
+    runOnNetworkThread([&] { answer = serverNonceText(true); });
+    return answer;
+}
+
+std::string RtmfpConnection::getFarNonceText() {
+    std::string answer;
+    runOnNetworkThread([&] { answer = serverNonceText(false); });
+    return answer;
 }
 
 void RtmfpConnection::setInterfaceBlocked(uint32_t interfaceKind) {
@@ -360,6 +548,14 @@ void RtmfpConnection::shutdownRtmfp() {
     m_closedSignal.wait(hold, [this] { return m_state.load() == kClosed; });
 }
 
+void RtmfpConnection::requestClose() {
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_nearPeerIdText.clear();
+    }
+    m_closeEvent.wake();
+}
+
 void RtmfpConnection::teardownRtmfp() {
     {
         // A call that came in while the loop was ending gets its answer
@@ -374,6 +570,14 @@ void RtmfpConnection::teardownRtmfp() {
     }
     m_announceTimer.cancel();
     m_announcePending = false;
+    if (m_serverFlow != nullptr) {
+        release(m_serverFlow);
+        m_serverFlow = nullptr;
+    }
+    m_serverControlFlow = nullptr;
+    m_farPeerIdText.clear();
+    m_connectAcknowledged = false;
+    m_sessionUp = false;
     if (m_instance != nullptr) {
         // Events still queued name objects the instance holds: they go
         // with it.

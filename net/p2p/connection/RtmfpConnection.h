@@ -10,6 +10,12 @@
 // ever touched there) and connection events (network to main thread,
 // through the owner).
 //
+// Without a server ("rtmfp:") the connect succeeds at once. With one, the
+// connection's first flow (the server flow, priority 7, stream id 0) opens
+// a session to the endpoint the URI names (its ancillary data) at the
+// host's addresses; the NetConnection's queued messages go out on it, and
+// the flows the server opens back in answer bring its messages in.
+//
 // One object serves every connect of its NetConnection: a reconnect after
 // a close makes a new instance under the same identity.
 #pragma once
@@ -32,8 +38,10 @@
 
 class P2PCryptoAdapter;
 class P2PFlowMetadataCodec;
+class RecvFlow;
 class RtmfpConnectionOwner;
 class RtmfpInstance;
+class SendFlow;
 
 class RtmfpConnection final : public RtmfpPlatform {
 public:
@@ -42,6 +50,16 @@ public:
     static constexpr int32_t kDatagramLimit = 5000;
     static constexpr uint32_t kPeerSilenceTimeoutMs = 45000;
     static constexpr uint32_t kKeepaliveIdleMs = 20000;
+    // The server session's: keepalive until the server says otherwise,
+    // and peer silence.
+    static constexpr uint32_t kServerKeepaliveMs = 90000;
+    static constexpr uint32_t kServerSilenceTimeoutMs = 120000;
+    static constexpr int kServerFlowPriority = 7;
+    // Of the addresses a server's host resolves to, per family.
+    static constexpr size_t kServerAddressesPerFamily = 6;
+    static constexpr uint32_t kReceiveCapacity = 16383 * 1024;
+    // Messages one kick sends at most before the loop looks elsewhere.
+    static constexpr int kMessagesPerKick = 1024;
 
     RtmfpConnection();
     ~RtmfpConnection() override;
@@ -62,16 +80,26 @@ public:
     // Main thread: closes an open connection and waits until every session
     // is gone.
     void shutdownRtmfp();
+    // Any thread, without waiting: the loop closes at its next pass, or at
+    // its first when it has not started yet.
+    void requestClose();
+    // Any thread: the server accepted the connect command; the network
+    // thread announces the addresses.
+    void acknowledgeConnect();
     // Any thread: the network thread pumps queued outgoing messages.
     void kickSessions();
     // Any thread: announce the addresses again within 5 s; announcements
     // asked for meanwhile fold into that one.
     void scheduleAnnounce();
-    // Main thread: the "setPeerInfo" command through the owner.
+    // Any thread: the "setPeerInfo" command through the owner.
     void sendPeerInfo();
     // Main thread, synchronous: empty when the call cannot run.
     std::string getNearIdText();
+    // The server's peer ID once its flow opened.
     std::string getFarIdText();
+    // The server session's nonces as hexadecimal (empty without one).
+    std::string getNearNonceText();
+    std::string getFarNonceText();
     // Any thread: queues the job for the network thread.
     void postJob(std::function<void()> job);
     // Main thread: runs `call` on the network thread and waits for it;
@@ -100,10 +128,31 @@ private:
         P2PObject* eventObject = nullptr;
     };
     // The flow and session callbacks of the instance.
-    class Delegate final : public FlowListener {};
+    class Delegate final : public FlowListener {
+    public:
+        explicit Delegate(RtmfpConnection* connection) : m_connection(connection) {}
+        void onIncomingFlow(RecvFlow* flow) override;
+        void onMessage(RecvFlow* flow, void* context, const uint8_t* data, uint32_t length, uint64_t firstSeq,
+                       uint32_t fragmentCount) override;
+        void onRecvFlowClosed(RecvFlow* flow, void* context, int flag) override;
+        bool onWritable(SendFlow* flow, void* context) override;
+        void onSendFlowClosed(SendFlow* flow, void* context, uint64_t code) override;
+
+    private:
+        RtmfpConnection* m_connection;
+    };
+    // What the connection's own flows take as their context.
+    struct Channel {
+        int32_t streamId = 0;
+    };
 
     static void onAnnounceTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void onConnectAcknowledged();
+    bool openServerFlow(const std::string& host, int32_t port, const std::string& uri);
+    bool sendOneMessage(SendFlow* flow);
+    void onServerFlowWritable(SendFlow* flow);
+    void onServerMessage(RecvFlow* flow, const uint8_t* data, uint32_t length);
+    std::string serverNonceText(bool near);
     void closeRtmfp();
     void teardownRtmfp();
     void openSockets();
@@ -130,7 +179,13 @@ private:
     std::atomic<bool> m_announcePending{false};
     OneShotTimer m_announceTimer;
 
-    Delegate m_delegate;
+    Delegate m_delegate{this};
+    Channel m_ownChannel;
+    // Network thread. The server flow is held (a reference) until it closes.
+    SendFlow* m_serverFlow = nullptr;
+    RecvFlow* m_serverControlFlow = nullptr;
+    bool m_serverFlowSeen = false;
+    uint32_t m_serverKeepaliveMs = kServerKeepaliveMs;
     P2PCryptoAdapter* m_identity;
     P2PFlowMetadataCodec* m_metadataCodec;
     RtmfpInstance* m_instance = nullptr;
@@ -163,6 +218,7 @@ private:
     bool m_callRan = false;
     bool m_loopAnswers = false;
     std::string m_nearPeerIdText;
+    std::string m_farPeerIdText;
 
     // Closing: shutdownRtmfp waits here for instanceClosed.
     std::mutex m_closeLock;

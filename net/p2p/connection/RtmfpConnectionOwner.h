@@ -1,9 +1,10 @@
 // RtmfpConnectionOwner: what the RTMFP connection engine asks of the
 // NetConnection it serves. Events are raised on the network thread and
-// must be queued for the main thread; the peer-info command is sent from
-// the main thread.
+// must be queued for the main thread; messages cross on the network
+// thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ public:
     // Network thread: the addresses may have changed; the main thread
     // calls RtmfpConnection::sendPeerInfo at its next frame.
     virtual void requestPeerRefresh() = 0;
-    // Main thread: send "setPeerInfo" with these address texts.
+    // Whichever thread asked RtmfpConnection::sendPeerInfo: send
+    // "setPeerInfo" with these address texts.
     virtual void sendPeerInfoCommand(const std::vector<std::string>& addresses) = 0;
+    // Network thread: the next message queued for the server, its time
+    // stamp on the connection's clock; false while none may go.
+    virtual bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) = 0;
+    // Network thread: a message the server sent on a flow of `streamId`.
+    virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
+                                        const uint8_t* payload, uint32_t length) = 0;
 };

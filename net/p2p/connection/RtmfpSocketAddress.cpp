@@ -8,11 +8,13 @@
 RtmfpAddress toRtmfpAddress(const SocketAddress& address) {
     if (address.family() == AF_INET) {
         const auto* in = reinterpret_cast<const sockaddr_in*>(address.raw());
-        return RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&in->sin_addr), 4, ntohs(in->sin_port));
+        return RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&in->sin_addr), 4,
+                                       ntohs(in->sin_port));
     }
     if (address.family() == AF_INET6) {
         const auto* in6 = reinterpret_cast<const sockaddr_in6*>(address.raw());
-        return RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&in6->sin6_addr), 16, ntohs(in6->sin6_port));
+        return RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&in6->sin6_addr), 16,
+                                       ntohs(in6->sin6_port));
     }
     return RtmfpAddress();
 }

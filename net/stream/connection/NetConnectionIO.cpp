@@ -9,7 +9,9 @@
 
 #include "net/http/CFHttpPostRequest.h"
 #include "net/http/ProxyServer.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
+#include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "platform/ios/system/PlatformClock.h"
 
@@ -227,6 +229,8 @@ const char* NetConnectionIO::protocolName() const {
         case kTunnelHttp:
             return "rtmpt";
         default:
+            if (m_rtmfp != nullptr)
+                return "rtmfp";
             return "rtmp";
     }
 }
@@ -244,6 +248,12 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
     m_port = port;
     m_kind = kind;
     m_proxyMode = proxyMode;
+    if (kind == kRtmfp) {
+        m_uri = m_connection->uri();
+        m_objectEncoding = m_connection->objectEncoding();
+        m_rtmfp = std::make_unique<RtmfpConnection>();
+        m_rtmfp->attach(this);
+    }
     startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
                     "NetConnection");
     if (!m_connectorThread.isRunning()) {
@@ -252,6 +262,12 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
     }
     wake();
     return true;
+}
+
+void NetConnectionIO::signalWake() {
+    m_wakeEvent.signal();
+    if (m_rtmfp != nullptr)
+        m_rtmfp->kickSessions();
 }
 
 bool NetConnectionIO::isClosed() {
@@ -278,6 +294,12 @@ bool NetConnectionIO::threadsEnded() {
 void NetConnectionIO::closeIO(int reason) {
     if (reason != 0)
         setClosed();
+    if (m_rtmfp != nullptr) {
+        // The loop closes its sessions and ends the connector thread; a
+        // loop not started yet finds the request waiting.
+        m_rtmfp->requestClose();
+        return;
+    }
     // A read in progress ends with the socket; later ones answer -1. A
     // tunnel's blocked read gives up; the connector thread closes the
     // tunnel once the input thread left it, so no caller waits here.
@@ -360,6 +382,10 @@ void NetConnectionIO::receiveBody(void* engine) {
 }
 
 void NetConnectionIO::connectWorker() {
+    if (m_rtmfp != nullptr) {
+        runRtmfp();
+        return;
+    }
     const int32_t port = m_port != -1 ? m_port : defaultPort(m_kind);
     bool connected = selectTransport(m_host, port, m_port, m_kind);
     if (!connected && m_port == -1 && m_kind == kRtmp && m_proxyMode != kProxyConnectOnly)
@@ -465,9 +491,100 @@ bool NetConnectionIO::connectTransport(const std::string& host, int32_t port, in
             return false;
         }
         default:
-            // Peer-to-peer connections are not built into this engine.
+            // Kind 7 runs its own engine (runRtmfp); no other kind is known.
             return false;
     }
+}
+
+void NetConnectionIO::runRtmfp() {
+    // A server hears the connect command first; without one nothing is sent.
+    if (!connectionurl::isServerlessPeerUrl(m_uri))
+        sendConnectCommand();
+    const int32_t port = m_port != -1 ? m_port : defaultPort(kRtmfp);
+    if (!isClosed() && m_rtmfp->connectRtmfp(m_host, port, m_uri) == 1) {
+        // A close asked for while the connect ran has not reached the loop.
+        if (isClosed())
+            m_rtmfp->requestClose();
+        m_rtmfp->runEventLoop();
+    }
+    setClosed();
+}
+
+void NetConnectionIO::queueConnectionEvent(int kind, const char* code, const char*) {
+    // The engine raises statuses of level "status" only.
+    if (kind == kEventStatus && code != nullptr)
+        queueStatusCode(code);
+    // Without a server nobody hears "setPeerInfo".
+    else if (kind == kEventSendPeerInfo && !m_rtmfp->isServerless())
+        m_rtmfp->sendPeerInfo();
+}
+
+void NetConnectionIO::requestPeerRefresh() {
+    if (!m_rtmfp->isServerless())
+        m_rtmfp->sendPeerInfo();
+}
+
+void NetConnectionIO::sendPeerInfoCommand(const std::vector<std::string>& addresses) {
+    // AMF0: the name, transaction 0, null, one string per address; in the
+    // AMF3 command type after one 0 byte.
+    const bool amf3 = m_objectEncoding >= 3;
+    std::vector<uint8_t> bytes;
+    if (amf3)
+        bytes.push_back(0);
+    const auto text = [&](const std::string& value) {
+        bytes.push_back(2);
+        bytes.push_back(uint8_t(value.size() >> 8));
+        bytes.push_back(uint8_t(value.size()));
+        bytes.insert(bytes.end(), value.begin(), value.end());
+    };
+    text("setPeerInfo");
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), 8, 0);
+    bytes.push_back(5);
+    for (const std::string& address : addresses)
+        text(address);
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr)
+        m_connection->commandChannel().sendMessage(amf3 ? 17 : 20, bytes.data(), int32_t(bytes.size()),
+                                                   uint32_t(getMillisecondsSinceStart()));
+}
+
+bool NetConnectionIO::takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) {
+    MediaMessage* message = nullptr;
+    {
+        CriticalSectionHolder hold(&m_receiveLock);
+        int32_t streamId = 0;
+        int32_t stamp = 0;
+        if (m_connection != nullptr)
+            message = m_connection->commandChannel().nextOutgoing(&streamId, &stamp);
+    }
+    if (message == nullptr)
+        return false;
+    type = message->type();
+    // Time stamps count from the engine's start.
+    timestamp = message->timestamp() - uint32_t(m_startTime);
+    payload.assign(message->data(), message->data() + message->length());
+    MediaMessage::release(message);
+    return true;
+}
+
+void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
+                                             const uint8_t* payload, uint32_t length) {
+    MediaMessage* message = MediaMessage::create(length);
+    if (!message->append(payload, length)) {
+        MediaMessage::release(message);
+        return;
+    }
+    message->setType(type);
+    message->setTimestamp(timestamp);
+    message->setStreamId(streamId);
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection == nullptr)
+        MediaMessage::release(message);
+    else if (streamId == 0)
+        m_connection->commandChannel().appendIncoming(message);
+    else if (!m_connection->deliverStreamMessage(message))
+        MediaMessage::release(message);
 }
 
 bool NetConnectionIO::openTunnel(const std::string& host, int32_t port, bool secure) {

@@ -8,15 +8,23 @@
 // keeps it for the stream id it names. The main thread talks to it through
 // `closed` (under the state lock), the message channels and the wake event.
 //
+// An "rtmfp:" connect (kind 7) runs an RtmfpConnection on the connector
+// thread instead: its event loop is that thread's work until the
+// connection closes; it takes the command channel's messages (the connect
+// command first) for the server flow, hands what the server sends to the
+// channel, and what it reports becomes queued status codes.
+//
 // A connection that goes away retires its engine: the player reaps it once
 // both threads have ended, so the main thread never waits for them.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/socket/CFStreamSocketTransport.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
@@ -30,9 +38,10 @@
 class CorePlayer;
 class MediaMessage;
 class NetConnectionCore;
+class RtmfpConnection;
 struct RtmpReaderEvent;
 
-class NetConnectionIO final : private RtmpClock, private RtmptTunnelEngine {
+class NetConnectionIO final : private RtmpClock, private RtmptTunnelEngine, private RtmfpConnectionOwner {
 public:
     // The connection code's transport numbers (by URL scheme).
     enum Kind : int32_t { kRtmp = 1, kRemoting = 2, kRtmpt = 3, kRtmps = 4, kRtmfp = 7 };
@@ -82,7 +91,8 @@ public:
     void closeIO(int reason);
     // The connection goes: nothing reaches it any more; the engine closes.
     void retire();
-    void signalWake() { m_wakeEvent.signal(); }
+    // Any thread: something waits to be sent.
+    void signalWake();
     // Deletes the retired engines whose threads have ended; with `shutdown`
     // it first stops the threads of the others (bounded) and waits for them.
     static void reapRetired(bool shutdown);
@@ -106,6 +116,8 @@ public:
     int32_t transportKind() const { return m_transportKind; }
     bool usingTLS() const { return m_usingTLS != 0; }
     const char* protocolName() const;
+    // The peer-to-peer engine of a kind 7 connect (null for any other).
+    RtmfpConnection* rtmfp() const { return m_rtmfp.get(); }
     // Messages kept for a stream id no stream had, oldest first, linked
     // through `next`.
     MediaMessage* takePendingMessages(uint32_t streamId);
@@ -130,6 +142,15 @@ private:
     bool connectThroughProxy(const std::string& host, int32_t port, bool secure);
     bool openTunnel(const std::string& host, int32_t port, bool secure);
     void queueStatusCode(const char* code);
+    // The connector thread's work for kind 7.
+    void runRtmfp();
+    // ---- What the peer-to-peer engine asks (its network thread) ----
+    void queueConnectionEvent(int kind, const char* code, const char* level) override;
+    void requestPeerRefresh() override;
+    void sendPeerInfoCommand(const std::vector<std::string>& addresses) override;
+    bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) override;
+    void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
+                                uint32_t length) override;
     bool isClosed();
     void setClosed();
     // Whether the record of attempts refused this one.
@@ -167,15 +188,22 @@ private:
     bool m_closed = false;
     MediaMessage* m_pendingHead = nullptr;
     MediaMessage* m_pendingTail = nullptr;
-    // The connect request.
+    // The connect request; the whole URI for kind 7.
+    std::string m_uri;
     std::string m_host;
     int32_t m_port = -1;
     int32_t m_kind = 0;
     int32_t m_proxyMode = kProxyNone;
     int32_t m_contentVersion = 0;
+    // The connection's, when the connect started: how its commands are
+    // written.
+    uint32_t m_objectEncoding = 0;
     MediaMessage* m_connectWithZpad = nullptr;
     MediaMessage* m_connectWithoutZpad = nullptr;
     int32_t m_startTime;
+    // Made by a kind 7 connect before its connector thread starts; it goes
+    // with the engine, after both threads have ended.
+    std::unique_ptr<RtmfpConnection> m_rtmfp;
 
     uint8_t m_receiveBuffer[kReceiveBufferBytes];
     int32_t m_receiveConsumed = 0;

@@ -14,12 +14,14 @@
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/p2p/connection/RtmfpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -571,6 +573,97 @@ TEST_F(NetConnectionServerTest, ConnectWithoutAServerSucceedsAtOnce) {
         EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
         EXPECT_TRUE(connection->get_connected());
     });
+}
+
+// "rtmfp:" in any case connects to no server: the peer-to-peer engine
+// reports success from its own thread, the near ID is the engine's peer ID
+// and the far ID stays empty without a server; close reports Closed.
+TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        for (const char* uri : {"rtmfp:", "RTMFP:"}) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            const Nerith::TaggedValue value = connection->toValue();
+            ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, uri)}); }).name, "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); })) << uri;
+            EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
+            EXPECT_TRUE(connection->get_connected());
+            EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmfp");
+            const std::string nearId = textOf(core, get(toplevel, value, "nearID"));
+            EXPECT_EQ(nearId.size(), 64u);
+            EXPECT_EQ(nearId.find_first_not_of("0123456789abcdef"), std::string::npos) << nearId;
+            EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), "");
+            // A peer connection's stream needs no server.
+            const Raised stream = raised(
+                core, [&] { make(toplevel, Abc::NetStream::kClassId, {value, textValue(core, "directConnections")}); });
+            EXPECT_EQ(stream.name, "") << stream.id << " " << stream.message;
+            ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
+            EXPECT_FALSE(connection->get_connected());
+            EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+            EXPECT_EQ(raised(core, [&] { get(toplevel, value, "nearID"); }).name, "ArgumentError");
+        }
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// "rtmfp://" and a host: the connect command goes to the rendezvous server
+// over RTMFP and its answer reports success; farID is the server's peer ID,
+// the server saw our nearID, nonces are agreed, the server hears our
+// addresses (no loopback ones) in "setPeerInfo", a call gets its answer,
+// close reports Closed, and so does the server closing its session.
+TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, server.uri().c_str())}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
+        EXPECT_TRUE(connection->get_connected());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "protocol")), "rtmfp");
+        EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), server.peerId());
+        EXPECT_EQ(textOf(core, get(toplevel, value, "nearID")), server.firstClientPeerId());
+        ASSERT_TRUE(serviceUntil(&player, [&] { return server.peerInfos().size() == 1; }));
+        const std::vector<std::string> announced = server.peerInfos()[0];
+        for (const std::string& address : announced)
+            EXPECT_TRUE(address.find("127.0.0.1") == std::string::npos && address.find("[::1]") == std::string::npos)
+                << address;
+        const std::string nearNonce = textOf(core, get(toplevel, value, "nearNonce"));
+        EXPECT_FALSE(nearNonce.empty());
+        EXPECT_NE(nearNonce, textOf(core, get(toplevel, value, "farNonce")));
+        EXPECT_EQ(server.commandNames(), (std::vector<std::string>{"connect", "setPeerInfo"}));
+        // A call with a Responder hears the server's answer; the result
+        // function is an XML document's parseXML.
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(
+            toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "hi")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return textOf(core, call(toplevel, results->toValue(), "toString")) == "hi";
+        }));
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "close"); }).name, "");
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+
+        // A server that closes the session closes the connection.
+        ASSERT_EQ(raised(core, [&] { call(toplevel, value, "connect", {textValue(core, server.uri().c_str())}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() == 3; }));
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Success");
+        server.closeSessions();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log).size() == 4; }));
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+        EXPECT_FALSE(connection->get_connected());
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 }  // namespace

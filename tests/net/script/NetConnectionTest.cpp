@@ -61,7 +61,7 @@ TEST_F(NetConnectionTest, IdleTimeOutBelowZeroIsOutOfBoundsAndKeepsTheEngineValu
     });
 }
 
-TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptPeerIdsAreNotBuilt) {
+TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptANullConnectionHasNoPeerIds) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         NetConnectionObject* connection = nullptr;
         ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
@@ -74,9 +74,9 @@ TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptPeerIdsAreNotBuilt) {
         EXPECT_EQ(core.valueToNumber(get(toplevel, cls, "defaultObjectEncoding")), 3);
         EXPECT_EQ(raised(core, [&] { call(toplevel, value, "connect", {Nerith::kNullObjectValue}); }).name, "");
         EXPECT_TRUE(connection->get_connected());
-        const Raised nearID = raised(core, [&] { get(toplevel, value, "nearID"); });
-        EXPECT_EQ(nearID.id, 1001);
-        EXPECT_NE(nearID.message.find("NetConnection/get nearID"), std::string::npos) << nearID.message;
+        // Only an "rtmfp:" connection has peer IDs.
+        EXPECT_EQ(textOf(core, get(toplevel, value, "nearID")), "");
+        EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), "");
         EXPECT_EQ(textOf(core, get(toplevel, value, "nearNonce")), "");
         const Nerith::TaggedValue monitor = make(toplevel, Abc::NetMonitor::kClassId)->toValue();
         EXPECT_EQ(raised(core, [&] { call(toplevel, monitor, "listStreams"); }).id, 1001);

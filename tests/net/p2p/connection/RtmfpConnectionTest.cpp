@@ -18,6 +18,7 @@
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
+#include "tests/net/p2p/connection/RtmfpTestServer.h"
 
 namespace {
 
@@ -41,6 +42,31 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         peerInfo.push_back(addresses);
     }
+    bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) override {
+        std::lock_guard<std::mutex> hold(lock);
+        if (outgoing.empty())
+            return false;
+        type = 20;
+        timestamp = 0;
+        payload = std::move(outgoing.front());
+        outgoing.erase(outgoing.begin());
+        return true;
+    }
+    void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t, const uint8_t* payload,
+                                uint32_t length) override {
+        std::lock_guard<std::mutex> hold(lock);
+        incoming.push_back({streamId, type, std::vector<uint8_t>(payload, payload + length)});
+        changed.notify_all();
+    }
+    // A command for the server (type 20).
+    void queueCommand(std::vector<uint8_t> payload) {
+        std::lock_guard<std::mutex> hold(lock);
+        outgoing.push_back(std::move(payload));
+    }
+    bool waitForIncoming(size_t count) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(10), [&] { return incoming.size() >= count; });
+    }
     std::vector<Event> takeEvents() {
         std::lock_guard<std::mutex> hold(lock);
         return std::move(events);
@@ -55,6 +81,13 @@ public:
     std::vector<Event> events;
     std::vector<std::vector<std::string>> peerInfo;
     int refreshes = 0;
+    struct Incoming {
+        uint32_t streamId;
+        uint8_t type;
+        std::vector<uint8_t> payload;
+    };
+    std::vector<std::vector<uint8_t>> outgoing;
+    std::vector<Incoming> incoming;
 };
 
 // One connection with its network thread, bound to loopback.
@@ -119,9 +152,95 @@ TEST_F(RtmfpConnectionTest, ServerlessConnectSucceedsAtOnceInAnyCase) {
 TEST_F(RtmfpConnectionTest, CallsBeforeConnectAndServerUrisAnswerNothing) {
     EXPECT_TRUE(connection.getNearIdText().empty());
     EXPECT_FALSE(connection.runOnNetworkThread([] {}));
-    // Server connections are not made yet: they fail, and the state stays idle.
-    EXPECT_EQ(connection.connectRtmfp("127.0.0.1", 1935, "rtmfp://127.0.0.1/app"), 0);
+    // A server whose host does not resolve (here without a lookup) fails
+    // the connect, and the state stays idle.
+    EXPECT_EQ(connection.connectRtmfp("[::1", 1935, "rtmfp://[::1/app"), 0);
+    EXPECT_EQ(connection.localPort(AF_INET), 0);
     EXPECT_EQ(connection.state(), RtmfpConnection::kIdle);
+    EXPECT_TRUE(owner.takeEvents().empty());
+}
+
+// A connect to a server opens the server flow toward the endpoint the URI
+// names at the host's addresses; the queued connect command goes out on it
+// and the server's answer comes back on the flow it opens in return. Its
+// keepalive settings are taken, not delivered.
+TEST_F(RtmfpConnectionTest, AServerConnectCarriesCommandsBothWays) {
+    rtmfptest::RtmfpTestServer server;
+    rtmfptest::Amf0Writer connect;
+    connect.text("connect");
+    connect.number(1);
+    connect.beginObject();
+    connect.key("objectEncoding");
+    connect.number(3);
+    connect.endObject();
+    owner.queueCommand(connect.bytes);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+    EXPECT_FALSE(connection.isServerless());
+    EXPECT_FALSE(connection.connectAcknowledged());
+    EXPECT_TRUE(owner.takeEvents().empty()) << "the server answers, not the engine";
+    startLoop();
+    ASSERT_TRUE(owner.waitForIncoming(1));
+    {
+        std::lock_guard<std::mutex> hold(owner.lock);
+        ASSERT_EQ(owner.incoming.size(), 1u);
+        const RecordingOwner::Incoming& answer = owner.incoming[0];
+        EXPECT_EQ(answer.streamId, 0u);
+        EXPECT_EQ(answer.type, 20);
+        rtmfptest::Amf0Reader reader(answer.payload.data(), uint32_t(answer.payload.size()));
+        std::string name;
+        ASSERT_TRUE(reader.text(name));
+        EXPECT_EQ(name, "_result");
+    }
+    EXPECT_EQ(connection.getFarIdText(), server.peerId());
+    EXPECT_EQ(server.firstClientPeerId(), connection.getNearIdText());
+    const std::string nearNonce = connection.getNearNonceText();
+    const std::string farNonce = connection.getFarNonceText();
+    EXPECT_FALSE(nearNonce.empty());
+    EXPECT_FALSE(farNonce.empty());
+    EXPECT_NE(nearNonce, farNonce);
+
+    // Later commands go once the sessions are kicked.
+    rtmfptest::Amf0Writer later;
+    later.text("later");
+    later.number(0);
+    later.null();
+    owner.queueCommand(later.bytes);
+    connection.kickSessions();
+    std::vector<std::string> heard;
+    for (int i = 0; i < 500 && heard.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        heard = server.commandNames();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"connect", "later"}));
+    connection.acknowledgeConnect();
+    for (int i = 0; i < 500 && !connection.connectAcknowledged(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto events = owner.takeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, RtmfpConnectionOwner::kEventSendPeerInfo);
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    EXPECT_TRUE(connection.getFarIdText().empty());
+}
+
+// A server that never answers leaves the server flow waiting on its
+// session; a close then ends the loop at once, and a close asked for before
+// the loop ran is found by it.
+TEST_F(RtmfpConnectionTest, AClosePendingOrEarlyEndsAServerConnectThatWasNeverAnswered) {
+    // Bound but never serviced: what reaches it is never read.
+    FlowListener quiet;
+    rtmfpudp::UdpEndpoint silent(&quiet);
+    const std::string uri = "rtmfp://127.0.0.1:" + std::to_string(silent.port) + "/app";
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", silent.port, uri), 1);
+    startLoop();
+    EXPECT_TRUE(connection.getFarIdText().empty());
+    EXPECT_TRUE(connection.getNearNonceText().empty());
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", silent.port, uri), 1);
+    connection.requestClose();
+    EXPECT_EQ(connection.runEventLoop(), 0);
+    EXPECT_EQ(connection.state(), RtmfpConnection::kClosed);
     EXPECT_TRUE(owner.takeEvents().empty());
 }
 

@@ -189,6 +189,9 @@ public:
 };
 
 TEST(RtmfpSessionFlowTest, AnEndThatMovesIsFollowedAfterAProbe) {
+    // The flow's listener outlives the pair: closing at the pair's end
+    // still tells it.
+    NoticeDelegate notices;
     Pair pair(9);
     SendFlow* flow = pair.open();
     ASSERT_TRUE(flow->write("before", 6));
@@ -197,7 +200,6 @@ TEST(RtmfpSessionFlowTest, AnEndThatMovesIsFollowedAfterAProbe) {
     RtmfpSession* far = pair.b->instance->sessionById(1);
     ASSERT_NE(far, nullptr);
     RecvFlow* incoming = pair.b->delegate.incoming.at(0);
-    NoticeDelegate notices;
     incoming->setListener(&notices);
     pair.a->host = 9;  // a's address changes under its session
     ASSERT_TRUE(flow->write("after", 5));

@@ -29,8 +29,10 @@ namespace rtmfpudp {
 
 class UdpEndpoint : public RtmfpPlatform {
 public:
-    UdpEndpoint(FlowListener* delegate, uint32_t lossSeed = 1)
-        : crypto(P2PCryptoAdapter::kStaticKey, nullptr, nullptr), m_random(lossSeed) {
+    // `cryptoKind`: the player's connection is of the static-key kind, a
+    // server of the ephemeral-keys kind (which takes ancillary data).
+    UdpEndpoint(FlowListener* delegate, uint32_t lossSeed = 1, int cryptoKind = P2PCryptoAdapter::kStaticKey)
+        : crypto(cryptoKind, nullptr, nullptr), m_random(lossSeed) {
         fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in local = {};
         local.sin_family = AF_INET;
