@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "media/video/VideoFrameAllocator.h"
@@ -200,4 +202,47 @@ TEST(MediaDecodePipeline, ACodecChangeSwapsTheVideoDecoderAndReportsTheOutput) {
     EXPECT_EQ(frame.width, 48);
     EXPECT_EQ(frame.time, 40u);
     p.pipeline->releaseFrame(frame);
+}
+
+TEST(MediaDecodePipeline, BothThreadsDecodeWhileTheEngineFeedsReadsAndSeeks) {
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(64, 48, 10);
+    ASSERT_EQ(clip.size(), 10u);
+    Pipeline p(MediaDecodePipeline::Threads::kOwn);
+    OutputFormat format{22050, 1, 2, 0, 0};
+    ASSERT_EQ(p.pipeline->open(2, 0x30, format), 1);
+    p.pipeline->setBufferTime(0);
+    int32_t frames = 0;
+    int32_t audioBytes = 0;
+    std::vector<uint8_t> pcm(1 + 882, 0x10);
+    pcm[0] = 0x3A;
+    std::vector<uint8_t> audioOut(4096);
+    // Two rounds of ten frames at 25 fps with 20 ms PCM packets, a seek
+    // between them; the engine's side polls as its step would.
+    for (int round = 0; round < 2; round++) {
+        const uint32_t base = uint32_t(round) * 5000;
+        for (int i = 0; i < 10; i++) {
+            std::vector<uint8_t> payload = {uint8_t(i == 0 ? 0x12 : 0x22)};
+            payload.insert(payload.end(), clip[size_t(i)].begin(), clip[size_t(i)].end());
+            p.push(pipelineSample(9, base + uint32_t(i) * 40, payload));
+            p.push(pipelineSample(8, base + uint32_t(i) * 40, pcm));
+            p.push(pipelineSample(8, base + uint32_t(i) * 40 + 20, pcm));
+        }
+        for (int poll = 0; poll < 2000 && (frames < 10 * (round + 1) || audioBytes < 17640 * (round + 1)); poll++) {
+            FrameInfo frame;
+            if (p.pipeline->getFrame(int32_t(base) + 400, frame, true) == 1) {
+                frames++;
+                p.pipeline->releaseFrame(frame);
+            }
+            AudioReadRequest request{audioOut.data(), uint32_t(audioOut.size()), 0, 0};
+            if (p.pipeline->readAudio(request) == 1)
+                audioBytes += int32_t(request.produced);
+            DecoderStatistics statistics;
+            p.pipeline->getStatistics(statistics);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (round == 0)
+            p.pipeline->seek(5000);
+    }
+    EXPECT_GE(frames, 2) << "pictures reached the pool";
+    EXPECT_EQ(audioBytes, 2 * 17640) << "every PCM byte, once";
 }
