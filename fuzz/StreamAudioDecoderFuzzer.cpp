@@ -4,13 +4,16 @@
 // 16-bit lengths (the top bit of the length makes the packet a format
 // change to its first byte); each packet is drained in reads whose sizes
 // the packet's second byte picks, and the seventh packet of each round
-// resets the decoder as a seek does.
+// resets the decoder as a seek does. Every block produced then goes through
+// both catch-up stages with a factor the packet's third byte picks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "media/audio/SampleDropStage.h"
+#include "media/audio/SampleStretchStage.h"
 #include "media/audio/StreamAudioDecoder.h"
 #include "net/stream/MediaSample.h"
 
@@ -24,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!decoder.open(info, format))
         return 0;
     std::vector<uint8_t> out(16384);
+    std::vector<uint8_t> block;
+    SampleDropStage dropStage;
+    SampleStretchStage stretchStage;
     size_t at = 1;
     uint32_t time = 0;
     int packets = 0;
@@ -53,9 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         const int32_t step = length > 1 ? 1 + bytes[1] * 64 : int32_t(out.size());
+        const int32_t factor = length > 2 ? bytes[2] % 40 : 0;
+        const AudioStreamFormat& layout = decoder.format();
+        const uint32_t word = uint32_t(info.audioFormat) |
+                              uint32_t(flvAudioFlagsCode(layout.sampleRate, layout.channels, layout.bytesPerSample));
         for (int guard = 0; guard < 4096; guard++) {
             PcmRequest request{out.data(), std::min<int32_t>(step, int32_t(out.size())), 0, 0};
-            if (decoder.produce(request) == 0 && !decoder.busy())
+            const int produced = decoder.produce(request);
+            const int32_t frames = request.produced / std::max(1, layout.frameBytes());
+            if (frames > 0) {
+                block.assign(out.begin(), out.begin() + request.produced);
+                dropStage.process(block.data(), frames, factor, int32_t(block.size()), word);
+                // The stretch reads 16-bit samples, as its streams give it.
+                if (layout.bytesPerSample == 2) {
+                    stretchStage.process(out.data(), frames, factor, request.produced, word);
+                    stretchStage.drain(nullptr, 0);
+                }
+            }
+            if (produced == 0 && !decoder.busy())
                 break;
         }
     }
