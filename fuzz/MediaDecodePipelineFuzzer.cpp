@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "media/audio/StreamAudioFlags.h"
@@ -19,12 +20,20 @@ namespace {
 
 constexpr int32_t kFuzzVideoCodecs[] = {2048, 2, 3, 4, 5, 6, 7};
 
-// A sample owning a copy of its bytes (freed with it).
-MediaSample* fuzzedSample(int32_t kind, uint32_t time, const uint8_t* bytes, size_t length) {
-    auto* own = static_cast<uint8_t*>(std::malloc(std::max<size_t>(length, 1)));
-    std::copy(bytes, bytes + length, own);
-    MediaSample* sample = MediaSample::make(MediaSample::kAudio, time, own, uint32_t(length));
-    sample->kind = kind;
+// A sample over a copy of its bytes of exactly their size: an audio sample
+// owns its copy; the others' copies live in `arena` for the run, since
+// samples of those kinds do not free their data.
+MediaSample* fuzzedSample(int32_t kind, uint32_t time, const uint8_t* bytes, size_t length,
+                          std::vector<std::unique_ptr<uint8_t[]>>& arena) {
+    uint8_t* copy = nullptr;
+    if (kind == MediaSample::kAudio) {
+        copy = static_cast<uint8_t*>(std::malloc(std::max<size_t>(length, 1)));
+    } else {
+        arena.push_back(std::make_unique<uint8_t[]>(std::max<size_t>(length, 1)));
+        copy = arena.back().get();
+    }
+    std::copy(bytes, bytes + length, copy);
+    MediaSample* sample = MediaSample::make(kind, time, copy, uint32_t(length));
     sample->headerSize = length > 0 ? 1 : 0;
     return sample;
 }
@@ -34,6 +43,8 @@ MediaSample* fuzzedSample(int32_t kind, uint32_t time, const uint8_t* bytes, siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1u << 18))
         return 0;
+    // Declared first: it outlives the pipeline, which may hold samples.
+    std::vector<std::unique_ptr<uint8_t[]>> arena;
     MediaDecodePipeline* pipeline = MediaDecodePipeline::make(MediaDecodePipeline::Threads::kCallerRuns);
     const int32_t videoCodec = kFuzzVideoCodecs[data[0] % 7];
     const AudioStreamFormat layout = flvAudioFormatFromFlags(data[1]);
@@ -64,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 const size_t length = std::min<size_t>(size_t(data[at] << 8 | data[at + 1]), size - at - 2);
                 sampleTime += 20;
-                MediaSample* sample = fuzzedSample(kKinds[op & 0x0F], sampleTime, data + at + 2, length);
+                MediaSample* sample = fuzzedSample(kKinds[op & 0x0F], sampleTime, data + at + 2, length, arena);
                 at += 2 + length;
                 pipeline->pushSample(sample, 0);
                 sample->release();

@@ -78,6 +78,10 @@ void StreamAudioDecoder::setUp() {
         default:
             break;
     }
+    // The compressed codecs' decoders write 16-bit samples whatever the
+    // size bit says: a layout of 8-bit samples would be overrun.
+    if (soundFormat != soundformat::kPcmNative && soundFormat != soundformat::kPcmLittleEndian)
+        m_format.bytesPerSample = 2;
     if (decodesWholePackets() && m_wholePacket.size() < size_t(kStretchedPacketBytes))
         m_wholePacket.assign(size_t(kStretchedPacketBytes), 0);
     m_flvByte = uint8_t(soundFormat |

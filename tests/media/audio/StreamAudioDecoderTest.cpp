@@ -169,6 +169,14 @@ TEST(StreamAudioDecoder, StreamingPcmIsStampedByTheBytesAlreadyRead) {
     EXPECT_EQ(pcm.decoder.decode(format), 1);
 }
 
+TEST(StreamAudioDecoder, CompressedFormatsDecodeToSixteenBitWhateverTheSizeBit) {
+    for (int32_t format : {0x10, 0x20, 0x50, 0x70, 0xB0}) {
+        OpenedAudio opened(format, {22050, 1, 1});
+        EXPECT_EQ(opened.format.bytesPerSample, 2) << std::hex << format;
+    }
+    EXPECT_EQ(OpenedAudio(0x30, {22050, 1, 1}).format.bytesPerSample, 1) << "PCM keeps its size";
+}
+
 TEST(StreamAudioDecoder, FormatsWithoutADecoderFailToOpen) {
     EXPECT_FALSE(OpenedAudio(0xA0, {44100, 2, 2}).opened) << "AAC";
     EXPECT_FALSE(OpenedAudio(0x90, {44100, 2, 2}).opened);
