@@ -93,6 +93,7 @@ int32_t PcmRing::read(uint8_t* destination, int32_t length, int32_t& timeMs) {
         if (record->kind == kFormat) {
             m_lastFormat = record->format;
             m_bytesPerSecond = record->format.bytesPerSecond();
+            m_frameBytes = std::max<int64_t>(record->format.frameBytes(), 1);
             m_records.pop_front();
             freeBuffer(record);
             return written;
@@ -104,7 +105,7 @@ int32_t PcmRing::read(uint8_t* destination, int32_t length, int32_t& timeMs) {
             int64_t gapBytes = INT64_MAX;
             if (m_records.size() > 1) {
                 const int64_t span = int64_t(m_records[1]->time) - record->time;
-                gapBytes = span > 0 ? span * m_bytesPerSecond / 1000 : 0;
+                gapBytes = span > 0 ? span * m_bytesPerSecond / 1000 / m_frameBytes * m_frameBytes : 0;
             }
             if (m_readOffset < gapBytes) {
                 const int32_t n = int32_t(std::min<int64_t>(gapBytes - m_readOffset, length - written));
@@ -166,9 +167,10 @@ void PcmRing::flush() {
         m_records.push_back(lastFormat);
 }
 
-void PcmRing::setBytesPerSecond(int64_t bytes) {
+void PcmRing::setFormat(const Format& format) {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_bytesPerSecond = bytes;
+    m_bytesPerSecond = format.bytesPerSecond();
+    m_frameBytes = std::max<int64_t>(format.frameBytes(), 1);
 }
 
 int64_t PcmRing::bytesPerSecond() const {

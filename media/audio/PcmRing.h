@@ -2,7 +2,8 @@
 // which writes it, and the mixer's reads through the engine: PCM buffers
 // interleaved with gap records (silence until the next record's time) and
 // format records (a new layout from there on), read as one byte stream
-// with the media time of each read's first byte.
+// with the media time of each read's first byte. A gap gives whole frames
+// of silence.
 //
 // Threads: every operation takes the ring's lock.
 #pragma once
@@ -19,9 +20,8 @@ public:
     struct Format {
         uint32_t sampleRate = 0;
         uint32_t layout = 0;
-        int64_t bytesPerSecond() const {
-            return int64_t(sampleRate) * int64_t(layout & 0xFF) * int64_t((layout >> 8) & 0xFF);
-        }
+        int64_t frameBytes() const { return int64_t(layout & 0xFF) * int64_t((layout >> 8) & 0xFF); }
+        int64_t bytesPerSecond() const { return int64_t(sampleRate) * frameBytes(); }
     };
 
     PcmRing(int32_t bufferBytes, int32_t bufferCount);
@@ -44,7 +44,8 @@ public:
     // across a seek.
     void flush();
 
-    void setBytesPerSecond(int64_t bytes);
+    // The layout before the first format record.
+    void setFormat(const Format& format);
     int64_t bytesPerSecond() const;
     int32_t queuedPcmBytes() const;
     int32_t freeBytes() const;
@@ -73,6 +74,8 @@ private:
     bool m_writing = false;
     int64_t m_readOffset = 0;
     int64_t m_bytesPerSecond = 176400;
+    // Gaps are whole frames, so the channels stay in step after one.
+    int64_t m_frameBytes = 4;
     int32_t m_queuedPcmBytes = 0;
     int32_t m_freeBytes = 0;
     Format m_lastFormat;

@@ -101,7 +101,7 @@ int MediaDecodePipeline::openStream(const MediaStreamInfo& info, OutputFormat& f
         m_output.bytesPerSample = m_audioFormat.bytesPerSample;
     }
     format = m_output;
-    m_pcmRing.setBytesPerSecond(int64_t(m_output.sampleRate) * m_output.bytesPerSample * m_output.channels);
+    m_pcmRing.setFormat({m_output.sampleRate, uint32_t(m_output.bytesPerSample) | uint32_t(m_output.channels) << 8});
     startAudioThread();
     if (hasVideoDecoder())
         startVideoThread();

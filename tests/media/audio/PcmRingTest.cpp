@@ -67,7 +67,8 @@ TEST(PcmRing, AGapIsSilenceUntilTheNextRecordsTime) {
         int32_t spanMs;
         int64_t zeros;
     };
-    for (const Case c : {Case{500, 88200}, Case{20000, 3528000}, Case{0, 0}}) {
+    // 7 ms are 1234.8 bytes: whole frames of 4 bytes, 1232.
+    for (const Case c : {Case{500, 88200}, Case{20000, 3528000}, Case{0, 0}, Case{7, 1232}}) {
         PcmRing ring(4096, 10);
         writeGap(ring, 100);
         writePcm(ring, 100 + c.spanMs, 16, 7);
@@ -86,7 +87,7 @@ TEST(PcmRing, AGapIsSilenceUntilTheNextRecordsTime) {
 
 TEST(PcmRing, AFormatRecordSetsTheRateAndAFlushKeepsIt) {
     PcmRing ring(4096, 10);
-    ring.setBytesPerSecond(22050);
+    ring.setFormat({22050, 1 | 1 << 8});
     int32_t room = 0;
     ASSERT_NE(ring.beginWrite(room), nullptr);
     ring.commitFormat(0, {44100, 2 | 2 << 8});
