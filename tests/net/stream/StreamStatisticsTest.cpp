@@ -57,12 +57,13 @@ TEST(ByteRateMeter, OldBytesWeighDownAndPausesPairByTime) {
     EXPECT_EQ(old.currentRate(3000), 0) << "two seconds old";
 
     ByteRateMeter paused;
+    // 70,000 bytes over 1,000 to 11,000 ms.
     for (int32_t time = 1000; time <= 11000; time += 1000)
-        paused.add(time, 7000, 0, time / 1000);
+        paused.add(time, time == 1000 ? 0 : 7000, 0, time / 1000);
     paused.add(2000, 0, ByteRateMeter::kGapStart);
     paused.add(5000, 0, ByteRateMeter::kGapEnd);
     EXPECT_EQ(paused.lastValue(), 11);
-    EXPECT_NEAR(paused.peakRate(11000), 77000 * 1000.0 / 7000, 1e-9) << "7000 ms active";
+    EXPECT_NEAR(paused.peakRate(11000), 10000, 1e-9) << "7000 ms active";
 
     // The begin lands near the end of the array's round and its end first
     // in the next: paired by time, the pause still counts.
