@@ -14,10 +14,15 @@ bool DecodedVideoFrame::fillFromDecoder(DecodedVideoFrame& frame, const YuvPictu
     if (frame.surface == nullptr && width > 0 && height > 0)
         frame.surface = allocator.makeFrameSurface(width, height);
     if (frame.surface != nullptr) {
-        if (picture.y != nullptr && frame.surface->beginWrite(&frame)) {
-            const VideoSurface::YuvPlanes planes{picture.y, picture.u, picture.v, picture.a, picture.alphaPitch};
-            frame.surface->writeYuvPlanes(planes, 0, picture.height, picture.yPitch, picture.chromaPitch);
-            frame.surface->endWrite();
+        if (picture.y != nullptr) {
+            VideoSurface::Frame planes;
+            planes.planes = {picture.y, picture.u, picture.v, picture.a, picture.alphaPitch};
+            planes.lumaStride = picture.yPitch;
+            planes.chromaStride = picture.chromaPitch;
+            planes.rowCount = picture.height;
+            planes.colorSpace = frame.colorSpace;
+            planes.fullRange = frame.fullRange;
+            frame.surface->writeFrame(&planes);
         }
         return frame.holdsPicture();
     }

@@ -11,6 +11,7 @@
 #include "media/video/StreamVp6Decoder.h"
 #include "media/video/VideoFrameAllocator.h"
 #include "media/video/VideoFrameStorage.h"
+#include "media/video/VideoSurface.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/MediaSample.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -58,7 +59,53 @@ struct OpenedDecoder {
     bool opened = false;
 };
 
+// Frame surfaces that count the rows written into them.
+struct CountingSurface final : VideoSurface {
+    CountingSurface(int32_t width, int32_t height) : width(width), height(height) {}
+    int32_t frameWidth() const override { return width; }
+    int32_t frameHeight() const override { return height; }
+    void writeYuvPlanes(const YuvPlanes& planes, int32_t, int32_t count, int32_t, int32_t) override {
+        if (planes.luma != nullptr)
+            rows += count;
+    }
+    bool switchToRgba() override { return false; }
+    void writeRgbRows(const uint8_t*, int32_t, int32_t) override {}
+    int32_t width;
+    int32_t height;
+    int32_t rows = 0;
+};
+
+struct SurfaceAllocator final : VideoFrameAllocator {
+    VideoSurface* makeFrameSurface(int32_t width, int32_t height) override {
+        made++;
+        return new CountingSurface(width, height);
+    }
+    int32_t made = 0;
+};
+
 }  // namespace
+
+TEST(StreamVideoDecoder, AnAllocatorsFrameSurfaceTakesThePlanes) {
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(64, 48, 1);
+    SurfaceAllocator allocator;
+    StreamVideoDecoder* decoder = StreamSorensonDecoder::make();
+    MediaStreamInfo info;
+    info.videoCodec = 2;
+    info.allocator = &allocator;
+    VideoDecoderOpenRecord record;
+    ASSERT_TRUE(decoder->open(info, record));
+    ASSERT_EQ(decoder->decode(videoSample(0, sorensonPayload(clip[0], true))), 1);
+    DecodedVideoFrame frame;
+    ASSERT_TRUE(decoder->takeFrame(frame));
+    EXPECT_EQ(frame.storage, nullptr) << "no copy of the planes";
+    ASSERT_NE(frame.surface, nullptr);
+    EXPECT_EQ(allocator.made, 1);
+    EXPECT_EQ(static_cast<CountingSurface*>(frame.surface)->rows, 48);
+    EXPECT_NE(frame.surface->colorMatrix(), nullptr) << "the frame's colour space came along";
+    decoder->releaseFrame(frame);
+    EXPECT_FALSE(frame.holdsPicture());
+    decoder->release();
+}
 
 TEST(StreamVideoDecoder, OneFrameWaitsAndCodecChangesPassItBy) {
     const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(64, 48, 3);
