@@ -23,6 +23,7 @@
 #include "display/GpuFilterChain.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/filters/FilterList.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"

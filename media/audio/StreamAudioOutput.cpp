@@ -13,7 +13,7 @@
 #include "media/audio/StreamAudioRegistry.h"
 #include "media/audio/codecs/MpegAudioDecoder.h"
 #include "media/audio/codecs/MpegAudioFrameInfo.h"
-#include "media/video/RateAdapter.h"
+#include "media/audio/SampleStage.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -174,8 +174,8 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
                 m_waiting = 0;
                 resume = true;
             }
-            delete m_rateAdapter;
-            m_rateAdapter = nullptr;
+            delete m_sampleStage;
+            m_sampleStage = nullptr;
         }
         if (resume)
             m_playerQueue->resume();
@@ -234,8 +234,8 @@ int32_t StreamAudioOutput::pushMessage(MediaMessage* message, const SoundXform* 
         samplesPerPacket = SoundRecord::setStreamFormat(&m_sound, formatByte, payload, true, 2, 16);
         m_delay.clearCurrentWindow();
         voice = usesJitterBufferLocked();
-        delete m_rateAdapter;
-        m_rateAdapter = nullptr;
+        delete m_sampleStage;
+        m_sampleStage = nullptr;
     }
     const int32_t rate = outputRate(formatByte);
     {
@@ -350,12 +350,12 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
     }
     int32_t produced = decoded;
     if (queued > estimate * 1.2) {
-        if (m_rateAdapter == nullptr)
-            m_rateAdapter = RateAdapter::createFor(formatWord);
-        produced = m_rateAdapter->process(block->samples.get(), decoded, catchUpFactorFor(queued, estimate),
-                                          block->capacity, m_sound);
-    } else if (m_rateAdapter != nullptr) {
-        produced = m_rateAdapter->process(block->samples.get(), decoded, 0, block->capacity, m_sound);
+        if (m_sampleStage == nullptr)
+            m_sampleStage = SampleStage::createFor(formatWord);
+        produced = m_sampleStage->process(block->samples.get(), decoded, catchUpFactorFor(queued, estimate),
+                                          block->capacity, formatWord);
+    } else if (m_sampleStage != nullptr) {
+        produced = m_sampleStage->process(block->samples.get(), decoded, 0, block->capacity, formatWord);
     }
     const int32_t rate = outputRate(formatWord);
     const int32_t d = rate > 0 ? int32_t(int64_t(produced) * 1000 / rate) : 0;
@@ -505,8 +505,8 @@ void StreamAudioOutput::flush(bool full) {
     CriticalSectionHolder hold(&m_lock);
     delete m_decoder;
     m_decoder = nullptr;
-    delete m_rateAdapter;
-    m_rateAdapter = nullptr;
+    delete m_sampleStage;
+    m_sampleStage = nullptr;
     m_queuedMs = 0;
     m_waiting = 1;
     m_ended = 1;

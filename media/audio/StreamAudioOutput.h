@@ -4,7 +4,7 @@
 // into blocks of PCM, transformed and queued. The output keeps the
 // milliseconds queued against an estimate of the stream's network jitter:
 // it waits until that much is buffered, drops messages past the stream's
-// buffer limit and speeds playback up through a rate adapter when far
+// buffer limit and speeds playback up through a catch-up stage when far
 // ahead. Voice codecs (Speex, G.711) and streams that ask for it go
 // through a jitter buffer instead, decoded a frame at a time on the audio
 // queue's thread, with loss concealment.
@@ -30,7 +30,7 @@
 class CorePlayer;
 class MediaMessage;
 class NetStreamEngine;
-class RateAdapter;
+class SampleStage;
 class SoundDecoder;
 struct StreamAudioBlock;
 
@@ -62,7 +62,7 @@ public:
     void flush(bool full);
 
     static int32_t outputRate(uint32_t format);
-    // The rate adapter's factor while more than 1.2 times the delay
+    // The catch-up stage's factor while more than 1.2 times the delay
     // estimate is queued: the further beyond, the faster.
     static int32_t catchUpFactorFor(int32_t queuedMs, int32_t estimate);
     int32_t messageDuration(const MediaMessage& message);
@@ -127,7 +127,7 @@ private:
     std::unique_ptr<AudioQueueStreamPlayer> m_playerQueue;
     VoiceTranscoder m_transcoder;
     bool m_transcodeDisabled = false;
-    RateAdapter* m_rateAdapter = nullptr;
+    SampleStage* m_sampleStage = nullptr;
     uint8_t m_useJitterBuffer = 0;
     void* m_jitter = nullptr;  // libspeexdsp's JitterBuffer
     int32_t m_jitterStepMs = 0;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "media/video/DecoderPipeline.h"
+#include "media/video/MediaDecodePipeline.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/MediaMessage.h"
@@ -47,7 +47,7 @@ std::string textOf(Nerith::TaggedValue value) {
 }
 
 MediaComponent* makeStreamDecoderPipeline() {
-    return DecoderPipeline::make();
+    return MediaDecodePipeline::make();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // player's connection service on the test's thread.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -64,6 +65,15 @@ Bytes mp3Flv() {
     putTag(file, 18, 0, meta);
     for (int i = 0; i < 10; ++i)
         putTag(file, 8, uint32_t(i * 26), Bytes(104, 0x2F));
+    return file;
+}
+
+// An AAC sequence header, then ten raw AAC tags 23 ms apart.
+Bytes aacFlv() {
+    Bytes file = {'F', 'L', 'V', 1, 4, 0, 0, 0, 9, 0, 0, 0, 0};
+    putTag(file, 8, 0, {0xAF, 0x00, 0x12, 0x10});
+    for (int i = 0; i < 10; ++i)
+        putTag(file, 8, uint32_t(i * 23), {0xAF, 0x01, 0x21, 0x1B, 0x94});
     return file;
 }
 
@@ -147,6 +157,33 @@ TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {
         const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
         EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "metaData"), "duration")), 0.25);
         EXPECT_GE(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0.234);
+        player.lendContentFileManager(nullptr);
+    });
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+TEST_F(NetStreamProgressiveTest, ALocalAacFlvFailsItsPlay) {
+    char folder[] = "/tmp/netstream-progressive-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/aac.flv";
+    const Bytes file = aacFlv();
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    withLoadedContent(kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        player.lendContentFileManager(&files);
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+        playing(core, toplevel, log, "file://" + path);
+        ASSERT_TRUE(serviceUntilStopped(player, core, toplevel, log));
+        // Nothing decodes AAC: the decoder does not open.
+        const std::vector<std::string> heard = codes(core, toplevel, log);
+        EXPECT_NE(std::find(heard.begin(), heard.end(), "NetStream.Play.Failed"), heard.end());
+        EXPECT_EQ(heard.back(), "NetStream.Play.Stop");
         player.lendContentFileManager(nullptr);
     });
     unlink(path.c_str());

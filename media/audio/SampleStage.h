@@ -1,0 +1,33 @@
+// SampleStage: how a live stream's sound catches up once it has piled up
+// past its target: each newly decoded block is shortened in place by about
+// one frame in n (n the catch-up factor; 0 leaves it as it is). A stereo
+// stream drops frames (SampleDropStage); a mono one is resampled
+// (SampleStretchStage). The stretch takes 16-bit samples only.
+#pragma once
+
+#include <cstdint>
+
+class SampleStage {
+public:
+    virtual ~SampleStage() = default;
+    SampleStage(const SampleStage&) = delete;
+    SampleStage& operator=(const SampleStage&) = delete;
+
+    // `block` holds `frames` frames of the stream's format word; the result
+    // is the frames now there (at most capacityBytes' worth).
+    int32_t process(uint8_t* block, int32_t frames, int32_t factor, int32_t capacityBytes, uint32_t format) {
+        return processSamples(reinterpret_cast<int16_t*>(block), frames, factor, capacityBytes, format);
+    }
+    // Samples the stage still holds, at most `maximum`, into `destination`;
+    // without one, only how many it holds.
+    virtual int32_t drain(int16_t* destination, int32_t maximum) = 0;
+
+    // The stage for a stream's format word: dropping for stereo (and 8-bit)
+    // sound, stretching for 16-bit mono.
+    static SampleStage* createFor(uint32_t format);
+
+protected:
+    SampleStage() = default;
+    virtual int32_t processSamples(int16_t* samples, int32_t frames, int32_t factor, int32_t capacityBytes,
+                                   uint32_t format) = 0;
+};
