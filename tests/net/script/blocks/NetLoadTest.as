@@ -8,13 +8,16 @@ package nettest.loads {
         public var events:Array;
         public var types:Array;
         public var texts:Array;
+        public var seekPoints:Array;
 
-        // events = []; types = []; texts = [];
+        // events = []; types = []; texts = []; seekPoints = [];
         public function EventLog();
         // events.push(event); types.push(event.type); texts.push(String(event));
         public function heard(event:Event):void;
         // target.addEventListener(type, heard);
         public function listenFor(target:EventDispatcher, type:String):void;
+        // As a stream's client: seekPoints.push(time); seekPoints.push(position);
+        public function onSeekPoint(time:Number, position:Number):void;
     }
 
     // new EventLog()
