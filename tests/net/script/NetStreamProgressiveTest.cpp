@@ -349,5 +349,53 @@ TEST_F(NetStreamProgressiveTest, WithCheckPolicyFileThePolicyFileComesFirst) {
     EXPECT_NE(lines[1].find("/clip.flv"), std::string::npos) << lines[1];
 }
 
+// play2 on a connection to null plays its options' streamName as play
+// does, its URL checked unless the transition is a stop.
+TEST_F(NetStreamProgressiveTest, Play2PlaysTheStreamNameOfItsOptions) {
+    net_testing::LoopbackHttpServer server;
+    const std::string remote = server.url("127.0.0.1", "/a.flv");
+    struct Case {
+        const char* streamName;  // null: none
+        const char* transition;  // null: none
+        double start;            // -1: none
+        const char* error;
+        uint32_t kind;  // of the request queued, 0 for none
+    };
+    const Case cases[] = {
+        {remote.c_str(), nullptr, -1, "", 0x4000},
+        {remote.c_str(), nullptr, 0, "", 0xC000},
+        {"file:///tmp/a.flv", nullptr, -1, "SecurityError", 0},
+        {"file:///tmp/a.flv", "STOP", -1, "", 0},
+        {nullptr, nullptr, -1, "", 0},
+    };
+    for (const Case& c : cases) {
+        withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            Nerith::ScriptInstance* stream = nullptr;
+            ASSERT_EQ(raised(core, [&] {
+                          auto* connection =
+                              static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                          call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                          stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      }).name,
+                      "");
+            Nerith::ScriptInstance* options = make(toplevel, Abc::NetStreamPlayOptions::kClassId);
+            if (c.streamName != nullptr)
+                set(toplevel, options->toValue(), "streamName", textValue(core, c.streamName));
+            if (c.transition != nullptr)
+                set(toplevel, options->toValue(), "transition", textValue(core, c.transition));
+            if (c.start >= 0)
+                set(toplevel, options->toValue(), "start", core.doubleToValue(c.start));
+            const Raised error = raised(core, [&] { call(toplevel, stream->toValue(), "play2", {options->toValue()}); });
+            const std::string name = c.streamName != nullptr ? c.streamName : "none";
+            EXPECT_EQ(error.name, c.error) << name;
+            URLRequest* queued = player.firstQueuedUrlRequest();
+            EXPECT_EQ(queued != nullptr ? queued->flags : 0u, c.kind) << name;
+            player.processURLRequests(true);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace net_script_testing
