@@ -45,12 +45,14 @@ PlayerScript::NetStreamObject* dataMessageStream(scriptfuzz::SharedScriptPlayer&
     PlayerScript::PlayerToplevel* toplevel = shared.toplevel;
     PlayerScript::PlayerAvmCore* core = shared.core;
     Nerith::ScriptInstance* connection = toplevel->playerClass(Abc::NetConnection::kClassId)->constructNoArguments();
-    const Nerith::TaggedValue connect = toplevel->getPublicProperty(connection->toValue(), core->internStringUTF8("connect"));
+    const Nerith::TaggedValue connect =
+        toplevel->getPublicProperty(connection->toValue(), core->internStringUTF8("connect"));
     Nerith::TaggedValue connectArgs[] = {connection->toValue(), Nerith::kNullObjectValue};
     toplevel->callValue(connect, 1, connectArgs);
     Nerith::ClassClosure* streamClass = toplevel->playerClass(Abc::NetStream::kClassId);
     Nerith::TaggedValue streamArgs[] = {streamClass->toValue(), connection->toValue()};
-    auto* stream = static_cast<PlayerScript::NetStreamObject*>(Nerith::scriptObjectOf(streamClass->construct(1, streamArgs)));
+    auto* stream =
+        static_cast<PlayerScript::NetStreamObject*>(Nerith::scriptObjectOf(streamClass->construct(1, streamArgs)));
     Nerith::ClassClosure* functionClass = toplevel->builtinClass(Nerith::CoreLibraryAbc::Function::kClassId);
     Nerith::TaggedValue functionArgs[] = {functionClass->toValue()};
     const Nerith::TaggedValue function = functionClass->construct(0, functionArgs);

@@ -11,6 +11,7 @@
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/NetStreamOperation.h"
 #include "net/script/NullConnectionPlayerLink.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
@@ -191,8 +192,22 @@ void NetStreamObject::play2(Nerith::ScriptInstance* options) {
                     options->toValue()});
 }
 
-void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance*) {
-    notBuilt("preloadEmbeddedData");
+void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance* options) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (options == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
+                                          {toplevel->errorArg("0"), toplevel->errorArg("1")});
+    NetStreamEngine* stream = validEngine();
+    if (stream->connection() == nullptr && stream->control().isServerControl())
+        return;
+    auto* control =
+        playsProgressively(stream) ? dynamic_cast<ProgressiveStreamControl*>(&stream->control()) : nullptr;
+    if (control == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    control->setPreload();
+    Nerith::AvmCore* core = toplevel->core();
+    runNative(NetStreamOperation::kCall, {toValue(), Nerith::stringValue(core->internCString("loadMetadata")),
+                                          Nerith::kNullObjectValue, options->toValue()});
 }
 
 ProgressiveStreamControl* NetStreamObject::appendingControl() {

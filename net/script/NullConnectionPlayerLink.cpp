@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "legacy/ScriptObject.h"
 #include "net/script/BoundNetStreamEngine.h"
@@ -155,7 +156,8 @@ CTFileManager* NullConnectionPlayerLink::fileManager() {
     return m_player->getContentFileManager();
 }
 
-void NullConnectionPlayerLink::callSeekPoint(double seconds, double position) {
+void NullConnectionPlayerLink::callClient(const char* name,
+                                          std::initializer_list<Nerith::TaggedValue> arguments) {
     NetStreamObject* stream = m_stream->object();
     PlayerToplevel* toplevel = PlayerToplevel::of(stream);
     Nerith::AvmCore* core = toplevel->core();
@@ -164,14 +166,31 @@ void NullConnectionPlayerLink::callSeekPoint(double seconds, double position) {
         core, Nerith::TryFrame::kReportUncaught,
         [&] {
             const Nerith::TaggedValue method =
-                toplevel->getPublicProperty(client, core->internStringUTF8("onSeekPoint"));
+                toplevel->getPublicProperty(client, core->internStringUTF8(name));
             if (!Nerith::isObjectValue(method) || Nerith::isNull(method))
                 return false;
-            Nerith::TaggedValue argv[3] = {client, core->doubleToValue(seconds), core->doubleToValue(position)};
-            toplevel->callValue(method, 2, argv);
+            std::vector<Nerith::TaggedValue> argv(1, client);
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            toplevel->callValue(method, uint32_t(argv.size() - 1), argv.data());
             return true;
         },
         [&](Nerith::Exception*) { return false; });
+}
+
+void NullConnectionPlayerLink::callSeekPoint(double seconds, double position) {
+    Nerith::AvmCore* core = PlayerToplevel::of(m_stream->object())->core();
+    callClient("onSeekPoint", {core->doubleToValue(seconds), core->doubleToValue(position)});
+}
+
+void NullConnectionPlayerLink::callPlayComplete() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_stream->object());
+    Nerith::AvmCore* core = toplevel->core();
+    const Nerith::TaggedValue info = toplevel->objectClass()->constructNoArguments()->toValue();
+    toplevel->setPublicProperty(info, core->internStringUTF8("level"),
+                                Nerith::stringValue(core->internStringUTF8("status")));
+    toplevel->setPublicProperty(info, core->internStringUTF8("code"),
+                                Nerith::stringValue(core->internStringUTF8("NetStream.Play.Complete")));
+    callClient("onPlayStatus", {info});
 }
 
 void NullConnectionPlayerLink::reportSeekPoint(double seconds) {

@@ -2,12 +2,13 @@
 // connection to null. It resolves and checks the URLs the stream plays,
 // turns local ones into paths, and downloads remote ones through the
 // player's URL request queue with a loader whose bytes go to the stream's
-// progressive source. It calls the client's onSeekPoint and reports the
-// seek points of appendBytes mode. While it lives, the player steps its
+// progressive source. It calls the client's onSeekPoint and onPlayStatus
+// and reports the seek points of appendBytes mode. While it lives, the player steps its
 // stream each frame.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "net/stream/media/ProgressiveStreamControl.h"
 
 #include "net/url/provider/URLStreamLoaderMaker.h"
+#include "vm/values/TaggedValue.h"
 
 class CorePlayer;
 class SecurityContext;
@@ -43,8 +45,13 @@ public:
     CTFileManager* fileManager() override;
     void callSeekPoint(double seconds, double position) override;
     void reportSeekPoint(double seconds) override;
+    void callPlayComplete() override;
 
 private:
+    // The client's method of that name, when it has one; script errors are
+    // reported, not passed on.
+    void callClient(const char* name, std::initializer_list<Nerith::TaggedValue> arguments);
+
     CorePlayer* m_player;
     BoundNetStreamEngine* m_stream;
     int32_t m_contentVersion;

@@ -16,6 +16,8 @@ constexpr int32_t kStartArgument = 4;
 constexpr int32_t kAppendBytesVersion = 10;
 constexpr int32_t kPauseNotifyVersion = 12;
 constexpr int32_t kSeekStartVersion = 12;
+// As many data messages a frame as a connection's data step delivers.
+constexpr int kPreloadDataPerFrame = 17;
 
 }  // namespace
 
@@ -215,6 +217,7 @@ uint32_t ProgressiveStreamControl::streamId() const {
 
 void ProgressiveStreamControl::closeStream(bool) {
     dropSource();
+    m_preload = false;
     m_engine.m_appendBytesMode.store(false);
     m_seekPointPending = false;
 }
@@ -223,8 +226,36 @@ void ProgressiveStreamControl::service() {
     m_seeksThisStep = 0;
     if (std::exchange(m_seekPointPending, false))
         m_player->reportSeekPoint(m_pendingSeekPoint);
-    if (m_source != nullptr)
+    if (m_source == nullptr)
+        return;
+    if (!m_preload) {
         m_source->processFrame();
+        return;
+    }
+    m_source->processFrameDataOnly();
+    deliverPreloadData();
+}
+
+void ProgressiveStreamControl::deliverPreloadData() {
+    PlaybackBuffer& buffer = m_engine.playbackBuffer();
+    for (int i = 0; i < kPreloadDataPerFrame && m_preload; i++) {
+        MediaMessage* message = nullptr;
+        {
+            CriticalSectionHolder hold(&buffer.lock());
+            const MediaMessage* head = buffer.peekHead(MediaMessage::kKindOther);
+            if (head == nullptr || double(head->timestamp()) < m_engine.time() * 1000)
+                return;
+            message = buffer.popHead(MediaMessage::kKindOther);
+        }
+        if (message->type() == 18 && message->length() == 0) {
+            m_preload = false;
+            MediaMessage::release(message);
+            m_player->callPlayComplete();
+            return;
+        }
+        m_engine.receiveDataMessage(*message);
+        MediaMessage::release(message);
+    }
 }
 
 void ProgressiveStreamControl::closeEngine() {

@@ -44,6 +44,9 @@ public:
     virtual void callSeekPoint(double seconds, double position) = 0;
     // "NetStream.Seek.Notify" with the info's "seekPoint" in seconds.
     virtual void reportSeekPoint(double seconds) = 0;
+    // The client's "onPlayStatus" with "NetStream.Play.Complete": the data
+    // of a preload has all been delivered.
+    virtual void callPlayComplete() = 0;
 };
 
 class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost, private AppendBytesSink {
@@ -66,6 +69,11 @@ public:
 
     // The source of the current play, or null.
     ProgressiveMediaSource* source() const { return m_source; }
+
+    // preloadEmbeddedData: the next play delivers only the data messages
+    // that come before the media, then onPlayStatus.
+    void setPreload() { m_preload = true; }
+    bool preloading() const { return m_preload; }
 
     // ---- appendBytes mode ----
     // The bytes go to the reader; the buffer no longer counts as ended.
@@ -91,6 +99,9 @@ private:
     // The buffer, queues and clock of a fresh play.
     void setUpPlay();
     void playAppendedBytes();
+    // The preload's data messages queued in the buffer, up to a frame's
+    // share; its end marker ends the preload.
+    void deliverPreloadData();
     void seekAppendedBytes(double target);
 
     NetStreamEngine& m_engine;
@@ -100,6 +111,7 @@ private:
     uint32_t m_seeksThisStep = 0;
     AppendBytesState m_appendBytes{this};
     // A Seek.Notify of appendBytes mode waits for the next engine step.
+    bool m_preload = false;
     bool m_seekPointPending = false;
     double m_pendingSeekPoint = 0;
 };

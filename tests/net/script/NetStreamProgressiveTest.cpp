@@ -387,7 +387,8 @@ TEST_F(NetStreamProgressiveTest, Play2PlaysTheStreamNameOfItsOptions) {
                 set(toplevel, options->toValue(), "transition", textValue(core, c.transition));
             if (c.start >= 0)
                 set(toplevel, options->toValue(), "start", core.doubleToValue(c.start));
-            const Raised error = raised(core, [&] { call(toplevel, stream->toValue(), "play2", {options->toValue()}); });
+            const Raised error =
+                raised(core, [&] { call(toplevel, stream->toValue(), "play2", {options->toValue()}); });
             const std::string name = c.streamName != nullptr ? c.streamName : "none";
             EXPECT_EQ(error.name, c.error) << name;
             URLRequest* queued = player.firstQueuedUrlRequest();
@@ -395,6 +396,62 @@ TEST_F(NetStreamProgressiveTest, Play2PlaysTheStreamNameOfItsOptions) {
             player.processURLRequests(true);
         });
     }
+}
+
+// preloadEmbeddedData delivers the data before the media of a local file,
+// then onPlayStatus "NetStream.Play.Complete".
+TEST_F(NetStreamProgressiveTest, APreloadDeliversTheDataBeforeTheMediaThenCompletes) {
+    char folder[] = "/tmp/netstream-preload-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    const Bytes file = mp3Flv();
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    withLoadedContent(
+        kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            player.lendContentFileManager(&files);
+            Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+            Nerith::ScriptInstance* stream = nullptr;
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 auto* connection = static_cast<NetConnectionObject*>(
+                                     make(toplevel, Abc::NetConnection::kClassId));
+                                 call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                                 stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                 set(toplevel, stream->toValue(), "client", log->toValue());
+                             })
+                          .name,
+                      "");
+            const Raised none = raised(core, [&] {
+                call(toplevel, stream->toValue(), "preloadEmbeddedData", {Nerith::kNullObjectValue});
+            });
+            EXPECT_EQ(none.id, 2001);
+            Nerith::ScriptInstance* options = make(toplevel, Abc::NetStreamPlayOptions::kClassId);
+            set(toplevel, options->toValue(), "streamName", textValue(core, ("file://" + path).c_str()));
+            ASSERT_EQ(
+                raised(
+                    core,
+                    [&] { call(toplevel, stream->toValue(), "preloadEmbeddedData", {options->toValue()}); })
+                    .name,
+                "");
+            const Nerith::TaggedValue statuses = get(toplevel, log->toValue(), "playStatuses");
+            auto* heard = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(statuses));
+            ASSERT_TRUE(serviceUntil(player, [&] { return heard->getLength() > 0; }));
+            EXPECT_EQ(heard->getLength(), 1u);
+            EXPECT_EQ(textOf(core, heard->getIndexedProperty(0)), "NetStream.Play.Complete");
+            const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+            EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "metaData"), "duration")),
+                             0.25);
+            call(toplevel, stream->toValue(), "close");
+            player.lendContentFileManager(nullptr);
+        });
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr auto kEvents = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, L
 constexpr auto kTypes = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::types);
 constexpr auto kTexts = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::texts);
 constexpr auto kSeekPoints = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::seekPoints);
+constexpr auto kPlayStatuses = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::playStatuses);
 
 void push(ScriptInstance* array, TaggedValue value) {
     static_cast<Nerith::ArrayObject*>(array)->push(&value, 1);
@@ -39,6 +40,7 @@ TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
     kTypes.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kTexts.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kSeekPoints.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    kPlayStatuses.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     return kUndefinedValue;
 }
 
@@ -68,6 +70,12 @@ TaggedValue EventLog::onSeekPoint(ScriptInstance* self, double time, double posi
     CompiledFrame frame(env);
     push(kSeekPoints.get(self), frame.core()->doubleToValue(time));
     push(kSeekPoints.get(self), frame.core()->doubleToValue(position));
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::onPlayStatus(ScriptInstance* self, TaggedValue info, MethodEnv* env) {
+    CompiledFrame frame(env);
+    push(kPlayStatuses.get(self), frame.toplevel()->getPublicProperty(info, frame.text("code")));
     return kUndefinedValue;
 }
 

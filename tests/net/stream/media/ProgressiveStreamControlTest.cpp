@@ -38,10 +38,12 @@ public:
     CTFileManager* fileManager() override { return &files; }
     void callSeekPoint(double seconds, double position) override { seekPoints.push_back({seconds, position}); }
     void reportSeekPoint(double seconds) override { seekNotices.push_back(seconds); }
+    void callPlayComplete() override { ++playCompletes; }
 
     PosixFileManager files{"/tmp"};
     std::vector<std::pair<double, double>> seekPoints;
     std::vector<double> seekNotices;
+    int playCompletes = 0;
     std::vector<std::pair<std::string, uint32_t>> requests;
     int stops = 0;
 };
