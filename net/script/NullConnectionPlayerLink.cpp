@@ -136,8 +136,7 @@ bool NullConnectionPlayerLink::requestDownload(const std::string& url, uint32_t 
     request->context = m_requester->context();
     request->loaderMaker = feed;
     if (m_stream->checkPolicyFile()) {
-        auto* check = new URLRequestCheck(m_player, request, request->context, url.c_str(), queueAfterPolicyCheck);
-        m_player->checkUrlStreamSecurity(check);
+        URLRequestCheck::start(m_player, request, queueAfterPolicyCheck, {});
         return true;
     }
     return m_player->addURLRequest(request) == 1;
