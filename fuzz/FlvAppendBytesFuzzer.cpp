@@ -1,8 +1,8 @@
 // libFuzzer target for the FLV readers: the bytes script appends to a
 // NetStream in data generation mode, and an FLV file read tag by tag by the
 // progressive producer. The input's first byte seeds the sizes of the
-// appendBytes calls, so a tag meets every split; a reset or end of
-// sequence falls between some of them. The same bytes then sit in a memory
+// appendBytes calls, so a tag meets every split; a reset (of an action, a
+// play or a seek) or end of sequence falls between some of them. The same bytes then sit in a memory
 // stream that the producer reads to its end, seeking back and forth on the
 // way. Any crash, sanitizer report, leak or hang is a finding; refused
 // bytes are the expected end of a bad input.
@@ -52,6 +52,13 @@ void appendInPieces(const uint8_t* data, size_t size) {
                 break;
             case 2:
                 state.endSequence();
+                break;
+            case 3:
+                state.resetSeek();
+                break;
+            case 4:
+                // A new play or a seek.
+                state.reset();
                 break;
             default:
                 break;

@@ -1,6 +1,8 @@
 // The natives of NetStream: the constructor's checks and its engine, the
-// numbered commands, play and play2, the sound transform and the decoder
-// choice; Error 1001 for the members of parts not built.
+// numbered commands, play and play2, appendBytes, the sound transform and
+// the decoder choice; Error 1001 for the members of parts not built.
+#include <strings.h>
+
 #include <string>
 #include <vector>
 
@@ -9,8 +11,10 @@
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/script/NetStreamOperation.h"
 #include "net/script/NullConnectionPlayerLink.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/script/UrlAccessErrors.h"
 #include "net/stream/media/ProgressiveStreamControl.h"
 #include "net/stream/StreamControl.h"
 #include "player/CorePlayer.h"
@@ -20,6 +24,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
 
@@ -29,9 +34,33 @@ namespace {
 
 constexpr const char* kServerPeerID = "connectToQTL";
 constexpr int32_t kErrorStreamInvalid = 2154;
+constexpr int32_t kErrorAsfunctionStreamUrl = 2157;
 
 bool startsWithGroupMark(const std::string& text) {
     return text.size() >= 2 && (text[0] == 'G' || text[0] == 'g') && text[1] == ':';
+}
+
+// A stream on a connection to null: its progressive control plays.
+bool playsProgressively(NetStreamEngine* stream) {
+    return stream->connection() == nullptr && !stream->control().isServerControl();
+}
+
+// The URL a stream on a connection to null plays must be one the running
+// content may load: else the URL access error of "NetStream.play".
+void checkPlayUrl(PlayerToplevel* toplevel, const std::string& url, bool refuseAsfunction) {
+    if (refuseAsfunction && strncasecmp(url.c_str(), "asfunction:", 11) == 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorAsfunctionStreamUrl,
+                                          {toplevel->errorArg(url.c_str())});
+    CorePlayer* player = toplevel->playerCore()->player();
+    SecurityContext* caller = toplevel->getCurrentSecurityContext();
+    const int32_t verdict = player->checkUrlScheme(url.c_str(), caller, CorePlayer::kRequestStream, false);
+    if (verdict != CorePlayer::kUrlCheckAllowed)
+        throwUrlAccessError(toplevel, verdict, "NetStream.play", caller != nullptr ? caller->getUrl() : "",
+                            url.c_str());
+}
+
+std::string utf8OfString(Nerith::TaggedValue value) {
+    return std::string(Nerith::UTF8Text(Nerith::stringOf(value)).c_str());
 }
 
 }  // namespace
@@ -120,6 +149,9 @@ void NetStreamObject::play(Nerith::TaggedValue* args, uint32_t argc) {
         return;
     if (stream->connection() != nullptr && stream->connection()->isNullConnection())
         notBuilt("play");
+    if (playsProgressively(stream) &&
+        (playerCore()->player()->getContentVersion() < 10 || Nerith::isStringValue(args[0])))
+        checkPlayUrl(toplevel, Nerith::isStringValue(args[0]) ? utf8OfString(args[0]) : "null", true);
     Nerith::AvmCore* core = toplevel->core();
     std::vector<Nerith::TaggedValue> values = {toValue(), Nerith::stringValue(core->internCString("play")),
                                                Nerith::kNullObjectValue, args[0]};
@@ -136,25 +168,71 @@ void NetStreamObject::play2(Nerith::ScriptInstance* options) {
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
                                           {toplevel->errorArg("0"), toplevel->errorArg("1")});
     NetStreamEngine* stream = validEngine();
-    if (stream->connection() == nullptr)
-        return;
-    if (stream->connection()->isNullConnection())
+    if (stream->connection() != nullptr && stream->connection()->isNullConnection())
         notBuilt("play2");
+    const bool progressive = playsProgressively(stream);
+    if (stream->connection() == nullptr && !progressive)
+        return;
     Nerith::AvmCore* core = toplevel->core();
+    const Nerith::TaggedValue name = toplevel->getPublicProperty(options->toValue(), core->internCString("streamName"));
+    const Nerith::TaggedValue transition =
+        toplevel->getPublicProperty(options->toValue(), core->internCString("transition"));
+    const bool hasName = Nerith::isStringValue(name);
+    if (Nerith::isStringValue(transition) && strcasecmp(utf8OfString(transition).c_str(), "stop") == 0) {
+        // A stop names the stream it stops: its URL is not loaded.
+        if (Nerith::isNull(name) || name == Nerith::kUndefinedValue)
+            return;
+    } else {
+        if (!hasName)
+            return;
+        if (progressive)
+            checkPlayUrl(toplevel, utf8OfString(name), false);
+    }
     runNative(202, {toValue(), Nerith::stringValue(core->internCString("play2")), Nerith::kNullObjectValue,
                     options->toValue()});
 }
 
-void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance*) {
-    notBuilt("preloadEmbeddedData");
+void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance* options) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (options == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorTooFewArguments,
+                                          {toplevel->errorArg("0"), toplevel->errorArg("1")});
+    NetStreamEngine* stream = validEngine();
+    if (stream->connection() == nullptr && stream->control().isServerControl())
+        return;
+    auto* control =
+        playsProgressively(stream) ? dynamic_cast<ProgressiveStreamControl*>(&stream->control()) : nullptr;
+    if (control == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    control->setPreload();
+    Nerith::AvmCore* core = toplevel->core();
+    runNative(NetStreamOperation::kCall, {toValue(), Nerith::stringValue(core->internCString("loadMetadata")),
+                                          Nerith::kNullObjectValue, options->toValue()});
 }
 
-void NetStreamObject::appendBytes(Nerith::ScriptInstance*) {
-    notBuilt("appendBytes");
+ProgressiveStreamControl* NetStreamObject::appendingControl() {
+    NetStreamEngine* stream = validEngine();
+    if (!stream->appendBytesMode())
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
+                                                          Nerith::kErrorInvalidParameter);
+    return dynamic_cast<ProgressiveStreamControl*>(&stream->control());
 }
 
-void NetStreamObject::appendBytesAction(Nerith::String*) {
-    notBuilt("appendBytesAction");
+void NetStreamObject::appendBytes(Nerith::ScriptInstance* bytes) {
+    ProgressiveStreamControl* control = appendingControl();
+    if (bytes == nullptr || control == nullptr)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
+                                                          Nerith::kErrorInvalidParameter);
+    const Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
+    control->appendBytes(store.bytes(), store.length());
+}
+
+void NetStreamObject::appendBytesAction(Nerith::String* action) {
+    ProgressiveStreamControl* control = appendingControl();
+    if (action == nullptr || control == nullptr ||
+        !control->appendBytesAction(std::string(Nerith::UTF8Text(action).c_str())))
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
+                                                          Nerith::kErrorInvalidParameter);
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {

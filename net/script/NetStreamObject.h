@@ -22,6 +22,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "player/script/system/BoundEventDispatcherObject.h"
 
+class ProgressiveStreamControl;
 class ScriptObject;
 
 namespace PlayerScript {
@@ -138,6 +139,9 @@ private:
     NetStreamEngine* validEngine();
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
     [[noreturn]] void notBuilt(const char* member);
+    // The control appendBytes feeds; TypeError 2004 outside appendBytes
+    // mode.
+    ProgressiveStreamControl* appendingControl();
 
     TXgc::RCMember<Nerith::ScriptInstance> m_peerStreams;
     TXgc::RCMember<Nerith::ScriptInstance> m_client;

@@ -3,14 +3,24 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <vector>
 
-#include "net/stream/NetStreamEngine.h"
+#include "legacy/ScriptObject.h"
+#include "net/script/BoundNetStreamEngine.h"
+#include "net/script/NetStreamObject.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
 #include "player/util/CTFileManager.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/system/ScriptBridge.h"
+#include "player/url/URLRequest.h"
+#include "player/url/URLRequestCheck.h"
 #include "player/util/ZarvoFileString.h"
+#include "vm/core/AvmCore.h"
+#include "vm/exec/TryFrame.h"
 
 namespace PlayerScript {
 
@@ -62,9 +72,19 @@ private:
     int64_t m_expected = 0;
 };
 
+// checkPolicyFile: the policy file is asked for first; whatever it says,
+// the download is queued then.
+void queueAfterPolicyCheck(UrlAccessCheck& check, int32_t) {
+    check.player()->addURLRequest(URLRequestCheck::takeRequestOf(check));
+}
+
 }  // namespace
 
-NullConnectionPlayerLink::NullConnectionPlayerLink(CorePlayer* player, NetStreamEngine* stream,
+URLStreamLoader* NullConnectionPlayerLink::Feed::makeLoader(CorePlayer* player) {
+    return new NetStreamDownloadLoader(player, shared_from_this());
+}
+
+NullConnectionPlayerLink::NullConnectionPlayerLink(CorePlayer* player, BoundNetStreamEngine* stream,
                                                    SecurityContext* context, int32_t contentVersion)
     : m_player(player),
       m_stream(stream),
@@ -103,22 +123,23 @@ ProgressivePlayerLink::PlayUrl NullConnectionPlayerLink::resolvePlayUrl(const st
 }
 
 bool NullConnectionPlayerLink::requestDownload(const std::string& url, uint32_t kind, ProgressiveMediaSource* source) {
-    UrlResolution resolved;
-    if (!resolved.set(url.c_str()))
+    ScriptObject* target = m_stream->object()->legacyPeer();
+    if (target == nullptr)
         return false;
     auto feed = std::make_shared<Feed>();
     feed->source = source;
     m_feeds.push_back(feed);
-    URLStreamProvider::Request request;
-    request.url = resolved;
-    request.flags = kind;
-    request.requesterVersion = m_contentVersion;
-    request.userAgent = URLStreamProvider::kDefaultUserAgent;
-    auto* loader = new NetStreamDownloadLoader(m_player, feed);
-    loader->setRequest(request, std::make_unique<UrlStreamSecurity>(m_player->gc(), m_requester->context(),
-                                                                    UrlStreamSecurity::kLocalRules));
-    m_player->queueUrlStreamStart(loader);
-    return true;
+    auto* request = new URLRequest(m_player);
+    request->setUrl(url.c_str());
+    request->setTargetObject(target);
+    request->flags = kind;
+    request->context = m_requester->context();
+    request->loaderMaker = feed;
+    if (m_stream->checkPolicyFile()) {
+        URLRequestCheck::start(m_player, request, queueAfterPolicyCheck, {});
+        return true;
+    }
+    return m_player->addURLRequest(request) == 1;
 }
 
 void NullConnectionPlayerLink::stopDownloads(ProgressiveMediaSource* source) {
@@ -132,6 +153,50 @@ void NullConnectionPlayerLink::stopDownloads(ProgressiveMediaSource* source) {
 
 CTFileManager* NullConnectionPlayerLink::fileManager() {
     return m_player->getContentFileManager();
+}
+
+void NullConnectionPlayerLink::callClient(const char* name,
+                                          std::initializer_list<Nerith::TaggedValue> arguments) {
+    NetStreamObject* stream = m_stream->object();
+    PlayerToplevel* toplevel = PlayerToplevel::of(stream);
+    Nerith::AvmCore* core = toplevel->core();
+    const Nerith::TaggedValue client = stream->get_client();
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kReportUncaught,
+        [&] {
+            const Nerith::TaggedValue method =
+                toplevel->getPublicProperty(client, core->internStringUTF8(name));
+            if (!Nerith::isObjectValue(method) || Nerith::isNull(method))
+                return false;
+            std::vector<Nerith::TaggedValue> argv(1, client);
+            argv.insert(argv.end(), arguments.begin(), arguments.end());
+            toplevel->callValue(method, uint32_t(argv.size() - 1), argv.data());
+            return true;
+        },
+        [&](Nerith::Exception*) { return false; });
+}
+
+void NullConnectionPlayerLink::callSeekPoint(double seconds, double position) {
+    Nerith::AvmCore* core = PlayerToplevel::of(m_stream->object())->core();
+    callClient("onSeekPoint", {core->doubleToValue(seconds), core->doubleToValue(position)});
+}
+
+void NullConnectionPlayerLink::callPlayComplete() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_stream->object());
+    Nerith::AvmCore* core = toplevel->core();
+    const Nerith::TaggedValue info = toplevel->objectClass()->constructNoArguments()->toValue();
+    toplevel->setPublicProperty(info, core->internStringUTF8("level"),
+                                Nerith::stringValue(core->internStringUTF8("status")));
+    toplevel->setPublicProperty(info, core->internStringUTF8("code"),
+                                Nerith::stringValue(core->internStringUTF8("NetStream.Play.Complete")));
+    callClient("onPlayStatus", {info});
+}
+
+void NullConnectionPlayerLink::reportSeekPoint(double seconds) {
+    NetStreamObject* stream = m_stream->object();
+    Nerith::AvmCore* core = PlayerToplevel::of(stream)->core();
+    ScriptBridge::dispatchNetStatus(stream, "NetStream.Seek.Notify", "status", nullptr, nullptr, nullptr,
+                                    {{"seekPoint", core->doubleToValue(seconds)}}, false);
 }
 
 }  // namespace PlayerScript

@@ -230,6 +230,8 @@ public:
     int32_t videoCodecId() const { return m_videoCodecId; }
     int32_t audioCodecByte() const { return m_audioCodecByte; }
     const std::string& currentStreamName() const { return m_currentStreamName; }
+    // After play(null) on a null connection: script appends the media.
+    bool appendBytesMode() const { return m_appendBytesMode.load(); }
     PlaybackBuffer& playbackBuffer() { return m_buffer; }
     ArrivalQueue& arrivalQueue() { return m_arrival; }
     // Zero-buffer play: what arrives is shown as it comes.
@@ -355,7 +357,7 @@ private:
     bool resumeWait() override { return m_resumeWait.load(); }
     void setResumeWait(bool on) override { m_resumeWait.store(on); }
     bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
-    bool dataGenerationMode() override { return false; }
+    bool dataGenerationMode() override { return m_appendBytesMode.load(); }
     bool audioDisabled() override { return false; }
     // The clock follows the audio only while a mixer channel plays it;
     // without one the wall clock runs.
@@ -479,6 +481,8 @@ private:
     std::atomic<bool> m_resumeWait{false};
     // A progressive source feeds the buffer (its control says so).
     std::atomic<bool> m_progressiveLoader{false};
+    // Script feeds the buffer through appendBytes (its control says so).
+    std::atomic<bool> m_appendBytesMode{false};
     std::atomic<bool> m_recordedBufferPending{false};
     std::atomic<bool> m_timeJumpPending{false};
     std::atomic<int32_t> m_pendingStartTime{-1};

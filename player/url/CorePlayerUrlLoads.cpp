@@ -13,6 +13,7 @@
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoaderMaker.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -69,7 +70,9 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         if (request->headers != nullptr)
             streamRequest.headerText = request->headers;
     }
-    auto* loader = new URLStreamLoader(this);
+    URLStreamLoader* loader = request != nullptr && request->loaderMaker != nullptr
+                                  ? request->loaderMaker->makeLoader(this)
+                                  : new URLStreamLoader(this);
     // The level or clip is found or made once the load starts (level 0
     // holding a movie resets the player then).
     loader->setTargetValue(target);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
@@ -14,6 +15,7 @@ class LoadRequestRef;
 class ScriptObject;
 class ScriptObjectHandle;
 class SecurityContext;
+class URLStreamLoaderMaker;
 
 class URLRequest : public TXgc::GCRoot {
 public:
@@ -75,6 +77,8 @@ public:
     LoadRequestRef* loadRef = nullptr;
     // A security test that owns the request does not delete it.
     bool keepOnRelease = false;
+    // Makes the loader of a request whose bytes fill no content.
+    std::shared_ptr<URLStreamLoaderMaker> loaderMaker;
 
 private:
     TXgc::RCMember<ScriptObject> m_targetObject;

@@ -230,6 +230,23 @@ void AppendBytesState::resetBegin() {
     m_detectHeader = true;
 }
 
+void AppendBytesState::resetSeek() {
+    resetAppendState();
+    m_detectHeader = false;
+}
+
+void AppendBytesState::reset() {
+    for (const std::unique_ptr<FlvTagReader>& reader : m_readers)
+        reader->reset();
+    m_fifo.clear();
+    m_detectHeader = true;
+    m_formatError = false;
+    m_timeOffset = 0;
+    m_rebaseTime = 0;
+    m_rebaseNext = false;
+    m_lastTimestamp = 0;
+}
+
 void AppendBytesState::resetAppendState() {
     if (m_fifo.totalRead > 0) {
         m_rebaseNext = true;

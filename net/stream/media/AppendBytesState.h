@@ -87,9 +87,16 @@ public:
     int append(const uint8_t* bytes, size_t length);
     // "resetBegin": the next bytes start with an FLV header.
     void resetBegin();
-    // "resetSeek" and the play's own reset: the next tag is rebased to the
-    // last delivered time.
+    // The reset under "resetBegin" and "resetSeek": the next tag is rebased
+    // to the last delivered time.
     void resetAppendState();
+    // "resetSeek": tags follow, without a file header.
+    void resetSeek();
+    // A new play or a seek: a file header comes next, nothing read, times
+    // from 0.
+    void reset();
+    // The next bytes start with a file header (a seek of any target).
+    void expectHeader() { m_detectHeader = true; }
     // "endSequence": an AVC end of sequence when the video was AVC, an
     // empty audio message, and the buffer ends.
     void endSequence();

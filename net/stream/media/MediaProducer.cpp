@@ -1,6 +1,7 @@
 // What both containers share, and the production of MP4 messages.
 #include "net/stream/media/MediaProducer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/stream/MediaByteStream.h"
@@ -28,9 +29,18 @@ MediaProducer::~MediaProducer() = default;
 void MediaProducer::buildMp4Index() {
     mp4Index.clear();
     m_startMessagesSent = false;
+    // Room for what the walk counted, up to the samples its tables list one
+    // by one: a count the file only claims reserves nothing.
+    uint64_t listed = 3;
+    for (const Mp4Track& track : parser->tracks)
+        if (track.counts())
+            listed += track.constantSize ? track.chunkCount() : track.sampleSizes.size();
+    mp4Index.reserve(size_t(std::min(parser->totalMessages + 3, listed)));
     Mp4SampleRecord record;
     while (parser->nextSample(&record) != 0) {
-        Mp4IndexEntry entry;
+        // Filled in place: an entry assembled on the stack and copied whole
+        // stalls on its own narrow stores.
+        Mp4IndexEntry& entry = mp4Index.emplace_back();
         entry.time = record.time;
         entry.offset = record.offset;
         entry.size = record.size;
@@ -38,7 +48,6 @@ void MediaProducer::buildMp4Index() {
         entry.kind = uint8_t(record.kind);
         entry.track = record.track;
         entry.frameType = record.frameType;
-        mp4Index.push_back(entry);
     }
 }
 

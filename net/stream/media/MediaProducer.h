@@ -24,9 +24,10 @@ class MediaMessage;
 class MediaMessageRing;
 class XmpScanner;
 
+// 24 bytes: a long movie's index is millions of them.
 struct Mp4IndexEntry {
-    uint32_t time = 0;  // milliseconds
     uint64_t offset = 0;
+    uint32_t time = 0;  // milliseconds
     uint32_t size = 0;
     int32_t compositionOffset = 0;
     uint8_t kind = 0;

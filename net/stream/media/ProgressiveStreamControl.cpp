@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 
 namespace {
@@ -15,6 +16,8 @@ constexpr int32_t kStartArgument = 4;
 constexpr int32_t kAppendBytesVersion = 10;
 constexpr int32_t kPauseNotifyVersion = 12;
 constexpr int32_t kSeekStartVersion = 12;
+// As many data messages a frame as a connection's data step delivers.
+constexpr int kPreloadDataPerFrame = 17;
 
 }  // namespace
 
@@ -32,6 +35,19 @@ void ProgressiveStreamControl::dropSource() {
     m_player->stopDownloads(m_source);
     std::exchange(m_source, nullptr)->release();
     m_engine.m_progressiveLoader.store(false);
+}
+
+void ProgressiveStreamControl::playAppendedBytes() {
+    m_engine.m_appendBytesMode.store(true);
+    setUpPlay();
+    m_appendBytes.reset();
+    // The empty marker the buffer starts from.
+    MediaMessage* marker = MediaMessage::create(0);
+    marker->setType(MediaMessage::kTypeAudio);
+    marker->setTimestamp(m_appendBytes.lastTimestamp());
+    marker->setStreamId(m_engine.streamId());
+    marker->markers |= 1;
+    pushMessage(marker);
 }
 
 bool ProgressiveStreamControl::playWithOptions(StreamCall& call, std::vector<CommandValue>* rewritten) {
@@ -72,11 +88,12 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
     const bool fromStart = !call.isNumber(kStartArgument) || call.valueAt(kStartArgument).number != 0;
     dropSource();
     engine.resetPlayback(false, false);
+    m_seekPointPending = false;
     if (!isUrl) {
-        setUpPlay();
-        std::fprintf(stderr, "not built yet: NetStream.play(null) and appendBytes on a null connection\n");
+        playAppendedBytes();
         return false;
     }
+    engine.m_appendBytesMode.store(false);
     m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode, false);
     engine.m_progressiveLoader.store(true);
     setUpPlay();
@@ -102,6 +119,10 @@ bool ProgressiveStreamControl::seek(StreamCall& call) {
     if (!call.isNumber(kCommandArgument) || engine.m_streamMode != NetStreamEngine::kPlayingMode)
         return false;
     const double target = std::round(call.valueAt(kCommandArgument).number);
+    if (engine.appendBytesMode()) {
+        seekAppendedBytes(target);
+        return false;
+    }
     if (m_source == nullptr)
         return false;
     if (target < 0 || m_seeksThisStep >= kSeeksPerStep) {
@@ -133,7 +154,7 @@ bool ProgressiveStreamControl::pause(StreamCall& call) {
     if (!engine.timeJumpPending())
         engine.m_pendingStartTime.store(int32_t(engine.time() * 1000));
     engine.markTimeJump();
-    if (engine.m_contentVersion >= kPauseNotifyVersion) {
+    if (engine.m_contentVersion >= kPauseNotifyVersion || engine.appendBytesMode()) {
         if (!paused)
             engine.dispatchStatus("NetStream.Pause.Notify", "status", "Pausing");
         else
@@ -142,14 +163,99 @@ bool ProgressiveStreamControl::pause(StreamCall& call) {
     return false;
 }
 
+void ProgressiveStreamControl::seekAppendedBytes(double target) {
+    NetStreamEngine& engine = m_engine;
+    if (target >= 0) {
+        engine.playbackBuffer().reset(0, false);
+        engine.arrivalQueue().clear();
+        m_appendBytes.reset();
+        engine.clearPlayFlags();
+        engine.markTimeJump();
+    }
+    m_appendBytes.expectHeader();
+    m_seekPointPending = true;
+    m_pendingSeekPoint = target / 1000;
+    if (target >= 0 && engine.m_contentVersion >= kSeekStartVersion)
+        engine.dispatchStatus("NetStream.SeekStart.Notify", "status",
+                              ("Start Seeking " + std::to_string(int64_t(target))).c_str());
+}
+
+void ProgressiveStreamControl::appendBytes(const uint8_t* bytes, size_t length) {
+    m_engine.playbackBuffer().clearEndOfStream();
+    m_appendBytes.append(bytes, length);
+}
+
+bool ProgressiveStreamControl::appendBytesAction(const std::string& action) {
+    if (action == "resetBegin")
+        m_appendBytes.resetBegin();
+    else if (action == "resetSeek")
+        m_appendBytes.resetSeek();
+    else if (action == "endSequence")
+        m_appendBytes.endSequence();
+    else
+        return false;
+    return true;
+}
+
+void ProgressiveStreamControl::pushMessage(MediaMessage* message) {
+    m_engine.playbackBuffer().push(message, false);
+}
+
+void ProgressiveStreamControl::markEndOfStream() {
+    m_engine.markEndOfStream();
+    // What is queued plays out now, however short of the buffer time.
+    m_engine.playbackBuffer().checkFull(nullptr);
+}
+
+void ProgressiveStreamControl::seekPoint(uint32_t timeMs, uint64_t position) {
+    m_player->callSeekPoint(timeMs / 1000.0, double(position));
+}
+
+uint32_t ProgressiveStreamControl::streamId() const {
+    return m_engine.streamId();
+}
+
 void ProgressiveStreamControl::closeStream(bool) {
     dropSource();
+    m_preload = false;
+    m_engine.m_appendBytesMode.store(false);
+    m_seekPointPending = false;
 }
 
 void ProgressiveStreamControl::service() {
     m_seeksThisStep = 0;
-    if (m_source != nullptr)
+    if (std::exchange(m_seekPointPending, false))
+        m_player->reportSeekPoint(m_pendingSeekPoint);
+    if (m_source == nullptr)
+        return;
+    if (!m_preload) {
         m_source->processFrame();
+        return;
+    }
+    m_source->processFrameDataOnly();
+    deliverPreloadData();
+}
+
+void ProgressiveStreamControl::deliverPreloadData() {
+    PlaybackBuffer& buffer = m_engine.playbackBuffer();
+    for (int i = 0; i < kPreloadDataPerFrame && m_preload; i++) {
+        MediaMessage* message = nullptr;
+        {
+            CriticalSectionHolder hold(&buffer.lock());
+            const MediaMessage* head = buffer.peekHead(MediaMessage::kKindOther);
+            if (head == nullptr || double(head->timestamp()) < m_engine.time() * 1000)
+                return;
+            message = buffer.popHead(MediaMessage::kKindOther);
+        }
+        if (message->type() == 18 && message->length() == 0) {
+            m_preload = false;
+            MediaMessage::release(message);
+            m_player->callPlayComplete();
+            return;
+        }
+        m_engine.receiveDataMessage(*message);
+        MediaMessage::release(message);
+    }
 }
 
 void ProgressiveStreamControl::closeEngine() {

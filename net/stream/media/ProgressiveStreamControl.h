@@ -3,7 +3,8 @@
 // progressive media source that the control owns; seek and pause act on
 // that source and the stream's buffer; nothing reaches a server. Each
 // engine step moves the source's messages into the stream's buffer and
-// reports its statuses.
+// reports its statuses. play(null) puts the stream in appendBytes mode:
+// script's FLV bytes go through the control's reader into the buffer.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "net/stream/StreamControl.h"
+#include "net/stream/media/AppendBytesState.h"
 #include "net/stream/media/ProgressiveMediaSource.h"
 
 class CTFileManager;
@@ -38,9 +40,16 @@ public:
     // Stops the downloads feeding that source.
     virtual void stopDownloads(ProgressiveMediaSource* source) = 0;
     virtual CTFileManager* fileManager() = 0;
+    // The client's "onSeekPoint" (seconds, byte position), when it has one.
+    virtual void callSeekPoint(double seconds, double position) = 0;
+    // "NetStream.Seek.Notify" with the info's "seekPoint" in seconds.
+    virtual void reportSeekPoint(double seconds) = 0;
+    // The client's "onPlayStatus" with "NetStream.Play.Complete": the data
+    // of a preload has all been delivered.
+    virtual void callPlayComplete() = 0;
 };
 
-class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost {
+class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost, private AppendBytesSink {
 public:
     static constexpr uint32_t kSeeksPerStep = 9;
 
@@ -61,6 +70,17 @@ public:
     // The source of the current play, or null.
     ProgressiveMediaSource* source() const { return m_source; }
 
+    // preloadEmbeddedData: the next play delivers only the data messages
+    // that come before the media, then onPlayStatus.
+    void setPreload() { m_preload = true; }
+    bool preloading() const { return m_preload; }
+
+    // ---- appendBytes mode ----
+    // The bytes go to the reader; the buffer no longer counts as ended.
+    void appendBytes(const uint8_t* bytes, size_t length);
+    // "resetBegin", "resetSeek" or "endSequence"; false for any other name.
+    bool appendBytesAction(const std::string& action);
+
 private:
     // ProgressiveSourceHost
     void closeEngine() override;
@@ -69,14 +89,29 @@ private:
     int32_t audioCodecByte() override;
     uint32_t minBufferTime() override;
     void restartAsNative(const std::string& url) override;
+    // AppendBytesSink
+    void pushMessage(MediaMessage* message) override;
+    void markEndOfStream() override;
+    void seekPoint(uint32_t timeMs, uint64_t position) override;
+    uint32_t streamId() const override;
 
     void dropSource();
     // The buffer, queues and clock of a fresh play.
     void setUpPlay();
+    void playAppendedBytes();
+    // The preload's data messages queued in the buffer, up to a frame's
+    // share; its end marker ends the preload.
+    void deliverPreloadData();
+    void seekAppendedBytes(double target);
 
     NetStreamEngine& m_engine;
     std::unique_ptr<ProgressivePlayerLink> m_player;
     bool m_amf3Mode;
     ProgressiveMediaSource* m_source = nullptr;
     uint32_t m_seeksThisStep = 0;
+    AppendBytesState m_appendBytes{this};
+    // A Seek.Notify of appendBytes mode waits for the next engine step.
+    bool m_preload = false;
+    bool m_seekPointPending = false;
+    double m_pendingSeekPoint = 0;
 };

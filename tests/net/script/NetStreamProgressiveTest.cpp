@@ -12,16 +12,19 @@
 #include <thread>
 #include <vector>
 
+#include "CoreLibraryConstants.h"
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
+#include "player/url/URLRequest.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 
 namespace net_script_testing {
 namespace {
@@ -104,20 +107,41 @@ protected:
                   "");
         return stream;
     }
-    // Runs the player's loads and connection service until the stream
-    // stopped: at most 1000 passes 5 ms apart.
-    static bool serviceUntilStopped(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                    Nerith::ScriptInstance* log) {
+    static Nerith::TaggedValue byteArray(PlayerToplevel* toplevel, const uint8_t* bytes, size_t length) {
+        auto* array = static_cast<Nerith::ByteArrayObject*>(
+            toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+        array->store().write(bytes, uint32_t(length));
+        return array->toValue();
+    }
+    static std::vector<double> numbers(PlayerAvmCore& core, Nerith::TaggedValue array) {
+        std::vector<double> values;
+        auto* items = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(array));
+        for (uint32_t i = 0; i < items->getLength(); i++)
+            values.push_back(core.valueToNumber(items->getIndexedProperty(i)));
+        return values;
+    }
+    // Runs the player's loads and connection service until done() holds:
+    // at most 1000 passes 5 ms apart.
+    static bool serviceUntil(CTPlayer& player, const std::function<bool()>& done) {
         for (int pass = 0; pass < 1000; pass++) {
+            player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
+            player.policyFiles().poll();
             player.serviceNetConnections();
-            const std::vector<std::string> heard = codes(core, toplevel, log);
-            if (!heard.empty() && heard.back() == "NetStream.Play.Stop")
+            if (done())
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+    // The same until the stream stopped.
+    static bool serviceUntilStopped(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                    Nerith::ScriptInstance* log) {
+        return serviceUntil(player, [&] {
+            const std::vector<std::string> heard = codes(core, toplevel, log);
+            return !heard.empty() && heard.back() == "NetStream.Play.Stop";
+        });
     }
 
     void SetUp() override {
@@ -214,6 +238,257 @@ TEST_F(NetStreamProgressiveTest, ADownloadFromLoopbackPlaysToTheStop) {
         });
     }
     EXPECT_EQ(server.requestHeads().size(), 2u);
+}
+
+// play(null): script's FLV bytes play through appendBytes; the actions and
+// the mode are checked; the client hears the seek points.
+TEST_F(NetStreamProgressiveTest, PlayNullPlaysTheBytesScriptAppends) {
+    const Bytes file = mp3Flv();
+    withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+        Nerith::ScriptInstance* stream = nullptr;
+        const Nerith::TaggedValue whole = byteArray(toplevel, file.data(), file.size());
+        const uint8_t garbage[9] = {'N', 'O', 'T', ' ', 'A', 'N', ' ', 'F', 'L'};
+        const Nerith::TaggedValue unrecognised = byteArray(toplevel, garbage, sizeof garbage);
+        ASSERT_EQ(raised(core, [&] {
+                      auto* connection =
+                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      set(toplevel, stream->toValue(), "client", log->toValue());
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                  }).name,
+                  "");
+        // Outside appendBytes mode, and with a null or an unknown argument.
+        const std::vector<std::function<void()>> refused = {
+            [&] { call(toplevel, stream->toValue(), "appendBytesAction", {textValue(core, "resetBegin")}); },
+            [&] { call(toplevel, stream->toValue(), "appendBytes", {whole}); },
+            [&] {
+                call(toplevel, stream->toValue(), "play", {Nerith::kNullObjectValue});
+                call(toplevel, stream->toValue(), "appendBytes", {Nerith::kNullObjectValue});
+            },
+            [&] { call(toplevel, stream->toValue(), "appendBytesAction", {textValue(core, "rewind")}); },
+            [&] { call(toplevel, stream->toValue(), "appendBytesAction", {Nerith::kNullObjectValue}); },
+        };
+        for (size_t i = 0; i < refused.size(); i++) {
+            const Raised error = raised(core, refused[i]);
+            EXPECT_EQ(error.name, "TypeError") << i;
+            EXPECT_EQ(error.id, 2004) << i;
+        }
+        const Nerith::TaggedValue seekPoints = get(toplevel, log->toValue(), "seekPoints");
+        ASSERT_EQ(raised(core, [&] {
+                      // Nine bytes of no FLV stop the reading until a reset.
+                      call(toplevel, stream->toValue(), "appendBytes", {unrecognised});
+                      call(toplevel, stream->toValue(), "appendBytes", {whole});
+                  }).name,
+                  "");
+        EXPECT_TRUE(numbers(core, seekPoints).empty());
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, stream->toValue(), "appendBytesAction", {textValue(core, "resetBegin")});
+                      // In three pieces, the first and the last cut inside a tag.
+                      const size_t cuts[] = {0, 30, 200, file.size()};
+                      for (int i = 0; i < 3; i++)
+                          call(toplevel, stream->toValue(), "appendBytes",
+                               {byteArray(toplevel, file.data() + cuts[i], cuts[i + 1] - cuts[i])});
+                      call(toplevel, stream->toValue(), "appendBytesAction", {textValue(core, "endSequence")});
+                  }).name,
+                  "");
+        // Without the header's video flag every tag is a seek point: the
+        // data tag, then the ten audio tags (position counted after the
+        // reset).
+        const std::vector<double> points = numbers(core, seekPoints);
+        ASSERT_EQ(points.size(), 22u);
+        EXPECT_EQ(points[0], 0);
+        EXPECT_EQ(points[1], 13);
+        EXPECT_DOUBLE_EQ(points[20], 0.234);
+        EXPECT_EQ(points[21], double(file.size() - (104 + 15)));
+        // The end of the sequence lets the short buffer play: its time
+        // passes the last tag's.
+        ASSERT_TRUE(serviceUntil(player, [&] {
+            return core.valueToNumber(get(toplevel, stream->toValue(), "time")) >= 0.234;
+        }));
+        const std::vector<std::string> heard = codes(core, toplevel, log);
+        EXPECT_EQ(heard, (std::vector<std::string>{"NetStream.Buffer.Full", "NetStream.Buffer.Flush"}));
+        const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+        EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "metaData"), "duration")), 0.25);
+    });
+}
+
+// A remote URL is downloaded through the player's request queue, with the
+// stream's object as its target: kind 0x4000 from the start, 0xC000 for a
+// play at 0; a newer play replaces the request waiting.
+TEST_F(NetStreamProgressiveTest, ADownloadIsQueuedAsARequestOfItsKind) {
+    withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+        net_testing::LoopbackHttpServer server;
+        const std::string url = server.url("127.0.0.1", "/a.flv");
+        Nerith::ScriptInstance* stream = playing(core, toplevel, log, url);
+        struct Case {
+            std::vector<Nerith::TaggedValue> extra;
+            uint32_t kind;
+        };
+        const Case cases[] = {{{}, 0x4000},
+                              {{core.doubleToValue(5)}, 0x4000},
+                              {{core.doubleToValue(0)}, 0xC000}};
+        for (const Case& c : cases) {
+            ASSERT_EQ(raised(core, [&] {
+                          const Nerith::TaggedValue text = textValue(core, url.c_str());
+                          if (c.extra.empty())
+                              call(toplevel, stream->toValue(), "play", {text});
+                          else
+                              call(toplevel, stream->toValue(), "play", {text, c.extra[0]});
+                      }).name,
+                      "");
+            URLRequest* queued = player.firstQueuedUrlRequest();
+            ASSERT_NE(queued, nullptr);
+            EXPECT_EQ(queued->next, nullptr);
+            EXPECT_EQ(queued->flags, c.kind);
+            EXPECT_EQ(std::string(queued->url), url);
+            EXPECT_NE(queued->loaderMaker, nullptr);
+        }
+        call(toplevel, stream->toValue(), "close");
+        player.processURLRequests(true);
+    });
+}
+
+// With checkPolicyFile the policy file is asked for before the media; the
+// media plays either way.
+TEST_F(NetStreamProgressiveTest, WithCheckPolicyFileThePolicyFileComesFirst) {
+    const Bytes file = mp3Flv();
+    net_testing::LoopbackHttpServer server;
+    server.serve("/clip.flv", "video/x-flv", std::string(file.begin(), file.end()));
+    withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+        Nerith::ScriptInstance* stream = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      auto* connection =
+                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      set(toplevel, stream->toValue(), "checkPolicyFile", Nerith::kTrueValue);
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, stream->toValue(), "play",
+                           {textValue(core, server.url("127.0.0.1", "/clip.flv").c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntilStopped(player, core, toplevel, log));
+        call(toplevel, stream->toValue(), "close");
+    });
+    const std::vector<std::string> lines = server.requestLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("/crossdomain.xml"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("/clip.flv"), std::string::npos) << lines[1];
+}
+
+// play2 on a connection to null plays its options' streamName as play
+// does, its URL checked unless the transition is a stop.
+TEST_F(NetStreamProgressiveTest, Play2PlaysTheStreamNameOfItsOptions) {
+    net_testing::LoopbackHttpServer server;
+    const std::string remote = server.url("127.0.0.1", "/a.flv");
+    struct Case {
+        const char* streamName;  // null: none
+        const char* transition;  // null: none
+        double start;            // -1: none
+        const char* error;
+        uint32_t kind;  // of the request queued, 0 for none
+    };
+    const Case cases[] = {
+        {remote.c_str(), nullptr, -1, "", 0x4000},
+        {remote.c_str(), nullptr, 0, "", 0xC000},
+        {"file:///tmp/a.flv", nullptr, -1, "SecurityError", 0},
+        {"file:///tmp/a.flv", "STOP", -1, "", 0},
+        {nullptr, nullptr, -1, "", 0},
+    };
+    for (const Case& c : cases) {
+        withLoadedContent(kRemote, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            Nerith::ScriptInstance* stream = nullptr;
+            ASSERT_EQ(raised(core, [&] {
+                          auto* connection =
+                              static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                          call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                          stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      }).name,
+                      "");
+            Nerith::ScriptInstance* options = make(toplevel, Abc::NetStreamPlayOptions::kClassId);
+            if (c.streamName != nullptr)
+                set(toplevel, options->toValue(), "streamName", textValue(core, c.streamName));
+            if (c.transition != nullptr)
+                set(toplevel, options->toValue(), "transition", textValue(core, c.transition));
+            if (c.start >= 0)
+                set(toplevel, options->toValue(), "start", core.doubleToValue(c.start));
+            const Raised error =
+                raised(core, [&] { call(toplevel, stream->toValue(), "play2", {options->toValue()}); });
+            const std::string name = c.streamName != nullptr ? c.streamName : "none";
+            EXPECT_EQ(error.name, c.error) << name;
+            URLRequest* queued = player.firstQueuedUrlRequest();
+            EXPECT_EQ(queued != nullptr ? queued->flags : 0u, c.kind) << name;
+            player.processURLRequests(true);
+        });
+    }
+}
+
+// preloadEmbeddedData delivers the data before the media of a local file,
+// then onPlayStatus "NetStream.Play.Complete".
+TEST_F(NetStreamProgressiveTest, APreloadDeliversTheDataBeforeTheMediaThenCompletes) {
+    char folder[] = "/tmp/netstream-preload-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    const Bytes file = mp3Flv();
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    withLoadedContent(
+        kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
+        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            player.lendContentFileManager(&files);
+            Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
+            Nerith::ScriptInstance* stream = nullptr;
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 auto* connection = static_cast<NetConnectionObject*>(
+                                     make(toplevel, Abc::NetConnection::kClassId));
+                                 call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                                 stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                 set(toplevel, stream->toValue(), "client", log->toValue());
+                             })
+                          .name,
+                      "");
+            const Raised none = raised(core, [&] {
+                call(toplevel, stream->toValue(), "preloadEmbeddedData", {Nerith::kNullObjectValue});
+            });
+            EXPECT_EQ(none.id, 2001);
+            Nerith::ScriptInstance* options = make(toplevel, Abc::NetStreamPlayOptions::kClassId);
+            set(toplevel, options->toValue(), "streamName", textValue(core, ("file://" + path).c_str()));
+            ASSERT_EQ(
+                raised(
+                    core,
+                    [&] { call(toplevel, stream->toValue(), "preloadEmbeddedData", {options->toValue()}); })
+                    .name,
+                "");
+            const Nerith::TaggedValue statuses = get(toplevel, log->toValue(), "playStatuses");
+            auto* heard = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(statuses));
+            ASSERT_TRUE(serviceUntil(player, [&] { return heard->getLength() > 0; }));
+            EXPECT_EQ(heard->getLength(), 1u);
+            EXPECT_EQ(textOf(core, heard->getIndexedProperty(0)), "NetStream.Play.Complete");
+            const Nerith::TaggedValue info = get(toplevel, stream->toValue(), "info");
+            EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, get(toplevel, info, "metaData"), "duration")),
+                             0.25);
+            call(toplevel, stream->toValue(), "close");
+            player.lendContentFileManager(nullptr);
+        });
+    unlink(path.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

@@ -8,13 +8,19 @@ package nettest.loads {
         public var events:Array;
         public var types:Array;
         public var texts:Array;
+        public var seekPoints:Array;
+        public var playStatuses:Array;
 
-        // events = []; types = []; texts = [];
+        // events = []; types = []; texts = []; seekPoints = []; playStatuses = [];
         public function EventLog();
         // events.push(event); types.push(event.type); texts.push(String(event));
         public function heard(event:Event):void;
         // target.addEventListener(type, heard);
         public function listenFor(target:EventDispatcher, type:String):void;
+        // As a stream's client: seekPoints.push(time); seekPoints.push(position);
+        public function onSeekPoint(time:Number, position:Number):void;
+        // As a stream's client: playStatuses.push(info.code);
+        public function onPlayStatus(info:Object):void;
     }
 
     // new EventLog()

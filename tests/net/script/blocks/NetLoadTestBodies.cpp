@@ -24,6 +24,8 @@ namespace LogSlots = Block::EventLog::Instance;
 constexpr auto kEvents = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::events);
 constexpr auto kTypes = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::types);
 constexpr auto kTexts = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::texts);
+constexpr auto kSeekPoints = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::seekPoints);
+constexpr auto kPlayStatuses = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::playStatuses);
 
 void push(ScriptInstance* array, TaggedValue value) {
     static_cast<Nerith::ArrayObject*>(array)->push(&value, 1);
@@ -37,6 +39,8 @@ TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
     kEvents.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kTypes.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     kTexts.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    kSeekPoints.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    kPlayStatuses.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
     return kUndefinedValue;
 }
 
@@ -59,6 +63,19 @@ TaggedValue EventLog::listenFor(ScriptInstance* self, ScriptInstance* target, Ne
     const TaggedValue add =
         frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
     frame.call(add, frame.value(target), Nerith::stringValue(type), heard);
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::onSeekPoint(ScriptInstance* self, double time, double position, MethodEnv* env) {
+    CompiledFrame frame(env);
+    push(kSeekPoints.get(self), frame.core()->doubleToValue(time));
+    push(kSeekPoints.get(self), frame.core()->doubleToValue(position));
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::onPlayStatus(ScriptInstance* self, TaggedValue info, MethodEnv* env) {
+    CompiledFrame frame(env);
+    push(kPlayStatuses.get(self), frame.toplevel()->getPublicProperty(info, frame.text("code")));
     return kUndefinedValue;
 }
 

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Mp4TestSupport.h"
+#include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/media/ProgressiveStreamControl.h"
 #include "storage/files/ios/PosixFileManager.h"
@@ -34,8 +36,14 @@ public:
     }
     void stopDownloads(ProgressiveMediaSource*) override { ++stops; }
     CTFileManager* fileManager() override { return &files; }
+    void callSeekPoint(double seconds, double position) override { seekPoints.push_back({seconds, position}); }
+    void reportSeekPoint(double seconds) override { seekNotices.push_back(seconds); }
+    void callPlayComplete() override { ++playCompletes; }
 
     PosixFileManager files{"/tmp"};
+    std::vector<std::pair<double, double>> seekPoints;
+    std::vector<double> seekNotices;
+    int playCompletes = 0;
     std::vector<std::pair<std::string, uint32_t>> requests;
     int stops = 0;
 };
@@ -191,6 +199,77 @@ TEST_F(ControlTest, PauseTogglesAndTellsFromVersion12) {
                           : std::vector<std::string>{};
         EXPECT_EQ(stream.dispatchedCodes(), expected) << version;
     }
+}
+
+// The audio messages queued in the stream's buffer: (time, length, markers).
+std::vector<std::tuple<uint32_t, uint32_t, int>> takeAudio(NetStreamEngine& engine) {
+    std::vector<std::tuple<uint32_t, uint32_t, int>> taken;
+    while (MediaMessage* message = engine.playbackBuffer().popHead(MediaMessage::kKindAudio)) {
+        taken.emplace_back(message->timestamp(), message->length(), message->markers & 1);
+        MediaMessage::release(message);
+    }
+    return taken;
+}
+
+TEST_F(ControlTest, PlayNullTakesAppendedFlvBytesIntoTheBuffer) {
+    make(12);
+    play({CommandValue::null()});
+    ASSERT_TRUE(engine.appendBytesMode());
+    EXPECT_EQ(engine.streamMode(), NetStreamEngine::kPlayingMode);
+    // The play starts the buffer with an empty marked audio message.
+    using Audio = std::vector<std::tuple<uint32_t, uint32_t, int>>;
+    EXPECT_EQ(takeAudio(engine), (Audio{{0, 0, 1}}));
+    const Bytes file = cat({flvHeader(true, false), flvTag(8, 0, Bytes(50, 0x2F)), flvTag(8, 26, Bytes(50, 0x2F))});
+    control->appendBytes(file.data(), 20);
+    control->appendBytes(file.data() + 20, file.size() - 20);
+    EXPECT_EQ(takeAudio(engine), (Audio{{0, 50, 0}, {26, 50, 0}}));
+    // Without video every audio tag is a seek point, at its byte position.
+    const std::vector<std::pair<double, double>> points = {{0, 13}, {0.026, 13 + 65}};
+    EXPECT_EQ(player.seekPoints, points);
+
+    EXPECT_FALSE(control->appendBytesAction("rewind"));
+    ASSERT_TRUE(control->appendBytesAction("endSequence"));
+    EXPECT_TRUE(engine.playbackBuffer().endOfStream());
+    EXPECT_EQ(takeAudio(engine), (Audio{{26, 0, 0}}));
+    // More bytes: the stream goes on.
+    control->appendBytes(file.data(), 0);
+    EXPECT_FALSE(engine.playbackBuffer().endOfStream());
+
+    // A seek empties the buffer and wants a file header; its notice waits
+    // for the engine step.
+    seek(5000);
+    EXPECT_EQ(count("NetStream.SeekStart.Notify"), 1u);
+    EXPECT_TRUE(player.seekNotices.empty());
+    control->service();
+    EXPECT_EQ(player.seekNotices, std::vector<double>{5});
+    const Bytes tag = flvTag(8, 5000, Bytes(50, 0x2F));
+    ASSERT_TRUE(control->appendBytesAction("resetSeek"));
+    takeAudio(engine);
+    control->appendBytes(tag.data(), tag.size());
+    EXPECT_EQ(takeAudio(engine), (Audio{{5000, 50, 0}}));
+
+    // A URL ends appendBytes mode.
+    play({CommandValue::of(std::string("http://127.0.0.1/a.flv"))});
+    EXPECT_FALSE(engine.appendBytesMode());
+}
+
+TEST_F(ControlTest, InAppendBytesModePauseTellsAtAnyVersion) {
+    make(10);
+    play({CommandValue::null()});
+    ValueStreamCall toggle = call("pause", {});
+    control->pause(toggle);
+    control->pause(toggle);
+    EXPECT_EQ(engine.dispatchedCodes(),
+              (std::vector<std::string>{"NetStream.Pause.Notify", "NetStream.Unpause.Notify"}));
+    // Before version 10 null is no play at all.
+    LoggingEngine older;
+    older.setContentVersion(9);
+    auto owned = std::make_unique<ProgressiveStreamControl>(older, std::make_unique<FakePlayer>(), false);
+    ProgressiveStreamControl& old = *owned;
+    older.setControl(std::move(owned));
+    ValueStreamCall null = call("play", {CommandValue::null()});
+    EXPECT_FALSE(old.play(null));
+    EXPECT_FALSE(older.appendBytesMode());
 }
 
 }  // namespace
