@@ -58,6 +58,7 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    stopAudioChannel();
     if (m_connection != nullptr)
         m_connection->removeStream(this);
     m_control.reset();
@@ -130,6 +131,8 @@ void NetStreamEngine::close(bool disposing) {
 }
 
 void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
+    stopAudioChannel();
+    m_audioDisabled.store(false);
     {
         CriticalSectionHolder hold(&m_stateLock);
         if (m_control)
@@ -432,7 +435,7 @@ void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool
 
 // ---- Engine step ----
 
-void NetStreamEngine::advanceTime() {
+bool NetStreamEngine::advanceTime() {
     CriticalSectionHolder hold(&m_stateLock);
     if (m_timeJumpPending.load()) {
         int32_t start = m_pendingStartTime.load();
@@ -441,20 +444,22 @@ void NetStreamEngine::advanceTime() {
         if (start < 0 && !m_buffer.buffering())
             start = m_buffer.earliestTimestamp();
         if (start < 0)
-            return;
+            return false;
         m_time = start / 1000.0;
         if (!m_paused && !m_buffer.buffering()) {
             m_buffer.startClock(connectionTime(), start);
             m_pendingStartTime.store(-1);
             m_timeJumpPending.store(false);
+            return true;
         }
-        return;
+        return false;
     }
     if (m_paused || !m_buffer.clockRunning())
-        return;
+        return false;
     const double now = m_buffer.playTime() / 1000.0;
     if (now > m_time)
         m_time = now;
+    return false;
 }
 
 void NetStreamEngine::consumePlayed() {
@@ -466,10 +471,16 @@ void NetStreamEngine::consumePlayed() {
         return;
     flushPendingSamples();
     const double playedMs = m_time * 1000;
+    // A mixer channel pulls its audio ahead of the clock: the component
+    // keeps its share of the buffer time beyond what was last pulled.
+    const double audioLimit = m_audioChannel.load() != nullptr
+                                  ? std::max(playedMs, double(m_lastAudioReadTime.load())) + m_decoderBufferTime.load()
+                                  : playedMs;
     for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
+        const double limit = kind == MediaMessage::kKindAudio ? audioLimit : playedMs;
         CriticalSectionHolder hold(&m_buffer.lock());
         while (MediaMessage* head = m_buffer.peekHead(kind)) {
-            if (double(head->timestamp()) > playedMs)
+            if (double(head->timestamp()) > limit)
                 break;
             if (kind == MediaMessage::kKindVideo)
                 m_lastVideoFedTime.store(int32_t(head->timestamp()));
@@ -548,20 +559,27 @@ int NetStreamEngine::process() {
         restartAfterCompletion();
     if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
-    advanceTime();
+    // The audio is heard from the clock's start (the decode lock comes
+    // before the state lock: the channel starts outside it).
+    if (advanceTime())
+        startAudioChannel();
     consumePlayed();
     deliverEnd();
     if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
         !m_paused) {
-        CriticalSectionHolder hold(&m_stateLock);
-        m_buffer.stopClock();
-        pendTimeJump(int32_t(m_time * 1000));
+        {
+            CriticalSectionHolder hold(&m_stateLock);
+            m_buffer.stopClock();
+            pendTimeJump(int32_t(m_time * 1000));
+        }
+        stopAudioChannel();
     }
     const bool presented = presentFrame(int32_t(m_time * 1000));
     {
         CriticalSectionHolder hold(&m_frameRateLock);
         m_frameRate.update(presented, connectionTime());
     }
+    reportPresented();
     return presented ? 1 : 0;
 }
 

@@ -35,6 +35,7 @@
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
+#include "net/stream/StreamSoundOutput.h"
 #include "net/stream/rtmp/MessageChannel.h"
 
 class MediaMessage;
@@ -56,6 +57,10 @@ public:
     virtual void refreshVideoSize() = 0;
     // The current decoded frame goes: nothing shows until the next one.
     virtual void dropCurrentFrame() = 0;
+    // The frame due goes to the attached Video nodes; false when the
+    // display refused it (the engine gives it back). With no node attached
+    // the frame counts as taken.
+    virtual bool showFrame(const FrameInfo& frame) = 0;
 };
 
 // The script side of a stream, told when the stored data messages change
@@ -96,6 +101,10 @@ public:
     // A status of the stream: the base engine keeps the codes in order.
     virtual void dispatchStatus(const char* code, const char* level, const char* description);
     const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // A frame went on screen in this step (content of SWF 10 and later):
+    // the script side sends "render"; the base counts them.
+    virtual void dispatchRender() { m_renderEvents++; }
+    int32_t renderEvents() const { return m_renderEvents; }
     // A command (type 20, or 17) and a data message (type 18, or 15) the
     // server sent the stream, in the frame's service. Only the script side
     // reads them.
@@ -283,6 +292,15 @@ public:
     // The mixer channel playing the stream's audio (main thread; null
     // detaches it). Its owner detaches it before it goes.
     void setAudioChannel(StreamAudioChannel* channel);
+    // Where the stream's channels are started (none: nothing is heard and
+    // the clock runs by the wall).
+    void setSoundOutput(std::unique_ptr<StreamSoundOutput> output);
+    // A channel for the stream's audio, after stopping any: the clock then
+    // follows what it plays. A mixer that refuses one disables the
+    // stream's audio: its queued audio goes and video plays on.
+    void startAudioChannel();
+    void stopAudioChannel();
+    bool audioDisabledNow() const { return m_audioDisabled.load(); }
     // The mixer's pull (its thread): up to `frames` frames of PCM from the
     // component into `buffer`; answers the frames produced. Keeps the play
     // clock on the audio delivered and buffers again when the component
@@ -356,10 +374,14 @@ private:
     void setResumeWait(bool on) override { m_resumeWait.store(on); }
     bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return false; }
-    bool audioDisabled() override { return false; }
-    // The clock follows the audio only while a mixer channel plays it;
-    // without one the wall clock runs.
-    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr; }
+    bool audioDisabled() override { return m_audioDisabled.load(); }
+    // The clock follows the audio only while a mixer channel plays it and
+    // has heard some; before, or without one, the wall clock runs (audio
+    // that never decodes does not stop the stream's time).
+    bool hasAudioTrack() override {
+        return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr &&
+               m_lastAudioReadWall.load() != -1;
+    }
     int32_t contentVersion() override { return m_contentVersion; }
     int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
     int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }
@@ -395,8 +417,9 @@ private:
     void sendBufferLength();
     // "deleteStream" with the stream id, on the connection's own channel.
     void sendDeleteStream();
-    // The time by the clock, -1 while a jump waits.
-    void advanceTime();
+    // The time by the clock, -1 while a jump waits; true when the clock
+    // started.
+    bool advanceTime();
     void consumePlayed();
     // The played message goes to the component as a sample.
     void feedComponent(MediaMessage* message);
@@ -411,6 +434,9 @@ private:
     // The frame on screen goes back to its component.
     void releaseCurrentFrame();
     void dimensionChange(int32_t width, int32_t height);
+    // "render" for the frames shown since the last step.
+    void reportPresented();
+    static constexpr int32_t kRenderEventVersion = 10;
     // Decoder setup: whether the queued media allow it now, the setup
     // itself (main thread, no lock held), and a play that cannot decode.
     bool decoderMayStart();
@@ -449,6 +475,8 @@ private:
     // state lock.
     PlatformCriticalSection m_decodeLock;
     std::atomic<StreamAudioChannel*> m_audioChannel{nullptr};
+    std::unique_ptr<StreamSoundOutput> m_soundOutput;
+    std::atomic<bool> m_audioDisabled{false};
     std::atomic<int64_t> m_samplesDelivered{0};
     std::atomic<int32_t> m_lastAudioReadTime{0};
     std::atomic<int32_t> m_lastAudioReadWall{-1};
@@ -495,6 +523,9 @@ private:
     int32_t m_expectedPauseNotifications = 0;
     std::string m_currentStreamName;
     std::vector<std::string> m_dispatchedCodes;
+    int32_t m_renderEvents = 0;
+    // A frame was shown since the last step's "render".
+    bool m_framePresented = false;
     bool m_checkPolicyFile = false;
     bool m_useHardwareDecoder = true;
     bool m_hardwareDecoderChoice = true;
