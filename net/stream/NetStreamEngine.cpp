@@ -565,13 +565,14 @@ int NetStreamEngine::process() {
         startAudioChannel();
     consumePlayed();
     deliverEnd();
-    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
-        !m_paused) {
-        {
+    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_paused) {
+        if (!m_timeJumpPending.load()) {
             CriticalSectionHolder hold(&m_stateLock);
             m_buffer.stopClock();
             pendTimeJump(int32_t(m_time * 1000));
         }
+        // Buffering is silent (a dry pull may have started it on the
+        // mixer's thread, which cannot stop its own channel).
         stopAudioChannel();
     }
     const bool presented = presentFrame(int32_t(m_time * 1000));

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/MediaSample.h"
+#include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
@@ -440,7 +443,11 @@ using stream_testing::TestMediaComponent;
 // ms every 100 ms and (with audio) its audio from 1000 + `audioLate`, until
 // the step after the server said it started.
 struct DecodedPlay {
-    explicit DecodedPlay(int audioLate, bool withAudio = true) {
+    explicit DecodedPlay(int audioLate, bool withAudio = true, std::unique_ptr<StreamSoundOutput> sound = nullptr,
+                         int32_t contentVersion = 0) {
+        if (sound)
+            engine.setSoundOutput(std::move(sound));
+        engine.setContentVersion(contentVersion);
         TestMediaComponent::install(engine, component);
         engine.setBufferTime(1000);
         play(engine, "clip");
@@ -695,6 +702,128 @@ TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder
     EXPECT_EQ(component->opens, 1);
     EXPECT_EQ(component->openedVideo, 2);
     component->release();
+}
+
+// The mixer as the engine sees it: the channels it started (their flags)
+// and stopped, or a refusal.
+struct MixerLog {
+    bool refuse = false;
+    bool playing = false;
+    std::vector<int32_t> startedFlags;
+    int stops = 0;
+    FakeAudioChannel channel;
+};
+
+class FakeSoundOutput final : public StreamSoundOutput {
+public:
+    explicit FakeSoundOutput(MixerLog& log) : m_log(log) {}
+    StreamAudioChannel* startChannel(int32_t flags, const SoundXform&) override {
+        if (m_log.refuse)
+            return nullptr;
+        m_log.startedFlags.push_back(flags);
+        m_log.playing = true;
+        return &m_log.channel;
+    }
+    void stopChannel() override {
+        if (std::exchange(m_log.playing, false))
+            m_log.stops++;
+    }
+
+private:
+    MixerLog& m_log;
+};
+
+TEST(NetStreamEngine, TheClocksStartStartsAMixerChannelAndBufferingStopsIt) {
+    MixerLog mixer;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    EXPECT_EQ(mixer.startedFlags, std::vector<int32_t>{0x0E}) << "44 kHz, 16-bit, mono";
+    EXPECT_TRUE(mixer.playing);
+    // Played past its last message, the stream buffers again.
+    for (int step = 0; step < 8 && mixer.playing; step++) {
+        played.connection.now += 500;
+        played.engine.process();
+    }
+    EXPECT_FALSE(mixer.playing);
+    EXPECT_EQ(mixer.stops, 1);
+    EXPECT_TRUE(played.engine.playbackBuffer().buffering());
+}
+
+TEST(NetStreamEngine, ARefusedMixerChannelDisablesTheAudioAndVideoGoesOn) {
+    MixerLog mixer;
+    mixer.refuse = true;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    EXPECT_TRUE(played.engine.audioDisabledNow());
+    EXPECT_EQ(played.engine.audioCodecByte(), NetStreamEngine::kNoTrack);
+    EXPECT_EQ(played.engine.bufferByteLength(0), 0) << "the queued audio went";
+    played.engine.receiveMessage(audioAt(2300, 0x2E));
+    EXPECT_EQ(played.engine.bufferByteLength(0), 0) << "and later audio is not kept";
+    int shown = 0;
+    for (int step = 0; step < 5; step++) {
+        played.connection.now += 100;
+        shown += played.engine.process();
+    }
+    EXPECT_EQ(shown, 5);
+    EXPECT_GE(played.engine.time(), 1.5);
+}
+
+// A display that takes frames or refuses them.
+class FakeVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
+public:
+    VideoSourceLink& sourceLink() override { return *this; }
+    void refreshVideoSize() override {}
+    void dropCurrentFrame() override { drops++; }
+    bool showFrame(const FrameInfo& frame) override {
+        if (refuse)
+            return false;
+        shown.push_back(int32_t(frame.time));
+        return true;
+    }
+
+    bool refuse = false;
+    int drops = 0;
+    std::vector<int32_t> shown;
+
+private:
+    void attachVideo(VideoRecord&) override {}
+    void detachVideo(VideoRecord&) override {}
+};
+
+TEST(NetStreamEngine, FramesGoToTheDisplayAndARefusedOneGoesBackToTheComponent) {
+    DecodedPlay played(0, false);
+    auto owned = std::make_unique<FakeVideoOutput>();
+    FakeVideoOutput* display = owned.get();
+    played.engine.setVideoOutput(std::move(owned));
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(display->shown, std::vector<int32_t>{1100});
+    EXPECT_EQ(played.component->releasedFrames, 1) << "the first frame, shown before the display came";
+    display->refuse = true;
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 0);
+    EXPECT_EQ(played.component->releasedFrames, 2) << "the refused frame at once";
+    EXPECT_EQ(display->drops, 0) << "the display keeps the frame it shows";
+    display->refuse = false;
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(display->shown, (std::vector<int32_t>{1100, 1300}));
+    EXPECT_EQ(played.component->releasedFrames, 3) << "the frame shown before it";
+}
+
+TEST(NetStreamEngine, ScriptHearsRenderAfterAStepThatShowedAFrameFromSwf10) {
+    const struct {
+        int32_t version;
+        int32_t renders;
+    } cases[] = {{9, 0}, {10, 4}, {11, 4}};
+    for (const auto& c : cases) {
+        DecodedPlay played(0, false, nullptr, c.version);
+        for (int step = 0; step < 3; step++) {
+            played.connection.now += 100;
+            played.engine.process();
+        }
+        // Nothing new is due: no "render".
+        played.engine.process();
+        EXPECT_EQ(played.engine.renderEvents(), c.renders) << c.version;
+    }
 }
 
 }  // namespace

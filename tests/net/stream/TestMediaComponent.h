@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -74,12 +75,16 @@ public:
         frame.height = frameHeight;
         return 1;
     }
-    // Fills the whole request (leaving its bytes) at `audioTimeMs`, which
-    // then moves on by `audioStepMs`; nothing while `audioDry`.
+    // Fills the whole request (every 16-bit sample `audioLevel`, or its
+    // bytes left when 0) at `audioTimeMs`, which then moves on by
+    // `audioStepMs`; nothing while `audioDry`.
     int readAudio(AudioReadRequest& request) override {
         if (audioDry.load())
             return 0;
         request.produced = request.capacity;
+        if (const int16_t level = audioLevel.load(); level != 0 && request.destination != nullptr)
+            for (uint32_t at = 0; at + 1 < request.capacity; at += 2)
+                std::memcpy(request.destination + at, &level, 2);
         request.mediaTimeMs = audioTimeMs.fetch_add(audioStepMs.load());
         return 1;
     }
@@ -111,6 +116,7 @@ public:
     std::atomic<bool> audioDry{false};
     std::atomic<int32_t> audioTimeMs{0};
     std::atomic<int32_t> audioStepMs{0};
+    std::atomic<int16_t> audioLevel{0};
 
 private:
     static std::atomic<TestMediaComponent*>& next() {
