@@ -36,6 +36,12 @@ public:
         engine.setPipelineFactory(&takeNext);
     }
 
+    // A component installed and never taken goes.
+    static void forgetInstalled() {
+        if (TestMediaComponent* component = next().exchange(nullptr))
+            component->release();
+    }
+
     int getCapabilities(CodecLists& lists) override {
         lists.videoCount = 0;
         for (int32_t codec : {4, 5, 2, 2048, 3, 6, 7})
