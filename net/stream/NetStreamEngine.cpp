@@ -151,6 +151,10 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_lastAudioFedTime.store(-1);
         m_lastVideoFedTime.store(-1);
         m_timeJumpPending.store(false);
+        m_seekTarget = -1;
+        m_awaitingTargetFrame = false;
+        m_stepInProgress = false;
+        m_seekCompletePending = false;
         m_serverStarted = false;
         m_serverStopped = false;
         MediaMessage::release(std::exchange(m_endDataMessage, nullptr));
@@ -244,6 +248,59 @@ bool NetStreamEngine::inBufferSeekActive() {
            m_connection->hasServerCapability(0x40);
 }
 
+int64_t NetStreamEngine::playPosition() {
+    return m_timeJumpPending.load() ? int64_t(m_pendingStartTime.load()) : int64_t(m_time * 1000);
+}
+
+void NetStreamEngine::recordPlayed(const MediaMessage& message) {
+    if (inBufferSeekActive())
+        m_buffer.recordPlayed(message, m_backBufferTime, playPosition());
+}
+
+double NetStreamEngine::backBufferLength() {
+    return m_buffer.backBufferLength(playPosition());
+}
+
+bool NetStreamEngine::step(int32_t frames) {
+    if (!inBufferSeekActive() || m_progressiveLoader.load() || m_awaitingTargetFrame)
+        return false;
+    const int32_t shown = m_lastFrameTime.load();
+    const int64_t from = shown >= 0 ? int64_t(shown) : int64_t(m_time * 1000);
+    const int32_t target = m_buffer.stepTarget(frames, from, m_videoCodecId.load() != kNoTrack);
+    if (target < 0 || !positionInBuffer(target, true))
+        return false;
+    sendCommand("seekRaw", 0, {CommandValue::of(double(target))});
+    return true;
+}
+
+bool NetStreamEngine::positionInBuffer(int32_t targetMs, bool stepping) {
+    if (!inBufferSeekActive() || targetMs < 0 || m_progressiveLoader.load())
+        return false;
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (!m_buffer.seekInBuffer(uint32_t(targetMs), m_audioCodecByte.load() != kNoTrack))
+            return false;
+    }
+    stopAudioChannel();
+    m_buffer.reset(0, true);
+    clearPlayFlags();
+    m_component->seek(targetMs);
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_streamMode = kPlayingMode;
+        m_seekTarget = targetMs;
+        m_awaitingTargetFrame = true;
+        m_stepInProgress = stepping;
+        m_time = targetMs / 1000.0;
+        pendTimeJump(targetMs);
+    }
+    if (stepping)
+        m_buffer.postStepNotify();
+    else
+        m_buffer.postSeekNotify(targetMs);
+    return true;
+}
+
 void NetStreamEngine::onStreamBegin(bool begin) {
     {
         CriticalSectionHolder hold(&m_stateLock);
@@ -333,6 +390,7 @@ bool NetStreamEngine::dispatchNextData() {
         if (!due)
             return false;
         message = m_buffer.popHead(MediaMessage::kKindOther);
+        recordPlayed(*message);
         if (double(message->timestamp()) / 1000 > m_time)
             m_time = double(message->timestamp()) / 1000;
     }
@@ -486,6 +544,7 @@ void NetStreamEngine::consumePlayed() {
                 m_lastVideoFedTime.store(int32_t(head->timestamp()));
             else if (kind == MediaMessage::kKindAudio)
                 m_lastAudioFedTime.store(int32_t(head->timestamp()));
+            recordPlayed(*head);
             feedComponent(m_buffer.popHead(kind));
         }
     }
@@ -563,6 +622,9 @@ int NetStreamEngine::process() {
     // before the state lock: the channel starts outside it).
     if (advanceTime())
         startAudioChannel();
+    if (m_awaitingTargetFrame && m_videoCodecId.load() == kNoTrack && m_seekTarget >= 0 &&
+        playPosition() >= m_seekTarget)
+        completeAwaitedTarget();
     consumePlayed();
     deliverEnd();
     if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_paused) {
@@ -581,6 +643,7 @@ int NetStreamEngine::process() {
         m_frameRate.update(presented, connectionTime());
     }
     reportPresented();
+    reportSeekComplete();
     return presented ? 1 : 0;
 }
 

@@ -162,6 +162,16 @@ public:
     // In effect: a setting, a playback buffer in use, no progressive
     // loader, and a server that announced in-buffer seek.
     bool inBufferSeekActive() override;
+    // A seek served from the buffer: true when `targetMs` lay in what is
+    // buffered (history included); the stream then plays from there and
+    // reports "NetStream.Seek.Notify", later "NetStream.Seek.Complete".
+    bool seekInBuffer(int32_t targetMs) { return positionInBuffer(targetMs, false); }
+    // NetStream.step: the frame `frames` away (back when negative) in the
+    // buffer, with "NetStream.Step.Notify" and later "NetStream.Step.
+    // Complete"; false when in-buffer seek is not in effect, a seek or
+    // step still waits or the buffer does not reach that far.
+    bool step(int32_t frames);
+    double backBufferLength();
     // The server's stream events for this stream id (network threads); a
     // recorded stream buffers at least the smallest buffer time from the
     // next engine step.
@@ -436,6 +446,17 @@ private:
     void dimensionChange(int32_t width, int32_t height);
     // "render" for the frames shown since the last step.
     void reportPresented();
+    // A seek or step waiting for its target: done once a frame at or past
+    // it shows (without video, once the clock reaches it); script hears
+    // of it at the step's end.
+    void completeAwaitedTarget();
+    void reportSeekComplete();
+    // The play position in ms: the start waited for while a time jump is
+    // pending, else the time.
+    int64_t playPosition();
+    bool positionInBuffer(int32_t targetMs, bool stepping);
+    // Keeps a played message for in-buffer seeks (buffer lock held).
+    void recordPlayed(const MediaMessage& message);
     static constexpr int32_t kRenderEventVersion = 10;
     // Decoder setup: whether the queued media allow it now, the setup
     // itself (main thread, no lock held), and a play that cannot decode.
@@ -524,6 +545,13 @@ private:
     std::string m_currentStreamName;
     std::vector<std::string> m_dispatchedCodes;
     int32_t m_renderEvents = 0;
+    // In-buffer seeks and steps: the target (-1 none), whether its frame
+    // is awaited, and the completion to report with its target.
+    int32_t m_seekTarget = -1;
+    bool m_awaitingTargetFrame = false;
+    bool m_stepInProgress = false;
+    bool m_seekCompletePending = false;
+    int32_t m_completedTarget = -1;
     // A frame was shown since the last step's "render".
     bool m_framePresented = false;
     bool m_checkPolicyFile = false;

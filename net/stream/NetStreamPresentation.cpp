@@ -2,6 +2,7 @@
 // is asked of the component each step and handed to the display, a new
 // size is reported once, and script hears "render" after a step that
 // showed one.
+#include <string>
 #include <utility>
 
 #include "net/stream/NetStreamEngine.h"
@@ -15,6 +16,8 @@ bool NetStreamEngine::presentFrame(int32_t timeMs) {
     FrameInfo frame;
     if (m_component->getFrame(timeMs, frame, m_needFirstFrame) == 0 || !frame.holdsFrame())
         return false;
+    if (m_awaitingTargetFrame && m_seekTarget >= 0 && int64_t(frame.time) >= m_seekTarget)
+        completeAwaitedTarget();
     m_framePresented = true;
     m_lastFrameTime.store(int32_t(frame.time));
     m_needFirstFrame = false;
@@ -50,4 +53,20 @@ void NetStreamEngine::reportPresented() {
         return;
     if (m_contentVersion >= kRenderEventVersion)
         dispatchRender();
+}
+
+void NetStreamEngine::completeAwaitedTarget() {
+    m_seekCompletePending = true;
+    m_completedTarget = m_seekTarget;
+    m_awaitingTargetFrame = false;
+    m_seekTarget = -1;
+}
+
+void NetStreamEngine::reportSeekComplete() {
+    if (!std::exchange(m_seekCompletePending, false))
+        return;
+    const bool step = std::exchange(m_stepInProgress, false);
+    // The step's text runs into its target, the seek's has a space.
+    const std::string description = (step ? "Step Complete" : "Seek Complete ") + std::to_string(m_completedTarget);
+    dispatchStatus(step ? "NetStream.Step.Complete" : "NetStream.Seek.Complete", "status", description.c_str());
 }

@@ -826,4 +826,95 @@ TEST(NetStreamEngine, ScriptHearsRenderAfterAStepThatShowedAFrameFromSwf10) {
     }
 }
 
+// Statuses with their descriptions, as "code description".
+class DescribedStatusEngine final : public NetStreamEngine {
+public:
+    using NetStreamEngine::NetStreamEngine;
+    void dispatchStatus(const char* code, const char* level, const char* description) override {
+        NetStreamEngine::dispatchStatus(code, level, description);
+        described.push_back(std::string(code) + (description != nullptr ? std::string(" ") + description : ""));
+    }
+    std::vector<std::string> described;
+};
+
+TEST(NetStreamEngine, ASeekInTheBufferIsServedThereAndCompletesWhenItsFrameShows) {
+    const struct {
+        int32_t target;
+        bool served;
+        const char* completion;
+    } cases[] = {{2000, true, "NetStream.Seek.Complete Seek Complete 2000"},
+                 {1100, true, "NetStream.Seek.Complete Seek Complete 1100"},
+                 {2201, false, nullptr}};
+    for (const auto& c : cases) {
+        FakeConnection connection;
+        connection.capabilities = 0x40;
+        DescribedStatusEngine engine(&connection);
+        engine.takeStreamId(1);
+        TestMediaComponent* component = TestMediaComponent::make();
+        TestMediaComponent::install(engine, component);
+        engine.setInBufferSeekSetting(true);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100)
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+        for (int step = 0; step < 4; step++) {
+            connection.now += 100;
+            engine.process();
+        }
+        ASSERT_NEAR(engine.time(), 1.3, 0.001);
+        sentCommands(engine);
+        ValueStreamCall seek = callOf("seek", {CommandValue::of(double(c.target))});
+        EXPECT_EQ(engine.control().seek(seek), c.served) << c.target;
+        if (!c.served) {
+            EXPECT_EQ(sentCommands(engine), std::vector<std::string>{}) << "the seek goes to the server as script sent it";
+            component->release();
+            continue;
+        }
+        EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seekRaw " + std::to_string(c.target)});
+        EXPECT_EQ(component->seeks, std::vector<int32_t>{c.target});
+        for (int step = 0; step < 3; step++) {
+            connection.now += 100;
+            engine.process();
+        }
+        EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), c.completion), 1) << c.target;
+        EXPECT_GE(engine.time(), c.target / 1000.0);
+        component->release();
+    }
+}
+
+TEST(NetStreamEngine, AStepInTheBufferNotifiesAndCompletesWithItsTargetRightAfterTheText) {
+    FakeConnection connection;
+    connection.capabilities = 0x40;
+    DescribedStatusEngine engine(&connection);
+    engine.takeStreamId(1);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setInBufferSeekSetting(true);
+    engine.setBufferTime(1000);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 1000; time <= 2200; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    for (int step = 0; step < 3; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    ASSERT_EQ(engine.lastFrameTime(), 1200);
+    sentCommands(engine);
+    EXPECT_TRUE(engine.step(3));
+    EXPECT_FALSE(engine.step(1)) << "the first step still waits for its frame";
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seekRaw 1500"});
+    for (int step = 0; step < 3; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), "NetStream.Step.Notify"), 1);
+    EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(),
+                         "NetStream.Step.Complete Step Complete1500"),
+              1);
+    EXPECT_FALSE(engine.step(20)) << "the buffer does not reach so far";
+    component->release();
+}
+
 }  // namespace

@@ -69,9 +69,11 @@ public:
     int getFrame(int32_t timeMs, FrameInfo& frame, bool) override {
         std::lock_guard<std::mutex> hold(m_lock);
         const Record* due = nullptr;
-        for (const Record& record : m_samples)
+        for (size_t at = m_seekFloor; at < m_samples.size(); at++) {
+            const Record& record = m_samples[at];
             if (record.kind == MediaSample::kVideo && int64_t(record.timestamp) <= timeMs)
                 due = &record;
+        }
         if (due == nullptr || int64_t(due->timestamp) <= m_lastHanded)
             return 0;
         m_lastHanded = due->timestamp;
@@ -98,6 +100,13 @@ public:
     void releaseFrame(FrameInfo&) override { releasedFrames++; }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
     void pause() override { pauses++; }
+    // Frames come again from the samples handed over after the seek.
+    void seek(int32_t ms) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        seeks.push_back(ms);
+        m_seekFloor = m_samples.size();
+        m_lastHanded = -1;
+    }
 
     // What the decoders would report.
     static void drain(DecoderEventSink& sink) { sink.reportDrained(); }
@@ -119,6 +128,7 @@ public:
     int32_t releasedFrames = 0;
     std::vector<int32_t> bufferTimes;
     std::vector<int32_t> volumes;
+    std::vector<int32_t> seeks;
     std::atomic<bool> audioDry{false};
     std::atomic<int32_t> audioTimeMs{0};
     std::atomic<int32_t> audioStepMs{0};
@@ -137,6 +147,7 @@ private:
     std::mutex m_lock;
     std::vector<Record> m_samples;
     int64_t m_lastHanded = -1;
+    size_t m_seekFloor = 0;
 };
 
 }  // namespace stream_testing
