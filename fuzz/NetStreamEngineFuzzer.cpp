@@ -2,7 +2,8 @@
 // input is a sequence of steps, each a message (type, timestamp, payload:
 // audio and video codec bytes, command and data bodies), a stream event
 // (begin, end, dry, recorded, not recorded), or one of the script's
-// operations in between (play, pause, seek, bufferTime, close), with the
+// operations in between (play, pause, seek, step, in-buffer seek,
+// bufferTime, close), with the
 // engine step, its data delivery and a clock that moves. The engine decodes
 // through the tests' recording component, which drains, fails, refuses or
 // runs dry on request; its audio is pulled as a mixer would, through a
@@ -192,7 +193,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } else if (which % 6 == 3) {
                     engine.setBufferTime(uint32_t(when));
                 } else if (which % 6 == 4) {
-                    engine.close(false);
+                    if (which & 0x80)
+                        engine.close(false);
+                    else if (which & 0x40)
+                        engine.setInBufferSeekSetting(!engine.inBufferSeekSetting());
+                    else
+                        engine.step(int32_t(which & 0x1F) - 16);
                 } else {
                     ValueStreamCall call = callOf("publish", {CommandValue::of(std::string("cam"))});
                     engine.control().publish(call);

@@ -917,4 +917,37 @@ TEST(NetStreamEngine, AStepInTheBufferNotifiesAndCompletesWithItsTargetRightAfte
     component->release();
 }
 
+TEST(NetStreamEngine, MixerPullsMeetChannelsStartingAndStoppingAndASeekInTheBuffer) {
+    MixerLog mixer;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    played.connection.capabilities = 0x40;
+    played.engine.setInBufferSeekSetting(true);
+    played.component->audioStepMs = 10;
+    std::atomic<bool> stop{false};
+    std::atomic<int> pulled{0};
+    std::thread pulls([&] {
+        std::vector<uint8_t> pcm(4096);
+        for (int pull = 0; pull < 5000 && !stop.load(); pull++) {
+            played.engine.readStreamAudio(pcm.data(), 1024);
+            mixer.channel.played += 1024;
+            pulled++;
+        }
+    });
+    // The steps go on until the pulls met them often enough.
+    for (int step = 0; step < 20000 && (step < 60 || pulled.load() < 500); step++) {
+        played.connection.now += 50;
+        played.engine.process();
+        if (step % 20 == 10) {
+            ValueStreamCall seek = callOf("seek", {CommandValue::of(1100.0)});
+            played.engine.control().seek(seek);
+        }
+        if (step % 20 == 15)
+            for (uint32_t time = 2300; time <= 3300; time += 100)
+                played.engine.receiveMessage(audioAt(time + uint32_t(step) * 100, 0x2E));
+    }
+    stop = true;
+    pulls.join();
+    EXPECT_GE(mixer.startedFlags.size(), 1u);
+}
+
 }  // namespace
