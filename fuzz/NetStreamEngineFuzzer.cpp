@@ -97,6 +97,7 @@ public:
         return this;
     }
     void stopChannel() override {}
+    void setTransform(const SoundXform&) override {}
 
     int64_t played = 0;
     int32_t flags = 0;

@@ -4,6 +4,7 @@
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "net/stream/NetStreamEngine.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 
@@ -71,6 +72,14 @@ void MixerStreamSound::stopChannel() {
     m_channel = nullptr;
     channel->stop();
     channel->release();
+}
+
+void MixerStreamSound::setTransform(const SoundXform& transform) {
+    if (m_channel == nullptr)
+        return;
+    // The mixer reads the transform as it mixes.
+    CriticalSectionHolder hold(&m_player->globals()->soundLock);
+    m_channel->setTransform(transform);
 }
 
 int MixerStreamSound::restart(CSoundChannel* channel) {

@@ -51,6 +51,7 @@ public:
 
     StreamAudioChannel* startChannel(int32_t formatFlags, const SoundXform& transform) override;
     void stopChannel() override;
+    void setTransform(const SoundXform& transform) override;
 
     // The played count the engine's clock reads, taken at each pull.
     void notePlayed(int32_t played) { m_played.store(played); }

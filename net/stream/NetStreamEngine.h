@@ -287,10 +287,8 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_soundXform;
     }
-    void setSoundXform(const SoundXform& xform) {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_soundXform = xform;
-    }
+    // Main thread: a playing channel takes it too.
+    void setSoundXform(const SoundXform& xform);
 
     // ---- Stream sound (NetStreamSound.cpp) ----
     // One hour of 44.1 kHz samples: the counters drop it, the clock base

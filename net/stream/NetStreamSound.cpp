@@ -33,6 +33,15 @@ void NetStreamEngine::setAudioChannel(StreamAudioChannel* channel) {
     m_samplesDelivered.store(0);
 }
 
+void NetStreamEngine::setSoundXform(const SoundXform& xform) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_soundXform = xform;
+    }
+    if (m_soundOutput)
+        m_soundOutput->setTransform(xform);
+}
+
 void NetStreamEngine::setSoundOutput(std::unique_ptr<StreamSoundOutput> output) {
     stopAudioChannel();
     m_soundOutput = std::move(output);

@@ -19,4 +19,6 @@ public:
     virtual StreamAudioChannel* startChannel(int32_t formatFlags, const SoundXform& transform) = 0;
     // The channel started last stops (nothing when none plays).
     virtual void stopChannel() = 0;
+    // The stream's transform changed: a playing channel takes it.
+    virtual void setTransform(const SoundXform& transform) = 0;
 };

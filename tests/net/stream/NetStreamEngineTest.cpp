@@ -710,6 +710,7 @@ struct MixerLog {
     bool refuse = false;
     bool playing = false;
     std::vector<int32_t> startedFlags;
+    std::vector<int32_t> transforms;
     int stops = 0;
     FakeAudioChannel channel;
 };
@@ -728,6 +729,7 @@ public:
         if (std::exchange(m_log.playing, false))
             m_log.stops++;
     }
+    void setTransform(const SoundXform& transform) override { m_log.transforms.push_back(transform.volume); }
 
 private:
     MixerLog& m_log;
@@ -738,6 +740,10 @@ TEST(NetStreamEngine, TheClocksStartStartsAMixerChannelAndBufferingStopsIt) {
     DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
     EXPECT_EQ(mixer.startedFlags, std::vector<int32_t>{0x0E}) << "44 kHz, 16-bit, mono";
     EXPECT_TRUE(mixer.playing);
+    SoundXform half;
+    half.volume = 50;
+    played.engine.setSoundXform(half);
+    EXPECT_EQ(mixer.transforms, std::vector<int32_t>{50}) << "the playing channel takes a new transform";
     // Played past its last message, the stream buffers again.
     for (int step = 0; step < 8 && mixer.playing; step++) {
         played.connection.now += 500;
