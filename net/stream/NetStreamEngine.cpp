@@ -179,6 +179,7 @@ void NetStreamEngine::clearPlayFlags() {
     m_serverStopped = false;
     m_playbackComplete.store(false);
     m_buffer.clearEndOfStream();
+    m_replayCache.clear();
 }
 
 void NetStreamEngine::loseConnection() {
@@ -563,7 +564,8 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
     if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
         m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
     // A component that refuses a sample loses it: nothing waits for it.
-    m_component->pushSample(sample, 0);
+    if (m_component->pushSample(sample, 0) != 0)
+        m_replayCache.add(sample);
     sample->release();
 }
 
@@ -610,6 +612,8 @@ int NetStreamEngine::process() {
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();
+    if (m_decoderEvents.replayRequested.exchange(false))
+        replayCachedSamples();
     if (m_decoderEvents.failed.exchange(false)) {
         failPlayback();
         return 0;
@@ -622,6 +626,8 @@ int NetStreamEngine::process() {
     // before the state lock: the channel starts outside it).
     if (advanceTime())
         startAudioChannel();
+    if (const int64_t position = playPosition(); position >= 0)
+        m_replayCache.trim(uint32_t(position));
     if (m_awaitingTargetFrame && m_videoCodecId.load() == kNoTrack && m_seekTarget >= 0 &&
         playPosition() >= m_seekTarget)
         completeAwaitedTarget();

@@ -33,6 +33,7 @@
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamSoundOutput.h"
@@ -220,6 +221,7 @@ public:
     // The stream ended: no codecs at setup, or its end was reached.
     bool playbackComplete() const { return m_playbackComplete.load(); }
     MediaComponent* mediaComponent() const { return m_component; }
+    const SampleReplayCache& replayCache() const { return m_replayCache; }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
@@ -466,6 +468,9 @@ private:
     void restartAfterCompletion();
     // Samples that go before any further message (markers, configurations).
     void flushPendingSamples();
+    // The decoder asked for the cached samples again: it seeks to the
+    // earliest and they go before anything else.
+    void replayCachedSamples();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
@@ -490,6 +495,7 @@ private:
     std::atomic<bool> m_playbackComplete{false};
     OutputFormat m_outputFormat;
     std::vector<MediaSample*> m_pendingSamples;
+    SampleReplayCache m_replayCache;
     // Guards the component against the mixer's reads; taken before the
     // state lock.
     PlatformCriticalSection m_decodeLock;

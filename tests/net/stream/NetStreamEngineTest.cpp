@@ -956,4 +956,21 @@ TEST(NetStreamEngine, MixerPullsMeetChannelsStartingAndStoppingAndASeekInTheBuff
     EXPECT_GE(mixer.startedFlags.size(), 1u);
 }
 
+TEST(NetStreamEngine, ADecoderThatAsksForAReplaySeeksToTheEarliestCachedSampleAndGetsThemAgain) {
+    DecodedPlay played(0, false);
+    for (int step = 0; step < 3; step++) {
+        played.connection.now += 100;
+        played.engine.process();
+    }
+    const size_t handed = played.component->recorded().size();
+    ASSERT_EQ(played.engine.replayCache().videoCount(), handed) << "from the one keyframe on";
+    played.engine.decoderEvents().requestReplay();
+    played.connection.now += 100;
+    played.engine.process();
+    EXPECT_EQ(played.component->seeks, std::vector<int32_t>{1000});
+    const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
+    ASSERT_GE(samples.size(), 2 * handed);
+    EXPECT_EQ(samples[handed].timestamp, 1000u) << "the cache comes again from its keyframe";
+}
+
 }  // namespace
