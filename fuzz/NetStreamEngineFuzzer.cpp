@@ -2,21 +2,29 @@
 // input is a sequence of steps, each a message (type, timestamp, payload:
 // audio and video codec bytes, command and data bodies), a stream event
 // (begin, end, dry, recorded, not recorded), or one of the script's
-// operations in between (play, pause, seek, bufferTime, close), with the
-// engine step, its data delivery and a clock that moves. The engine runs on
+// operations in between (play, pause, seek, step, in-buffer seek,
+// bufferTime, close), with the
+// engine step, its data delivery and a clock that moves. The engine decodes
+// through the tests' recording component, which drains, fails, refuses or
+// runs dry on request; its audio is pulled as a mixer would, through a
+// channel the engine starts and stops (or a mixer that refuses), and its
+// frames go to a display that takes or refuses them. The engine runs on
 // a connection that only records what it sends. Anything but a clean run
 // (a crash, a sanitizer report, a hang, a buffered length past the span of
 // the timestamps pushed) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
+#include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
 #include "net/stream/rtmp/MessageChannel.h"
+#include "tests/net/stream/TestMediaComponent.h"
 
 namespace net_stream_engine_fuzz {
 
@@ -73,6 +81,42 @@ void drainSent(NetStreamEngine& engine) {
 
 const uint8_t kTypes[] = {8, 9, 15, 17, 18, 20, 23, 40, 41};
 
+// The mixer: its one channel counts what was pulled as played.
+class PulledChannel final : public StreamAudioChannel, public StreamSoundOutput {
+public:
+    int64_t playedSamples() override { return played; }
+    void subtractPlayedSamples(int64_t samples) override { played -= samples; }
+    int32_t formatFlags() override { return flags; }
+    void markStarved() override {}
+    void markDrained() override {}
+    StreamAudioChannel* startChannel(int32_t formatFlags, const SoundXform&) override {
+        if (refuse)
+            return nullptr;
+        flags = formatFlags;
+        played = 0;
+        return this;
+    }
+    void stopChannel() override {}
+    void setTransform(const SoundXform&) override {}
+
+    int64_t played = 0;
+    int32_t flags = 0;
+    bool refuse = false;
+};
+
+class ToggledDisplay final : public NetStreamVideoOutput, private VideoSourceLink {
+public:
+    VideoSourceLink& sourceLink() override { return *this; }
+    void refreshVideoSize() override {}
+    void dropCurrentFrame() override {}
+    bool showFrame(const FrameInfo&) override { return !refuse; }
+    bool refuse = false;
+
+private:
+    void attachVideo(VideoRecord&) override {}
+    void detachVideo(VideoRecord&) override {}
+};
+
 }  // namespace net_stream_engine_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,11 +126,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     connection.capabilities = input.byte();
     NetStreamEngine engine(&connection);
     engine.takeStreamId(1);
+    using stream_testing::TestMediaComponent;
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    auto ownedMixer = std::make_unique<PulledChannel>();
+    PulledChannel* mixer = ownedMixer.get();
+    engine.setSoundOutput(std::move(ownedMixer));
+    auto ownedDisplay = std::make_unique<ToggledDisplay>();
+    ToggledDisplay* display = ownedDisplay.get();
+    engine.setVideoOutput(std::move(ownedDisplay));
+    std::vector<uint8_t> pcm;
     uint32_t timeBase = 0;
     uint32_t newest = 0;
     for (int step = 0; step < 512 && !input.done(); step++) {
         const uint8_t op = input.byte();
-        switch (op % 8) {
+        switch (op % 10) {
             case 0:
             case 1:
             case 2: {
@@ -140,11 +194,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } else if (which % 6 == 3) {
                     engine.setBufferTime(uint32_t(when));
                 } else if (which % 6 == 4) {
-                    engine.close(false);
+                    if (which & 0x80)
+                        engine.close(false);
+                    else if (which & 0x40)
+                        engine.setInBufferSeekSetting(!engine.inBufferSeekSetting());
+                    else
+                        engine.step(int32_t(which & 0x1F) - 16);
                 } else {
                     ValueStreamCall call = callOf("publish", {CommandValue::of(std::string("cam"))});
                     engine.control().publish(call);
                 }
+                break;
+            }
+            case 5:
+                // What the decoder and the display do meanwhile.
+                switch (input.byte() % 8) {
+                    case 0:
+                        TestMediaComponent::drain(engine.decoderEvents());
+                        break;
+                    case 1:
+                        TestMediaComponent::fail(engine.decoderEvents(), 5);
+                        break;
+                    case 2:
+                        component->refuse = !component->refuse;
+                        break;
+                    case 3:
+                        component->audioDry = !component->audioDry;
+                        break;
+                    case 4:
+                        component->frameWidth = 16 + input.byte();
+                        break;
+                    case 5:
+                        display->refuse = !display->refuse;
+                        break;
+                    case 6:
+                        mixer->refuse = !mixer->refuse;
+                        break;
+                    default:
+                        component->audioTimeMs = int32_t(input.u16()) * 4;
+                        component->audioStepMs = input.byte();
+                        break;
+                }
+                break;
+            case 6: {
+                // A mixer pull of up to 4096 frames.
+                const int32_t frames = int32_t(input.u16() % 4097);
+                pcm.assign(size_t(frames) * 4, 0);
+                const int32_t produced = engine.readStreamAudio(pcm.data(), frames);
+                if (produced < 0 || produced > frames)
+                    std::abort();
+                mixer->played += int64_t(produced) << 1;
                 break;
             }
             default:
@@ -159,5 +258,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (buffered > 1 && buffered > newest)
             std::abort();
     }
+    engine.close(true);
+    TestMediaComponent::forgetInstalled();
+    component->release();
     return 0;
 }

@@ -83,6 +83,16 @@ void StreamVideoOutput::refreshVideoSize() {
 }
 
 void StreamVideoOutput::dropCurrentFrame() {
+    m_shownFrame = FrameInfo();
     if (m_codec != nullptr)
         m_codec->bitmap().purge(false);
+}
+
+bool StreamVideoOutput::showFrame(const FrameInfo& frame) {
+    m_shownFrame = frame;
+    for (VideoRecord* record : m_attached) {
+        if (record->node != nullptr)
+            record->node->setDirty(SObject::kNeedsRedraw);
+    }
+    return true;
 }

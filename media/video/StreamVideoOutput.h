@@ -2,8 +2,9 @@
 // Each video message of the stream decodes through a codec chosen by the
 // message's codec id; every attached node shows that codec's pixels as an
 // embedded video's node shows its own (the node holds a reference to the
-// codec). Streams do not play from connections yet: their messages come
-// from whoever feeds the output.
+// codec). A stream's decoder hands its frames to the output too: it holds
+// the frame due and redraws the attached nodes (no decoder hands out
+// pixels yet, so such a frame draws nothing of its own).
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,7 @@ public:
     VideoSourceLink& sourceLink() override { return *this; }
     void refreshVideoSize() override;
     void dropCurrentFrame() override;
+    bool showFrame(const FrameInfo& frame) override;
 
     // One video message payload (its video-tag byte first); false when no
     // codec takes it or it did not decode. A new codec id makes a new codec
@@ -37,6 +39,8 @@ public:
     // The codec of the last message, or null before one.
     VideoCodec* codec() const { return m_codec; }
     size_t attachedCount() const { return m_attached.size(); }
+    // The decoded frame the attached nodes show (none: holdsFrame false).
+    const FrameInfo& shownFrame() const { return m_shownFrame; }
 
 private:
     void attachVideo(VideoRecord& record) override;
@@ -47,4 +51,5 @@ private:
     VideoCodec* m_codec = nullptr;  // counted
     int32_t m_codecId = -1;
     std::vector<VideoRecord*> m_attached;
+    FrameInfo m_shownFrame;
 };

@@ -71,6 +71,12 @@ void BoundNetStreamEngine::dispatchStatus(const char* code, const char* level, c
     setInStatusDispatch(nested);
 }
 
+void BoundNetStreamEngine::dispatchRender() {
+    reportingErrors(m_object, [&] {
+        return dispatchSimpleEvent(m_object, m_object->playerCore()->internStringUTF8("render"), false, false);
+    });
+}
+
 Nerith::ArrayObject* BoundNetStreamEngine::valuesOf(const MediaMessage& message) {
     const uint8_t* bytes = message.data();
     int32_t length = int32_t(message.length());

@@ -26,6 +26,7 @@ public:
     BoundNetStreamEngine(ScriptNetConnection* connection, NetStreamObject* object);
 
     void dispatchStatus(const char* code, const char* level, const char* description) override;
+    void dispatchRender() override;
     void receiveCommand(const MediaMessage& message) override;
     void receiveDataMessage(const MediaMessage& message) override;
 

@@ -182,8 +182,9 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
             return number(engine->arrivalQueue().span() / 1000.0);
         case NetStreamOperation::kGetBytesLoaded:
         case NetStreamOperation::kGetBytesTotal:
-        case NetStreamOperation::kGetBackBufferLength:
             return number(0);
+        case NetStreamOperation::kGetBackBufferLength:
+            return number(engine->backBufferLength() / 1000.0);
         case NetStreamOperation::kSetTotalFrames:
         case NetStreamOperation::kSetVideoCodecID:
         case NetStreamOperation::kSetAudioCodecID:
@@ -223,7 +224,9 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         case NetStreamOperation::kAttach:
             notBuilt("attach");
         case NetStreamOperation::kStep:
-            notBuilt("step");
+            // The frames come after the stream, the name and the responder.
+            engine->step(int32_t(argument(3)));
+            return Nerith::kUndefinedValue;
         default:
             return Nerith::kUndefinedValue;
     }

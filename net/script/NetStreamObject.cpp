@@ -8,6 +8,7 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
 #include "memory/GC.h"
+#include "media/audio/StreamSoundSource.h"
 #include "media/video/StreamVideoOutput.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
@@ -154,6 +155,8 @@ void NetStreamObject::bindEngine(ScriptObject* legacy, NetStreamEngine* engine) 
     CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
     engine->setVideoOutput(std::make_unique<StreamVideoOutput>(
         *engine, player != nullptr ? player->videoActivity() : std::shared_ptr<ActiveVideos>()));
+    engine->setSoundOutput(
+        std::make_unique<MixerStreamSound>(player, PlayerToplevel::of(this)->getCurrentSecurityContext(), engine));
 }
 
 NetStreamEngine* NetStreamObject::engine() const {

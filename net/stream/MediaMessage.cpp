@@ -73,7 +73,9 @@ bool MediaMessage::append(const uint8_t* bytes, uint32_t count) {
     const uint32_t at = length();
     if (!setLength(at + count))
         return false;
-    std::memcpy(m_data + at, bytes, count);
+    // Nothing to copy may come without bytes.
+    if (count != 0)
+        std::memcpy(m_data + at, bytes, count);
     return true;
 }
 

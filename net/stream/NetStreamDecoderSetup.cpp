@@ -149,3 +149,17 @@ void NetStreamEngine::flushPendingSamples() {
         sample->release();
     }
 }
+
+void NetStreamEngine::replayCachedSamples() {
+    if (const int64_t position = playPosition(); position >= 0)
+        m_replayCache.trim(uint32_t(position));
+    const int64_t earliest = m_replayCache.earliestTime();
+    if (earliest < 0)
+        return;
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        pendTimeJump(int32_t(earliest));
+    }
+    m_component->seek(int32_t(earliest));
+    m_replayCache.requeue(m_pendingSamples);
+}

@@ -58,6 +58,7 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    stopAudioChannel();
     if (m_connection != nullptr)
         m_connection->removeStream(this);
     m_control.reset();
@@ -130,6 +131,8 @@ void NetStreamEngine::close(bool disposing) {
 }
 
 void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
+    stopAudioChannel();
+    m_audioDisabled.store(false);
     {
         CriticalSectionHolder hold(&m_stateLock);
         if (m_control)
@@ -148,6 +151,10 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_lastAudioFedTime.store(-1);
         m_lastVideoFedTime.store(-1);
         m_timeJumpPending.store(false);
+        m_seekTarget = -1;
+        m_awaitingTargetFrame = false;
+        m_stepInProgress = false;
+        m_seekCompletePending = false;
         m_serverStarted = false;
         m_serverStopped = false;
         MediaMessage::release(std::exchange(m_endDataMessage, nullptr));
@@ -172,6 +179,7 @@ void NetStreamEngine::clearPlayFlags() {
     m_serverStopped = false;
     m_playbackComplete.store(false);
     m_buffer.clearEndOfStream();
+    m_replayCache.clear();
 }
 
 void NetStreamEngine::loseConnection() {
@@ -239,6 +247,59 @@ void NetStreamEngine::sendBufferLength() {
 bool NetStreamEngine::inBufferSeekActive() {
     return m_inBufferSeekSetting && m_bufferTime != 0 && m_connection != nullptr &&
            m_connection->hasServerCapability(0x40);
+}
+
+int64_t NetStreamEngine::playPosition() {
+    return m_timeJumpPending.load() ? int64_t(m_pendingStartTime.load()) : int64_t(m_time * 1000);
+}
+
+void NetStreamEngine::recordPlayed(const MediaMessage& message) {
+    if (inBufferSeekActive())
+        m_buffer.recordPlayed(message, m_backBufferTime, playPosition());
+}
+
+double NetStreamEngine::backBufferLength() {
+    return m_buffer.backBufferLength(playPosition());
+}
+
+bool NetStreamEngine::step(int32_t frames) {
+    if (!inBufferSeekActive() || m_progressiveLoader.load() || m_awaitingTargetFrame)
+        return false;
+    const int32_t shown = m_lastFrameTime.load();
+    const int64_t from = shown >= 0 ? int64_t(shown) : int64_t(m_time * 1000);
+    const int32_t target = m_buffer.stepTarget(frames, from, m_videoCodecId.load() != kNoTrack);
+    if (target < 0 || !positionInBuffer(target, true))
+        return false;
+    sendCommand("seekRaw", 0, {CommandValue::of(double(target))});
+    return true;
+}
+
+bool NetStreamEngine::positionInBuffer(int32_t targetMs, bool stepping) {
+    if (!inBufferSeekActive() || targetMs < 0 || m_progressiveLoader.load())
+        return false;
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        if (!m_buffer.seekInBuffer(uint32_t(targetMs), m_audioCodecByte.load() != kNoTrack))
+            return false;
+    }
+    stopAudioChannel();
+    m_buffer.reset(0, true);
+    clearPlayFlags();
+    m_component->seek(targetMs);
+    {
+        CriticalSectionHolder hold(&m_stateLock);
+        m_streamMode = kPlayingMode;
+        m_seekTarget = targetMs;
+        m_awaitingTargetFrame = true;
+        m_stepInProgress = stepping;
+        m_time = targetMs / 1000.0;
+        pendTimeJump(targetMs);
+    }
+    if (stepping)
+        m_buffer.postStepNotify();
+    else
+        m_buffer.postSeekNotify(targetMs);
+    return true;
 }
 
 void NetStreamEngine::onStreamBegin(bool begin) {
@@ -330,6 +391,7 @@ bool NetStreamEngine::dispatchNextData() {
         if (!due)
             return false;
         message = m_buffer.popHead(MediaMessage::kKindOther);
+        recordPlayed(*message);
         if (double(message->timestamp()) / 1000 > m_time)
             m_time = double(message->timestamp()) / 1000;
     }
@@ -432,7 +494,7 @@ void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool
 
 // ---- Engine step ----
 
-void NetStreamEngine::advanceTime() {
+bool NetStreamEngine::advanceTime() {
     CriticalSectionHolder hold(&m_stateLock);
     if (m_timeJumpPending.load()) {
         int32_t start = m_pendingStartTime.load();
@@ -441,20 +503,22 @@ void NetStreamEngine::advanceTime() {
         if (start < 0 && !m_buffer.buffering())
             start = m_buffer.earliestTimestamp();
         if (start < 0)
-            return;
+            return false;
         m_time = start / 1000.0;
         if (!m_paused && !m_buffer.buffering()) {
             m_buffer.startClock(connectionTime(), start);
             m_pendingStartTime.store(-1);
             m_timeJumpPending.store(false);
+            return true;
         }
-        return;
+        return false;
     }
     if (m_paused || !m_buffer.clockRunning())
-        return;
+        return false;
     const double now = m_buffer.playTime() / 1000.0;
     if (now > m_time)
         m_time = now;
+    return false;
 }
 
 void NetStreamEngine::consumePlayed() {
@@ -466,15 +530,22 @@ void NetStreamEngine::consumePlayed() {
         return;
     flushPendingSamples();
     const double playedMs = m_time * 1000;
+    // A mixer channel pulls its audio ahead of the clock: the component
+    // keeps its share of the buffer time beyond what was last pulled.
+    const double audioLimit = m_audioChannel.load() != nullptr
+                                  ? std::max(playedMs, double(m_lastAudioReadTime.load())) + m_decoderBufferTime.load()
+                                  : playedMs;
     for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
+        const double limit = kind == MediaMessage::kKindAudio ? audioLimit : playedMs;
         CriticalSectionHolder hold(&m_buffer.lock());
         while (MediaMessage* head = m_buffer.peekHead(kind)) {
-            if (double(head->timestamp()) > playedMs)
+            if (double(head->timestamp()) > limit)
                 break;
             if (kind == MediaMessage::kKindVideo)
                 m_lastVideoFedTime.store(int32_t(head->timestamp()));
             else if (kind == MediaMessage::kKindAudio)
                 m_lastAudioFedTime.store(int32_t(head->timestamp()));
+            recordPlayed(*head);
             feedComponent(m_buffer.popHead(kind));
         }
     }
@@ -493,7 +564,8 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
     if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
         m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
     // A component that refuses a sample loses it: nothing waits for it.
-    m_component->pushSample(sample, 0);
+    if (m_component->pushSample(sample, 0) != 0)
+        m_replayCache.add(sample);
     sample->release();
 }
 
@@ -540,6 +612,8 @@ int NetStreamEngine::process() {
     m_buffer.notifyStatus();
     if (m_control)
         m_control->service();
+    if (m_decoderEvents.replayRequested.exchange(false))
+        replayCachedSamples();
     if (m_decoderEvents.failed.exchange(false)) {
         failPlayback();
         return 0;
@@ -548,20 +622,34 @@ int NetStreamEngine::process() {
         restartAfterCompletion();
     if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
-    advanceTime();
+    // The audio is heard from the clock's start (the decode lock comes
+    // before the state lock: the channel starts outside it).
+    if (advanceTime())
+        startAudioChannel();
+    if (const int64_t position = playPosition(); position >= 0)
+        m_replayCache.trim(uint32_t(position));
+    if (m_awaitingTargetFrame && m_videoCodecId.load() == kNoTrack && m_seekTarget >= 0 &&
+        playPosition() >= m_seekTarget)
+        completeAwaitedTarget();
     consumePlayed();
     deliverEnd();
-    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_timeJumpPending.load() &&
-        !m_paused) {
-        CriticalSectionHolder hold(&m_stateLock);
-        m_buffer.stopClock();
-        pendTimeJump(int32_t(m_time * 1000));
+    if (m_bufferTime != 0 && m_buffer.buffering() && !m_buffer.endOfStream() && !m_paused) {
+        if (!m_timeJumpPending.load()) {
+            CriticalSectionHolder hold(&m_stateLock);
+            m_buffer.stopClock();
+            pendTimeJump(int32_t(m_time * 1000));
+        }
+        // Buffering is silent (a dry pull may have started it on the
+        // mixer's thread, which cannot stop its own channel).
+        stopAudioChannel();
     }
     const bool presented = presentFrame(int32_t(m_time * 1000));
     {
         CriticalSectionHolder hold(&m_frameRateLock);
         m_frameRate.update(presented, connectionTime());
     }
+    reportPresented();
+    reportSeekComplete();
     return presented ? 1 : 0;
 }
 

@@ -33,8 +33,10 @@
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
+#include "net/stream/StreamSoundOutput.h"
 #include "net/stream/rtmp/MessageChannel.h"
 
 class MediaMessage;
@@ -56,6 +58,10 @@ public:
     virtual void refreshVideoSize() = 0;
     // The current decoded frame goes: nothing shows until the next one.
     virtual void dropCurrentFrame() = 0;
+    // The frame due goes to the attached Video nodes; false when the
+    // display refused it (the engine gives it back). With no node attached
+    // the frame counts as taken.
+    virtual bool showFrame(const FrameInfo& frame) = 0;
 };
 
 // The script side of a stream, told when the stored data messages change
@@ -96,6 +102,10 @@ public:
     // A status of the stream: the base engine keeps the codes in order.
     virtual void dispatchStatus(const char* code, const char* level, const char* description);
     const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // A frame went on screen in this step (content of SWF 10 and later):
+    // the script side sends "render"; the base counts them.
+    virtual void dispatchRender() { m_renderEvents++; }
+    int32_t renderEvents() const { return m_renderEvents; }
     // A command (type 20, or 17) and a data message (type 18, or 15) the
     // server sent the stream, in the frame's service. Only the script side
     // reads them.
@@ -153,6 +163,16 @@ public:
     // In effect: a setting, a playback buffer in use, no progressive
     // loader, and a server that announced in-buffer seek.
     bool inBufferSeekActive() override;
+    // A seek served from the buffer: true when `targetMs` lay in what is
+    // buffered (history included); the stream then plays from there and
+    // reports "NetStream.Seek.Notify", later "NetStream.Seek.Complete".
+    bool seekInBuffer(int32_t targetMs) { return positionInBuffer(targetMs, false); }
+    // NetStream.step: the frame `frames` away (back when negative) in the
+    // buffer, with "NetStream.Step.Notify" and later "NetStream.Step.
+    // Complete"; false when in-buffer seek is not in effect, a seek or
+    // step still waits or the buffer does not reach that far.
+    bool step(int32_t frames);
+    double backBufferLength();
     // The server's stream events for this stream id (network threads); a
     // recorded stream buffers at least the smallest buffer time from the
     // next engine step.
@@ -201,6 +221,7 @@ public:
     // The stream ended: no codecs at setup, or its end was reached.
     bool playbackComplete() const { return m_playbackComplete.load(); }
     MediaComponent* mediaComponent() const { return m_component; }
+    const SampleReplayCache& replayCache() const { return m_replayCache; }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
@@ -270,10 +291,8 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_soundXform;
     }
-    void setSoundXform(const SoundXform& xform) {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_soundXform = xform;
-    }
+    // Main thread: a playing channel takes it too.
+    void setSoundXform(const SoundXform& xform);
 
     // ---- Stream sound (NetStreamSound.cpp) ----
     // One hour of 44.1 kHz samples: the counters drop it, the clock base
@@ -285,6 +304,15 @@ public:
     // The mixer channel playing the stream's audio (main thread; null
     // detaches it). Its owner detaches it before it goes.
     void setAudioChannel(StreamAudioChannel* channel);
+    // Where the stream's channels are started (none: nothing is heard and
+    // the clock runs by the wall).
+    void setSoundOutput(std::unique_ptr<StreamSoundOutput> output);
+    // A channel for the stream's audio, after stopping any: the clock then
+    // follows what it plays. A mixer that refuses one disables the
+    // stream's audio: its queued audio goes and video plays on.
+    void startAudioChannel();
+    void stopAudioChannel();
+    bool audioDisabledNow() const { return m_audioDisabled.load(); }
     // The mixer's pull (its thread): up to `frames` frames of PCM from the
     // component into `buffer`; answers the frames produced. Keeps the play
     // clock on the audio delivered and buffers again when the component
@@ -358,10 +386,14 @@ private:
     void setResumeWait(bool on) override { m_resumeWait.store(on); }
     bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return m_appendBytesMode.load(); }
-    bool audioDisabled() override { return false; }
-    // The clock follows the audio only while a mixer channel plays it;
-    // without one the wall clock runs.
-    bool hasAudioTrack() override { return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr; }
+    bool audioDisabled() override { return m_audioDisabled.load(); }
+    // The clock follows the audio only while a mixer channel plays it and
+    // has heard some; before, or without one, the wall clock runs (audio
+    // that never decodes does not stop the stream's time).
+    bool hasAudioTrack() override {
+        return m_audioCodecByte.load() != kNoTrack && m_audioChannel.load() != nullptr &&
+               m_lastAudioReadWall.load() != -1;
+    }
     int32_t contentVersion() override { return m_contentVersion; }
     int32_t lastAudioFedTime() override { return m_lastAudioFedTime.load(); }
     int32_t lastVideoFedTime() override { return m_lastVideoFedTime.load(); }
@@ -397,8 +429,9 @@ private:
     void sendBufferLength();
     // "deleteStream" with the stream id, on the connection's own channel.
     void sendDeleteStream();
-    // The time by the clock, -1 while a jump waits.
-    void advanceTime();
+    // The time by the clock, -1 while a jump waits; true when the clock
+    // started.
+    bool advanceTime();
     void consumePlayed();
     // The played message goes to the component as a sample.
     void feedComponent(MediaMessage* message);
@@ -413,6 +446,20 @@ private:
     // The frame on screen goes back to its component.
     void releaseCurrentFrame();
     void dimensionChange(int32_t width, int32_t height);
+    // "render" for the frames shown since the last step.
+    void reportPresented();
+    // A seek or step waiting for its target: done once a frame at or past
+    // it shows (without video, once the clock reaches it); script hears
+    // of it at the step's end.
+    void completeAwaitedTarget();
+    void reportSeekComplete();
+    // The play position in ms: the start waited for while a time jump is
+    // pending, else the time.
+    int64_t playPosition();
+    bool positionInBuffer(int32_t targetMs, bool stepping);
+    // Keeps a played message for in-buffer seeks (buffer lock held).
+    void recordPlayed(const MediaMessage& message);
+    static constexpr int32_t kRenderEventVersion = 10;
     // Decoder setup: whether the queued media allow it now, the setup
     // itself (main thread, no lock held), and a play that cannot decode.
     bool decoderMayStart();
@@ -423,6 +470,9 @@ private:
     void restartAfterCompletion();
     // Samples that go before any further message (markers, configurations).
     void flushPendingSamples();
+    // The decoder asked for the cached samples again: it seeks to the
+    // earliest and they go before anything else.
+    void replayCachedSamples();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
@@ -447,10 +497,13 @@ private:
     std::atomic<bool> m_playbackComplete{false};
     OutputFormat m_outputFormat;
     std::vector<MediaSample*> m_pendingSamples;
+    SampleReplayCache m_replayCache;
     // Guards the component against the mixer's reads; taken before the
     // state lock.
     PlatformCriticalSection m_decodeLock;
     std::atomic<StreamAudioChannel*> m_audioChannel{nullptr};
+    std::unique_ptr<StreamSoundOutput> m_soundOutput;
+    std::atomic<bool> m_audioDisabled{false};
     std::atomic<int64_t> m_samplesDelivered{0};
     std::atomic<int32_t> m_lastAudioReadTime{0};
     std::atomic<int32_t> m_lastAudioReadWall{-1};
@@ -499,6 +552,16 @@ private:
     int32_t m_expectedPauseNotifications = 0;
     std::string m_currentStreamName;
     std::vector<std::string> m_dispatchedCodes;
+    int32_t m_renderEvents = 0;
+    // In-buffer seeks and steps: the target (-1 none), whether its frame
+    // is awaited, and the completion to report with its target.
+    int32_t m_seekTarget = -1;
+    bool m_awaitingTargetFrame = false;
+    bool m_stepInProgress = false;
+    bool m_seekCompletePending = false;
+    int32_t m_completedTarget = -1;
+    // A frame was shown since the last step's "render".
+    bool m_framePresented = false;
     bool m_checkPolicyFile = false;
     bool m_useHardwareDecoder = true;
     bool m_hardwareDecoderChoice = true;

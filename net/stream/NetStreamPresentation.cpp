@@ -1,5 +1,10 @@
 // Putting a stream's frames on screen: the frame due at the stream's time
-// is asked of the component each step, and a new size is reported once.
+// is asked of the component each step and handed to the display, a new
+// size is reported once, and script hears "render" after a step that
+// showed one.
+#include <string>
+#include <utility>
+
 #include "net/stream/NetStreamEngine.h"
 
 bool NetStreamEngine::presentFrame(int32_t timeMs) {
@@ -11,9 +16,18 @@ bool NetStreamEngine::presentFrame(int32_t timeMs) {
     FrameInfo frame;
     if (m_component->getFrame(timeMs, frame, m_needFirstFrame) == 0 || !frame.holdsFrame())
         return false;
+    if (m_awaitingTargetFrame && m_seekTarget >= 0 && int64_t(frame.time) >= m_seekTarget)
+        completeAwaitedTarget();
+    m_framePresented = true;
     m_lastFrameTime.store(int32_t(frame.time));
     m_needFirstFrame = false;
-    releaseCurrentFrame();
+    if (m_videoOutput && !m_videoOutput->showFrame(frame)) {
+        m_component->releaseFrame(frame);
+        return false;
+    }
+    // The display holds the new frame: only the component's old one goes.
+    if (m_currentFrame.holdsFrame())
+        m_component->releaseFrame(m_currentFrame);
     m_currentFrame = frame;
     if (frame.width != m_videoWidth || frame.height != m_videoHeight)
         dimensionChange(frame.width, frame.height);
@@ -32,4 +46,27 @@ void NetStreamEngine::releaseCurrentFrame() {
 void NetStreamEngine::dimensionChange(int32_t width, int32_t height) {
     setVideoSize(width, height);
     dispatchStatus("NetStream.Video.DimensionChange", "status", nullptr);
+}
+
+void NetStreamEngine::reportPresented() {
+    if (!std::exchange(m_framePresented, false))
+        return;
+    if (m_contentVersion >= kRenderEventVersion)
+        dispatchRender();
+}
+
+void NetStreamEngine::completeAwaitedTarget() {
+    m_seekCompletePending = true;
+    m_completedTarget = m_seekTarget;
+    m_awaitingTargetFrame = false;
+    m_seekTarget = -1;
+}
+
+void NetStreamEngine::reportSeekComplete() {
+    if (!std::exchange(m_seekCompletePending, false))
+        return;
+    const bool step = std::exchange(m_stepInProgress, false);
+    // The step's text runs into its target, the seek's has a space.
+    const std::string description = (step ? "Step Complete" : "Seek Complete ") + std::to_string(m_completedTarget);
+    dispatchStatus(step ? "NetStream.Step.Complete" : "NetStream.Seek.Complete", "status", description.c_str());
 }

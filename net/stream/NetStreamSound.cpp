@@ -3,6 +3,7 @@
 // the component runs dry; the component plays at the stream's volume.
 #include <cstdlib>
 
+#include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 
 namespace {
@@ -30,6 +31,45 @@ void NetStreamEngine::setAudioChannel(StreamAudioChannel* channel) {
     CriticalSectionHolder decode(&m_decodeLock);
     m_audioChannel.store(channel);
     m_samplesDelivered.store(0);
+}
+
+void NetStreamEngine::setSoundXform(const SoundXform& xform) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_soundXform = xform;
+    }
+    if (m_soundOutput)
+        m_soundOutput->setTransform(xform);
+}
+
+void NetStreamEngine::setSoundOutput(std::unique_ptr<StreamSoundOutput> output) {
+    stopAudioChannel();
+    m_soundOutput = std::move(output);
+}
+
+void NetStreamEngine::startAudioChannel() {
+    stopAudioChannel();
+    if (!m_soundOutput || m_audioDisabled.load() || m_audioCodecByte.load() == kNoTrack)
+        return;
+    StreamAudioChannel* channel = m_soundOutput->startChannel(flagsOfFormat(outputFormat()), soundXform());
+    if (channel == nullptr) {
+        m_audioDisabled.store(true);
+        m_audioCodecByte.store(kNoTrack);
+        CriticalSectionHolder hold(&m_buffer.lock());
+        while (MediaMessage* audio = m_buffer.popHead(MediaMessage::kKindAudio))
+            MediaMessage::release(audio);
+        return;
+    }
+    // The new channel's count starts at 0: no pull of an earlier one counts.
+    m_lastAudioReadWall.store(-1);
+    setAudioChannel(channel);
+}
+
+void NetStreamEngine::stopAudioChannel() {
+    if (!m_soundOutput || m_audioChannel.load() == nullptr)
+        return;
+    setAudioChannel(nullptr);
+    m_soundOutput->stopChannel();
 }
 
 bool NetStreamEngine::audioClock(int64_t* samplesPlayed, int32_t* lastPullMs, bool* drained) {

@@ -63,6 +63,7 @@ void PlaybackBuffer::deleteQueues() {
         }
         m_heads[kind] = m_tails[kind] = nullptr;
     }
+    clearHistory();
 }
 
 void PlaybackBuffer::reset(int value, bool keepData) {

@@ -139,6 +139,25 @@ public:
     int32_t lastVideoTime();
     int32_t lastArrivalTime();
 
+    // ---- History (PlaybackHistory.cpp) ----
+    // A copy of a message handed to the decoder while in-buffer seek is in
+    // effect, the history trimmed to `backBufferTime` before the play
+    // position (or the message, when earlier).
+    void recordPlayed(const MediaMessage& message, uint32_t backBufferTime, int64_t playPosition);
+    // Positions history and queues at `time`; false (nothing changed) when
+    // it lies outside what is buffered. A stream with audio gets an empty
+    // audio message at the target first.
+    bool seekInBuffer(uint32_t time, bool hasAudioTrack);
+    // The span the history covers up to the play position (-1: its end).
+    double backBufferLength(int64_t playPosition);
+    // The time of the frame `frames` frames past `from` (back when
+    // negative), in display order, over history and queue (video, or audio
+    // without video); -1 when they do not reach that far.
+    int32_t stepTarget(int32_t frames, int64_t from, bool hasVideo);
+    MediaMessage* historyHead(int kind);
+    // A data message whose first value is the name "onMetaData".
+    static bool isOnMetaData(const MediaMessage& message);
+
 private:
     bool accepts(const MediaMessage& message);
     bool keeps(const MediaMessage& message);
@@ -147,11 +166,19 @@ private:
     void deleteQueues();
     bool duplicatesTail(const MediaMessage& message);
     static bool isSeekStartMarker(const MediaMessage& message);
+    void clearHistory();
+    // A message cut off the video history: an AVC configuration is kept.
+    void keepCutVideo(MediaMessage* message);
+    bool spanHolds(int kind, uint32_t time);
 
     PlaybackBufferOwner* m_owner;
     PlatformCriticalSection m_lock;
     MediaMessage* m_heads[kKinds] = {};
     MediaMessage* m_tails[kKinds] = {};
+    MediaMessage* m_historyHeads[kKinds] = {};
+    MediaMessage* m_historyTails[kKinds] = {};
+    MediaMessage* m_savedAvcConfig = nullptr;
+    MediaMessage* m_savedMetaData = nullptr;
     bool m_wasFull = false;
     bool m_dropEarlyAudio = false;
     int32_t m_lastArrivalTime = -1;

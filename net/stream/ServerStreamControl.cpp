@@ -144,8 +144,14 @@ bool ServerStreamControl::seek(StreamCall& call) {
     if (numeric && engine.m_streamMode == NetStreamEngine::kPlayingMode && engine.m_contentVersion >= kSeekStartVersion)
         engine.dispatchStatus("NetStream.SeekStart.Notify", "status",
                               ("Start Seeking " + std::to_string(int64_t(target))).c_str());
+    if (engine.m_streamMode == NetStreamEngine::kPlayingMode && numeric && engine.m_bufferTime != 0 &&
+        engine.seekInBuffer(int32_t(target))) {
+        // Served from the buffer: the server only hears where the client is.
+        send("seekRaw", argumentsOf(call));
+        m_flushedWhilePaused = false;
+        return true;
+    }
     if (engine.m_streamMode == NetStreamEngine::kPlayingMode && numeric) {
-        // In-buffer seeking is not built: every seek goes to the server.
         {
             CriticalSectionHolder hold(&engine.m_stateLock);
             engine.pendTimeJump(-1);

@@ -4,6 +4,7 @@
 // connect that reaches no server fails, and the transport attempts follow
 // the fallbacks and the proxy type. The player's connection service runs
 // on the test's thread, as the idle pass runs it.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,11 +13,14 @@
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
+#include "media/audio/SoundMix.h"
+#include "media/video/StreamVideoOutput.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "platform/ioskit/AudioCapture.h"
 #include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
@@ -25,6 +29,7 @@
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/stream/TestMediaComponent.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -562,6 +567,78 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
         ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
         EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
     });
+}
+
+// The server plays "clip" on stream 1 with sound: StreamBegin,
+// "NetStream.Play.Start", then a second of video frames and PCM audio
+// (44 kHz, 16-bit, stereo) 50 ms apart.
+bool playHeardClip(RtmpTestServer& server, const std::vector<Amf0Value>& values) {
+    if (values.empty() || values[0].text != "play")
+        return false;
+    server.sendUserControl(0, 1);
+    server.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
+    for (uint32_t time = 0; time < 1000; time += 50) {
+        server.sendStreamMessage(9, 1, time, {uint8_t(time == 0 ? 0x12 : 0x22), 0, 0, 0});
+        server.sendStreamMessage(8, 1, time, std::vector<uint8_t>(1 + 4 * 441, 0x3F));
+    }
+    return true;
+}
+
+TEST_F(NetConnectionServerTest, ANetStreamIsHeardThroughTheMixerAndSeenOnAnAttachedVideo) {
+    RtmpTestServer server;
+    server.setCommandHandler(playHeardClip);
+    ioskit::AudioCapture capture;
+    ioskit::AudioOutputProvider* previous = ioskit::installAudioOutputProvider(&capture);
+    auto* component = stream_testing::TestMediaComponent::make();
+    component->audioLevel = 1000;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* video = nullptr;
+        Nerith::ScriptInstance* renders = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      video = make(toplevel, Abc::Video::kClassId, {core.intToValue(320), core.intToValue(240)});
+                      call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
+                      call(toplevel, renders->toValue(), "listenFor", {stream->toValue(), textValue(core, "render")});
+                  }).name,
+                  "");
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr);
+        stream_testing::TestMediaComponent::install(*engine, component);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, stream->toValue(), "bufferTime", core.doubleToValue(0.5));
+                      call(toplevel, stream->toValue(), "play", {textValue(core, "clip")});
+                  }).name,
+                  "");
+        auto heard = [&] {
+            const std::vector<int16_t> samples = capture.samples();
+            return std::count(samples.begin(), samples.end(), int16_t(1000));
+        };
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heard() >= 4410 && engine->lastFrameTime() >= 300; }))
+            << heard() << " samples heard, last frame " << engine->lastFrameTime();
+        EXPECT_EQ(component->openedAudio, 0x30) << "linear PCM";
+        const auto* output = static_cast<StreamVideoOutput*>(engine->videoOutput());
+        EXPECT_EQ(output->attachedCount(), 1u);
+        EXPECT_TRUE(output->shownFrame().holdsFrame());
+        EXPECT_EQ(core.valueToNumber(get(toplevel, video->toValue(), "videoWidth")), 320);
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, renders->toValue(), "events")));
+        EXPECT_GE(events->getLength(), 2u) << "a \"render\" for each step that showed a frame";
+        EXPECT_GT(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0.2) << "the clock follows the sound";
+        call(toplevel, stream->toValue(), "close");
+        if (SoundMix* mix = player.globals()->soundMixIfMade())
+            mix->close(false);
+    });
+    ioskit::installAudioOutputProvider(previous);
+    component->release();
 }
 
 TEST_F(NetConnectionServerTest, ConnectWithoutAServerSucceedsAtOnce) {

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/MediaSample.h"
+#include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
@@ -440,7 +443,11 @@ using stream_testing::TestMediaComponent;
 // ms every 100 ms and (with audio) its audio from 1000 + `audioLate`, until
 // the step after the server said it started.
 struct DecodedPlay {
-    explicit DecodedPlay(int audioLate, bool withAudio = true) {
+    explicit DecodedPlay(int audioLate, bool withAudio = true, std::unique_ptr<StreamSoundOutput> sound = nullptr,
+                         int32_t contentVersion = 0) {
+        if (sound)
+            engine.setSoundOutput(std::move(sound));
+        engine.setContentVersion(contentVersion);
         TestMediaComponent::install(engine, component);
         engine.setBufferTime(1000);
         play(engine, "clip");
@@ -695,6 +702,275 @@ TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder
     EXPECT_EQ(component->opens, 1);
     EXPECT_EQ(component->openedVideo, 2);
     component->release();
+}
+
+// The mixer as the engine sees it: the channels it started (their flags)
+// and stopped, or a refusal.
+struct MixerLog {
+    bool refuse = false;
+    bool playing = false;
+    std::vector<int32_t> startedFlags;
+    std::vector<int32_t> transforms;
+    int stops = 0;
+    FakeAudioChannel channel;
+};
+
+class FakeSoundOutput final : public StreamSoundOutput {
+public:
+    explicit FakeSoundOutput(MixerLog& log) : m_log(log) {}
+    StreamAudioChannel* startChannel(int32_t flags, const SoundXform&) override {
+        if (m_log.refuse)
+            return nullptr;
+        m_log.startedFlags.push_back(flags);
+        m_log.playing = true;
+        return &m_log.channel;
+    }
+    void stopChannel() override {
+        if (std::exchange(m_log.playing, false))
+            m_log.stops++;
+    }
+    void setTransform(const SoundXform& transform) override { m_log.transforms.push_back(transform.volume); }
+
+private:
+    MixerLog& m_log;
+};
+
+TEST(NetStreamEngine, TheClocksStartStartsAMixerChannelAndBufferingStopsIt) {
+    MixerLog mixer;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    EXPECT_EQ(mixer.startedFlags, std::vector<int32_t>{0x0E}) << "44 kHz, 16-bit, mono";
+    EXPECT_TRUE(mixer.playing);
+    SoundXform half;
+    half.volume = 50;
+    played.engine.setSoundXform(half);
+    EXPECT_EQ(mixer.transforms, std::vector<int32_t>{50}) << "the playing channel takes a new transform";
+    // Played past its last message, the stream buffers again.
+    for (int step = 0; step < 8 && mixer.playing; step++) {
+        played.connection.now += 500;
+        played.engine.process();
+    }
+    EXPECT_FALSE(mixer.playing);
+    EXPECT_EQ(mixer.stops, 1);
+    EXPECT_TRUE(played.engine.playbackBuffer().buffering());
+}
+
+TEST(NetStreamEngine, ARefusedMixerChannelDisablesTheAudioAndVideoGoesOn) {
+    MixerLog mixer;
+    mixer.refuse = true;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    EXPECT_TRUE(played.engine.audioDisabledNow());
+    EXPECT_EQ(played.engine.audioCodecByte(), NetStreamEngine::kNoTrack);
+    EXPECT_EQ(played.engine.bufferByteLength(0), 0) << "the queued audio went";
+    played.engine.receiveMessage(audioAt(2300, 0x2E));
+    EXPECT_EQ(played.engine.bufferByteLength(0), 0) << "and later audio is not kept";
+    int shown = 0;
+    for (int step = 0; step < 5; step++) {
+        played.connection.now += 100;
+        shown += played.engine.process();
+    }
+    EXPECT_EQ(shown, 5);
+    EXPECT_GE(played.engine.time(), 1.5);
+}
+
+// A display that takes frames or refuses them.
+class FakeVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
+public:
+    VideoSourceLink& sourceLink() override { return *this; }
+    void refreshVideoSize() override {}
+    void dropCurrentFrame() override { drops++; }
+    bool showFrame(const FrameInfo& frame) override {
+        if (refuse)
+            return false;
+        shown.push_back(int32_t(frame.time));
+        return true;
+    }
+
+    bool refuse = false;
+    int drops = 0;
+    std::vector<int32_t> shown;
+
+private:
+    void attachVideo(VideoRecord&) override {}
+    void detachVideo(VideoRecord&) override {}
+};
+
+TEST(NetStreamEngine, FramesGoToTheDisplayAndARefusedOneGoesBackToTheComponent) {
+    DecodedPlay played(0, false);
+    auto owned = std::make_unique<FakeVideoOutput>();
+    FakeVideoOutput* display = owned.get();
+    played.engine.setVideoOutput(std::move(owned));
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(display->shown, std::vector<int32_t>{1100});
+    EXPECT_EQ(played.component->releasedFrames, 1) << "the first frame, shown before the display came";
+    display->refuse = true;
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 0);
+    EXPECT_EQ(played.component->releasedFrames, 2) << "the refused frame at once";
+    EXPECT_EQ(display->drops, 0) << "the display keeps the frame it shows";
+    display->refuse = false;
+    played.connection.now += 100;
+    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(display->shown, (std::vector<int32_t>{1100, 1300}));
+    EXPECT_EQ(played.component->releasedFrames, 3) << "the frame shown before it";
+}
+
+TEST(NetStreamEngine, ScriptHearsRenderAfterAStepThatShowedAFrameFromSwf10) {
+    const struct {
+        int32_t version;
+        int32_t renders;
+    } cases[] = {{9, 0}, {10, 4}, {11, 4}};
+    for (const auto& c : cases) {
+        DecodedPlay played(0, false, nullptr, c.version);
+        for (int step = 0; step < 3; step++) {
+            played.connection.now += 100;
+            played.engine.process();
+        }
+        // Nothing new is due: no "render".
+        played.engine.process();
+        EXPECT_EQ(played.engine.renderEvents(), c.renders) << c.version;
+    }
+}
+
+// Statuses with their descriptions, as "code description".
+class DescribedStatusEngine final : public NetStreamEngine {
+public:
+    using NetStreamEngine::NetStreamEngine;
+    void dispatchStatus(const char* code, const char* level, const char* description) override {
+        NetStreamEngine::dispatchStatus(code, level, description);
+        described.push_back(std::string(code) + (description != nullptr ? std::string(" ") + description : ""));
+    }
+    std::vector<std::string> described;
+};
+
+TEST(NetStreamEngine, ASeekInTheBufferIsServedThereAndCompletesWhenItsFrameShows) {
+    const struct {
+        int32_t target;
+        bool served;
+        const char* completion;
+    } cases[] = {{2000, true, "NetStream.Seek.Complete Seek Complete 2000"},
+                 {1100, true, "NetStream.Seek.Complete Seek Complete 1100"},
+                 {2201, false, nullptr}};
+    for (const auto& c : cases) {
+        FakeConnection connection;
+        connection.capabilities = 0x40;
+        DescribedStatusEngine engine(&connection);
+        engine.takeStreamId(1);
+        TestMediaComponent* component = TestMediaComponent::make();
+        TestMediaComponent::install(engine, component);
+        engine.setInBufferSeekSetting(true);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100)
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+        for (int step = 0; step < 4; step++) {
+            connection.now += 100;
+            engine.process();
+        }
+        ASSERT_NEAR(engine.time(), 1.3, 0.001);
+        sentCommands(engine);
+        ValueStreamCall seek = callOf("seek", {CommandValue::of(double(c.target))});
+        EXPECT_EQ(engine.control().seek(seek), c.served) << c.target;
+        if (!c.served) {
+            EXPECT_EQ(sentCommands(engine), std::vector<std::string>{}) << "the seek goes to the server as script sent it";
+            component->release();
+            continue;
+        }
+        EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seekRaw " + std::to_string(c.target)});
+        EXPECT_EQ(component->seeks, std::vector<int32_t>{c.target});
+        for (int step = 0; step < 3; step++) {
+            connection.now += 100;
+            engine.process();
+        }
+        EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), c.completion), 1) << c.target;
+        EXPECT_GE(engine.time(), c.target / 1000.0);
+        component->release();
+    }
+}
+
+TEST(NetStreamEngine, AStepInTheBufferNotifiesAndCompletesWithItsTargetRightAfterTheText) {
+    FakeConnection connection;
+    connection.capabilities = 0x40;
+    DescribedStatusEngine engine(&connection);
+    engine.takeStreamId(1);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setInBufferSeekSetting(true);
+    engine.setBufferTime(1000);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 1000; time <= 2200; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    for (int step = 0; step < 3; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    ASSERT_EQ(engine.lastFrameTime(), 1200);
+    sentCommands(engine);
+    EXPECT_TRUE(engine.step(3));
+    EXPECT_FALSE(engine.step(1)) << "the first step still waits for its frame";
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seekRaw 1500"});
+    for (int step = 0; step < 3; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), "NetStream.Step.Notify"), 1);
+    EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(),
+                         "NetStream.Step.Complete Step Complete1500"),
+              1);
+    EXPECT_FALSE(engine.step(20)) << "the buffer does not reach so far";
+    component->release();
+}
+
+TEST(NetStreamEngine, MixerPullsMeetChannelsStartingAndStoppingAndASeekInTheBuffer) {
+    MixerLog mixer;
+    DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+    played.connection.capabilities = 0x40;
+    played.engine.setInBufferSeekSetting(true);
+    played.component->audioStepMs = 10;
+    std::atomic<bool> stop{false};
+    std::atomic<int> pulled{0};
+    std::thread pulls([&] {
+        std::vector<uint8_t> pcm(4096);
+        for (int pull = 0; pull < 5000 && !stop.load(); pull++) {
+            played.engine.readStreamAudio(pcm.data(), 1024);
+            mixer.channel.played += 1024;
+            pulled++;
+        }
+    });
+    // The steps go on until the pulls met them often enough.
+    for (int step = 0; step < 20000 && (step < 60 || pulled.load() < 500); step++) {
+        played.connection.now += 50;
+        played.engine.process();
+        if (step % 20 == 10) {
+            ValueStreamCall seek = callOf("seek", {CommandValue::of(1100.0)});
+            played.engine.control().seek(seek);
+        }
+        if (step % 20 == 15)
+            for (uint32_t time = 2300; time <= 3300; time += 100)
+                played.engine.receiveMessage(audioAt(time + uint32_t(step) * 100, 0x2E));
+    }
+    stop = true;
+    pulls.join();
+    EXPECT_GE(mixer.startedFlags.size(), 1u);
+}
+
+TEST(NetStreamEngine, ADecoderThatAsksForAReplaySeeksToTheEarliestCachedSampleAndGetsThemAgain) {
+    DecodedPlay played(0, false);
+    for (int step = 0; step < 3; step++) {
+        played.connection.now += 100;
+        played.engine.process();
+    }
+    const size_t handed = played.component->recorded().size();
+    ASSERT_EQ(played.engine.replayCache().videoCount(), handed) << "from the one keyframe on";
+    played.engine.decoderEvents().requestReplay();
+    played.connection.now += 100;
+    played.engine.process();
+    EXPECT_EQ(played.component->seeks, std::vector<int32_t>{1000});
+    const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
+    ASSERT_GE(samples.size(), 2 * handed);
+    EXPECT_EQ(samples[handed].timestamp, 1000u) << "the cache comes again from its keyframe";
 }
 
 }  // namespace

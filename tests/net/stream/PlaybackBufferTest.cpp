@@ -171,3 +171,111 @@ TEST(PlaybackBuffer, BufferedLengthAndTruncation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each message as the decoder is handed it: off the queue into the history.
+void playThrough(PlaybackBuffer& buffer, uint32_t until) {
+    while (MediaMessage* head = buffer.peekHead(MediaMessage::kKindVideo)) {
+        if (head->timestamp() > until)
+            break;
+        buffer.recordPlayed(*head, 3000, head->timestamp());
+        MediaMessage::release(buffer.popHead(MediaMessage::kKindVideo));
+    }
+}
+
+TEST(PlaybackBuffer, TheHistoryStartsAtTheLastKeyframeMoreThanTheBackBufferTimeOld) {
+    const struct {
+        uint32_t playedUntil;
+        uint32_t historyStart;
+    } cases[] = {{5500, 0}, {6000, 2000}, {7500, 2000}, {8000, 4000}};
+    for (const auto& c : cases) {
+        FakeStream stream;
+        PlaybackBuffer buffer(&stream);
+        buffer.setBufferTime(1000);
+        for (uint32_t time = 0; time <= 8000; time += 500)
+            buffer.push(video(time, time % 2000 == 0 ? 1 : 2), true);
+        playThrough(buffer, c.playedUntil);
+        ASSERT_NE(buffer.historyHead(MediaMessage::kKindVideo), nullptr);
+        EXPECT_EQ(buffer.historyHead(MediaMessage::kKindVideo)->timestamp(), c.historyStart) << c.playedUntil;
+    }
+}
+
+TEST(PlaybackBuffer, ASeekToTheLastQueuedVideoIsServedAndOneMillisecondLaterIsNot) {
+    const struct {
+        uint32_t target;
+        bool served;
+    } cases[] = {{0, true}, {2000, true}, {2001, false}, {600, true}};
+    for (const auto& c : cases) {
+        FakeStream stream;
+        PlaybackBuffer buffer(&stream);
+        buffer.setBufferTime(1000);
+        for (uint32_t time = 0; time <= 2000; time += 100)
+            buffer.push(video(time, time % 1000 == 0 ? 1 : 2), true);
+        playThrough(buffer, 500);
+        EXPECT_EQ(buffer.seekInBuffer(c.target, false), c.served) << c.target;
+        if (c.served) {
+            EXPECT_EQ(buffer.peekHead(MediaMessage::kKindVideo)->timestamp(), c.target / 1000 * 1000)
+                << "decoding starts at the keyframe before " << c.target;
+        }
+    }
+}
+
+// AVC: a configuration, then a keyframe every second and inter frames
+// 100 ms apart (composition time 0).
+MediaMessage* avc(uint32_t time, uint8_t frameType, uint8_t packetType) {
+    return message(9, time, {uint8_t(frameType << 4 | 7), packetType, 0, 0, 0});
+}
+
+TEST(PlaybackBuffer, ABackwardSeekOntoAnInterFrameRestartsAtItsKeyframeWithTheAvcConfiguration) {
+    FakeStream stream;
+    PlaybackBuffer buffer(&stream);
+    buffer.setBufferTime(1000);
+    buffer.push(avc(0, 1, 0), true);
+    for (uint32_t time = 0; time <= 3000; time += 100)
+        buffer.push(avc(time, time % 1000 == 0 ? 1 : 2, 1), true);
+    playThrough(buffer, 2500);
+    ASSERT_TRUE(buffer.seekInBuffer(1300, false));
+    const MediaMessage* config = buffer.peekHead(MediaMessage::kKindVideo);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->data()[1], 0) << "the configuration comes first";
+    EXPECT_EQ(config->timestamp(), 1000u);
+    EXPECT_EQ(config->timestampOverride, 0) << "replayed with its own time";
+    EXPECT_EQ(config->compositionOverride, 0);
+    ASSERT_NE(config->next, nullptr);
+    EXPECT_EQ(config->next->timestamp(), 1000u);
+    EXPECT_EQ(config->next->data()[0] >> 4, 1) << "then the keyframe";
+    EXPECT_EQ(buffer.historyHead(MediaMessage::kKindVideo)->timestamp(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// AVC frames decoded in the order I P B B (composition offsets put the P
+// after both B frames), 100 ms a frame.
+MediaMessage* avcAt(uint32_t decodeTime, uint8_t frameType, int32_t composition) {
+    return message(9, decodeTime,
+                   {uint8_t(frameType << 4 | 7), 1, uint8_t(composition >> 16), uint8_t(composition >> 8),
+                    uint8_t(composition)});
+}
+
+TEST(PlaybackBuffer, AStepGoesInDisplayOrderOverBFrames) {
+    FakeStream stream;
+    PlaybackBuffer buffer(&stream);
+    buffer.setBufferTime(1000);
+    // Shown at 0, 300, 100, 200, then 400, 700, 500, 600.
+    const int32_t offsets[] = {0, 200, -100, -100};
+    for (uint32_t group = 0; group < 2; group++)
+        for (uint32_t i = 0; i < 4; i++)
+            buffer.push(avcAt(group * 400 + i * 100, i == 0 ? 1 : 2, offsets[i]), true);
+    const struct {
+        int32_t frames;
+        int64_t from;
+        int32_t target;
+    } cases[] = {{1, 0, 100}, {2, 0, 200}, {3, 0, 300}, {1, 300, 400}, {-1, 400, 300}, {-2, 200, 0}, {8, 0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(buffer.stepTarget(c.frames, c.from, true), c.target) << c.frames << " from " << c.from;
+}
+
+}  // namespace

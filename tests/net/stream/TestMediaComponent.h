@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
         component->addRef();
         next().store(component);
         engine.setPipelineFactory(&takeNext);
+    }
+
+    // A component installed and never taken goes.
+    static void forgetInstalled() {
+        if (TestMediaComponent* component = next().exchange(nullptr))
+            component->release();
     }
 
     int getCapabilities(CodecLists& lists) override {
@@ -62,9 +69,11 @@ public:
     int getFrame(int32_t timeMs, FrameInfo& frame, bool) override {
         std::lock_guard<std::mutex> hold(m_lock);
         const Record* due = nullptr;
-        for (const Record& record : m_samples)
+        for (size_t at = m_seekFloor; at < m_samples.size(); at++) {
+            const Record& record = m_samples[at];
             if (record.kind == MediaSample::kVideo && int64_t(record.timestamp) <= timeMs)
                 due = &record;
+        }
         if (due == nullptr || int64_t(due->timestamp) <= m_lastHanded)
             return 0;
         m_lastHanded = due->timestamp;
@@ -74,12 +83,16 @@ public:
         frame.height = frameHeight;
         return 1;
     }
-    // Fills the whole request (leaving its bytes) at `audioTimeMs`, which
-    // then moves on by `audioStepMs`; nothing while `audioDry`.
+    // Fills the whole request (every 16-bit sample `audioLevel`, or its
+    // bytes left when 0) at `audioTimeMs`, which then moves on by
+    // `audioStepMs`; nothing while `audioDry`.
     int readAudio(AudioReadRequest& request) override {
         if (audioDry.load())
             return 0;
         request.produced = request.capacity;
+        if (const int16_t level = audioLevel.load(); level != 0 && request.destination != nullptr)
+            for (uint32_t at = 0; at + 1 < request.capacity; at += 2)
+                std::memcpy(request.destination + at, &level, 2);
         request.mediaTimeMs = audioTimeMs.fetch_add(audioStepMs.load());
         return 1;
     }
@@ -87,6 +100,13 @@ public:
     void releaseFrame(FrameInfo&) override { releasedFrames++; }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
     void pause() override { pauses++; }
+    // Frames come again from the samples handed over after the seek.
+    void seek(int32_t ms) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        seeks.push_back(ms);
+        m_seekFloor = m_samples.size();
+        m_lastHanded = -1;
+    }
 
     // What the decoders would report.
     static void drain(DecoderEventSink& sink) { sink.reportDrained(); }
@@ -108,9 +128,11 @@ public:
     int32_t releasedFrames = 0;
     std::vector<int32_t> bufferTimes;
     std::vector<int32_t> volumes;
+    std::vector<int32_t> seeks;
     std::atomic<bool> audioDry{false};
     std::atomic<int32_t> audioTimeMs{0};
     std::atomic<int32_t> audioStepMs{0};
+    std::atomic<int16_t> audioLevel{0};
 
 private:
     static std::atomic<TestMediaComponent*>& next() {
@@ -125,6 +147,7 @@ private:
     std::mutex m_lock;
     std::vector<Record> m_samples;
     int64_t m_lastHanded = -1;
+    size_t m_seekFloor = 0;
 };
 
 }  // namespace stream_testing
