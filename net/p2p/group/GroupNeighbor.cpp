@@ -1,0 +1,96 @@
+#include "net/p2p/group/GroupNeighbor.h"
+
+#include "net/p2p/group/Group.h"
+#include "net/p2p/group/GroupManager.h"
+#include "net/p2p/rtmfp/RecvFlow.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/rtmfp/SendFlow.h"
+#include "net/p2p/session/P2PCryptoAdapter.h"
+
+GroupNeighbor::GroupNeighbor(Group* group, const std::string& discriminator)
+    : m_group(group), m_discriminator(discriminator) {
+    group->getInstance()->getCrypto()->addressOf(reinterpret_cast<const uint8_t*>(discriminator.data()),
+                                                 uint32_t(discriminator.size()), &m_groupAddress);
+    m_lastKeepalive = m_joinTime = group->nowSeconds();
+}
+
+GroupNeighbor::~GroupNeighbor() {
+    m_joinTimer.cancel();
+    release(m_membershipOut);
+    release(m_membershipIn);
+    release(m_routingOut);
+    for (RecvFlow* flow : m_routingIn)
+        release(flow);
+    for (RecvFlow* flow : m_partnerIn)
+        release(flow);
+    release(m_replicationOut);
+    release(m_replicationIn);
+}
+
+void GroupNeighbor::setUnchoked(bool unchoked) {
+    if (unchoked)
+        m_flags |= kUnchoked;
+    else
+        m_flags &= uint16_t(~kUnchoked);
+}
+
+void GroupNeighbor::setNeighborInterested(bool interested) {
+    if (interested)
+        m_flags |= kNeighborInterested;
+    else
+        m_flags &= uint16_t(~kNeighborInterested);
+}
+
+void GroupNeighbor::setReplicationFlows(SendFlow* out, RecvFlow* in) {
+    retainIfNotNull(out);
+    release(m_replicationOut);
+    m_replicationOut = out;
+    retainIfNotNull(in);
+    release(m_replicationIn);
+    m_replicationIn = in;
+}
+
+void GroupNeighbor::sendKeepaliveIfDue() {
+    const uint32_t now = m_group->nowSeconds();
+    if (!isJoined() || now - m_lastKeepalive < kKeepaliveSeconds)
+        return;
+    const uint8_t message = kKeepalive;
+    writeMembership(&message, 1);
+    m_lastKeepalive = now;
+}
+
+void GroupNeighbor::closeIfSettled() {
+    if (isJoined() && m_group->nowSeconds() - m_joinTime >= kSettledSeconds)
+        close();
+}
+
+void GroupNeighbor::close() {
+    if (m_flags & kClosing)
+        return;
+    m_flags |= kClosing;
+    retain(this);
+    m_joinTimer.cancel();
+    if (m_membershipOut) {
+        m_membershipOut->close();
+        m_group->getManager()->unmapNeighbor(m_membershipOut);
+    }
+    if (m_membershipIn)
+        m_membershipIn->close();
+    if (m_routingOut)
+        m_routingOut->close();
+    for (RecvFlow* flow : std::set<RecvFlow*>(m_routingIn))
+        flow->close();
+    if (m_replicationOut)
+        m_replicationOut->close();
+    if (m_replicationIn) {
+        m_replicationIn->close();
+        m_flags &= uint16_t(~kUnchokedByNeighbor);
+    }
+    for (RecvFlow* flow : m_partnerIn) {
+        flow->close();
+        release(flow);
+    }
+    m_partnerIn.clear();
+    m_group->onNeighborLeft(this, m_discriminator, m_flags & kJoined);
+    release(this);
+}

@@ -1,0 +1,81 @@
+// Group members on the simulated network of the RTMFP tests: each member
+// is an endpoint with one joined group and a delegate that keeps what the
+// group tells it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../rtmfp/RtmfpTestNetwork.h"
+#include "net/p2p/group/Group.h"
+#include "net/p2p/group/GroupManager.h"
+#include "net/p2p/group/GroupNeighbor.h"
+
+namespace grouptest {
+
+struct Routed {
+    P2PRingId from;
+    bool fromLocal;
+    std::string bytes;
+};
+
+class KeepingDelegate : public GroupDelegate {
+public:
+    void onClosed(Group*, void*) override { closed++; }
+    void onNeighborConnected(Group*, void*, const P2PRingId&, const std::string& peerId) override {
+        connected.push_back(peerId);
+    }
+    void onNeighborDisconnected(Group*, void*, const P2PRingId&, const std::string& peerId) override {
+        disconnected.push_back(peerId);
+    }
+    void onCoverageChanged(Group*, void*) override { coverageChanges++; }
+    void onRoutedMessage(Group*, void*, const P2PRingId& from, bool fromLocal, const uint8_t* data,
+                         uint32_t length) override {
+        routed.push_back({from, fromLocal, std::string(reinterpret_cast<const char*>(data), length)});
+    }
+
+    int closed = 0;
+    int coverageChanges = 0;
+    std::vector<std::string> connected;
+    std::vector<std::string> disconnected;
+    std::vector<Routed> routed;
+};
+
+struct Member {
+    rtmfptest::Endpoint* endpoint;
+    Group* group;
+    KeepingDelegate delegate;
+};
+
+// The 64-character group identifier every test group uses.
+inline const std::string& testGroupId() {
+    static const std::string id(64, 'a');
+    return id;
+}
+
+class GroupNetwork {
+public:
+    explicit GroupNetwork(uint32_t seed, bool quiet = false) : network(seed, quiet) {}
+    ~GroupNetwork() {
+        for (auto& member : members)
+            if (member->group)
+                member->group->close();
+    }
+    Member* add(const std::string* key = nullptr) {
+        auto member = std::make_unique<Member>();
+        member->endpoint = network.add();
+        member->group = joinGroup(member->endpoint->instance, testGroupId(), key, &member->delegate, nullptr);
+        members.push_back(std::move(member));
+        return members.back().get();
+    }
+    // b becomes a's neighbour candidate, by peer ID and address.
+    static bool introduce(Member* a, Member* b, int mode = 0) {
+        return a->group->addPeer(b->endpoint->discriminator(), {b->endpoint->address()}, mode);
+    }
+
+    rtmfptest::TestNetwork network;
+    std::vector<std::unique_ptr<Member>> members;
+};
+
+}  // namespace grouptest
