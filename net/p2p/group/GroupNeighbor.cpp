@@ -70,27 +70,28 @@ void GroupNeighbor::close() {
     m_flags |= kClosing;
     retain(this);
     m_joinTimer.cancel();
-    if (m_membershipOut) {
-        m_membershipOut->close();
+    // Closed flows still report to the manager; without a context they
+    // no longer reach this neighbour, which may be gone by then.
+    auto finish = [](Flow* flow) {
+        if (flow) {
+            flow->close();
+            flow->setContext(nullptr);
+        }
+    };
+    if (m_membershipOut)
         m_group->getManager()->unmapNeighbor(m_membershipOut);
-    }
-    if (m_membershipIn)
-        m_membershipIn->close();
-    if (m_routingOut)
-        m_routingOut->close();
+    finish(m_membershipOut);
+    finish(m_membershipIn);
+    finish(m_routingOut);
     for (RecvFlow* flow : std::set<RecvFlow*>(m_routingIn))
-        flow->close();
-    if (m_replicationOut)
-        m_replicationOut->close();
+        finish(flow);
+    finish(m_replicationOut);
     if (m_replicationIn) {
-        m_replicationIn->close();
+        finish(m_replicationIn);
         m_flags &= uint16_t(~kUnchokedByNeighbor);
     }
-    for (RecvFlow* flow : m_partnerIn) {
-        flow->close();
-        release(flow);
-    }
-    m_partnerIn.clear();
+    for (RecvFlow* flow : std::set<RecvFlow*>(m_partnerIn))
+        finish(flow);
     m_group->onNeighborLeft(this, m_discriminator, m_flags & kJoined);
     release(this);
 }

@@ -62,10 +62,12 @@ public:
             if (member->group)
                 member->group->close();
     }
-    Member* add(const std::string* key = nullptr) {
+    // The member's own KeepingDelegate unless one is given.
+    Member* add(const std::string* key = nullptr, GroupDelegate* delegate = nullptr) {
         auto member = std::make_unique<Member>();
         member->endpoint = network.add();
-        member->group = joinGroup(member->endpoint->instance, testGroupId(), key, &member->delegate, nullptr);
+        member->group = joinGroup(member->endpoint->instance, testGroupId(), key,
+                                  delegate ? delegate : &member->delegate, nullptr);
         members.push_back(std::move(member));
         return members.back().get();
     }

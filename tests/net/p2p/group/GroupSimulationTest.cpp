@@ -1,0 +1,133 @@
+// Fifty members on a lossy, reordering simulated network and a virtual
+// clock: they find one another from one introduction each, keep their
+// ring neighbours on both sides, and route to the member nearest an
+// address. Bounded in virtual time; the seed replays a failing run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "GroupTestKit.h"
+
+namespace {
+
+using grouptest::GroupNetwork;
+using grouptest::Member;
+
+constexpr int kMembers = 50;
+
+// Routed messages carry their 32-byte target; a member that is not the
+// nearest it knows of sends them on.
+class Forwarder : public grouptest::KeepingDelegate {
+public:
+    void onRoutedMessage(Group* group, void* context, const P2PRingId& from, bool fromLocal, const uint8_t* data,
+                         uint32_t length) override {
+        if (fromLocal || length < 32) {
+            KeepingDelegate::onRoutedMessage(group, context, from, fromLocal, data, length);
+            return;
+        }
+        P2PRingId target, zero, top;
+        target.fromBytes(data);
+        top.setMax();
+        group->sendToNearest(target, zero, top, data, length);
+    }
+};
+
+uint32_t seedFromEnvironment(uint32_t fallback) {
+    const char* text = std::getenv("GROUP_SIMULATION_SEED");
+    return text ? uint32_t(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST(GroupSimulationTest, FiftyMembersKeepTheirRingAndRouteToTheNearest) {
+    const auto started = std::chrono::steady_clock::now();
+    GroupNetwork net(seedFromEnvironment(63));
+    net.network.loss = 0.05;
+    net.network.jitter = 20;
+    std::vector<std::unique_ptr<Forwarder>> delegates;
+    for (int i = 0; i < kMembers; ++i) {
+        delegates.push_back(std::make_unique<Forwarder>());
+        Member* member = net.add(nullptr, delegates.back().get());
+        ASSERT_NE(member->group, nullptr);
+        if (i > 0) {
+            ASSERT_TRUE(GroupNetwork::introduce(member, net.members[0].get()));
+        }
+    }
+    // Members in ring order.
+    std::vector<Member*> byAddress;
+    for (auto& member : net.members)
+        byAddress.push_back(member.get());
+    std::sort(byAddress.begin(), byAddress.end(), [](Member* a, Member* b) {
+        return P2PRingId::less(a->group->getOwnGroupAddress(), b->group->getOwnGroupAddress());
+    });
+    auto hasNeighbor = [](Member* member, Member* other) {
+        for (GroupNeighbor* neighbor : member->group->ring())
+            if (P2PRingId::equal(neighbor->groupAddress(), other->group->getOwnGroupAddress()))
+                return true;
+        return false;
+    };
+    auto ringClosed = [&] {
+        for (size_t i = 0; i < byAddress.size(); ++i) {
+            Member* next = byAddress[(i + 1) % byAddress.size()];
+            Member* previous = byAddress[(i + byAddress.size() - 1) % byAddress.size()];
+            if (!hasNeighbor(byAddress[i], next) || !hasNeighbor(byAddress[i], previous))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(net.network.runUntil(ringClosed, 600000)) << "seed " << net.network.seed;
+    // Let every coverage settle on the current ring.
+    net.network.runFor(5000);
+
+    std::mt19937 random(net.network.seed);
+    std::vector<std::pair<P2PRingId, Member*>> expected;
+    for (int i = 0; i < 20; ++i) {
+        uint8_t target[32];
+        for (uint8_t& byte : target)
+            byte = uint8_t(random());
+        P2PRingId address;
+        address.fromBytes(target);
+        Member* nearest = nullptr;
+        P2PRingId best;
+        for (Member* member : byAddress) {
+            P2PRingId d;
+            P2PRingId::distance(address, member->group->getOwnGroupAddress(), d);
+            if (!nearest || P2PRingId::less(d, best)) {
+                nearest = member;
+                best.assign(d);
+            }
+        }
+        expected.push_back({address, nearest});
+        Member* sender = byAddress[random() % byAddress.size()];
+        P2PRingId zero, top;
+        top.setMax();
+        std::string payload(reinterpret_cast<const char*>(target), 32);
+        payload += "message " + std::to_string(i);
+        EXPECT_GE(sender->group->sendToNearest(address, zero, top, reinterpret_cast<const uint8_t*>(payload.data()),
+                                               uint32_t(payload.size())),
+                  0);
+    }
+    auto landed = [&] {
+        size_t count = 0;
+        for (int i = 0; i < kMembers; ++i)
+            count += delegates[size_t(i)]->routed.size();
+        return count >= expected.size();
+    };
+    ASSERT_TRUE(net.network.runUntil(landed, 30000)) << "seed " << net.network.seed;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        Forwarder* delegate = static_cast<Forwarder*>(expected[i].second->group->getDelegate());
+        const std::string wanted = "message " + std::to_string(i);
+        const bool found = std::any_of(delegate->routed.begin(), delegate->routed.end(),
+                                       [&](const grouptest::Routed& r) { return r.bytes.substr(32) == wanted; });
+        EXPECT_TRUE(found) << wanted << " seed " << net.network.seed;
+    }
+    // Two minutes of topology rounds, keepalives and pruning keep the ring.
+    net.network.runFor(120000);
+    EXPECT_TRUE(ringClosed()) << "seed " << net.network.seed;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("fifty members: %u ms of virtual time in %.2f s\n", net.network.now - 1000000, seconds);
+}
+
+}  // namespace
