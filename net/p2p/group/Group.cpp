@@ -58,6 +58,7 @@ Group::Group(RtmfpInstance* instance, GroupManager* manager, const std::string& 
 }
 
 Group::~Group() {
+    clearPosts();
     m_topologyTimer.cancel();
     if (m_expiryTimer) {
         m_expiryTimer->cancel();
@@ -98,6 +99,7 @@ void Group::close() {
     m_topologyTimer.cancel();
     if (m_expiryTimer)
         m_expiryTimer->cancel();
+    clearPosts();
     m_manager->removeGroup(this, m_groupId);
     release(this);
 }
@@ -257,6 +259,8 @@ void Group::onNeighborJoined(GroupNeighbor* neighbor) {
     while (at != m_ring.end() && !ringWithin(neighbor->groupAddress(), own, (*at)->groupAddress()))
         ++at;
     m_ring.insert(at, neighbor);
+    m_fetchList.push_back(neighbor);
+    m_announceList.push_back(neighbor);
     if (!m_closed)
         m_delegate->onNeighborConnected(this, m_context, neighbor->groupAddress(), neighbor->discriminator());
     updateCoverage();
@@ -277,7 +281,8 @@ void Group::onNeighborLeft(GroupNeighbor* neighbor, const std::string& discrimin
         }
     }
     if (wasJoined) {
-        m_ring.erase(std::remove(m_ring.begin(), m_ring.end(), neighbor), m_ring.end());
+        for (auto* list : {&m_ring, &m_fetchList, &m_announceList})
+            list->erase(std::remove(list->begin(), list->end(), neighbor), list->end());
         if (!m_closed)
             m_delegate->onNeighborDisconnected(this, m_context, neighbor->groupAddress(), discriminator);
     }

@@ -17,6 +17,7 @@
 
 #include "net/p2p/group/GroupDelegate.h"
 #include "net/p2p/group/PeerRecord.h"
+#include "net/p2p/group/PostRecord.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
 #include "net/p2p/support/P2PRingId.h"
@@ -114,7 +115,30 @@ public:
     void pruneNeighbors(const std::set<GroupNeighbor*>& desired);
     void expirePeers();
 
+    // The post store (PostStore.cpp).
+    static constexpr uint32_t kPostFetchDelay = 350;
+    static constexpr uint32_t kAnnounceJitter = 100;
+    static constexpr uint32_t kPostLifetime = 300000;
+    bool post(const uint8_t* data, uint32_t length, bool storeOnly);
+    bool receivePost(const uint8_t* data, uint32_t length, GroupNeighbor* neighbor);
+    PostRecord* getPostRecord(const std::string& postId, bool create);
+    void scheduleFetch(PostRecord* record);
+    void fetchNext(PostRecord* record, uint32_t now);
+    size_t postCount() const { return m_posts.size(); }
+    bool announceTimerRunning() const { return m_announceTimer.running(); }
+    uint32_t announceTimerDue() const { return m_announceTimer.due(); }
+    bool postExpiryRunning() const { return m_postExpiryTimer.running(); }
+
 private:
+    static void onAnnounceTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    static void onFetchTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    static void onPostExpiryTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    bool takeIn(const uint8_t* data, uint32_t length, GroupNeighbor* neighbor, bool storeOnly);
+    uint32_t announceDelay();
+    void runAnnouncements();
+    void runFetches(uint32_t now);
+    void expirePosts(uint32_t now);
+    void clearPosts();
     static void onTopologyTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     static void onExpiryTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     bool usable(const PeerRecord* record) const;
@@ -142,6 +166,14 @@ private:
     int m_receiveMode = kNearest;
     P2PRingId m_coverageFrom;
     P2PRingId m_coverageTo;
+    std::map<std::string, PostRecord*> m_posts;  // retained
+    std::vector<PostRecord*> m_postOrder;         // borrowed from m_posts
+    std::vector<PostRecord*> m_fetchQueue;        // retained
+    std::vector<GroupNeighbor*> m_fetchList;      // joined neighbours, borrowed
+    std::vector<GroupNeighbor*> m_announceList;   // joined neighbours, borrowed
+    OneShotTimer m_announceTimer;
+    OneShotTimer m_fetchTimer;
+    OneShotTimer m_postExpiryTimer;
     OneShotTimer m_topologyTimer;
     P2PCallbackTimer* m_expiryTimer = nullptr;
 };

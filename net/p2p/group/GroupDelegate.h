@@ -27,4 +27,9 @@ public:
                                  const uint8_t* data, uint32_t length) {
         (void)group, (void)context, (void)fromAddress, (void)fromLocal, (void)data, (void)length;
     }
+    // Whether the post goes on to the neighbours.
+    virtual bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) {
+        (void)group, (void)context, (void)data;
+        return length < 16385;
+    }
 };

@@ -210,6 +210,14 @@ void GroupManager::onMessage(RecvFlow* flow, void* context, const uint8_t* data,
         if (neighbor)
             neighbor->onRoutedMessage(data, length);
         break;
+    case kPostControl:
+        if (neighbor)
+            neighbor->onPostControlMessage(data, length);
+        break;
+    case kPostData:
+        if (neighbor)
+            neighbor->onPostDataMessage(data, length);
+        break;
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupManager.h"
+#include "net/p2p/group/PostRecord.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/SendFlow.h"
@@ -25,6 +26,14 @@ GroupNeighbor::~GroupNeighbor() {
         release(flow);
     release(m_replicationOut);
     release(m_replicationIn);
+    release(m_postControlOut);
+    release(m_postControlIn);
+    release(m_postDataOut);
+    release(m_postDataIn);
+    for (PostRecord* record : m_fetching)
+        release(record);
+    for (PostRecord* record : m_announce)
+        release(record);
 }
 
 void GroupNeighbor::setUnchoked(bool unchoked) {
@@ -90,6 +99,21 @@ void GroupNeighbor::close() {
         finish(m_replicationIn);
         m_flags &= uint16_t(~kUnchokedByNeighbor);
     }
+    finish(m_postControlOut);
+    finish(m_postControlIn);
+    finish(m_postDataOut);
+    finish(m_postDataIn);
+    // Their holders are asked next, at once.
+    while (!m_fetching.empty()) {
+        PostRecord* record = *m_fetching.begin();
+        m_fetching.erase(m_fetching.begin());
+        if (record->fetchSource == this)
+            record->fireFetch();
+        release(record);
+    }
+    for (PostRecord* record : m_announce)
+        release(record);
+    m_announce.clear();
     for (RecvFlow* flow : std::set<RecvFlow*>(m_partnerIn))
         finish(flow);
     m_group->onNeighborLeft(this, m_discriminator, m_flags & kJoined);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
 #include "net/p2p/support/P2PRingId.h"
 
 class Group;
+class PostRecord;
 class RecvFlow;
 class SendFlow;
 struct MessageLimits;
@@ -94,6 +96,21 @@ public:
     // By the flow's kind; false leaves the flow unaccepted.
     bool attachIncomingFlow(RecvFlow* flow);
     void onRecvFlowClosed(RecvFlow* flow);
+
+    // Posting (NeighborPosting.cpp).
+    enum PostMessage : uint8_t { kAnnounce = 0x30, kCancel = 0x39, kRequest = 0x3a, kNotAvailable = 0x3e };
+    static constexpr uint32_t kPostIdSize = 8;
+    static constexpr int32_t kRequestAbandon = 5000;
+    bool openPostControlFlow();
+    bool openPostDataFlow();
+    void queueAnnouncement(PostRecord* record);
+    uint32_t sendAnnouncements();
+    bool requestPost(PostRecord* record);
+    void forgetFetch(PostRecord* record);
+    void onPostControlMessage(const uint8_t* bytes, uint32_t length);
+    void onPostDataMessage(const uint8_t* bytes, uint32_t length);
+    SendFlow* postControlOut() const { return m_postControlOut; }
+    SendFlow* postDataOut() const { return m_postDataOut; }
     void onSendFlowClosed(SendFlow* flow);
 
 private:
@@ -119,6 +136,12 @@ private:
     bool m_hasObserved = false;
     SendFlow* m_replicationOut = nullptr;  // retained
     RecvFlow* m_replicationIn = nullptr;   // retained
+    SendFlow* m_postControlOut = nullptr;  // retained
+    RecvFlow* m_postControlIn = nullptr;   // retained
+    SendFlow* m_postDataOut = nullptr;     // retained
+    RecvFlow* m_postDataIn = nullptr;      // retained
+    std::set<PostRecord*> m_fetching;      // retained
+    std::vector<PostRecord*> m_announce;   // retained, in queueing order
     uint32_t m_servingKey = 0xffffffff;
     uint16_t m_flags = 0;
     bool m_membershipOpened = false;

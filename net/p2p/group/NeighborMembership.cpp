@@ -396,8 +396,20 @@ bool GroupNeighbor::attachIncomingFlow(RecvFlow* flow) {
         retain(flow);
         m_routingIn.insert(flow);
         return true;
+    case GroupManager::kPostControl:
+    case GroupManager::kPostData: {
+        RecvFlow** slot = flow->getKind() == GroupManager::kPostControl ? &m_postControlIn : &m_postDataIn;
+        if (*slot)
+            return false;
+        const int mode = flow->getKind() == GroupManager::kPostData ? RecvFlow::kUnordered : RecvFlow::kOrdered;
+        if (!flow->accept(kDataWindow, this, mode))
+            return false;
+        retain(flow);
+        *slot = flow;
+        return true;
+    }
     default:
-        // Replication, posting and multicast streams are not built: their
+        // Object replication and multicast streams are not built: their
         // flows stay unaccepted and the manager refuses them.
         return false;
     }

@@ -1,7 +1,7 @@
 // Fifty members on a lossy, reordering simulated network and a virtual
 // clock: they find one another from one introduction each, keep their
 // ring neighbours on both sides, and route to the member nearest an
-// address. Bounded in virtual time; the seed replays a failing run.
+// address, and flood posts. Bounded in virtual time; the seed replays a failing run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ uint32_t seedFromEnvironment(uint32_t fallback) {
     return text ? uint32_t(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-TEST(GroupSimulationTest, FiftyMembersKeepTheirRingAndRouteToTheNearest) {
+TEST(GroupSimulationTest, FiftyMembersKeepTheirRingRouteToTheNearestAndFloodPosts) {
     const auto started = std::chrono::steady_clock::now();
     GroupNetwork net(seedFromEnvironment(63));
     net.network.loss = 0.05;
@@ -121,6 +121,26 @@ TEST(GroupSimulationTest, FiftyMembersKeepTheirRingAndRouteToTheNearest) {
         const bool found = std::any_of(delegate->routed.begin(), delegate->routed.end(),
                                        [&](const grouptest::Routed& r) { return r.bytes.substr(32) == wanted; });
         EXPECT_TRUE(found) << wanted << " seed " << net.network.seed;
+    }
+    // Twenty posts from five members reach every other member once.
+    for (int i = 0; i < 20; ++i) {
+        const std::string bytes = "post " + std::to_string(i) + (i % 2 ? std::string(30, '+') : std::string());
+        ASSERT_TRUE(net.members[size_t(i % 5) * 7]->group->post(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                                 uint32_t(bytes.size()), false));
+    }
+    auto postsIn = [&] {
+        for (int i = 0; i < kMembers; ++i)
+            if (delegates[size_t(i)]->posts.size() < (i % 7 == 0 && i < 35 ? 16u : 20u))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(net.network.runUntil(postsIn, 60000)) << "seed " << net.network.seed;
+    net.network.runFor(5000);
+    for (int i = 0; i < kMembers; ++i) {
+        std::vector<std::string> posts = delegates[size_t(i)]->posts;
+        std::sort(posts.begin(), posts.end());
+        EXPECT_EQ(std::unique(posts.begin(), posts.end()), posts.end()) << "member " << i;
+        EXPECT_EQ(posts.size(), i % 7 == 0 && i < 35 ? 16u : 20u) << "member " << i;
     }
     // Two minutes of topology rounds, keepalives and pruning keep the ring.
     net.network.runFor(120000);

@@ -35,6 +35,13 @@ public:
         routed.push_back({from, fromLocal, std::string(reinterpret_cast<const char*>(data), length)});
     }
 
+    bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) override {
+        posts.emplace_back(reinterpret_cast<const char*>(data), length);
+        return forwardPosts && GroupDelegate::onPostReceived(group, context, data, length);
+    }
+
+    bool forwardPosts = true;
+    std::vector<std::string> posts;
     int closed = 0;
     int coverageChanges = 0;
     std::vector<std::string> connected;
