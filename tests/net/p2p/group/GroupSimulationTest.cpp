@@ -1,7 +1,8 @@
 // Fifty members on a lossy, reordering simulated network and a virtual
 // clock: they find one another from one introduction each, keep their
-// ring neighbours on both sides, and route to the member nearest an
-// address, and flood posts. Bounded in virtual time; the seed replays a failing run.
+// ring neighbours on both sides, route to the member nearest an address
+// and flood posts. Bounded in virtual time; GROUP_SIMULATION_SEED replays
+// a failing run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
