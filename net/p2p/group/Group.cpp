@@ -59,6 +59,7 @@ Group::Group(RtmfpInstance* instance, GroupManager* manager, const std::string& 
 
 Group::~Group() {
     clearPosts();
+    clearReplication();
     m_topologyTimer.cancel();
     if (m_expiryTimer) {
         m_expiryTimer->cancel();
@@ -100,6 +101,7 @@ void Group::close() {
     if (m_expiryTimer)
         m_expiryTimer->cancel();
     clearPosts();
+    clearReplication();
     m_manager->removeGroup(this, m_groupId);
     release(this);
 }

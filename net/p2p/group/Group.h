@@ -20,6 +20,7 @@
 #include "net/p2p/group/PostRecord.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
+#include "net/p2p/support/P2PRangeSet.h"
 #include "net/p2p/support/P2PRingId.h"
 
 class GroupManager;
@@ -115,6 +116,36 @@ public:
     void pruneNeighbors(const std::set<GroupNeighbor*>& desired);
     void expirePeers();
 
+    // Object replication, the group's half (GroupReplication.cpp).
+    enum Strategy : int { kLowestFirst = 0, kHighestFirst = 1, kRarestFirst = 2 };
+    static constexpr uint32_t kAvailabilityRefresh = 10000;
+    struct Request : P2PObject {
+        GroupNeighbor* neighbor = nullptr;  // retained
+        uint64_t index = 0;
+        bool answered = false;
+        ~Request() override;
+    };
+    void setWanted(uint64_t first, uint64_t last, bool add);
+    void setHeld(uint64_t first, uint64_t last, bool add);
+    void objectReceived(uint64_t index, const uint8_t* data, uint32_t length);
+    void fetchFailed(uint64_t index, GroupNeighbor* neighbor);
+    void serveRequest(Request* request);
+    void answerRequest(uint32_t requestId, const uint8_t* data, uint32_t length);
+    void denyRequest(uint32_t requestId);
+    void setReplicationStrategy(int strategy);
+    int getReplicationStrategy() const { return m_strategy; }
+    void refreshAvailability();
+    const P2PRangeSet& wantSet() const { return m_want; }
+    const P2PRangeSet& heldSet() const { return m_held; }
+    const P2PRangeSet& requestedSet() const { return m_requested; }
+    P2PRangeSet& requestedSetForUpdate() { return m_requested; }
+    const P2PCountedRangeSet& availability() const { return m_availability; }
+    // Closed neighbours waiting for answers on the way.
+    void holdDraining(GroupNeighbor* neighbor);
+    void dropDraining(GroupNeighbor* neighbor);
+    // Every ring neighbour's fetch scheduler, `last` (when given) last.
+    void runFetchSchedulers(GroupNeighbor* last);
+
     // The post store (PostStore.cpp).
     static constexpr uint32_t kPostFetchDelay = 350;
     static constexpr uint32_t kAnnounceJitter = 100;
@@ -139,6 +170,7 @@ private:
     void runFetches(uint32_t now);
     void expirePosts(uint32_t now);
     void clearPosts();
+    void clearReplication();
     static void onTopologyTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     static void onExpiryTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     bool usable(const PeerRecord* record) const;
@@ -166,6 +198,16 @@ private:
     int m_receiveMode = kNearest;
     P2PRingId m_coverageFrom;
     P2PRingId m_coverageTo;
+    P2PRangeSet m_want;
+    P2PRangeSet m_held;
+    P2PRangeSet m_requested;
+    std::map<uint32_t, Request*> m_requests;  // retained
+    std::vector<GroupNeighbor*> m_draining;   // retained
+    uint32_t m_nextRequestId = 0;
+    int m_strategy = kLowestFirst;
+    uint32_t m_lastAvailabilityRefresh = 0;
+    bool m_availabilityRefreshed = false;
+    P2PCountedRangeSet m_availability;
     std::map<std::string, PostRecord*> m_posts;  // retained
     std::vector<PostRecord*> m_postOrder;         // borrowed from m_posts
     std::vector<PostRecord*> m_fetchQueue;        // retained

@@ -27,6 +27,22 @@ public:
                                  const uint8_t* data, uint32_t length) {
         (void)group, (void)context, (void)fromAddress, (void)fromLocal, (void)data, (void)length;
     }
+    // Whether the index may be requested now; false takes it out of the
+    // wanted set.
+    virtual bool onFetchSend(Group* group, void* context, uint64_t index) {
+        (void)group, (void)context, (void)index;
+        return true;
+    }
+    virtual void onFetchFailed(Group* group, void* context, uint64_t index) { (void)group, (void)context, (void)index; }
+    // Answered later with the group's answerRequest or denyRequest; the
+    // default denies at once.
+    virtual void onObjectRequest(Group* group, void* context, uint64_t index, uint32_t requestId);
+    // Whether the object is taken; false wants it again.
+    virtual bool onObjectReceived(Group* group, void* context, uint64_t index, const uint8_t* data,
+                                  uint32_t length) {
+        (void)group, (void)context, (void)index, (void)data, (void)length;
+        return true;
+    }
     // Whether the post goes on to the neighbours.
     virtual bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) {
         (void)group, (void)context, (void)data;

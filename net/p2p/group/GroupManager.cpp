@@ -143,11 +143,15 @@ void GroupManager::maintain() {
     std::vector<GroupNeighbor*> neighbors;
     for (auto& entry : m_byMembershipFlow)
         neighbors.push_back(entry.second);
-    // Groups keep no want set (object fetching is not built), so neighbours
-    // rank by the rate at which we serve them.
-    auto ranking = [](GroupNeighbor* neighbor) {
-        SendFlow* out = neighbor->replicationOut();
-        return out ? out->getRate() : 0.0;
+    // While anything is wanted neighbours rank by what they send us,
+    // otherwise by the rate at which we serve them.
+    bool wanting = false;
+    for (auto& entry : m_groups)
+        wanting = wanting || !entry.second->wantSet().isEmpty();
+    auto ranking = [wanting](GroupNeighbor* neighbor) {
+        if (wanting)
+            return neighbor->replicationIn() ? neighbor->replicationIn()->getRate() : 0.0;
+        return neighbor->replicationOut() ? neighbor->replicationOut()->getRate() : 0.0;
     };
     for (GroupNeighbor* neighbor : neighbors)
         neighbor->setServingKey(randomUint());
@@ -210,6 +214,10 @@ void GroupManager::onMessage(RecvFlow* flow, void* context, const uint8_t* data,
         if (neighbor)
             neighbor->onRoutedMessage(data, length);
         break;
+    case kReplication:
+        if (neighbor)
+            neighbor->onReplicationMessage(data, length);
+        break;
     case kPostControl:
         if (neighbor)
             neighbor->onPostControlMessage(data, length);
@@ -227,6 +235,8 @@ bool GroupManager::onWritable(SendFlow* flow, void* context) {
     auto* neighbor = static_cast<GroupNeighbor*>(context);
     if (flow->getKind() == kMembership && neighbor)
         return neighbor->onMembershipWritable();
+    if (flow->getKind() == kReplication && neighbor)
+        return neighbor->onReplicationWritable();
     return false;
 }
 

@@ -17,6 +17,9 @@ GroupNeighbor::GroupNeighbor(Group* group, const std::string& discriminator)
 
 GroupNeighbor::~GroupNeighbor() {
     m_joinTimer.cancel();
+    m_drainTimer.cancel();
+    for (P2PObject* request : m_requestQueue)
+        release(request);
     release(m_membershipOut);
     release(m_membershipIn);
     release(m_routingOut);
@@ -38,9 +41,9 @@ GroupNeighbor::~GroupNeighbor() {
 
 void GroupNeighbor::setUnchoked(bool unchoked) {
     if (unchoked)
-        m_flags |= kUnchoked;
+        unchoke();
     else
-        m_flags &= uint16_t(~kUnchoked);
+        choke();
 }
 
 void GroupNeighbor::setNeighborInterested(bool interested) {
@@ -95,9 +98,18 @@ void GroupNeighbor::close() {
     for (RecvFlow* flow : std::set<RecvFlow*>(m_routingIn))
         finish(flow);
     finish(m_replicationOut);
-    if (m_replicationIn) {
+    for (P2PObject* request : m_requestQueue)
+        release(request);
+    m_requestQueue.clear();
+    if (m_replicationIn && m_replicationIn->isOpen() && !m_outstanding.isEmpty() && !m_group->isClosed()) {
+        // Answers already on their way may still come in; the group keeps
+        // the neighbour meanwhile.
+        m_group->holdDraining(this);
+        m_drainTimer.start(m_group->getInstance(), kDrainPeriod, onDrainTimer, this);
+    } else {
         finish(m_replicationIn);
         m_flags &= uint16_t(~kUnchokedByNeighbor);
+        failOutstanding();
     }
     finish(m_postControlOut);
     finish(m_postControlIn);

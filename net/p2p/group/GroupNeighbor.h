@@ -11,6 +11,7 @@
 
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
+#include "net/p2p/support/P2PRangeSet.h"
 #include "net/p2p/support/P2PRingId.h"
 
 class Group;
@@ -72,8 +73,7 @@ public:
     RecvFlow* replicationIn() const { return m_replicationIn; }
     bool hasObservedAddress() const { return m_hasObserved; }
     const RtmfpAddress& observedAddress() const { return m_observedAddress; }
-    // The unchoke choice of the manager's round. Without object
-    // replication this only keeps the state.
+    // The unchoke choice of the manager's round.
     void setUnchoked(bool unchoked);
     void setNeighborInterested(bool interested);
     // Tests and statistics put flows whose rates rank neighbours.
@@ -97,6 +97,42 @@ public:
     bool attachIncomingFlow(RecvFlow* flow);
     void onRecvFlowClosed(RecvFlow* flow);
 
+    // Object replication, the neighbour's half (NeighborReplication.cpp).
+    enum ReplicationMessage : uint8_t {
+        kHave = 0x10,
+        kHaveNot = 0x11,
+        kInterestedMessage = 0x14,
+        kNotInterested = 0x15,
+        kChoke = 0x16,
+        kUnchoke = 0x17,
+        kObject = 0x18,
+        kObjectNotAvailable = 0x19,
+        kObjectRequest = 0x1a,
+    };
+    static constexpr uint64_t kMostOutstanding = 4;
+    static constexpr uint32_t kDrainPeriod = 30000;
+    bool openReplicationFlow();
+    void onReplicationMessage(const uint8_t* bytes, uint32_t length);
+    void notifyHeldChange(uint64_t first, uint64_t last, bool added);
+    void notifyWantChange(bool added);
+    void updateInterest();
+    void unchoke();
+    void choke();
+    void sendObject(uint64_t index, const uint8_t* bytes, uint32_t length);
+    void sendNotAvailable(uint64_t index);
+    bool onReplicationWritable();
+    void onReplicationInClosed();
+    // Ends a close's wait for answers on the way: the incoming
+    // replication flow closes and what is still outstanding fails.
+    void finishDrain();
+    void runFetchScheduler();
+    const P2PRangeSet& peerHeldSet() const { return m_peerHeld; }
+    const P2PRangeSet& outstandingSet() const { return m_outstanding; }
+    size_t queuedRequests() const { return m_requestQueue.size(); }
+    // The held-set description's reader: false when a VLU is cut short (the
+    // ranges read before it stay applied).
+    static bool readHeldDescription(const uint8_t* at, const uint8_t* end, P2PRangeSet* out);
+
     // Posting (NeighborPosting.cpp).
     enum PostMessage : uint8_t { kAnnounce = 0x30, kCancel = 0x39, kRequest = 0x3a, kNotAvailable = 0x3e };
     static constexpr uint32_t kPostIdSize = 8;
@@ -115,6 +151,9 @@ public:
 
 private:
     static void onJoinTimeout(P2PCallbackTimer* timer, uint32_t now, void* context);
+    static void onDrainTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    void failOutstanding();
+    bool writeReplication(const std::string& message);
     void onJoined();
     bool writeMembership(const void* bytes, uint32_t length);
     bool sendJoinRequest();
@@ -136,6 +175,11 @@ private:
     bool m_hasObserved = false;
     SendFlow* m_replicationOut = nullptr;  // retained
     RecvFlow* m_replicationIn = nullptr;   // retained
+    P2PRangeSet m_peerHeld;
+    P2PRangeSet m_outstanding;
+    std::vector<P2PObject*> m_requestQueue;  // Group::Request, retained
+    uint32_t m_notAvailableCount = 0;
+    OneShotTimer m_drainTimer;
     SendFlow* m_postControlOut = nullptr;  // retained
     RecvFlow* m_postControlIn = nullptr;   // retained
     SendFlow* m_postDataOut = nullptr;     // retained

@@ -127,6 +127,8 @@ void GroupNeighbor::onJoined() {
     m_group->onNeighborJoined(this);
     if (!isClosing())
         sendPeerExchange(false);
+    if (!isClosing() && (!m_group->wantSet().isEmpty() || !m_group->heldSet().isEmpty()))
+        openReplicationFlow();
     release(this);
 }
 
@@ -396,6 +398,13 @@ bool GroupNeighbor::attachIncomingFlow(RecvFlow* flow) {
         retain(flow);
         m_routingIn.insert(flow);
         return true;
+    case GroupManager::kReplication:
+        if (m_replicationIn || !flow->accept(kDataWindow, this, RecvFlow::kOrdered))
+            return false;
+        flow->setRateWindow(30000);
+        retain(flow);
+        m_replicationIn = flow;
+        return true;
     case GroupManager::kPostControl:
     case GroupManager::kPostData: {
         RecvFlow** slot = flow->getKind() == GroupManager::kPostControl ? &m_postControlIn : &m_postDataIn;
@@ -409,8 +418,8 @@ bool GroupNeighbor::attachIncomingFlow(RecvFlow* flow) {
         return true;
     }
     default:
-        // Object replication and multicast streams are not built: their
-        // flows stay unaccepted and the manager refuses them.
+        // Multicast streams are not built: their flows stay unaccepted and
+        // the manager refuses them.
         return false;
     }
 }
@@ -424,6 +433,10 @@ void GroupNeighbor::onRecvFlowClosed(RecvFlow* flow) {
     if (flow->getKind() == GroupManager::kPartnerIn) {
         if (m_partnerIn.erase(flow))
             release(flow);
+        return;
+    }
+    if (flow->getKind() == GroupManager::kReplication) {
+        onReplicationInClosed();
         return;
     }
     close();

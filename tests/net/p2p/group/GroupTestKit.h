@@ -3,7 +3,9 @@
 // group tells it.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,35 @@ public:
         return forwardPosts && GroupDelegate::onPostReceived(group, context, data, length);
     }
 
+    // Objects: answered from `objects` unless holdRequests; received ones
+    // are kept and held.
+    void onObjectRequest(Group* group, void*, uint64_t index, uint32_t requestId) override {
+        requests.push_back(index);
+        if (holdRequests)
+            return;
+        auto found = objects.find(index);
+        if (found == objects.end()) {
+            group->denyRequest(requestId);
+            return;
+        }
+        group->answerRequest(requestId, reinterpret_cast<const uint8_t*>(found->second.data()),
+                             uint32_t(found->second.size()));
+    }
+    bool onObjectReceived(Group* group, void*, uint64_t index, const uint8_t* data, uint32_t length) override {
+        received.push_back(index);
+        objects[index].assign(reinterpret_cast<const char*>(data), length);
+        group->setHeld(index, index, true);
+        return true;
+    }
+    bool onFetchSend(Group*, void*, uint64_t index) override { return !refused.count(index); }
+    void onFetchFailed(Group*, void*, uint64_t index) override { failed.push_back(index); }
+
+    bool holdRequests = false;
+    std::map<uint64_t, std::string> objects;
+    std::set<uint64_t> refused;
+    std::vector<uint64_t> requests;
+    std::vector<uint64_t> received;
+    std::vector<uint64_t> failed;
     bool forwardPosts = true;
     std::vector<std::string> posts;
     int closed = 0;
@@ -77,6 +108,12 @@ public:
                                   delegate ? delegate : &member->delegate, nullptr);
         members.push_back(std::move(member));
         return members.back().get();
+    }
+    // The member holds objects first..last, each its index as text.
+    static void hold(Member* member, uint64_t first, uint64_t last, KeepingDelegate* delegate = nullptr) {
+        for (uint64_t i = first; i <= last; ++i)
+            (delegate ? delegate : &member->delegate)->objects[i] = "object " + std::to_string(i);
+        member->group->setHeld(first, last, true);
     }
     // b becomes a's neighbour candidate, by peer ID and address.
     static bool introduce(Member* a, Member* b, int mode = 0) {
