@@ -152,3 +152,60 @@ TEST(GroupSimulationTest, FiftyMembersKeepTheirRingRouteToTheNearestAndFloodPost
 }
 
 }  // namespace
+
+namespace {
+
+// Objects 0..99 held by one member reach every other member.
+void replicateToAll(int strategy) {
+    const auto started = std::chrono::steady_clock::now();
+    GroupNetwork net(seedFromEnvironment(64 + uint32_t(strategy)));
+    net.network.loss = 0.05;
+    net.network.jitter = 20;
+    for (int i = 0; i < kMembers; ++i) {
+        Member* member = net.add();
+        if (i > 0) {
+            ASSERT_TRUE(GroupNetwork::introduce(member, net.members[0].get()));
+        }
+    }
+    ASSERT_TRUE(net.network.runUntil(
+        [&] {
+            for (auto& member : net.members)
+                if (member->group->getNeighborCount() < 2)
+                    return false;
+            return true;
+        },
+        600000))
+        << "seed " << net.network.seed;
+    GroupNetwork::hold(net.members[0].get(), 0, 99);
+    for (int i = 1; i < kMembers; ++i) {
+        net.members[size_t(i)]->group->setReplicationStrategy(strategy);
+        net.members[size_t(i)]->group->setWanted(0, 99, true);
+    }
+    auto allHeld = [&] {
+        for (auto& member : net.members)
+            if (member->group->heldSet().valueCount() != 100)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(net.network.runUntil(allHeld, 1200000)) << "seed " << net.network.seed;
+    for (int i = 1; i < kMembers; ++i) {
+        const auto& delegate = net.members[size_t(i)]->delegate;
+        EXPECT_EQ(delegate.objects.size(), 100u) << "member " << i;
+        EXPECT_EQ(delegate.objects.at(42), "object 42") << "member " << i;
+        EXPECT_TRUE(net.members[size_t(i)]->group->wantSet().isEmpty());
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("fifty members, strategy %d: objects everywhere after %u ms of virtual time, %.2f s\n", strategy,
+                net.network.now - 1000000, seconds);
+}
+
+TEST(GroupSimulationTest, FiftyMembersReplicateObjectsLowestFirst) {
+    replicateToAll(Group::kLowestFirst);
+}
+
+TEST(GroupSimulationTest, FiftyMembersReplicateObjectsRarestFirst) {
+    replicateToAll(Group::kRarestFirst);
+}
+
+}  // namespace
