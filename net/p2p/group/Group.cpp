@@ -4,6 +4,7 @@
 
 #include "net/p2p/group/GroupManager.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/group/MulticastStream.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/SendFlow.h"
@@ -58,6 +59,7 @@ Group::Group(RtmfpInstance* instance, GroupManager* manager, const std::string& 
 }
 
 Group::~Group() {
+    closeStreams();
     clearPosts();
     clearReplication();
     m_topologyTimer.cancel();
@@ -100,6 +102,7 @@ void Group::close() {
     m_topologyTimer.cancel();
     if (m_expiryTimer)
         m_expiryTimer->cancel();
+    closeStreams();
     clearPosts();
     clearReplication();
     m_manager->removeGroup(this, m_groupId);
@@ -265,6 +268,12 @@ void Group::onNeighborJoined(GroupNeighbor* neighbor) {
     m_announceList.push_back(neighbor);
     if (!m_closed)
         m_delegate->onNeighborConnected(this, m_context, neighbor->groupAddress(), neighbor->discriminator());
+    std::vector<MulticastStream*> streams;
+    for (auto& entry : m_streams)
+        streams.push_back(entry.second);
+    for (MulticastStream* stream : streams)
+        if (stream->isStarted())
+            stream->partnerFor(neighbor, true);
     updateCoverage();
 }
 
@@ -282,6 +291,12 @@ void Group::onNeighborLeft(GroupNeighbor* neighbor, const std::string& discrimin
             record->backoffStart = nowSeconds();
         }
     }
+    std::vector<MulticastStream*> streams;
+    for (auto& entry : m_streams)
+        streams.push_back(entry.second);
+    for (MulticastStream* stream : streams)
+        if (MulticastPartner* partner = stream->partnerFor(neighbor, false))
+            stream->closePartner(partner);
     if (wasJoined) {
         for (auto* list : {&m_ring, &m_fetchList, &m_announceList})
             list->erase(std::remove(list->begin(), list->end(), neighbor), list->end());

@@ -25,6 +25,7 @@
 
 class GroupManager;
 class GroupNeighbor;
+class MulticastStream;
 class P2PCallbackTimer;
 class RecvFlow;
 class RtmfpInstance;
@@ -146,6 +147,15 @@ public:
     // Every ring neighbour's fetch scheduler, `last` (when given) last.
     void runFetchSchedulers(GroupNeighbor* last);
 
+    // Multicast streams (GroupStreams.cpp).
+    class LocalMulticastStream* publishStream();
+    // The stream a description names: a known one, or a new one told to
+    // the delegate; null when the description is refused.
+    MulticastStream* streamFromMetadata(const uint8_t* bytes, uint32_t length);
+    MulticastStream* findStream(const std::string& key) const;
+    void removeStream(MulticastStream* stream, const std::string& key);
+    size_t streamCount() const { return m_streams.size(); }
+
     // The post store (PostStore.cpp).
     static constexpr uint32_t kPostFetchDelay = 350;
     static constexpr uint32_t kAnnounceJitter = 100;
@@ -171,6 +181,7 @@ private:
     void expirePosts(uint32_t now);
     void clearPosts();
     void clearReplication();
+    void closeStreams();
     static void onTopologyTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     static void onExpiryTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     bool usable(const PeerRecord* record) const;
@@ -208,6 +219,7 @@ private:
     uint32_t m_lastAvailabilityRefresh = 0;
     bool m_availabilityRefreshed = false;
     P2PCountedRangeSet m_availability;
+    std::map<std::string, MulticastStream*> m_streams;  // retained
     std::map<std::string, PostRecord*> m_posts;  // retained
     std::vector<PostRecord*> m_postOrder;         // borrowed from m_posts
     std::vector<PostRecord*> m_fetchQueue;        // retained

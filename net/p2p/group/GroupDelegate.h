@@ -6,6 +6,7 @@
 #include <string>
 
 class Group;
+class MulticastStream;
 class P2PRingId;
 
 class GroupDelegate {
@@ -42,6 +43,18 @@ public:
                                   uint32_t length) {
         (void)group, (void)context, (void)index, (void)data, (void)length;
         return true;
+    }
+    // A stream another member publishes; the default stops it (its
+    // partners close) and drops it 900 s later.
+    virtual void onStreamAdded(Group* group, void* context, MulticastStream* stream);
+    // A played stream's whole message (listener: what play was given).
+    virtual void onStreamMessage(Group* group, void* listener, uint64_t firstSeq, uint32_t fragments,
+                                 const uint8_t* data, uint32_t length) {
+        (void)group, (void)listener, (void)firstSeq, (void)fragments, (void)data, (void)length;
+    }
+    virtual void onStreamUnpublished(Group* group, void* listener) { (void)group, (void)listener; }
+    virtual void onStreamFragment(Group* group, void* streamContext, uint64_t seq) {
+        (void)group, (void)streamContext, (void)seq;
     }
     // Whether the post goes on to the neighbours.
     virtual bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) {

@@ -4,6 +4,7 @@
 
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/group/MulticastStream.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/SendFlow.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
@@ -191,8 +192,14 @@ void GroupManager::onIncomingFlow(RecvFlow* flow) {
     SendFlow* associated = flow->associatedSendFlow();
     if (!associated)
         return;
-    if (kind == kMulticastData)
-        return;  // multicast streams are not built; the flow stays unaccepted
+    if (kind == kMulticastData) {
+        // Tied to our own control flow toward the partner.
+        if (associated->getKind() != kPartnerOut || associated->getListener() != this || !associated->getContext())
+            return;
+        auto* partner = static_cast<MulticastPartner*>(associated->getContext());
+        partner->stream->attachDataIn(partner, flow);
+        return;
+    }
     auto found = m_byMembershipFlow.find(associated);
     if (found == m_byMembershipFlow.end())
         return;
@@ -217,6 +224,22 @@ void GroupManager::onMessage(RecvFlow* flow, void* context, const uint8_t* data,
     case kReplication:
         if (neighbor)
             neighbor->onReplicationMessage(data, length);
+        break;
+    case kPartnerIn:
+        if (neighbor)
+            neighbor->onPartnerFlowMessage(flow, data, length);
+        break;
+    case kPartnerOut:
+    case kMulticastData:
+        if (context) {
+            auto* partner = static_cast<MulticastPartner*>(context);
+            retain(partner);
+            if (flow->getKind() == kPartnerOut)
+                partner->stream->onControlMessage(partner, data, length);
+            else
+                partner->stream->onDataMessage(partner, data, length);
+            release(partner);
+        }
         break;
     case kPostControl:
         if (neighbor)
@@ -243,6 +266,13 @@ bool GroupManager::onWritable(SendFlow* flow, void* context) {
 void GroupManager::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
     auto* neighbor = static_cast<GroupNeighbor*>(context);
     switch (flow->getKind()) {
+    case kPartnerOut:
+    case kMulticastData:
+        if (context) {
+            auto* partner = static_cast<MulticastPartner*>(context);
+            partner->stream->closePartner(partner);
+        }
+        break;
     case kMembership:
     case kRouting:
     case kReplication:
@@ -260,6 +290,13 @@ void GroupManager::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
 void GroupManager::onSendFlowClosed(SendFlow* flow, void* context, uint64_t) {
     auto* neighbor = static_cast<GroupNeighbor*>(context);
     switch (flow->getKind()) {
+    case kPartnerOut:
+    case kMulticastData:
+        if (context) {
+            auto* partner = static_cast<MulticastPartner*>(context);
+            partner->stream->closePartner(partner);
+        }
+        break;
     case kMembership:
     case kRouting:
     case kReplication:

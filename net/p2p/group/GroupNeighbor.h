@@ -93,6 +93,8 @@ public:
     bool onMembershipWritable();
     void onMembershipMessage(const uint8_t* bytes, uint32_t length);
     void onRoutedMessage(const uint8_t* bytes, uint32_t length);
+    // The first message of a partner's stream flow: the stream's description.
+    void onPartnerFlowMessage(RecvFlow* flow, const uint8_t* bytes, uint32_t length);
     // By the flow's kind; false leaves the flow unaccepted.
     bool attachIncomingFlow(RecvFlow* flow);
     void onRecvFlowClosed(RecvFlow* flow);

@@ -8,6 +8,7 @@
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupManager.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/group/MulticastStream.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
@@ -388,6 +389,21 @@ void GroupNeighbor::onRoutedMessage(const uint8_t* bytes, uint32_t length) {
     m_group->deliverRouted(m_groupAddress, bytes, length);
 }
 
+void GroupNeighbor::onPartnerFlowMessage(RecvFlow* flow, const uint8_t* bytes, uint32_t length) {
+    if (!m_partnerIn.count(flow))
+        return;
+    m_partnerIn.erase(flow);
+    retain(this);
+    MulticastStream* stream = isClosing() ? nullptr : m_group->streamFromMetadata(bytes, length);
+    MulticastPartner* partner = stream && !stream->isClosed() ? stream->partnerFor(this, true) : nullptr;
+    if (partner)
+        stream->attachControlIn(partner, flow);
+    else
+        flow->close();
+    release(flow);
+    release(this);
+}
+
 bool GroupNeighbor::attachIncomingFlow(RecvFlow* flow) {
     if (!isJoined() || isClosing())
         return false;
@@ -417,9 +433,13 @@ bool GroupNeighbor::attachIncomingFlow(RecvFlow* flow) {
         *slot = flow;
         return true;
     }
+    case GroupManager::kPartnerIn:
+        if (!flow->accept(kMembershipWindow, this, RecvFlow::kOrdered))
+            return false;
+        retain(flow);
+        m_partnerIn.insert(flow);
+        return true;
     default:
-        // Multicast streams are not built: their flows stay unaccepted and
-        // the manager refuses them.
         return false;
     }
 }

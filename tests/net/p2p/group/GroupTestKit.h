@@ -13,6 +13,7 @@
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupManager.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/group/MulticastStreamEnds.h"
 
 namespace grouptest {
 
@@ -65,6 +66,22 @@ public:
     bool onFetchSend(Group*, void*, uint64_t index) override { return !refused.count(index); }
     void onFetchFailed(Group*, void*, uint64_t index) override { failed.push_back(index); }
 
+    // Streams: played (in order) unless ignoreStreams; whole messages kept.
+    void onStreamAdded(Group* group, void* context, MulticastStream* stream) override {
+        if (ignoreStreams) {
+            GroupDelegate::onStreamAdded(group, context, stream);
+            return;
+        }
+        static_cast<RemoteMulticastStream*>(stream)->play(this, 0);
+    }
+    void onStreamMessage(Group*, void*, uint64_t, uint32_t, const uint8_t* data, uint32_t length) override {
+        streamMessages.emplace_back(reinterpret_cast<const char*>(data), length);
+    }
+    void onStreamUnpublished(Group*, void*) override { unpublished++; }
+
+    bool ignoreStreams = false;
+    std::vector<std::string> streamMessages;
+    int unpublished = 0;
     bool holdRequests = false;
     std::map<uint64_t, std::string> objects;
     std::set<uint64_t> refused;
