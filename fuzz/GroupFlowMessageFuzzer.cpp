@@ -1,10 +1,12 @@
 // Group flow messages from outside bytes, fed to a joined neighbour: two
 // members join over the in-memory network (one holding objects, the other
 // wanting some), then the input is cut into messages, each a selector
-// byte, a 2-byte length and its bytes: 0 a join request on a fresh
-// membership flow's first message, 1 membership, 2 routed, 3 replication,
-// 4 post control, 5 post data. Both run for a while; afterwards all of
-// the library's memory must have come back.
+// byte, a 2-byte length and its bytes: 0 a join request (the reader of an
+// unmatched membership flow's first message), 1 membership, 2 routed,
+// 3 replication, 4 post control, 5 post data, 6 a stream description,
+// 7 multicast control and 8 multicast data from the partner of a stream
+// the other member publishes. Both run for a while; afterwards all of the
+// library's memory must have come back.
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupManager.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/group/MulticastStreamEnds.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "tests/net/p2p/rtmfp/RtmfpTestNetwork.h"
 
@@ -31,6 +34,10 @@ public:
         group->setHeld(index, index, true);
         return true;
     }
+    void onStreamAdded(Group*, void*, MulticastStream* stream) override {
+        static_cast<RemoteMulticastStream*>(stream)->play(this, played++ % 2);
+    }
+    int played = 0;
 };
 
 }  // namespace
@@ -57,7 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         groupB->setWanted(10, 40, true);
         groupB->setReplicationStrategy(data[0] & 1 ? Group::kRarestFirst : Group::kLowestFirst);
         groupA->addPeer(b->discriminator(), {b->address()}, 0);
+        LocalMulticastStream* published = nullptr;
         if (network.runUntil([&] { return groupB->getNeighborCount() == 1; }, 20000)) {
+            published = groupA->publishStream();
+            const char first[] = "first message";
+            published->publish(reinterpret_cast<const uint8_t*>(first), sizeof first);
+            network.runUntil([&] { return groupB->findStream(published->key()) != nullptr; }, 5000);
             const uint8_t* at = data + 1;
             const uint8_t* end = data + size;
             while (end - at >= 3 && groupB->getNeighborCount() == 1) {
@@ -67,7 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 at += 3 + length;
                 GroupNeighbor* neighbor = groupB->ring()[0];
                 retain(neighbor);
-                switch (selector % 6) {
+                MulticastStream* stream = groupB->findStream(published->key());
+                MulticastPartner* partner = stream ? stream->partnerFor(neighbor, false) : nullptr;
+                switch (selector % 9) {
                 case 0:
                     if (RecvFlow* flow = neighbor->membershipIn()) {
                         // The manager's reader, on a flow it would close on a fault.
@@ -88,8 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 4:
                     neighbor->onPostControlMessage(message, length);
                     break;
-                default:
+                case 5:
                     neighbor->onPostDataMessage(message, length);
+                    break;
+                case 6:
+                    groupB->streamFromMetadata(message, length);
+                    break;
+                case 7:
+                    if (partner)
+                        stream->onControlMessage(partner, message, length);
+                    break;
+                default:
+                    if (partner)
+                        stream->onDataMessage(partner, message, length);
                     break;
                 }
                 release(neighbor);
