@@ -144,6 +144,10 @@ void GroupManager::maintain() {
     std::vector<GroupNeighbor*> neighbors;
     for (auto& entry : m_byMembershipFlow)
         neighbors.push_back(entry.second);
+    // By peer, so the draws below do not depend on where flows live.
+    std::sort(neighbors.begin(), neighbors.end(), [](GroupNeighbor* a, GroupNeighbor* b) {
+        return a->discriminator() < b->discriminator();
+    });
     // While anything is wanted neighbours rank by what they send us,
     // otherwise by the rate at which we serve them.
     bool wanting = false;

@@ -158,8 +158,12 @@ void Group::connectPass() {
     std::set<PeerRecord*> desired;
     if (!desiredNeighbors(&desired, getOwnGroupAddress(), false))
         return;
+    // In creation order: the outcome must not depend on where records live.
+    std::vector<PeerRecord*> ordered(desired.begin(), desired.end());
+    std::sort(ordered.begin(), ordered.end(),
+              [](const PeerRecord* a, const PeerRecord* b) { return a->order < b->order; });
     std::vector<std::string> toJoin;
-    for (PeerRecord* record : desired)
+    for (PeerRecord* record : ordered)
         if (!record->neighbor && P2PRingId::notEqual(record->groupAddress, getOwnGroupAddress()))
             toJoin.push_back(record->discriminator);
     for (const std::string& discriminator : toJoin)

@@ -15,6 +15,7 @@ namespace {
 constexpr uint32_t kPartnerCapacity = 65536;
 constexpr uint32_t kRequestAbandon = 1000;
 constexpr uint32_t kNoRtt = 131072;
+constexpr uint32_t kFetchRetry = 250;
 
 void appendStreamVlu(std::string* out, uint64_t value) {
     uint8_t bytes[10];
@@ -573,8 +574,17 @@ void MulticastStream::runFetches(uint32_t now) {
         }
     }
     for (MulticastFragment* fragment : due) {
-        if (!m_closed && fragment->stream == this)
+        if (!m_closed && fragment->stream == this) {
             fetch(fragment, now);
+            // No partner held it yet: ask again soon while it may still
+            // come in time.
+            if (!fragment->requestedFrom && !fragment->lost && !fragment->hasData) {
+                const uint32_t retry = now + std::min<uint32_t>(kFetchRetry, m_fetchPeriod);
+                if (!candidate || int32_t(retry - next) < 0)
+                    next = retry;
+                candidate = true;
+            }
+        }
         release(fragment);
     }
     if (candidate && !m_closed)
@@ -640,11 +650,26 @@ void MulticastStream::sendAvailability(MulticastPartner* partner) {
         const uint64_t span = std::min<uint64_t>(kMostAvailabilityBits, highest - 1);
         std::string bits(size_t((span + 7) / 8), '\0');
         uint64_t used = 0;
-        for (uint64_t i = 0; i < span; ++i)
-            if (held.contains(highest - 1 - i)) {
-                bits[size_t(i / 8)] = char(uint8_t(bits[size_t(i / 8)]) | (1u << (i % 8)));
-                used = i / 8 + 1;
-            }
+        struct Marking {
+            std::string* bits;
+            uint64_t* used;
+            uint64_t highest, span;
+        } marking{&bits, &used, highest, span};
+        // Bit i stands for highest - 1 - i: walk the held ranges below H.
+        held.forEachRange(
+            [](uint64_t start, uint64_t end, void* context) {
+                auto* m = static_cast<Marking*>(context);
+                const uint64_t low = m->highest - m->span;
+                if (end < low)
+                    return 1;
+                for (uint64_t seq = std::max(start, low); seq <= end && seq < m->highest; ++seq) {
+                    const uint64_t i = m->highest - 1 - seq;
+                    (*m->bits)[size_t(i / 8)] = char(uint8_t((*m->bits)[size_t(i / 8)]) | (1u << (i % 8)));
+                    *m->used = std::max(*m->used, i / 8 + 1);
+                }
+                return 1;
+            },
+            &marking);
         bits.resize(size_t(used));
         message += bits;
     }

@@ -209,3 +209,84 @@ TEST(GroupSimulationTest, FiftyMembersReplicateObjectsRarestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupSimulationTest, AMulticastStreamReachesEveryPlayerInOrder) {
+    const auto started = std::chrono::steady_clock::now();
+    GroupNetwork net(seedFromEnvironment(66));
+    net.network.loss = 0.05;
+    net.network.jitter = 20;
+    for (int i = 0; i < kMembers; ++i) {
+        Member* member = net.add();
+        if (i > 0) {
+            ASSERT_TRUE(GroupNetwork::introduce(member, net.members[0].get()));
+        }
+    }
+    ASSERT_TRUE(net.network.runUntil(
+        [&] {
+            for (auto& member : net.members)
+                if (member->group->getNeighborCount() < 2)
+                    return false;
+            return true;
+        },
+        600000))
+        << "seed " << net.network.seed;
+    // The description spreads with the first fragments: a warm-up message
+    // every half second until every member plays the stream.
+    LocalMulticastStream* stream = net.members[0]->group->publishStream();
+    auto allPlaying = [&] {
+        for (auto& member : net.members)
+            if (member.get() != net.members[0].get() && !member->group->findStream(stream->key()))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 120 && !allPlaying(); ++i) {
+        ASSERT_TRUE(stream->publish(reinterpret_cast<const uint8_t*>("warm-up"), 7));
+        net.network.runFor(500);
+    }
+    ASSERT_TRUE(allPlaying()) << "seed " << net.network.seed;
+    // A player's window starts below the first numbers it is offered: the
+    // last to get the description hear a few more warm-ups first.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(stream->publish(reinterpret_cast<const uint8_t*>("warm-up"), 7));
+        net.network.runFor(500);
+    }
+    net.network.runFor(3000);
+    std::vector<std::string> sent;
+    for (int i = 0; i < 200; ++i) {
+        sent.push_back("frame " + std::to_string(i) + std::string(size_t(i % 7) * 300, '#'));
+        ASSERT_TRUE(
+            stream->publish(reinterpret_cast<const uint8_t*>(sent.back().data()), uint32_t(sent.back().size())));
+        net.network.runFor(40);
+    }
+    // The frames, in order, after what each member heard of the warm-up.
+    auto framesOf = [](const std::vector<std::string>& messages) {
+        std::vector<std::string> frames;
+        for (const std::string& message : messages)
+            if (message != "warm-up")
+                frames.push_back(message);
+        return frames;
+    };
+    auto allPlayed = [&] {
+        for (int i = 1; i < kMembers; ++i)
+            if (framesOf(net.members[size_t(i)]->delegate.streamMessages).size() < sent.size())
+                return false;
+        return true;
+    };
+    net.network.runUntil(allPlayed, 60000);
+    for (int i = 1; i < kMembers; ++i) {
+        const std::vector<std::string> frames = framesOf(net.members[size_t(i)]->delegate.streamMessages);
+        size_t firstMissing = 0;
+        while (firstMissing < frames.size() && firstMissing < sent.size() && frames[firstMissing] == sent[firstMissing])
+            ++firstMissing;
+        EXPECT_TRUE(frames == sent) << "member " << i << " played " << frames.size() << " frames, the first "
+                                    << firstMissing << " in order; seed " << net.network.seed;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("fifty members: a 200-message stream played everywhere after %u ms of virtual time, %.2f s\n",
+                net.network.now - 1000000, seconds);
+}
+
+}  // namespace
