@@ -1,8 +1,10 @@
 // Fifty members on a lossy, reordering simulated network and a virtual
 // clock: they find one another from one introduction each, keep their
 // ring neighbours on both sides, route to the member nearest an address
-// and flood posts. Bounded in virtual time; GROUP_SIMULATION_SEED replays
-// a failing run.
+// and flood posts, replicate objects and play a multicast stream. Bounded
+// in virtual time. GROUP_SIMULATION_SEED replays a failing run: the seed
+// also makes the members' identities (run with address-space
+// randomisation off, `setarch -R`, for the very same run).
 #include <gtest/gtest.h>
 
 #include <algorithm>

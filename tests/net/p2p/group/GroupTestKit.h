@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,13 +110,32 @@ inline const std::string& testGroupId() {
     return id;
 }
 
+// Identities from the network's seed, so that a seed replays a run whole.
+class SeededRandom : public P2PRandomSource {
+public:
+    explicit SeededRandom(uint32_t seed) : m_generator(seed) {}
+    int read(uint8_t* buffer, size_t length) override {
+        for (size_t i = 0; i < length; ++i)
+            buffer[i] = uint8_t(m_generator());
+        return 1;
+    }
+    int isOpen() override { return 1; }
+
+private:
+    std::mt19937_64 m_generator;
+};
+
 class GroupNetwork {
 public:
-    explicit GroupNetwork(uint32_t seed, bool quiet = false) : network(seed, quiet) {}
+    explicit GroupNetwork(uint32_t seed, bool quiet = false) : network(seed, quiet), random(new SeededRandom(seed)) {
+        network.identityRandom = random;
+    }
     ~GroupNetwork() {
         for (auto& member : members)
             if (member->group)
                 member->group->close();
+        members.clear();
+        release(random);
     }
     // The member's own KeepingDelegate unless one is given.
     Member* add(const std::string* key = nullptr, GroupDelegate* delegate = nullptr) {
@@ -138,6 +158,7 @@ public:
     }
 
     rtmfptest::TestNetwork network;
+    SeededRandom* random;
     std::vector<std::unique_ptr<Member>> members;
 };
 
