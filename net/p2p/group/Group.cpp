@@ -297,12 +297,12 @@ void Group::onNeighborLeft(GroupNeighbor* neighbor, const std::string& discrimin
     for (MulticastStream* stream : streams)
         if (MulticastPartner* partner = stream->partnerFor(neighbor, false))
             stream->closePartner(partner);
-    if (wasJoined) {
-        for (auto* list : {&m_ring, &m_fetchList, &m_announceList})
-            list->erase(std::remove(list->begin(), list->end(), neighbor), list->end());
-        if (!m_closed)
-            m_delegate->onNeighborDisconnected(this, m_context, neighbor->groupAddress(), discriminator);
-    }
+    // Only a joined neighbour is in these lists; a neighbour never leaves
+    // a pointer behind.
+    for (auto* list : {&m_ring, &m_fetchList, &m_announceList})
+        list->erase(std::remove(list->begin(), list->end(), neighbor), list->end());
+    if (wasJoined && !m_closed)
+        m_delegate->onNeighborDisconnected(this, m_context, neighbor->groupAddress(), discriminator);
     updateCoverage();
     release(neighbor);
 }

@@ -56,8 +56,14 @@ TEST(GroupRingTest, AnExactMemberWithoutNeighboursTakesOnlyItsOwnAddress) {
     P2PRingId two;
     P2PRingId::add(other, other, two);
     EXPECT_EQ(a->group->sendToNearest(other, two, two, bytes, 3), -1);
-    a->group->close();
-    EXPECT_EQ(a->group->sendToNearest(other, zero, wholeRingTo(), bytes, 3), -2);
+    // The manager lets go of a closed group; a holder of its own still
+    // gets -2.
+    Group* group = a->group;
+    retain(group);
+    group->close();
+    a->group = nullptr;
+    EXPECT_EQ(group->sendToNearest(other, zero, wholeRingTo(), bytes, 3), -2);
+    release(group);
 }
 
 TEST(GroupRingTest, ANeighbourAtTheTargetIsChosenEvenInExactMode) {
