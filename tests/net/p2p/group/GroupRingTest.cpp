@@ -163,3 +163,21 @@ TEST(GroupRingTest, AJoinedNeighbourGetsAKeepaliveEvery90Seconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupRingTest, APeersGroupAddressIsTheDigestOfItsPeerId) {
+    GroupNetwork net(47);
+    Member* a = net.add();
+    const std::string peerId = a->endpoint->discriminator();
+    ASSERT_EQ(peerId.size(), 34u);
+    EXPECT_EQ(uint8_t(peerId[0]), 0x21);
+    EXPECT_EQ(uint8_t(peerId[1]), 0x0f);
+    uint8_t digest[32];
+    ASSERT_TRUE(P2PSha256::digest(reinterpret_cast<const uint8_t*>(peerId.data()), 34, digest));
+    P2PRingId expected;
+    expected.fromBytes(digest);
+    EXPECT_TRUE(P2PRingId::equal(a->group->getOwnGroupAddress(), expected));
+}
+
+}  // namespace
