@@ -117,8 +117,11 @@ TEST(GroupRingTest, FailedJoinsBackOffUpTo900Seconds) {
         ASSERT_TRUE(a->group->addPeer(name, {}, 0));
         GroupNeighbor* neighbor = a->group->findNeighbor(name);
         ASSERT_NE(neighbor, nullptr);
+        // Closing twice does what closing once does.
+        retain(neighbor);
         neighbor->close();
         neighbor->close();
+        release(neighbor);
         const PeerRecord* record = a->group->peerRecords().at(name);
         EXPECT_EQ(record->backoff, backoff);
         EXPECT_TRUE(record->inBackoff(a->group->nowSeconds()));
