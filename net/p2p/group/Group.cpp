@@ -433,6 +433,24 @@ void Group::deliverRouted(const P2PRingId& fromAddress, const uint8_t* data, uin
         m_delegate->onRoutedMessage(this, m_context, fromAddress, false, data, length);
 }
 
+Group::Rates Group::statistics() const {
+    Rates rates;
+    auto rate = [](const Flow* flow) { return flow ? flow->getRate() : 0.0; };
+    for (auto& entry : m_neighbors) {
+        const GroupNeighbor* neighbor = entry.second;
+        rates.routingSend += rate(neighbor->routingOut());
+        for (const RecvFlow* flow : neighbor->routingIn())
+            rates.routingReceive += rate(flow);
+        rates.replicationSend += rate(neighbor->replicationOut());
+        rates.replicationReceive += rate(neighbor->replicationIn());
+        rates.postControlSend += rate(neighbor->postControlOut());
+        rates.postDataSend += rate(neighbor->postDataOut());
+        rates.postControlReceive += rate(neighbor->postControlIn());
+        rates.postDataReceive += rate(neighbor->postDataIn());
+    }
+    return rates;
+}
+
 void Group::addLocalAddress(const RtmfpAddress& address) {
     for (const RtmfpAddress& known : m_localAddresses)
         if (known == address && known.origin() == address.origin())

@@ -101,6 +101,15 @@ public:
     bool findNearest(const P2PRingId& target, const P2PRingId& rangeFrom, const P2PRingId& rangeTo,
                      GroupNeighbor** next, bool* local) const;
 
+    // Rates in bytes a second, summed over the neighbours (absent flows
+    // count 0).
+    struct Rates {
+        double routingSend = 0, routingReceive = 0;
+        double replicationSend = 0, replicationReceive = 0;
+        double postControlSend = 0, postDataSend = 0, postControlReceive = 0, postDataReceive = 0;
+    };
+    Rates statistics() const;
+
     // Addresses.
     void addLocalAddress(const RtmfpAddress& address);
     void collectAddresses(std::vector<RtmfpAddress>* out) const;

@@ -148,6 +148,8 @@ public:
     void onPostControlMessage(const uint8_t* bytes, uint32_t length);
     void onPostDataMessage(const uint8_t* bytes, uint32_t length);
     SendFlow* postControlOut() const { return m_postControlOut; }
+    RecvFlow* postControlIn() const { return m_postControlIn; }
+    RecvFlow* postDataIn() const { return m_postDataIn; }
     SendFlow* postDataOut() const { return m_postDataOut; }
     void onSendFlowClosed(SendFlow* flow);
 

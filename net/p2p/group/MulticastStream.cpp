@@ -124,6 +124,18 @@ bool MulticastStream::setFetchMargin(uint32_t ms) {
     return m_closed;
 }
 
+MulticastStream::PartnerRates MulticastStream::partnerRates() const {
+    PartnerRates rates;
+    auto rate = [](const Flow* flow) { return flow ? flow->getRate() : 0.0; };
+    for (auto& entry : m_partners) {
+        rates.dataSend += rate(entry.second->dataOut);
+        rates.controlSend += rate(entry.second->controlOut);
+        rates.dataReceive += rate(entry.second->dataIn);
+        rates.controlReceive += rate(entry.second->controlIn);
+    }
+    return rates;
+}
+
 bool MulticastStream::appendStreamOptions(std::string* description) const {
     std::string out = *description;
     appendStreamOption(&out, 1, m_key);

@@ -106,6 +106,11 @@ public:
         uint64_t requestedInBytes = 0, requestedInFragments = 0;
     };
     const Counters& counters() const { return m_counters; }
+    // Rates in bytes a second summed over the partners.
+    struct PartnerRates {
+        double dataSend = 0, controlSend = 0, dataReceive = 0, controlReceive = 0;
+    };
+    PartnerRates partnerRates() const;
     uint64_t duplicates() const { return m_duplicates; }
 
     // Partners.

@@ -166,6 +166,8 @@ TEST(GroupMulticastTest, APublishedStreamPlaysAtANeighbourInOrder) {
     }
     ASSERT_TRUE(net.network.runUntil([&] { return b->delegate.streamMessages.size() >= sent.size(); }, 60000));
     EXPECT_EQ(b->delegate.streamMessages, sent);
+    EXPECT_GT(stream->partnerRates().dataSend + stream->partnerRates().controlSend, 0.0);
+    EXPECT_GT(stream->counters().pushedFragments + stream->counters().servedFragments, 0u);
     stream->close();
     ASSERT_TRUE(net.network.runUntil([&] { return b->delegate.unpublished == 1; }, 20000));
 }

@@ -40,6 +40,12 @@ TEST(GroupPostingTest, ShortPostsArePushedAndLongerOnesAnnounced) {
     ASSERT_TRUE(pair.net.network.runUntil([&] { return pair.b->delegate.posts.size() == 2; }, 5000));
     EXPECT_EQ(pair.b->delegate.posts[1], seventeen);
     EXPECT_NE(toB->postControlOut(), nullptr);
+    // The rates count the posting flows each way.
+    const Group::Rates sending = pair.a->group->statistics();
+    EXPECT_GT(sending.postDataSend, 0.0);
+    EXPECT_GT(sending.postControlSend, 0.0);
+    EXPECT_EQ(sending.routingSend, 0.0);
+    EXPECT_GT(pair.b->group->statistics().postDataReceive, 0.0);
     // b got both from a, so it announces neither back; nothing arrives twice.
     pair.net.network.runFor(3000);
     EXPECT_EQ(pair.b->delegate.posts.size(), 2u);
