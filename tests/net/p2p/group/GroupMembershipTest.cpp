@@ -221,3 +221,28 @@ TEST(GroupMembershipTest, TheThreeSlowestInterestedNeighboursAndOneOtherAreUncho
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GroupMembershipTest, ClosingTheInstanceClosesItsGroupsAndTellsTheirDelegates) {
+    GroupNetwork net(14);
+    Member* a = net.add();
+    Member* b = net.add();
+    ASSERT_TRUE(GroupNetwork::introduce(a, b));
+    ASSERT_TRUE(net.network.runUntil([&] { return b->group->getNeighborCount() == 1; }, 20000));
+    // The identifier is taken while the group is joined.
+    EXPECT_EQ(joinGroup(a->endpoint->instance, grouptest::testGroupId(), nullptr, nullptr, nullptr), nullptr);
+    Group* group = a->group;
+    retain(group);
+    a->endpoint->instance->close(RtmfpSession::kCloseAbort);
+    a->group = nullptr;
+    EXPECT_TRUE(group->isClosed());
+    EXPECT_EQ(a->delegate.closed, 1);
+    EXPECT_EQ(groupManagerOf(a->endpoint->instance)->findGroup(grouptest::testGroupId()), nullptr);
+    release(group);
+    // The other member loses its neighbour.
+    ASSERT_TRUE(net.network.runUntil([&] { return b->group->getNeighborCount() == 0; }, 200000));
+    EXPECT_EQ(b->delegate.disconnected.size(), 1u);
+}
+
+}  // namespace
