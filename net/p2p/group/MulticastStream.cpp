@@ -537,14 +537,23 @@ void MulticastStream::onAvailability(MulticastPartner* partner, P2PRangeSet* set
     if (set->isEmpty())
         return;
     start();
-    std::vector<uint64_t> sequences;
-    set->forEachValue(
-        [](uint64_t value, void* context) {
-            static_cast<std::vector<uint64_t>*>(context)->push_back(value);
+    // From the highest down; the window never lists more than 32768 below
+    // the highest, so a wide offer is read no further.
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    set->forEachRange(
+        [](uint64_t start, uint64_t end, void* context) {
+            static_cast<std::vector<std::pair<uint64_t, uint64_t>>*>(context)->push_back({start, end});
             return 1;
         },
-        &sequences);
-    for (auto it = sequences.rbegin(); it != sequences.rend(); ++it) {
+        &ranges);
+    std::vector<uint64_t> sequences;
+    for (auto range = ranges.rbegin(); range != ranges.rend() && sequences.size() <= kMostListed; ++range)
+        for (uint64_t seq = range->second; sequences.size() <= kMostListed; --seq) {
+            sequences.push_back(seq);
+            if (seq == range->first)
+                break;
+        }
+    for (auto it = sequences.begin(); it != sequences.end(); ++it) {
         MulticastFragment* fragment = fragmentFor(*it, true);
         if (!fragment)
             break;

@@ -147,6 +147,14 @@ TEST(GroupMulticastTest, AStreamJoinedInTheMiddleOfAMessageSkipsItByArithmetic) 
     stream->readFragment(reinterpret_cast<const uint8_t*>(end.data()), uint32_t(end.size()));
     EXPECT_EQ(a->delegate.unpublished, 1);
     EXPECT_TRUE(stream->hasEnded());
+    // An offer of nearly every number is read only near its top.
+    const std::string wide = "\x21" + streamOption(1, std::string(32, 'w'));
+    auto* offered = static_cast<RemoteMulticastStream*>(
+        a->group->streamFromMetadata(reinterpret_cast<const uint8_t*>(wide.data()), uint32_t(wide.size())));
+    ASSERT_NE(offered, nullptr);
+    offered->offerRange(1, UINT64_MAX - 1);
+    EXPECT_LE(offered->fragments().size(), MulticastStream::kMostListed + 1);
+    EXPECT_EQ(offered->highestSeen(), UINT64_MAX - 1);
 }
 
 TEST(GroupMulticastTest, APublishedStreamPlaysAtANeighbourInOrder) {
