@@ -51,6 +51,7 @@ RtmfpInstance::~RtmfpInstance() {
             release(entry.first);
     m_held.clear();
     release(m_startup);
+    release(m_groupLayer);
     release(m_uptimeTimer);
     release(m_idleSweep);
     for (Interface& interface : m_interfaces)
@@ -510,8 +511,18 @@ void RtmfpInstance::pingOpenSessions() {
             entry.second->sendPing();
 }
 
+void RtmfpInstance::setGroupLayer(RtmfpGroupLayer* layer) {
+    if (layer == m_groupLayer)
+        return;
+    retainIfNotNull(layer);
+    release(m_groupLayer);
+    m_groupLayer = layer;
+}
+
 void RtmfpInstance::close(int mode) {
     m_closing = true;
+    if (m_groupLayer)
+        m_groupLayer->closeAll();
     std::vector<RtmfpSession*> sessions;
     for (auto& entry : m_sessions) {
         retain(entry.second);

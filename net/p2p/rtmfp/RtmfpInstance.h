@@ -19,10 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
 #include "net/p2p/support/P2PTimer.h"
 
-class FlowListener;
 class P2PCryptoAdapter;
 class P2PFlowMetadata;
 class P2PFlowMetadataCodec;
@@ -39,6 +39,14 @@ struct SessionTimeouts {
     uint32_t unusedLinger = 300000;
     uint32_t closing = 90000;
     uint32_t keepaliveIdle = 3600000;
+};
+
+// The group layer, kept by the instance: the listener of every group core
+// flow that arrives on its own (the others name one of its flows), closed
+// with the instance.
+class RtmfpGroupLayer : public P2PObject, public FlowListener {
+public:
+    virtual void closeAll() = 0;
 };
 
 class RtmfpInstance : public P2PObject {
@@ -142,6 +150,9 @@ public:
     void dropPendingFlows(RtmfpSession* session);
     void removePendingFlow(SendFlow* flow);
     void pingOpenSessions();
+    // Held until the instance goes; null while no group was joined.
+    void setGroupLayer(RtmfpGroupLayer* layer);
+    RtmfpGroupLayer* groupLayer() const { return m_groupLayer; }
     // Mode as RtmfpSession::close's reason.
     void close(int mode);
     void checkClosed();
@@ -248,6 +259,7 @@ private:
     Timers* m_timers;
     std::unordered_map<P2PObject*, int> m_held;  // retained once per posting
     StartupSession* m_startup;
+    RtmfpGroupLayer* m_groupLayer = nullptr;
     uint8_t m_cookieSecret[kSecretSize];
     uint8_t m_cookieSuffix[kCookieSuffixSize];
     uint8_t m_mobilitySecret[kSecretSize];

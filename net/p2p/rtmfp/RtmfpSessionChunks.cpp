@@ -259,12 +259,15 @@ void RtmfpSession::onPacket(const RtmfpAddress& from, uint32_t, int interfaceInd
                         acceptable = false;
                     }
                 }
-                // Group flows need the group layer, which this endpoint
-                // has not got.
+                // Group core flows go to the group layer when there is
+                // one; the group object's own flows are not served here.
+                const bool groupFlow = metadata && metadata->metadataKind() == P2PFlowMetadata::kGroupCoreFlow &&
+                                       m_instance->groupLayer();
                 if (!metadata || (metadata->metadataKind() != P2PFlowMetadata::kStream &&
-                                  metadata->metadataKind() != P2PFlowMetadata::kNone))
+                                  metadata->metadataKind() != P2PFlowMetadata::kNone && !groupFlow))
                     acceptable = false;
-                FlowListener* listener = m_instance->getDelegate();
+                FlowListener* listener =
+                    groupFlow ? static_cast<FlowListener*>(m_instance->groupLayer()) : m_instance->getDelegate();
                 if (hasAssociation) {
                     if (associated && associated->isOpen())
                         listener = associated->getListener();

@@ -36,7 +36,7 @@ bool RecordingDelegate::onWritable(SendFlow* flow, void*) {
 }
 
 Endpoint::Endpoint(TestNetwork* network, int index, int certificateKind)
-    : network(network), index(index), host(uint8_t(index + 1)), crypto(certificateKind, nullptr, nullptr) {
+    : network(network), index(index), host(uint8_t(index + 1)), crypto(certificateKind, nullptr, network->identityRandom) {
     instance = new RtmfpInstance(this, &delegate, &crypto, &codec);
     interfaceIndex = instance->addInterface(1);
 }

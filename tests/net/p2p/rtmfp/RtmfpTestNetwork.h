@@ -130,6 +130,9 @@ public:
     std::function<bool(int from, int to, const std::string& bytes)> filter;
     uint64_t delivered = 0;
     uint64_t dropped = 0;
+    // When set, endpoints added later draw their keys and identities from
+    // it (a seeded source makes a run replay whole); else the system's.
+    P2PRandomSource* identityRandom = nullptr;
 
 private:
     std::mt19937 m_random;
