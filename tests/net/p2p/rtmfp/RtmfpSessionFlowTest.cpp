@@ -208,8 +208,6 @@ TEST(RtmfpSessionFlowTest, AnEndThatMovesIsFollowedAfterAProbe) {
     ASSERT_TRUE(pair.network.runUntil([&] { return flow->queuedFragments() == 0; }, 5000));
     ASSERT_EQ(notices.messages.size(), 1u);
     EXPECT_EQ(notices.messages[0].bytes, "after");
-    // The flow outlives this listener: it closes with the pair.
-    incoming->setListener(&pair.b->delegate);
     release(flow);
 }
 
