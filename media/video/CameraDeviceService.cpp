@@ -1,13 +1,13 @@
 #include "media/video/CameraDeviceService.h"
 
 #include "media/audio/MicrophoneInstanceManager.h"
-#include "platform/ioskit/DeviceProfile.h"
+#include "media/camera/PlatformCameraManager.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 
-bool CameraDeviceService::isCameraSupported() { return ioskit::currentDevice().machine != "iPad1,1"; }
+bool CameraDeviceService::isCameraSupported() { return ::isCameraSupported(); }
 
 // The camera manager lists no device before video capture exists: no name
 // finds a camera.
