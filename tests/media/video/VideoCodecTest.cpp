@@ -59,7 +59,7 @@ TEST_F(VideoCodecTest, PlacedStreamsGetTheirCodecByTheCodecByte) {
     timeline.end();
     SwfHeader header;
     header.frameCount = 1;
-    const Bytes file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
+    const auto file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
     ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
         ScriptPlayer* root = player.rootPlayer();
         content_testing::feedSwf(root, file);
@@ -445,7 +445,7 @@ TEST_F(VideoCodecTest, EmbeddedSorensonClipDecodesIntoTheNodesBitmap) {
     timeline.end();
     SwfHeader header;
     header.frameCount = 3;
-    const Bytes file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
+    const auto file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
     ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
         ScriptPlayer* root = player.rootPlayer();
         content_testing::feedSwf(root, file);
