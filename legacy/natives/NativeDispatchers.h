@@ -201,6 +201,9 @@ void dispatch(NativeCallInfo* call);
 }
 
 // ---- Devices (one natives file each) ----
+namespace CameraNatives {  // 2102: Camera
+void dispatch(NativeCallInfo* call);
+}
 namespace MicrophoneNatives {  // 2104: Microphone
 void dispatch(NativeCallInfo* call);
 }

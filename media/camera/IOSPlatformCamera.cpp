@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "media/camera/PlatformCameraManager.h"
+#include "render/bitmap/SBitmapCore.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ void IOSPlatformCamera::copyLatestFrame(int32_t buffer) {
                 std::memcpy(out, in, size_t(rowBytes));
         }
     }
+}
+
+void IOSPlatformCamera::copyToBitmap(int32_t buffer, SBitmapCore& bitmap) {
+    // A texture-only bitmap has no pixels to write.
+    if (bitmap.format() == bmTexture)
+        return;
+    CriticalSectionHolder hold(&m_lock);
+    const uint8_t* pixels = m_camera.buffer(buffer);
+    uint8_t* out = bitmap.buildBitsIfNeeded();
+    if (pixels == nullptr || out == nullptr)
+        return;
+    const int64_t bytes = m_camera.bytesPerPixel();
+    const int64_t rows = std::min<int64_t>(m_camera.height(), bitmap.height());
+    const int64_t rowLength = std::min<int64_t>(m_camera.width(), bitmap.width()) * bytes;
+    const int64_t sourceStride = int64_t(m_camera.width()) * bytes;
+    // Bounded by both rows whatever their formats say.
+    const int64_t copied = std::min<int64_t>(rowLength, bitmap.rowBytes());
+    if (rows <= 0 || copied <= 0)
+        return;
+    for (int64_t k = 0; k < rows; k++)
+        std::memcpy(out + k * bitmap.rowBytes(), pixels + (rows - 1 - k) * sourceStride, size_t(copied));
 }
 
 int IOSPlatformCamera::copyRectToPixels(int32_t buffer, const CameraPixelRect& rect, uint32_t* out) {

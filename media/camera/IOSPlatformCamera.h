@@ -48,6 +48,7 @@ public:
     void stop(int flag) override;
     void prepareModes(const CameraMode& request) override;
     void copyLatestFrame(int32_t buffer) override;
+    void copyToBitmap(int32_t buffer, SBitmapCore& bitmap) override;
     int copyRectToPixels(int32_t buffer, const CameraPixelRect& rect, uint32_t* out) override;
     // The stand-in reports a light load, so the rate only ever rises back.
     int32_t cpuLoad() override { return 1; }

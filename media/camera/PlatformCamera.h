@@ -8,6 +8,7 @@
 #include <string>
 
 class CoreCamera;
+class SBitmapCore;
 struct CameraMode;
 
 // A rectangle of a frame in pixels, already cut to the frame: x in
@@ -38,6 +39,9 @@ public:
     virtual void prepareModes(const CameraMode& request) = 0;
     // Copies the newest platform frame into frame buffer `buffer`.
     virtual void copyLatestFrame(int32_t buffer) = 0;
+    // Copies frame buffer `buffer` into the bitmap, top-left aligned, the
+    // smaller of the two sizes.
+    virtual void copyToBitmap(int32_t buffer, SBitmapCore& bitmap) = 0;
     // Writes the rectangle of frame buffer `buffer` as 0xAARRGGBB values, row
     // by row from its top; answers 1.
     virtual int copyRectToPixels(int32_t buffer, const CameraPixelRect& rect, uint32_t* out) = 0;

@@ -45,6 +45,7 @@ public:
         }
     }
     void copyLatestFrame(int32_t) override {}
+    void copyToBitmap(int32_t, SBitmapCore&) override {}
     int copyRectToPixels(int32_t, const CameraPixelRect&, uint32_t*) override { return 1; }
     int32_t cpuLoad() override { return load; }
     void yield() override {}
