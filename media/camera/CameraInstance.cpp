@@ -11,6 +11,8 @@
 #include "media/camera/CoreCamera.h"
 #include "media/camera/PlatformCamera.h"
 #include "media/video/SorensonVideoCodec.h"
+#include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 #include "media/video/SorensonVideoEncoder.h"
 #include "net/stream/MediaMessage.h"
 #include "platform/ios/system/PlatformClock.h"
@@ -41,8 +43,10 @@ CameraInstance::CameraInstance(CorePlayer* player, CoreCamera* camera, SecurityC
 CameraInstance::~CameraInstance() {
     // No script runs from here: the player may be stopping.
     m_active = false;
+    refreshLegacyVideos();
     while (!m_attached.empty())
         detachVideo(*m_attached.front());
+    m_legacyVideos.clear();
     pumpFrame();
     replaceDisplayCodec(nullptr);
     m_loopbackEncoder.reset();
@@ -60,7 +64,10 @@ bool CameraInstance::traceExact(TXgc::GCBase* gc, size_t cursor) {
             gc->markReachable(m_creator);
             return true;
         default:
-            return false;
+            if (cursor - 2 >= m_legacyVideos.size())
+                return false;
+            gc->markReachable(m_legacyVideos[cursor - 2].node);
+            return true;
     }
 }
 
@@ -91,6 +98,40 @@ void CameraInstance::detachVideo(VideoRecord& record) {
         record.node->setDirty(1);
     }
     pumpFrame();
+}
+
+void CameraInstance::attachLegacyVideo(SObject* node) {
+    for (const LegacyVideo& video : m_legacyVideos)
+        if (video.node->get() == node)
+            return;
+    LegacyVideo video{TXgc::GCBase::of(node)->getWeakRef(node), std::make_unique<VideoRecord>()};
+    video.record->attachSource(this, node, false);
+    m_legacyVideos.push_back(std::move(video));
+}
+
+void CameraInstance::detachLegacyVideo(SObject* node) {
+    for (auto it = m_legacyVideos.begin(); it != m_legacyVideos.end(); ++it) {
+        if (it->node->get() == node) {
+            std::unique_ptr<VideoRecord> record = std::move(it->record);
+            m_legacyVideos.erase(it);
+            record->detachSource();
+            return;
+        }
+    }
+}
+
+void CameraInstance::refreshLegacyVideos() {
+    for (auto it = m_legacyVideos.begin(); it != m_legacyVideos.end();) {
+        auto* node = it->node->getAs<SObject>();
+        it->record->node = node;
+        if (node != nullptr) {
+            ++it;
+            continue;
+        }
+        std::unique_ptr<VideoRecord> record = std::move(it->record);
+        it = m_legacyVideos.erase(it);
+        m_attached.erase(std::remove(m_attached.begin(), m_attached.end(), record.get()), m_attached.end());
+    }
 }
 
 double CameraInstance::currentFps() const {
@@ -152,6 +193,7 @@ bool CameraInstance::wantsActivity() {
 }
 
 bool CameraInstance::pumpFrame() {
+    refreshLegacyVideos();
     const bool wanted = !m_attached.empty();
     PlatformCamera* platform = m_camera->platformCamera();
     platform->yield();

@@ -24,6 +24,10 @@
 
 class CoreCamera;
 class CorePlayer;
+class SObject;
+namespace TXgc {
+class GCWeakRef;
+}
 class MediaMessage;
 class ScriptObject;
 class SecurityContext;
@@ -47,6 +51,11 @@ public:
     // The Video's node lets the display codec go, and the pump runs (the
     // last detach stops the use at once).
     void detachVideo(VideoRecord& record) override;
+
+    // A legacy Video's node shows the camera / lets it go. The instance
+    // holds the node weakly: a node that died is let go at the next pump.
+    void attachLegacyVideo(SObject* node);
+    void detachLegacyVideo(SObject* node);
 
     // One pass of the frame pump: true when a frame was shown (or had to
     // be skipped).
@@ -79,6 +88,13 @@ public:
     VideoCodec* displayCodec() const { return m_displayCodec; }
 
 private:
+    struct LegacyVideo {
+        TXgc::GCWeakRef* node;
+        std::unique_ptr<VideoRecord> record;
+    };
+    // Points the legacy Videos' records at their live nodes, letting the
+    // dead ones go.
+    void refreshLegacyVideos();
     void startUse();
     void stopUse();
     void applyLoopback();
@@ -103,5 +119,6 @@ private:
     VideoCodec* m_displayCodec = nullptr;  // counted
     std::unique_ptr<SorensonVideoEncoder> m_loopbackEncoder;
     std::vector<VideoRecord*> m_attached;
+    std::vector<LegacyVideo> m_legacyVideos;
     bool m_loopbackApplied = false;
 };

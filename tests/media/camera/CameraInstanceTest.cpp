@@ -256,3 +256,20 @@ TEST_F(CameraInstanceTest, ActivityEndsOnlyAfterTheTimeOut) {
         EXPECT_FALSE(instance->active());
     });
 }
+
+TEST_F(CameraInstanceTest, ALegacyVideoShowsTheCameraUntilItLetsItGo) {
+    withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject& node, SObject&) {
+        CameraInstance* instance = manager.getCamera(nullptr, nullptr);
+        instance->attachLegacyVideo(&node);
+        instance->attachLegacyVideo(&node);
+        EXPECT_EQ(instance->attachedCount(), 1u);
+        manager.pumpAll();
+        EXPECT_TRUE(pumpAfterAFrame(manager, *instance));
+        const std::vector<uint32_t> shown = shownPixels(node);
+        ASSERT_EQ(shown.size(), 160u * 120u);
+        EXPECT_EQ(shown[size_t(60 * 160 + 100)], expectedPixel(0, 100, 60));
+        instance->detachLegacyVideo(&node);
+        EXPECT_EQ(instance->attachedCount(), 0u);
+        EXPECT_FALSE(instance->camera()->started());
+    });
+}
