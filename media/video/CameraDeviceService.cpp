@@ -1,6 +1,7 @@
 #include "media/video/CameraDeviceService.h"
 
 #include "media/audio/MicrophoneInstanceManager.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/camera/PlatformCameraManager.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerToplevel.h"
@@ -21,6 +22,8 @@ Nerith::ArrayObject* CameraDeviceService::getCameraNames(PlayerScript::PlayerTop
 }
 
 void scanMediaHardware(CorePlayer* player) {
+    if (player->cameraManager() != nullptr)
+        player->cameraManager()->rescan();
     if (player->microphoneManager() != nullptr)
         player->microphoneManager()->rescan();
 }

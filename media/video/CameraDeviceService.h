@@ -4,8 +4,8 @@
 // behind it yet, so no camera is ever found: a name gives null, the list is
 // empty.
 //
-// scanMediaHardware: Camera's rescan of the capture devices. Only the
-// microphones have devices to look at again.
+// scanMediaHardware: Camera's rescan of the capture devices: the cameras'
+// and the microphones'.
 #pragma once
 
 namespace Nerith {

@@ -273,3 +273,20 @@ TEST_F(CameraInstanceTest, ALegacyVideoShowsTheCameraUntilItLetsItGo) {
         EXPECT_FALSE(instance->camera()->started());
     });
 }
+
+TEST_F(CameraInstanceTest, ACameraInUseStaysUnderMinusOneWhenItsDeviceGoes) {
+    profile.cameras = {{"A", ioskit::kCaptureDevicePositionBack, ioskit::kAllCaptureSessionPresets},
+                       {"B", ioskit::kCaptureDevicePositionFront, ioskit::kAllCaptureSessionPresets},
+                       {"C", ioskit::kCaptureDevicePositionFront, ioskit::kAllCaptureSessionPresets}};
+    withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject&, SObject&) {
+        const std::string one = "1";
+        CameraInstance* instance = manager.getCamera(&one, nullptr);
+        ASSERT_NE(instance, nullptr);
+        profile.cameras.erase(profile.cameras.begin() + 1, profile.cameras.end());
+        manager.rescan();
+        EXPECT_EQ(instance->camera()->indexText(), "-1");
+        const auto names = manager.names();
+        ASSERT_EQ(names.size(), 2u) << "C, used by nobody, went";
+        EXPECT_EQ(names[1], (std::pair<int32_t, std::string>{-1, "B"}));
+    });
+}

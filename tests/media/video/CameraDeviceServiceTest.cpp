@@ -6,6 +6,9 @@
 
 #include "media/audio/MicrophoneInstance.h"
 #include "media/audio/MicrophoneInstanceManager.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
+#include "media/camera/PlatformCameraManager.h"
 #include "media/video/CameraDeviceService.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "player/ComponentFactory.h"
@@ -47,7 +50,12 @@ TEST_F(CameraDeviceServiceTest, NoNameFindsACameraAndTheListIsEmptyWhileTheMicro
         MicrophoneInstance* instance = microphones->getMicrophone(0, nullptr);
         ASSERT_NE(instance, nullptr);
         CoreMicrophone* microphone = instance->microphone();
+        CameraInstance* camera = scene.player.cameraManager()->getCamera(nullptr, nullptr);
+        ASSERT_NE(camera, nullptr);
+        CoreCamera* core = camera->camera();
         scanMediaHardware(&scene.player);
+        EXPECT_EQ(scene.player.cameraManager()->cameras().findByIndex("0"), core)
+            << "the camera found again keeps its state";
         EXPECT_EQ(microphones->name(0), "iOSMicrophone");
         EXPECT_EQ(microphones->getMicrophone(0, nullptr), instance);
         EXPECT_EQ(instance->microphone(), microphone) << "the device found again keeps its microphone";
