@@ -1,6 +1,6 @@
 // The factory's camera service: no camera on a first-generation iPad, and
 // before video capture exists no camera by any name and no names; the
-// hardware rescan looks at the microphones again.
+// hardware rescan looks at the cameras and microphones again.
 #include <string>
 #include <vector>
 
