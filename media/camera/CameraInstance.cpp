@@ -63,10 +63,13 @@ bool CameraInstance::traceExact(TXgc::GCBase* gc, size_t cursor) {
         case 1:
             gc->markReachable(m_creator);
             return true;
+        case 2:
+            gc->markReachable(m_scriptObject);
+            return true;
         default:
-            if (cursor - 2 >= m_legacyVideos.size())
+            if (cursor - 3 >= m_legacyVideos.size())
                 return false;
-            gc->markReachable(m_legacyVideos[cursor - 2].node);
+            gc->markReachable(m_legacyVideos[cursor - 3].node);
             return true;
     }
 }
@@ -98,6 +101,14 @@ void CameraInstance::detachVideo(VideoRecord& record) {
         record.node->setDirty(1);
     }
     pumpFrame();
+}
+
+const void* CameraInstance::scriptObject() const {
+    return m_scriptObject != nullptr ? m_scriptObject->get() : nullptr;
+}
+
+void CameraInstance::setScriptObject(const void* object) {
+    m_scriptObject = object != nullptr ? TXgc::GCBase::of(object)->getWeakRef(object) : nullptr;
 }
 
 void CameraInstance::attachLegacyVideo(SObject* node) {

@@ -71,9 +71,10 @@ public:
     bool isDefault() const { return m_isDefault; }
     SecurityContext* creatorContext() const { return m_creator; }
     // The script Camera object that stands for the instance (the key Video
-    // and StageVideo natives find it by), or null.
-    const void* scriptObject() const { return m_scriptObject; }
-    void setScriptObject(const void* object) { m_scriptObject = object; }
+    // and StageVideo natives find it by), held weakly; null once it died.
+    const void* scriptObject() const;
+    // `object` is a collected object (null: none).
+    void setScriptObject(const void* object);
     // The legacy Camera object (its native data is the instance), or null
     // until one was made; the instance keeps it.
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
@@ -106,7 +107,7 @@ private:
     CoreCamera* m_camera;
     SecurityContext* m_creator;
     bool m_isDefault;
-    const void* m_scriptObject = nullptr;
+    TXgc::GCWeakRef* m_scriptObject = nullptr;
     TXgc::RCMember<ScriptObject> m_legacyObject;
     bool m_inUse = false;
     bool m_active = false;
