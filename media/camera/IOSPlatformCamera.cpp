@@ -68,13 +68,17 @@ bool IOSPlatformCamera::isSuspended() {
 }
 
 void IOSPlatformCamera::start() {
+    if (isRunning() || isSuspended())
+        return;
+    // Before this camera's lock: the walk takes the list's lock and then
+    // each other camera's.
+    m_manager->suspendOthers(this);
     bool failed = false;
     {
         CriticalSectionHolder hold(&m_lock);
         if (m_running || m_suspended)
             return;
         updateOrientationFlags();
-        m_manager->suspendOthers(this);
         m_session = std::make_unique<ioskit::CaptureSession>(m_device);
         const CameraMode mode = m_camera.chosenMode().value_or(CameraMode{});
         const CaptureSessionPreset preset = presetForMode(mode);

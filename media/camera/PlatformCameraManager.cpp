@@ -20,21 +20,27 @@ PlatformCameraManager::~PlatformCameraManager() {
 }
 
 void PlatformCameraManager::scan() {
-    CriticalSectionHolder hold(&m_lock);
-    if (m_count != 0)
-        return;
-    for (const ioskit::CaptureDevice& device : ioskit::videoCaptureDevices()) {
-        auto camera = std::make_unique<IOSPlatformCamera>(this, device, std::to_string(m_count));
-        IOSPlatformCamera* made = camera.get();
-        m_cameras.push_back(std::move(camera));
-        made->camera().attachPlatformCamera(made);
-        m_count++;
+    std::vector<IOSPlatformCamera*> made;
+    {
+        CriticalSectionHolder hold(&m_lock);
+        if (m_count != 0)
+            return;
+        for (const ioskit::CaptureDevice& device : ioskit::videoCaptureDevices()) {
+            auto camera = std::make_unique<IOSPlatformCamera>(this, device, std::to_string(m_count));
+            made.push_back(camera.get());
+            m_cameras.push_back(std::move(camera));
+            m_count++;
+        }
     }
+    // The defaults take the cameras' own locks, never inside the list's:
+    // a camera's start takes the list's lock inside its own.
+    for (IOSPlatformCamera* camera : made)
+        camera->camera().attachPlatformCamera(camera);
 }
 
 CoreCamera* PlatformCameraManager::findByIndex(const std::string& indexText) {
-    CriticalSectionHolder hold(&m_lock);
     scan();
+    CriticalSectionHolder hold(&m_lock);
     for (auto& camera : m_cameras)
         if (camera->camera().indexText() == indexText)
             return &camera->camera();
@@ -42,11 +48,15 @@ CoreCamera* PlatformCameraManager::findByIndex(const std::string& indexText) {
 }
 
 void PlatformCameraManager::rescan(std::vector<std::unique_ptr<IOSPlatformCamera>>& leftovers) {
-    CriticalSectionHolder hold(&m_lock);
-    std::vector<std::unique_ptr<IOSPlatformCamera>> old = std::move(m_cameras);
-    m_cameras.clear();
-    m_count = 0;
+    std::vector<std::unique_ptr<IOSPlatformCamera>> old;
+    {
+        CriticalSectionHolder hold(&m_lock);
+        old = std::move(m_cameras);
+        m_cameras.clear();
+        m_count = 0;
+    }
     scan();
+    CriticalSectionHolder hold(&m_lock);
     std::vector<std::unique_ptr<IOSPlatformCamera>> found = std::move(m_cameras);
     std::vector<std::unique_ptr<IOSPlatformCamera>> result;
     std::vector<std::unique_ptr<IOSPlatformCamera>> replaced;

@@ -6,8 +6,10 @@
 //
 // isCameraSupported: false on a first-generation iPad ("iPad1,1").
 //
-// Main thread only; the lock also orders the walk over the other cameras
-// when one starts or stops.
+// Main thread only. Locks are taken in one order: a camera's settings,
+// the list's, a camera's own; so a camera's start walks the others before
+// it takes its own lock, and the list applies new cameras' defaults
+// outside its lock.
 #pragma once
 
 #include <cstdint>
