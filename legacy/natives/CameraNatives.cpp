@@ -73,9 +73,11 @@ int32_t roundedInteger(const NativeCallInfo* call, ScriptAtom value) {
     return rounded >= 2147483647.0 ? INT32_MAX : rounded <= -2147483648.0 ? INT32_MIN : int32_t(rounded);
 }
 
-// The instance's legacy object: made on the first request, of the global
-// "Camera" class, its prototype given the properties once.
-ScriptObject* legacyObjectOf(CorePlayer* player, CameraInstance* instance) {
+}  // namespace
+
+// Of the global "Camera" class when there is one, its prototype given the
+// properties once.
+ScriptObject* CameraNatives::legacyObjectOf(CorePlayer* player, CameraInstance* instance) {
     if (ScriptObject* made = instance->legacyObject())
         return made;
     ScriptObject* object = player->newScriptObject(0);
@@ -95,6 +97,8 @@ ScriptObject* legacyObjectOf(CorePlayer* player, CameraInstance* instance) {
     return object;
 }
 
+namespace {
+
 void getCamera(NativeCallInfo* call) {
     CorePlayer* player = call->player;
     CameraInstanceManager* manager = player->cameraManager();
@@ -106,7 +110,7 @@ void getCamera(NativeCallInfo* call) {
     CameraInstance* instance = manager->getCamera(byDefault ? nullptr : &name, player->currentSecurityContext());
     if (instance == nullptr)
         return;
-    if (ScriptObject* object = legacyObjectOf(player, instance))
+    if (ScriptObject* object = CameraNatives::legacyObjectOf(player, instance))
         call->result.setObject(object);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "display/SObject.h"
 #include "legacy/CurrentSecurityContextScope.h"
@@ -17,6 +18,10 @@
 #include "net/stream/MediaMessage.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
 
 namespace {
 
@@ -196,9 +201,17 @@ void CameraInstance::applyLoopback() {
     m_loopbackApplied = loopback;
 }
 
+PlayerScript::EventDispatcherObject* CameraInstance::scriptDispatcher() const {
+    return static_cast<PlayerScript::EventDispatcherObject*>(const_cast<void*>(scriptObject()));
+}
+
 bool CameraInstance::wantsActivity() {
     if (m_camera->settings().motionLevel == 100)
         return false;
+    if (PlayerScript::EventDispatcherObject* object = scriptDispatcher();
+        object != nullptr &&
+        object->hasEventListener(object->playerCore()->playerString(PlayerScript::kPlayerStringActivity)))
+        return true;
     ScriptObject* legacy = m_legacyObject.value();
     return legacy != nullptr && legacy->findMemberByName("onActivity") != nullptr;
 }
@@ -267,6 +280,11 @@ bool CameraInstance::pumpFrame() {
             shown = drawToVideos(picture.get(), back);
         }
     }
+    if (shown) {
+        if (PlayerScript::EventDispatcherObject* object = scriptDispatcher())
+            PlayerScript::dispatchSimpleEvent(
+                object, object->playerCore()->playerString(PlayerScript::kPlayerStringVideoFrame), false, false);
+    }
     if (activityTested)
         reportActivity(activeNow);
     return shown;
@@ -312,6 +330,13 @@ void CameraInstance::reportActivity(bool activating) {
         if (!m_active || elapsedMillisecondsSince(m_lastMotionTime, now) < m_camera->settings().motionTimeout)
             return;
         m_active = false;
+    }
+    if (PlayerScript::EventDispatcherObject* object = scriptDispatcher()) {
+        PlayerScript::PlayerAvmCore* core = object->playerCore();
+        PlayerScript::dispatchEventOfClass(object, PlayerScript::PlayerLibraryAbc::ActivityEvent::kClassId,
+                                           core->playerString(PlayerScript::kPlayerStringActivity), false, false,
+                                           {Nerith::booleanValue(m_active)});
+        return;
     }
     ScriptObject* legacy = m_legacyObject.value();
     if (legacy == nullptr)

@@ -28,6 +28,9 @@ class SObject;
 namespace TXgc {
 class GCWeakRef;
 }
+namespace PlayerScript {
+class EventDispatcherObject;
+}
 class MediaMessage;
 class ScriptObject;
 class SecurityContext;
@@ -101,6 +104,8 @@ private:
     void applyLoopback();
     void replaceDisplayCodec(VideoCodec* codec);
     bool wantsActivity();
+    // The script Camera object while it lives, as the events' target.
+    PlayerScript::EventDispatcherObject* scriptDispatcher() const;
     bool drawToVideos(MediaMessage* picture, int32_t buffer);
 
     CorePlayer* m_player;

@@ -1,6 +1,6 @@
-// The factory's camera service: no camera on a first-generation iPad, and
-// before video capture exists no camera by any name and no names; the
-// hardware rescan looks at the cameras and microphones again.
+// The factory's camera service: no camera on a first-generation iPad, the
+// stand-in's one camera by index and in the names; the hardware rescan
+// looks at the cameras and microphones again.
 #include <string>
 #include <vector>
 
@@ -35,15 +35,19 @@ TEST_F(CameraDeviceServiceTest, OnlyTheFirstIPadHasNoCamera) {
     }
 }
 
-TEST_F(CameraDeviceServiceTest, NoNameFindsACameraAndTheListIsEmptyWhileTheMicrophonesAreRescanned) {
+TEST_F(CameraDeviceServiceTest, TheCamerasAreFoundByIndexAndListedAndRescannedWithTheMicrophones) {
     withSounds([&](SoundScene& scene) {
         std::unique_ptr<CameraDeviceService> service = scene.player.componentFactory().createCameraDeviceService();
         PlayerToplevel* toplevel = scene.block.toplevel;
-        EXPECT_EQ(service->getCamera(toplevel, scene.core.internCString("0")), nullptr);
-        EXPECT_EQ(service->getCamera(toplevel, nullptr), nullptr);
+        Nerith::ScriptInstance* named = service->getCamera(toplevel, scene.core.internCString("0"));
+        ASSERT_NE(named, nullptr);
+        Nerith::ScriptInstance* byDefault = service->getCamera(toplevel, nullptr);
+        ASSERT_NE(byDefault, nullptr);
+        EXPECT_NE(named, byDefault) << "a new object each time";
+        EXPECT_EQ(service->getCamera(toplevel, scene.core.internCString("1")), nullptr) << "one camera";
         Nerith::ArrayObject* names = service->getCameraNames(toplevel);
         ASSERT_NE(names, nullptr);
-        EXPECT_EQ(names->getLengthValue(), 0u);
+        EXPECT_EQ(names->getLengthValue(), 1u);
         EXPECT_NE(service->getCameraNames(toplevel), names) << "a new array each time";
 
         MicrophoneInstanceManager* microphones = scene.player.microphoneManager();
