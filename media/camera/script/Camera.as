@@ -50,4 +50,7 @@ package zarvo.media {
         public native function copyToByteArray(rect:Rectangle, destination:ByteArray):void;
         public native function copyToVector(rect:Rectangle, destination:Vector.<uint>):void;
     }
+
+    // The cameras and microphones are looked for again.
+    public function scanHardware():void;
 }

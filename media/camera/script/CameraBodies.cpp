@@ -1,5 +1,5 @@
-// The compiled bodies of CameraPosition and of Camera's constructor, class
-// initializer and script.
+// The compiled bodies of CameraPosition, of Camera's constructor, class
+// initializer and script, and of scanHardware.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -11,6 +11,8 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
@@ -30,6 +32,13 @@ TaggedValue Camera::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue Camera::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
+}
+
+// Camera._scanHardware();
+TaggedValue Script_Camera::scanHardware(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.callProperty(Abc::Camera::Static::Name::_scanHardware, frame.getDefinition(Abc::Camera::kName));
+    return kUndefinedValue;
 }
 
 TaggedValue Script_Camera::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
