@@ -20,6 +20,7 @@
 #include "display/NodeCacheSurface.h"
 #include "display/Projected3DBitmap.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
 #include "render/software/TransformRecord.h"

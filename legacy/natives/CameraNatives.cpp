@@ -18,6 +18,7 @@
 #include "player/CorePlayer.h"
 
 namespace {
+namespace legacycamera {
 
 enum CameraMethod : intptr_t {
     kSetMode = 0,
@@ -73,11 +74,13 @@ int32_t roundedInteger(const NativeCallInfo* call, ScriptAtom value) {
     return rounded >= 2147483647.0 ? INT32_MAX : rounded <= -2147483648.0 ? INT32_MIN : int32_t(rounded);
 }
 
+}  // namespace legacycamera
 }  // namespace
 
 // Of the global "Camera" class when there is one, its prototype given the
 // properties once.
 ScriptObject* CameraNatives::legacyObjectOf(CorePlayer* player, CameraInstance* instance) {
+    namespace camera = legacycamera;
     if (ScriptObject* made = instance->legacyObject())
         return made;
     ScriptObject* object = player->newScriptObject(0);
@@ -86,18 +89,19 @@ ScriptObject* CameraNatives::legacyObjectOf(CorePlayer* player, CameraInstance* 
     object->setNativeData(instance);
     instance->setLegacyObject(object);
     player->setClassByName(object, "Camera", false);
-    object->setKind(kNativeKindCamera);
+    object->setKind(camera::kNativeKindCamera);
     ScriptObject* prototype = object->prototypeCache();
-    const ScriptAtom first = player->cStringToStringAtom(kPropertyNames[0], player->getContentVersion());
+    const ScriptAtom first = player->cStringToStringAtom(camera::kPropertyNames[0], player->getContentVersion());
     if (prototype != nullptr && prototype->findMemberExact(first) == nullptr) {
-        for (int index = 0; index < kPropertyCount; index++)
-            prototype->addPropertyNamed(kPropertyNames[index], &CameraNatives::dispatch,
-                                        int(kNativeModes) + index, int(kIgnoredAssignment), 0);
+        for (int index = 0; index < camera::kPropertyCount; index++)
+            prototype->addPropertyNamed(camera::kPropertyNames[index], &CameraNatives::dispatch,
+                                        int(camera::kNativeModes) + index, int(camera::kIgnoredAssignment), 0);
     }
     return object;
 }
 
 namespace {
+namespace legacycamera {
 
 void getCamera(NativeCallInfo* call) {
     CorePlayer* player = call->player;
@@ -190,24 +194,26 @@ void readCameraProperty(NativeCallInfo* call, CameraInstance& instance) {
     }
 }
 
+}  // namespace legacycamera
 }  // namespace
 
 void CameraNatives::dispatch(NativeCallInfo* call) {
+    namespace camera = legacycamera;
     switch (call->methodIndex) {
-        case kGetCamera:
-            getCamera(call);
+        case camera::kGetCamera:
+            camera::getCamera(call);
             return;
-        case kCameraNames:
-            answerNames(call);
+        case camera::kCameraNames:
+            camera::answerNames(call);
             return;
         default:
             break;
     }
-    CameraInstance* instance = instanceOf(call);
+    CameraInstance* instance = camera::instanceOf(call);
     if (instance == nullptr || instance->camera() == nullptr)
         return;
-    if (call->methodIndex >= kKeyFrameInterval && call->methodIndex <= kIndex)
-        readCameraProperty(call, *instance);
-    else if (call->methodIndex >= kSetMode && call->methodIndex <= kSetLoopback)
-        applyCameraSetting(call, *instance->camera());
+    if (call->methodIndex >= camera::kKeyFrameInterval && call->methodIndex <= camera::kIndex)
+        camera::readCameraProperty(call, *instance);
+    else if (call->methodIndex >= camera::kSetMode && call->methodIndex <= camera::kSetLoopback)
+        camera::applyCameraSetting(call, *instance->camera());
 }

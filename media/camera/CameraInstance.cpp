@@ -25,12 +25,12 @@
 
 namespace {
 
-struct MessageRelease {
+struct CameraMessageRelease {
     void operator()(MediaMessage* message) const { MediaMessage::release(message); }
 };
-using OwnedMessage = std::unique_ptr<MediaMessage, MessageRelease>;
+using CameraOwnedMessage = std::unique_ptr<MediaMessage, CameraMessageRelease>;
 
-bool showsVideo(const SObject* node) {
+bool cameraNodeShowsVideo(const SObject* node) {
     return node != nullptr && node->character() != nullptr && node->character()->kind() == SCharacter::kVideoStream;
 }
 
@@ -251,7 +251,7 @@ bool CameraInstance::pumpFrame() {
         const bool needEncode = m_camera->loopback();
         const bool needActivity = wantsActivity();
         applyLoopback();
-        OwnedMessage picture;
+        CameraOwnedMessage picture;
         bool skip = false;
         if (needEncode || needActivity) {
             int32_t statistic = -1;
@@ -260,7 +260,7 @@ bool CameraInstance::pumpFrame() {
             if (m_loopbackEncoder == nullptr)
                 m_loopbackEncoder = std::make_unique<SorensonVideoEncoder>(m_player);
             int32_t loopbackStatistic = -1;
-            OwnedMessage encoded(m_loopbackEncoder->encode(*m_encoderInput, &loopbackStatistic));
+            CameraOwnedMessage encoded(m_loopbackEncoder->encode(*m_encoderInput, &loopbackStatistic));
             if (statistic == -1)
                 statistic = loopbackStatistic;
             if (m_loopbackApplied) {
@@ -295,7 +295,7 @@ bool CameraInstance::drawToVideos(MediaMessage* picture, int32_t buffer) {
     bool first = true;
     for (VideoRecord* record : m_attached) {
         SObject* node = record->node;
-        if (!showsVideo(node))
+        if (!cameraNodeShowsVideo(node))
             continue;
         if (node->videoCodec() != m_displayCodec)
             node->adoptVideoCodec(m_displayCodec);

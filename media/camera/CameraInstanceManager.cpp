@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int32_t kDefaultSearchLimit = 9999;
+constexpr int32_t kDefaultCameraSearchLimit = 9999;
 
-std::string asciiLowerCase(std::string text) {
+std::string cameraNameLowerCase(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return text;
 }
 
-bool sameSandbox(SecurityContext* a, SecurityContext* b) {
+bool sameCameraSandbox(SecurityContext* a, SecurityContext* b) {
     if (a == nullptr || b == nullptr)
         return a == b;
     return a->getSandboxDomain(0) == b->getSandboxDomain(0);
@@ -63,7 +63,7 @@ CameraInstance* CameraInstanceManager::getCamera(const std::string* indexText, S
         return nullptr;
     for (CameraInstance* instance : m_instances)
         if (instance->camera() == camera && instance->isDefault() == isDefault &&
-            sameSandbox(instance->creatorContext(), caller))
+            sameCameraSandbox(instance->creatorContext(), caller))
             return instance;
     auto* made = new CameraInstance(m_player, camera, caller, isDefault);
     m_instances.push_back(made);
@@ -86,7 +86,7 @@ std::vector<std::pair<int32_t, std::string>> CameraInstanceManager::names() {
 std::string CameraInstanceManager::defaultCameraIndex() {
     SettingsManager* settings = m_player->settingsManager();
     const std::string setting = settings != nullptr ? settings->getString("defaultcamera") : std::string();
-    for (int32_t i = 0; i < kDefaultSearchLimit; i++) {
+    for (int32_t i = 0; i < kDefaultCameraSearchLimit; i++) {
         const std::string index = std::to_string(i);
         CoreCamera* camera = m_cameras->findByIndex(index);
         if (camera == nullptr)
@@ -97,7 +97,7 @@ std::string CameraInstanceManager::defaultCameraIndex() {
                 return index;
             continue;
         }
-        const std::string lower = asciiLowerCase(name);
+        const std::string lower = cameraNameLowerCase(name);
         if (lower.find("vfw") == std::string::npos && lower.find("ati") == std::string::npos) {
             if (settings != nullptr)
                 settings->setString("defaultcamera", name);

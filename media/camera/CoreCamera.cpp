@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int32_t kLargestSide = 1920;
-constexpr double kHighestRate = 60.0;
+constexpr int32_t kLargestCameraSide = 1920;
+constexpr double kHighestCameraRate = 60.0;
 
 }  // namespace
 
@@ -33,16 +33,16 @@ void CoreCamera::setMode(int32_t width, int32_t height, double fps, bool favorAr
     m_changeCounter++;
     int32_t w = std::max(width, 1);
     int32_t h = std::max(height, 1);
-    if (w > kLargestSide) {
-        h = int32_t(float(h) * float(kLargestSide) / float(w));
-        w = kLargestSide;
+    if (w > kLargestCameraSide) {
+        h = int32_t(float(h) * float(kLargestCameraSide) / float(w));
+        w = kLargestCameraSide;
     }
-    if (h > kLargestSide) {
-        w = int32_t(float(w) * float(kLargestSide) / float(h));
-        h = kLargestSide;
+    if (h > kLargestCameraSide) {
+        w = int32_t(float(w) * float(kLargestCameraSide) / float(h));
+        h = kLargestCameraSide;
     }
     // NaN fails both comparisons and would pass the clamp: it asks for 0.
-    const double rate = fps > 0 ? std::min(fps, kHighestRate) : 0.0;
+    const double rate = fps > 0 ? std::min(fps, kHighestCameraRate) : 0.0;
     CameraMode request;
     request.width = w;
     request.height = h;

@@ -4,7 +4,7 @@
 
 namespace {
 
-uint32_t historyNow() { return uint32_t(getMillisecondsSinceStart()); }
+uint32_t frameHistoryNow() { return uint32_t(getMillisecondsSinceStart()); }
 
 }  // namespace
 
@@ -13,7 +13,7 @@ void FrameRateHistory::clear() {
     m_lastTime = 0;
 }
 
-void FrameRateHistory::add(uint32_t value, double window) { addAt(historyNow(), value, window); }
+void FrameRateHistory::add(uint32_t value, double window) { addAt(frameHistoryNow(), value, window); }
 
 void FrameRateHistory::addAt(uint32_t now, uint32_t value, double window) {
     if (m_lastTime != 0)
@@ -51,7 +51,7 @@ FrameRateHistory::Rates FrameRateHistory::rates() const {
 
 bool FrameRateHistory::acceptFrame(double targetFps, uint32_t& time) {
     const double interval = 1000.0 / targetFps;
-    const uint32_t now = historyNow();
+    const uint32_t now = frameHistoryNow();
     const uint32_t gap = now - m_lastTime;
     if (double(gap) < interval) {
         uint64_t sum = gap;

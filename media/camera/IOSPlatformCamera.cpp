@@ -12,7 +12,7 @@ namespace {
 
 using ioskit::CaptureSessionPreset;
 
-CaptureSessionPreset presetForMode(const CameraMode& mode) {
+CaptureSessionPreset capturePresetForMode(const CameraMode& mode) {
     if (mode.width == 1280 && mode.height == 720)
         return CaptureSessionPreset::Hd1280x720;
     if (mode.width == 640 && mode.height == 480)
@@ -24,7 +24,7 @@ CaptureSessionPreset presetForMode(const CameraMode& mode) {
 
 // Unit i of the destination is unit (count - 1 - i) of the source: with
 // rows of whole pixels this turns a block by half a turn.
-void copyPixelsReversed(uint8_t* destination, const uint8_t* source, size_t count) {
+void copyCameraPixelsReversed(uint8_t* destination, const uint8_t* source, size_t count) {
     for (size_t i = 0; i < count; i++)
         std::memcpy(destination + i * 4, source + (count - 1 - i) * 4, 4);
 }
@@ -81,7 +81,7 @@ void IOSPlatformCamera::start() {
         updateOrientationFlags();
         m_session = std::make_unique<ioskit::CaptureSession>(m_device);
         const CameraMode mode = m_camera.chosenMode().value_or(CameraMode{});
-        const CaptureSessionPreset preset = presetForMode(mode);
+        const CaptureSessionPreset preset = capturePresetForMode(mode);
         if (m_session->canSetPreset(preset))
             m_session->setPreset(preset);
         // The stand-in's devices have no focus to set.
@@ -225,14 +225,14 @@ void IOSPlatformCamera::copyLatestFrame(int32_t buffer) {
     if (!m_flipRows && !m_mirror && fs == d && sourceX == 0 && destinationX == 0) {
         std::memcpy(destination + destinationRow * d, source + sourceRow * fs, size_t(rows * d));
     } else if (m_flipRows && m_mirror && fs == d && sourceX == 0 && destinationX == 0) {
-        copyPixelsReversed(destination + destinationRow * d, source + sourceRow * fs, size_t(rows * d / 4));
+        copyCameraPixelsReversed(destination + destinationRow * d, source + sourceRow * fs, size_t(rows * d / 4));
     } else {
         for (int64_t i = 0; i < rows; i++) {
             const int64_t from = sourceRow + (m_flipRows ? rows - 1 - i : i);
             const uint8_t* in = source + from * fs + sourceX;
             uint8_t* out = destination + (destinationRow + i) * d + destinationX;
             if (m_mirror)
-                copyPixelsReversed(out, in, size_t(rowBytes / 4));
+                copyCameraPixelsReversed(out, in, size_t(rowBytes / 4));
             else
                 std::memcpy(out, in, size_t(rowBytes));
         }

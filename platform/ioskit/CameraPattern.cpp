@@ -7,13 +7,13 @@ namespace ioskit {
 
 namespace {
 
-constexpr uint32_t kBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
+constexpr uint32_t kCameraBars[8] = {0xFFFFFFFF, 0xFFFFFF00, 0xFF00FFFF, 0xFF00FF00,
                                0xFFFF00FF, 0xFFFF0000, 0xFF0000FF, 0xFF000000};
-constexpr int32_t kBlockSide = 16;
-constexpr int32_t kCellSide = 4;
+constexpr int32_t kCameraBlockSide = 16;
+constexpr int32_t kCameraCellSide = 4;
 
-std::mutex g_queueLock;
-std::deque<PixelBufferRef>& queuedFrames() {
+std::mutex g_cameraQueueLock;
+std::deque<PixelBufferRef>& queuedCameraFrames() {
     static std::deque<PixelBufferRef>* frames = new std::deque<PixelBufferRef>();
     return *frames;
 }
@@ -21,14 +21,14 @@ std::deque<PixelBufferRef>& queuedFrames() {
 }  // namespace
 
 uint32_t cameraPatternPixel(int32_t width, int32_t height, uint32_t frameNumber, int32_t x, int32_t y) {
-    if (y < kCellSide && x < 16 * kCellSide)
-        return (frameNumber >> (x / kCellSide)) & 1 ? 0xFFFFFFFF : 0xFF000000;
-    const int32_t travel = width > kBlockSide ? width - kBlockSide : 1;
+    if (y < kCameraCellSide && x < 16 * kCameraCellSide)
+        return (frameNumber >> (x / kCameraCellSide)) & 1 ? 0xFFFFFFFF : 0xFF000000;
+    const int32_t travel = width > kCameraBlockSide ? width - kCameraBlockSide : 1;
     const int32_t blockX = int32_t((uint64_t(frameNumber) * 4) % uint64_t(travel));
-    const int32_t blockY = height / 2 - kBlockSide / 2;
-    if (x >= blockX && x < blockX + kBlockSide && y >= blockY && y < blockY + kBlockSide)
+    const int32_t blockY = height / 2 - kCameraBlockSide / 2;
+    if (x >= blockX && x < blockX + kCameraBlockSide && y >= blockY && y < blockY + kCameraBlockSide)
         return 0xFF808080;
-    return kBars[int64_t(x) * 8 / width];
+    return kCameraBars[int64_t(x) * 8 / width];
 }
 
 PixelBufferRef makeCameraPattern(int32_t width, int32_t height, uint32_t frameNumber) {
@@ -51,21 +51,21 @@ PixelBufferRef makeCameraPattern(int32_t width, int32_t height, uint32_t frameNu
 }
 
 void queueCameraFrame(PixelBufferRef frame) {
-    std::lock_guard<std::mutex> hold(g_queueLock);
-    queuedFrames().push_back(std::move(frame));
+    std::lock_guard<std::mutex> hold(g_cameraQueueLock);
+    queuedCameraFrames().push_back(std::move(frame));
 }
 
 void clearQueuedCameraFrames() {
-    std::lock_guard<std::mutex> hold(g_queueLock);
-    queuedFrames().clear();
+    std::lock_guard<std::mutex> hold(g_cameraQueueLock);
+    queuedCameraFrames().clear();
 }
 
 PixelBufferRef takeQueuedCameraFrame() {
-    std::lock_guard<std::mutex> hold(g_queueLock);
-    if (queuedFrames().empty())
+    std::lock_guard<std::mutex> hold(g_cameraQueueLock);
+    if (queuedCameraFrames().empty())
         return nullptr;
-    PixelBufferRef frame = std::move(queuedFrames().front());
-    queuedFrames().pop_front();
+    PixelBufferRef frame = std::move(queuedCameraFrames().front());
+    queuedCameraFrames().pop_front();
     return frame;
 }
 

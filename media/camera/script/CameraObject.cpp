@@ -26,10 +26,10 @@ namespace PlayerScript {
 
 namespace {
 
-CorePlayer* playerOf(Nerith::ScriptInstance* object) { return PlayerToplevel::of(object)->playerCore()->player(); }
+CorePlayer* cameraPlayerOf(Nerith::ScriptInstance* object) { return PlayerToplevel::of(object)->playerCore()->player(); }
 
 // The camera's picture cut by the rectangle (rounded to whole pixels).
-SRECT pictureRect(const CoreCamera& camera, Nerith::ScriptInstance* rect) {
+SRECT cameraPictureRect(const CoreCamera& camera, Nerith::ScriptInstance* rect) {
     SRECT picture;
     picture.xmin = 0;
     picture.ymin = 0;
@@ -42,11 +42,11 @@ SRECT pictureRect(const CoreCamera& camera, Nerith::ScriptInstance* rect) {
     return cut;
 }
 
-uint64_t pixelCount(const SRECT& rect) {
+uint64_t cameraPixelCount(const SRECT& rect) {
     return rect.isEmpty() ? 0 : uint64_t(rect.xmax - rect.xmin) * uint64_t(rect.ymax - rect.ymin);
 }
 
-CameraPixelRect pixelRectOf(const SRECT& rect) { return {rect.xmin, rect.xmax, rect.ymin, rect.ymax}; }
+CameraPixelRect cameraPixelRectOf(const SRECT& rect) { return {rect.xmin, rect.xmax, rect.ymin, rect.ymax}; }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ Nerith::ClassClosure* CameraClass::createClassClosure(Nerith::DispatchTable* cla
 
 CameraDeviceService& CameraClass::service() {
     if (m_service == nullptr)
-        m_service = playerOf(this)->componentFactory().createCameraDeviceService();
+        m_service = cameraPlayerOf(this)->componentFactory().createCameraDeviceService();
     return *m_service;
 }
 
@@ -83,7 +83,7 @@ Nerith::ScriptInstance* CameraClass::get_names() { return service().getCameraNam
 
 bool CameraClass::get_isSupported() { return service().isCameraSupported(); }
 
-void CameraClass::_scanHardware() { scanMediaHardware(playerOf(this)); }
+void CameraClass::_scanHardware() { scanMediaHardware(cameraPlayerOf(this)); }
 
 // ---- CameraObject ----
 
@@ -95,7 +95,7 @@ bool CameraObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
 }
 
 CameraInstance* CameraObject::instance() {
-    CameraInstanceManager* manager = playerOf(this)->cameraManager();
+    CameraInstanceManager* manager = cameraPlayerOf(this)->cameraManager();
     return manager != nullptr ? manager->findCamera(m_legacyObject.value()) : nullptr;
 }
 
@@ -207,8 +207,8 @@ void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptI
     CoreCamera* found = capturingCamera();
     if (found == nullptr)
         return;
-    const SRECT area = pictureRect(*found, rect);
-    const uint64_t count = pixelCount(area);
+    const SRECT area = cameraPictureRect(*found, rect);
+    const uint64_t count = cameraPixelCount(area);
     if (count == 0)
         return;
     Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(destination)->store();
@@ -222,7 +222,7 @@ void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptI
         store.setLength(uint32_t(end));
     uint8_t* out = store.writableBytes() + position;
     std::vector<uint32_t> pixels(count);
-    found->platformCamera()->copyRectToPixels(found->currentBuffer(), pixelRectOf(area), pixels.data());
+    found->platformCamera()->copyRectToPixels(found->currentBuffer(), cameraPixelRectOf(area), pixels.data());
     const bool little = store.isLittleEndian();
     for (uint32_t pixel : pixels) {
         const uint32_t word = little ? pixel : __builtin_bswap32(pixel);
@@ -238,15 +238,15 @@ void CameraObject::copyToVector(Nerith::ScriptInstance* rect, Nerith::ScriptInst
     CoreCamera* found = capturingCamera();
     if (found == nullptr)
         return;
-    const SRECT area = pictureRect(*found, rect);
-    const uint64_t count = pixelCount(area);
+    const SRECT area = cameraPictureRect(*found, rect);
+    const uint64_t count = cameraPixelCount(area);
     if (count == 0)
         return;
     auto* vector = static_cast<Nerith::UIntVectorObject*>(destination);
     if (vector->getLength() < count)
         vector->setLength(uint32_t(count));
     std::vector<uint32_t> pixels(count);
-    found->platformCamera()->copyRectToPixels(found->currentBuffer(), pixelRectOf(area), pixels.data());
+    found->platformCamera()->copyRectToPixels(found->currentBuffer(), cameraPixelRectOf(area), pixels.data());
     for (uint64_t i = 0; i < count; i++)
         vector->storeElement(uint32_t(i), pixels[i]);
 }

@@ -29,7 +29,7 @@
 namespace {
 
 // Two placed video nodes of 160 x 120 without a codec of their own.
-std::vector<uint8_t> twoVideos() {
+std::vector<uint8_t> twoCameraVideos() {
     SwfGen::SwfTimelineWriter timeline;
     for (uint16_t depth = 1; depth <= 2; depth++) {
         timeline.defineVideoStream(depth, 1, 160, 120, 6);
@@ -43,7 +43,7 @@ std::vector<uint8_t> twoVideos() {
 }
 
 // The pixels a node shows, as 0xAARRGGBB.
-std::vector<uint32_t> shownPixels(SObject& node) {
+std::vector<uint32_t> shownCameraPixels(SObject& node) {
     SBitmapCore* picture = VideoDraw::currentPicture(node);
     if (picture == nullptr)
         return {};
@@ -57,12 +57,12 @@ std::vector<uint32_t> shownPixels(SObject& node) {
 }
 
 // The camera's 160 x 120 cut from the middle of the 194 x 144 pattern.
-uint32_t expectedPixel(uint32_t frame, int32_t x, int32_t y) {
+uint32_t expectedCameraPixel(uint32_t frame, int32_t x, int32_t y) {
     return ioskit::cameraPatternPixel(194, 144, frame, x + 17, y + 12);
 }
 
 // Against the whole 640 x 480 pattern.
-double psnr(const std::vector<uint32_t>& shown, uint32_t frame) {
+double cameraPsnr(const std::vector<uint32_t>& shown, uint32_t frame) {
     double error = 0;
     for (int32_t y = 0; y < 480; y++)
         for (int32_t x = 0; x < 640; x++)
@@ -94,7 +94,7 @@ protected:
     void withCameras(Body&& body) {
         ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
             ScriptPlayer* root = player.rootPlayer();
-            content_testing::feedSwf(root, twoVideos());
+            content_testing::feedSwf(root, twoCameraVideos());
             root->advanceFrame(1, false);
             SObject* first = root->rootNode()->firstChild();
             ASSERT_NE(first, nullptr);
@@ -194,12 +194,12 @@ TEST_F(CameraInstanceTest, RawFramesShowThePatternExactlyInEveryVideo) {
         manager.pumpAll();
         EXPECT_TRUE(pumpAfterAFrame(manager, *instance));
         for (SObject* node : {&first, &second}) {
-            const std::vector<uint32_t> shown = shownPixels(*node);
+            const std::vector<uint32_t> shown = shownCameraPixels(*node);
             ASSERT_EQ(shown.size(), 160u * 120u);
             int wrong = 0;
             for (int32_t y = 0; y < 120; y++)
                 for (int32_t x = 0; x < 160; x++)
-                    wrong += shown[size_t(y * 160 + x)] != expectedPixel(0, x, y);
+                    wrong += shown[size_t(y * 160 + x)] != expectedCameraPixel(0, x, y);
             EXPECT_EQ(wrong, 0);
         }
         EXPECT_FALSE(manager.pumpAll()) << "no new frame, nothing drawn";
@@ -225,9 +225,9 @@ TEST_F(CameraInstanceTest, LoopbackSwapsInASorensonCodecOnTheNextPump) {
         pumpAfterAFrame(manager, *instance);
         ASSERT_EQ(instance->displayCodec()->codecId(0), 2);
         EXPECT_EQ(node.videoCodec(), instance->displayCodec());
-        const std::vector<uint32_t> shown = shownPixels(node);
+        const std::vector<uint32_t> shown = shownCameraPixels(node);
         ASSERT_EQ(shown.size(), 640u * 480u);
-        EXPECT_GE(psnr(shown, 0), 30.0);
+        EXPECT_GE(cameraPsnr(shown, 0), 30.0);
         EXPECT_GE(instance->activityLevel(), 0) << "the loopback encode gives a statistic";
         instance->camera()->setLoopback(false);
         pumpAfterAFrame(manager, *instance);
@@ -265,9 +265,9 @@ TEST_F(CameraInstanceTest, ALegacyVideoShowsTheCameraUntilItLetsItGo) {
         EXPECT_EQ(instance->attachedCount(), 1u);
         manager.pumpAll();
         EXPECT_TRUE(pumpAfterAFrame(manager, *instance));
-        const std::vector<uint32_t> shown = shownPixels(node);
+        const std::vector<uint32_t> shown = shownCameraPixels(node);
         ASSERT_EQ(shown.size(), 160u * 120u);
-        EXPECT_EQ(shown[size_t(60 * 160 + 100)], expectedPixel(0, 100, 60));
+        EXPECT_EQ(shown[size_t(60 * 160 + 100)], expectedCameraPixel(0, 100, 60));
         instance->detachLegacyVideo(&node);
         EXPECT_EQ(instance->attachedCount(), 0u);
         EXPECT_FALSE(instance->camera()->started());

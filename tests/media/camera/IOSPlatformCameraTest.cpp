@@ -19,7 +19,7 @@ using ioskit::CaptureDeviceProfile;
 using ioskit::CaptureSessionPreset;
 
 // A frame whose every pixel tells where it came from: B = x, G = y, R 0x5A.
-ioskit::PixelBufferRef numberedFrame(int32_t width, int32_t height, uint32_t format = ioskit::kPixelFormat32BGRA) {
+ioskit::PixelBufferRef numberedCameraFrame(int32_t width, int32_t height, uint32_t format = ioskit::kPixelFormat32BGRA) {
     auto frame = std::make_shared<ioskit::PixelBuffer>();
     frame->width = width;
     frame->height = height;
@@ -37,7 +37,7 @@ ioskit::PixelBufferRef numberedFrame(int32_t width, int32_t height, uint32_t for
     return frame;
 }
 
-uint32_t numberedPixel(int32_t x, int32_t y) { return 0xFF5A0000u | uint32_t(uint8_t(y)) << 8 | uint8_t(x); }
+uint32_t numberedCameraPixel(int32_t x, int32_t y) { return 0xFF5A0000u | uint32_t(uint8_t(y)) << 8 | uint8_t(x); }
 
 }  // namespace
 
@@ -114,7 +114,7 @@ TEST_F(IOSPlatformCameraTest, FramesLandCentredAndUprightInTheFrameBuffer) {
         CoreCamera& core = camera.camera();
         core.setMode(c.cameraWidth, c.cameraHeight, 15, true);
         ASSERT_EQ(core.width(), c.cameraWidth);
-        ioskit::queueCameraFrame(numberedFrame(c.frameWidth, c.frameHeight));
+        ioskit::queueCameraFrame(numberedCameraFrame(c.frameWidth, c.frameHeight));
         core.addUsers(1);
         captureOneFrame(camera);
         EXPECT_NE(core.latestFrameTime(), 0u);
@@ -129,7 +129,7 @@ TEST_F(IOSPlatformCameraTest, FramesLandCentredAndUprightInTheFrameBuffer) {
                 const int32_t fx = x - c.destinationX + c.sourceX;
                 const int32_t fy = y - c.destinationY + c.sourceY;
                 const bool inside = fx >= 0 && fx < c.frameWidth && fy >= 0 && fy < c.frameHeight;
-                const uint32_t expected = inside ? numberedPixel(fx, fy) : 0xFFEEEEEE;
+                const uint32_t expected = inside ? numberedCameraPixel(fx, fy) : 0xFFEEEEEE;
                 wrong += picture[size_t(y * c.cameraWidth + x)] != expected;
             }
         }
@@ -204,7 +204,7 @@ TEST_F(IOSPlatformCameraTest, OneCameraCapturesAtATime) {
 
 TEST_F(IOSPlatformCameraTest, AFrameThatIsNotBgraIsKeptButNeverAnnounced) {
     IOSPlatformCamera& camera = cameraAt(0);
-    ioskit::queueCameraFrame(numberedFrame(194, 144, 0x34323076));
+    ioskit::queueCameraFrame(numberedCameraFrame(194, 144, 0x34323076));
     camera.camera().addUsers(1);
     captureOneFrame(camera);
     ASSERT_NE(camera.newestFrame(), nullptr);
