@@ -5,9 +5,14 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "media/video/VideoRecord.h"
 #include "media/camera/CameraInstance.h"
 #include "media/camera/CameraInstanceManager.h"
 #include "media/camera/CoreCamera.h"
+#include "media/camera/IOSPlatformCamera.h"
 #include "media/camera/script/CameraObject.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -143,6 +148,37 @@ TEST_F(CameraClassTest, DrawToBitmapDataOnAnIdleCameraDoesNothing) {
         Nerith::ScriptInstance* live = scene.constructPlayerClass(
             Library::BitmapData::kClassId, {scene.number(200), scene.number(200)});
         scene.call(camera, "drawToBitmapData", {live->toValue()});
+    });
+}
+
+TEST_F(CameraClassTest, VideoFrameComesOnlyWithAPumpThatDrew) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* camera = getCamera(scene);
+        ASSERT_NE(camera, nullptr);
+        Nerith::ScriptInstance* frames = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        scene.call(frames, "listenFor", {camera->toValue(), scene.string("videoFrame")});
+        CameraInstance* instance = static_cast<PlayerScript::CameraObject*>(camera)->instance();
+        scene.player.cameraManager()->pumpAll();
+        EXPECT_EQ(scene.numberOf(frames, "count"), 0) << "nothing attached, nothing drawn";
+
+        SCharacter* stream = SCharacter::create(scene.block.content, 11, SCharacter::kVideoStream, 1);
+        stream->bounds = {0, 160 * 20, 0, 120 * 20};
+        stream->edgeBounds = stream->bounds;
+        DisplayList* list = scene.player.displayList();
+        SObject* node = list->placeObject(list->root(), stream, 1, "video");
+        ASSERT_NE(node, nullptr);
+        VideoRecord record;
+        record.attachSource(instance, node, false);
+        scene.player.cameraManager()->pumpAll();
+        EXPECT_EQ(scene.numberOf(frames, "count"), 0) << "capture starts; no frame yet";
+        // The capture thread's first frame, on the test's clock.
+        clock.advanceMilliseconds(70);
+        static_cast<IOSPlatformCamera*>(instance->camera()->platformCamera())->session()->settle();
+        EXPECT_TRUE(scene.player.cameraManager()->pumpAll());
+        EXPECT_EQ(scene.numberOf(frames, "count"), 1);
+        EXPECT_FALSE(scene.player.cameraManager()->pumpAll()) << "no new frame yet";
+        record.detachSource();
+        EXPECT_FALSE(instance->camera()->started());
     });
 }
 
