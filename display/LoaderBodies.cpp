@@ -9,6 +9,7 @@
 #include "display/LoaderObject.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ClassBodies.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledBody.h"
 

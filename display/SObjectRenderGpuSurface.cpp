@@ -22,6 +22,7 @@
 #include "display/GpuColorTransforms.h"
 #include "display/GpuFilterChain.h"
 #include "display/NodeCacheSurface.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/FilterList.h"

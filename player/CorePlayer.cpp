@@ -15,7 +15,7 @@
 #include "legacy/ScriptNameTable.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
-#include "media/video/CameraInstanceManager.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/VideoActivity.h"
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
@@ -91,7 +91,7 @@ void CorePlayer::constructGuarded() {
     m_startTimeMs = getTimeMs();
 
     m_microphoneManager = new MicrophoneInstanceManager(this);
-    m_cameraManager = new CameraInstanceManager();
+    m_cameraManager = new CameraInstanceManager(this);
     m_sharedObjects = new SharedObjectList(this);
     if (m_fileManager != nullptr)
         m_sharedObjects->setFileManagers(m_fileManager, m_appFileManager);

@@ -11,9 +11,12 @@
 #include "legacy/natives/LegacyXMLSocket.h"
 #include "legacy/natives/LocalConnectionNatives.h"
 #include "media/audio/MicrophoneInstanceManager.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "net/FileReferenceManager.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
+
+#include "media/camera/CameraInstanceManager.h"
 #include "player/FrameClock.h"
 #include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
@@ -133,6 +136,9 @@ int CorePlayer::idle(int checkDue) {
     // reaches script here.
     if (m_microphoneManager != nullptr)
         m_microphoneManager->idle();
+    // The cameras' newest frames reach their Videos.
+    if (m_cameraManager != nullptr)
+        m_cameraManager->pumpAll();
     // Shader jobs the workers completed are copied out and announced.
     if (m_shaderJobManager != nullptr)
         m_shaderJobManager->poll();

@@ -9,7 +9,7 @@
 #include "extensions/ExternalInterfaceHost.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
-#include "media/video/CameraInstanceManager.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "memory/GCEntryGuard.h"
 #include "net/NetworkChangeMonitor.h"
 #include "memory/GCHeap.h"

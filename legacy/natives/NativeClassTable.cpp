@@ -44,7 +44,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2108: NetGroup
     {2108, &notBuilt<2108>},
     // 2102: Camera
-    {2102, &notBuilt<2102>},
+    {2102, &CameraNatives::dispatch},
     // 2104: Microphone
     {2104, &MicrophoneNatives::dispatch},
     // 2106: SharedObject

@@ -4,6 +4,10 @@
 // declaration at the end of this header.
 #pragma once
 
+class CameraInstance;
+class CorePlayer;
+class ScriptObject;
+
 struct NativeCallInfo;
 
 // ---- The object model (ObjectNatives.cpp, ObjectModelNatives.cpp) ----
@@ -207,6 +211,11 @@ void dispatch(NativeCallInfo* call);
 }
 
 // ---- Devices (one natives file each) ----
+namespace CameraNatives {  // 2102: Camera
+void dispatch(NativeCallInfo* call);
+// The instance's legacy Camera object, made on the first request.
+ScriptObject* legacyObjectOf(CorePlayer* player, CameraInstance* instance);
+}
 namespace MicrophoneNatives {  // 2104: Microphone
 void dispatch(NativeCallInfo* call);
 }

@@ -1,7 +1,8 @@
 // Video (class 667): a placed video's source, size, picture and decoding
-// options. No video streams or cameras exist yet: a source can never be
-// attached, so the size comes from the pictures an embedded stream decoded
-// into the node, and the options from the video character's flag byte.
+// options. A camera is the one source legacy Videos attach (legacy
+// NetStreams do not play); the size comes from the pictures decoded or
+// copied into the node, and the options from the video character's flag
+// byte.
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,8 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/PlacedConstruction.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/VideoFrameSource.h"
 #include "player/CorePlayer.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -76,6 +79,19 @@ void videoOption(NativeCallInfo* call, SObject* node, intptr_t method) {
     }
 }
 
+// A legacy Camera object becomes the node's source; anything else (null,
+// a stream) takes the camera off.
+void attachVideoSource(NativeCallInfo* call, SObject* node) {
+    CameraInstanceManager* cameras = call->player->cameraManager();
+    if (cameras == nullptr)
+        return;
+    for (CameraInstance* instance : cameras->instances())
+        instance->detachLegacyVideo(node);
+    ScriptObject* source = hasArguments(call, 1) ? call->player->atomToObject(call->argv[0]) : nullptr;
+    if (CameraInstance* instance = cameras->findCamera(source))
+        instance->attachLegacyVideo(node);
+}
+
 }  // namespace
 
 void VideoNatives::dispatch(NativeCallInfo* call) {
@@ -96,8 +112,7 @@ void VideoNatives::dispatch(NativeCallInfo* call) {
         return;
     switch (call->methodIndex) {
         case kAttachVideo:
-            // Streams and cameras are not there to attach (an empty camera
-            // list), and no source was ever attached to take off.
+            attachVideoSource(call, node);
             break;
         case kClearVideo:
             // The picture goes until the source renders its next frame into

@@ -1,11 +1,10 @@
 // CameraDeviceService: what the player's factory offers Camera's class for
-// the device's cameras: whether the device has one, a camera by name and
-// the cameras' names. The player's camera manager has no video capture
-// behind it yet, so no camera is ever found: a name gives null, the list is
-// empty.
+// the device's cameras: whether the device has one, a camera by index
+// text (a new Camera object over the player's instance for it) and the
+// cameras' names.
 //
-// scanMediaHardware: Camera's rescan of the capture devices. Only the
-// microphones have devices to look at again.
+// scanMediaHardware: Camera's rescan of the capture devices: the cameras'
+// and the microphones'.
 #pragma once
 
 namespace Nerith {

@@ -17,6 +17,7 @@
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/strings/StringText.h"
 
 namespace PlayerScript {
 

@@ -1,6 +1,6 @@
 // The device this process pretends to run on: one fixed phone identity
-// (system, model, machine identifier, screen, languages, power sources) that
-// tests replace with their own.
+// (system, model, machine identifier, screen, languages, power sources,
+// cameras) that tests replace with their own.
 //
 // The preferred languages come from LANG when the default profile is made:
 // the language alone ("fr_FR.UTF-8" gives "fr"), Chinese with its script
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ioskit/CaptureDeviceProfile.h"
 #include "platform/ioskit/PropertyList.h"
 
 namespace ioskit {
@@ -35,6 +36,8 @@ struct DeviceProfile {
     // One description (a dictionary) per power source; a battery's holds
     // "Current Capacity" and "Max Capacity". None: readings are 0.
     std::vector<PropertyListValue> powerSources;
+    // The video capture devices, in the order the platform lists them.
+    std::vector<CaptureDeviceProfile> cameras{{"Back Camera", kCaptureDevicePositionBack, kAllCaptureSessionPresets}};
 };
 
 // The installed profile, else the default one (made on first use, with the

@@ -7,7 +7,8 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/geom/ScriptGeometry.h"
-#include "media/video/CameraInstanceManager.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoFrameSource.h"
 #include "media/video/script/VideoObject.h"
@@ -308,7 +309,7 @@ void StageVideoObject::attachCamera(Nerith::TaggedValue value) {
     m_source.set(this, camera);
     if (node() == nullptr || camera == nullptr)
         return;
-    if (CameraDevice* device = cameraDeviceOf(playerCore(), camera))
+    if (CameraInstance* device = cameraDeviceOf(playerCore(), camera))
         m_record.attachSource(device, node(), false);
 }
 

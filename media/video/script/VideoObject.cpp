@@ -8,7 +8,8 @@
 #include "content/images/BitmapSizeLimit.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
-#include "media/video/CameraInstanceManager.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/VideoFrameSource.h"
 #include "net/SecurityContext.h"
 #include "net/script/NetStreamObject.h"
@@ -219,7 +220,7 @@ void VideoObject::attachCamera(Nerith::TaggedValue value) {
         m_record.detachSource();
         return;
     }
-    if (CameraDevice* device = cameraDeviceOf(playerCore(), camera))
+    if (CameraInstance* device = cameraDeviceOf(playerCore(), camera))
         m_record.attachSource(device, node(), false);
 }
 
@@ -229,7 +230,7 @@ VideoSourceLink* netStreamVideoSource(Nerith::ScriptInstance* stream) {
     return output != nullptr ? &output->sourceLink() : nullptr;
 }
 
-CameraDevice* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera) {
+CameraInstance* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera) {
     CorePlayer* player = core->player();
     CameraInstanceManager* cameras = player != nullptr ? player->cameraManager() : nullptr;
     return cameras != nullptr ? cameras->findCamera(camera) : nullptr;

@@ -13,7 +13,7 @@
 #include "media/video/VideoRecord.h"
 #include "memory/RCMember.h"
 
-class CameraDevice;
+class CameraInstance;
 
 namespace PlayerScript {
 
@@ -78,6 +78,6 @@ private:
 // (null while the stream has no engine or output), and the player's device
 // for a Camera (null when none is known).
 VideoSourceLink* netStreamVideoSource(Nerith::ScriptInstance* stream);
-CameraDevice* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera);
+CameraInstance* cameraDeviceOf(PlayerAvmCore* core, Nerith::ScriptInstance* camera);
 
 }  // namespace PlayerScript

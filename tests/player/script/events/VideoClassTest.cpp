@@ -15,7 +15,8 @@
 #include "display/SObject.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "legacy/ScriptObject.h"
-#include "media/video/CameraInstanceManager.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "media/video/StreamVideoOutput.h"
 #include "media/video/VideoCodec.h"
@@ -198,7 +199,8 @@ TEST_F(VideoClassTest, ACameraTheTableKnowsAttachesAndAnyOtherObjectChangesNothi
         setContentVersion(scene, 10);
         Nerith::ScriptInstance* camera = scene.newDispatcher();
         Nerith::ScriptInstance* unknown = scene.newDispatcher();
-        CameraDevice& device = scene.core.player()->cameraManager()->addCamera(camera, 160, 120);
+        CameraInstance& device = *scene.core.player()->cameraManager()->getCamera(nullptr, nullptr);
+        device.setScriptObject(camera);
         VideoObject* video = newVideo(scene, 0, 0);
         scene.callMethod(video, "attachCamera", {unknown->toValue()});
         EXPECT_EQ(video->record().source, nullptr);
