@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
@@ -58,6 +59,8 @@ NetConnectionObject::NetConnectionObject(Nerith::DispatchTable* vtable, Nerith::
 }
 
 NetConnectionObject::~NetConnectionObject() {
+    // The bridge may be going in the same sweep: left as it is; only this
+    // object hands it out.
     if (ScriptNetConnection* engine = m_engine) {
         m_engine = nullptr;
         engine->detachScript();
@@ -68,8 +71,10 @@ NetConnectionObject::~NetConnectionObject() {
 
 bool NetConnectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = BoundEventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_client.value());
+        gc->markReachable(m_connectionBridge.value());
+    }
     return more;
 }
 
@@ -149,7 +154,7 @@ bool NetConnectionObject::startConnection(Nerith::String* command, const std::st
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
         return false;
     }
-    m_engine = engine;
+    setEngine(engine);
     return true;
 }
 
@@ -165,11 +170,7 @@ void NetConnectionObject::reportClosed() {
     m_connected = false;
     if (!m_inStatusDispatch)
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Closed", "status"); });
-    if (ScriptNetConnection* engine = m_engine) {
-        m_engine = nullptr;
-        engine->detachScript();
-        playerCore()->player()->dropNetConnection(engine);
-    }
+    releaseEngine();
 }
 
 void NetConnectionObject::reportEnded() {
@@ -178,11 +179,32 @@ void NetConnectionObject::reportEnded() {
         return;
     }
     reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
-    if (ScriptNetConnection* engine = m_engine) {
-        m_engine = nullptr;
-        engine->detachScript();
-        playerCore()->player()->dropNetConnection(engine);
+    releaseEngine();
+}
+
+void NetConnectionObject::setEngine(ScriptNetConnection* engine) {
+    m_engine = engine;
+    if (ScriptObject* bridge = m_connectionBridge.value())
+        bridge->setNativeData(static_cast<NetConnectionCore*>(engine));
+}
+
+void NetConnectionObject::releaseEngine() {
+    ScriptNetConnection* engine = m_engine;
+    if (engine == nullptr)
+        return;
+    setEngine(nullptr);
+    engine->detachScript();
+    playerCore()->player()->dropNetConnection(engine);
+}
+
+ScriptObject* NetConnectionObject::connectionBridge() {
+    if (m_connectionBridge.value() == nullptr) {
+        ScriptObject* bridge = playerCore()->player()->newScriptObject(0);
+        bridge->setKind(kObjectKindNetConnection);
+        m_connectionBridge = bridge;
+        setEngine(m_engine);
     }
+    return m_connectionBridge.value();
 }
 
 void NetConnectionObject::sendStatus(const char* code, const char* level, const char* description) {

@@ -16,9 +16,16 @@
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "legacy/AuxiliaryData.h"
+#include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/ScriptAtom.h"
+#include "legacy/ScriptObject.h"
 #include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
+#include "storage/sharedobject/PlayerSharedObject.h"
+#include "storage/sharedobject/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectNative.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
@@ -570,6 +577,147 @@ TEST_F(NetConnectionServerTest, ConnectWithoutAServerSucceedsAtOnce) {
                   "");
         EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Success"});
         EXPECT_TRUE(connection->get_connected());
+    });
+}
+
+// ---- Remote shared objects over the connection (AMF0: message type 19) ----
+
+using Bytes = std::vector<uint8_t>;
+
+// A type-19 body: the object's name (u16 length), version, flags and
+// reserved word (all 0 here), then the events.
+Bytes sharedObjectBody(const std::string& name, const Bytes& events) {
+    Bytes out = {0, uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), 12, 0);
+    out.insert(out.end(), events.begin(), events.end());
+    return out;
+}
+
+Bytes sharedObjectEvent(uint8_t type, const Bytes& payload) {
+    Bytes out = {type, 0, 0, 0, uint8_t(payload.size())};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// A u16 name, then its AMF0 value when given.
+Bytes namedValue(const std::string& name, const std::vector<Amf0Value>& value = {}) {
+    Bytes out = {0, uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    const Bytes encoded = net_testing::encodeAmf0(value);
+    out.insert(out.end(), encoded.begin(), encoded.end());
+    return out;
+}
+
+Bytes concatBytes(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The events of every type-19 message the server heard for `name`, in order.
+std::vector<Bytes> sharedObjectEventsHeard(RtmpTestServer& server, const std::string& name) {
+    std::vector<Bytes> out;
+    const Bytes header = sharedObjectBody(name, {});
+    for (const RtmpTestMessage& message : server.received()) {
+        if (message.type == 19 && message.payload.size() >= header.size() &&
+            std::equal(header.begin(), header.end(), message.payload.begin()))
+            out.emplace_back(message.payload.begin() + std::ptrdiff_t(header.size()), message.payload.end());
+    }
+    return out;
+}
+
+TEST_F(NetConnectionServerTest, RemoteSharedObjectsKeepInStepWithTheServer) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const std::string url = serverUrl(server);
+        const Nerith::TaggedValue soClass = toplevel->playerClass(Abc::SharedObject::kClassId)->toValue();
+        Nerith::TaggedValue so = Nerith::kUndefinedValue;
+        // Not connected yet: the engine refuses, and so does the script.
+        EXPECT_EQ(raised(core, [&] {
+                      so = call(toplevel, soClass, "getRemote",
+                                {textValue(core, "room"), textValue(core, url.c_str()), Nerith::kFalseValue});
+                      call(toplevel, so, "connect", {connection->toValue()});
+                  }).id,
+                  2139);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+
+        ASSERT_EQ(raised(core, [&] { call(toplevel, so, "connect", {connection->toValue()}); }).name, "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !sharedObjectEventsHeard(server, "room").empty(); }));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "room"), std::vector<Bytes>{sharedObjectEvent(1, {})});
+
+        // The server's word reaches the data; a change made in script goes
+        // out with a later frame's changes.
+        server.sendMessage(3, 19, 0, 0,
+                           sharedObjectBody("room", concatBytes({sharedObjectEvent(11, {}),
+                                                                 sharedObjectEvent(4, namedValue("score", {Amf0Value::num(5)}))})));
+        const Nerith::TaggedValue data = get(toplevel, so, "data");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return get(toplevel, data, "score") == core.intToValue(5); }));
+        call(toplevel, so, "setProperty", {textValue(core, "x"), core.intToValue(1)});
+        SharedObjectList& list = *player.sharedObjects();
+        auto frames = [&](const std::string& name, size_t count) {
+            return serviceUntil(&player, [&] {
+                list.processSharedObjects(SharedObjectList::kFrameAdvance);
+                return sharedObjectEventsHeard(server, name).size() >= count;
+            });
+        };
+        ASSERT_TRUE(frames("room", 2));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "room")[1],
+                  sharedObjectEvent(3, namedValue("x", {Amf0Value::num(1)})));
+
+        // A legacy shared object on the same connection: `data.x = 1` and a
+        // member set in an object the data holds, made through the legacy
+        // object model, reach the server with the next frames' changes.
+        CurrentSecurityContextScope context(&player, toplevel->getCurrentSecurityContext());
+        ScriptObject* legacy = player.newScriptObject(0);
+        legacy->incrementRef();
+        auto legacyString = [&](const char* text) { return player.cStringToStringAtom(text, player.getContentVersion()); };
+        ScriptAtom arguments[4] = {ScriptAtom::ofObject(legacy), legacyString("board"), legacyString(url.c_str()),
+                                   ScriptAtom::boolean(false)};
+        ScriptAtom result;
+        sharedObjectNative(&player, kSharedObjectCreateRemoteLegacy, ScriptAtom::undefined(), 4, arguments, &result);
+        ASSERT_TRUE(result.isBoolean() && result.booleanValue());
+        ScriptAtom connectArguments[2] = {ScriptAtom::ofObject(connection->connectionBridge()), ScriptAtom::undefined()};
+        sharedObjectNative(&player, kSharedObjectConnect, ScriptAtom::ofObject(legacy), 2, connectArguments, &result);
+        ASSERT_TRUE(result.isBoolean() && result.booleanValue());
+        ASSERT_TRUE(frames("board", 1));
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(11, {})));
+        ScriptObject* boardData = static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData())->dataObject();
+        ScriptAtom one;
+        one.setInt(&player, 1);
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData())->awaitingUse == 0;
+        }));
+        boardData->setMemberByName("x", one, 0);
+        ASSERT_TRUE(frames("board", 2));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "board")[1], sharedObjectEvent(3, namedValue("x", {Amf0Value::num(1)})));
+        // Each change request waits for the server's word on the last.
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(5, namedValue("x"))));
+        ScriptObject* inner = player.newScriptObject(0);
+        boardData->setMemberByName("o", ScriptAtom::ofObject(inner), 0);
+        ASSERT_TRUE(frames("board", 3));
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(5, namedValue("o"))));
+        ScriptAtom two;
+        two.setInt(&player, 2);
+        inner->setMemberByName("y", two, 0);
+        ASSERT_TRUE(frames("board", 4));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "board")[3],
+                  sharedObjectEvent(3, namedValue("o", {Amf0Value::object({{"y", Amf0Value::num(2)}})})));
+
+        // Closing the connection: the objects lose it, a new connect of the
+        // script object is refused.
+        call(toplevel, connection->toValue(), "close");
+        EXPECT_EQ(raised(core, [&] { call(toplevel, so, "connect", {connection->toValue()}); }).id, 2139);
+        list.destroyAllSharedObjects();
+        legacy->decrementRef();
     });
 }
 
