@@ -144,11 +144,11 @@ bool NetConnectionObject::startConnection(Nerith::String* command, const std::st
         return false;
     }
     const int32_t protocol = connectionurl::protocolOf(url);
-    if (protocol == connectionurl::kRemoting)
-        notBuilt("connect to a remoting gateway");
     CorePlayer* player = playerCore()->player();
     auto* engine = new ScriptNetConnection(player, url.c_str(), this);
-    if (!engine->connect(url, protocol, args, argc)) {
+    const bool started =
+        protocol == connectionurl::kRemoting ? engine->connectGateway() : engine->connect(url, protocol, args, argc);
+    if (!started) {
         engine->detachScript();
         player->dropNetConnection(engine);
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });

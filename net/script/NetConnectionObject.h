@@ -4,8 +4,10 @@
 // ScriptNetConnection, the engine connection that carries the connect,
 // calls and closing and reports through this object's "netStatus" events.
 // The connection state, the options (proxy type, object encoding, peer
-// limit) and the client are kept here. Remoting gateways, peer ids and
-// remoting headers are not built and raise Error 1001 naming themselves.
+// limit) and the client are kept here. An http: or https: URL makes the
+// same engine connection with batches of remote calls to a gateway. Peer
+// ids and remoting headers are not built and raise Error 1001 naming
+// themselves.
 #pragma once
 
 #include <cstddef>

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <strings.h>
 
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/ResponderObject.h"
+#include "net/script/ScriptRemotingConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "net/stream/connection/RemotingConnection.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
@@ -25,6 +29,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/numbers/MathUtils.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 using PlayerScript::NetConnectionObject;
@@ -148,6 +153,10 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
                                const Nerith::TaggedValue* args, uint32_t argc) {
     if (m_vmObject == nullptr || isClosed())
         return;
+    if (remotingConnection() != nullptr) {
+        callGateway(name, responder, args, argc);
+        return;
+    }
     Nerith::AvmCore* core = m_vmObject->core();
     sendCommand([&](PlayerScript::Amf0ScriptWriter& writer) {
         writer.writeAmf0ScriptValue(name != nullptr ? Nerith::stringValue(name) : Nerith::kNullObjectValue);
@@ -159,6 +168,39 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
         for (uint32_t i = 0; i < argc; i++)
             writer.writeAmf0ScriptValue(args[i]);
     });
+}
+
+// ---- Remoting ----
+
+bool ScriptNetConnection::connectGateway() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_vmObject);
+    setScriptDispatcher(m_vmObject);
+    // The batches post and deliver in the content's security context.
+    ScriptObject* client = player()->newScriptObject(0);
+    client->setSecurityContext(toplevel->getCurrentSecurityContext());
+    return connectRemoting(client);
+}
+
+RemotingConnection* ScriptNetConnection::createRemotingConnection(ScriptObject* client) {
+    return new ScriptRemotingConnection(uri(), player(), client, this);
+}
+
+void ScriptNetConnection::callGateway(Nerith::String* name, Nerith::ScriptInstance* responder,
+                                      const Nerith::TaggedValue* args, uint32_t argc) {
+    RemotingConnection* batch = remotingConnection();
+    if (name == nullptr || batch->isClosed())
+        return;
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_vmObject);
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(0);
+    if (argc > 0)
+        array->push(args, argc);
+    TagRecordWriter body;
+    PlayerScript::Amf0ScriptWriter writer(toplevel, body, true);
+    writer.writeAmf0ScriptValue(array->toValue());
+    std::string responseUri = "/";
+    if (responder != nullptr)
+        responseUri += std::to_string(addResponder(responder));
+    batch->appendCall(Nerith::UTF8Text(name).c_str(), responseUri.c_str(), body.data(), body.position());
 }
 
 // ---- Received commands ----

@@ -123,6 +123,9 @@ public:
     // Starts the batches of an http: or https: URI, delivering to `client`
     // (the connection's client object); false for any other URI.
     bool connectRemoting(ScriptObject* client);
+    // A new batch of remote calls delivering to `client`; a script
+    // connection makes one that answers script.
+    virtual RemotingConnection* createRemotingConnection(ScriptObject* client);
     // The batch collecting calls now (null when none).
     RemotingConnection* remotingConnection() const;
     size_t remotingConnectionCount() const { return m_remoting.size(); }

@@ -26,6 +26,9 @@
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "storage/sharedobject/SharedObjectNative.h"
+#include "net/PolicyFileManager.h"
+#include "player/util/MessageQueue.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
@@ -718,6 +721,114 @@ TEST_F(NetConnectionServerTest, RemoteSharedObjectsKeepInStepWithTheServer) {
         EXPECT_EQ(raised(core, [&] { call(toplevel, so, "connect", {connection->toValue()}); }).id, 2139);
         list.destroyAllSharedObjects();
         legacy->decrementRef();
+    });
+}
+
+// ---- Remote calls to an http: gateway ----
+
+// A remoting answer: version, no headers, then each message (target,
+// response URI "null", body length, AMF0 body).
+std::string gatewayAnswer(uint16_t version, const std::vector<std::pair<std::string, Bytes>>& messages) {
+    std::string out;
+    auto u16 = [&](size_t v) { out += char(v >> 8), out += char(v & 0xFF); };
+    auto text = [&](const std::string& t) { u16(t.size()), out += t; };
+    u16(version);
+    u16(0);
+    u16(messages.size());
+    for (const auto& [target, body] : messages) {
+        text(target);
+        text("null");
+        u16(body.size() >> 16), u16(body.size() & 0xFFFF);
+        out.append(body.begin(), body.end());
+    }
+    return out;
+}
+
+// The calls of a posted envelope as "target uri", after its version and
+// header count (no headers here).
+std::vector<std::string> postedCalls(const std::string& bytes) {
+    std::vector<std::string> calls;
+    size_t at = 4;
+    auto u16 = [&] {
+        const size_t v = at + 2 <= bytes.size() ? (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]) : 0;
+        at += 2;
+        return v;
+    };
+    auto text = [&] {
+        const size_t length = u16();
+        std::string t = at <= bytes.size() ? bytes.substr(at, length) : "";
+        at += length;
+        return t;
+    };
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string target = text();
+        std::string uri = text();
+        const size_t length = (u16() << 16) | u16();
+        calls.push_back(target + " " + uri + (at < bytes.size() && bytes[at] == 0x0A ? " array" : " ?"));
+        at += length;
+    }
+    return calls;
+}
+
+TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersReachScript) {
+    net_testing::LoopbackHttpServer gateway;
+    gateway.serve("/gateway", "application/x-amf",
+                  gatewayAnswer(0, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::str("<ok/>")})}}));
+    gateway.serve("/newer", "application/x-amf",
+                  gatewayAnswer(3, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::num(1)})}}));
+    std::string cut = gatewayAnswer(0, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::str("whole")})}});
+    cut.resize(cut.size() - 3);
+    gateway.serve("/cut", "application/x-amf", cut);
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        auto frame = [&](const std::function<bool()>& done) {
+            player.flushRemotingConnections();
+            player.processURLRequests(false);
+            for (int pass = 0; pass < 1000 && !done(); pass++) {
+                player.policyFiles().poll();
+                player.messageQueue().processASyncMessages(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return done();
+        };
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(
+            toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, gateway.url("127.0.0.1", "/gateway").c_str())});
+                      call(toplevel, value, "call", {textValue(core, "svc.a"), responder->toValue(), core.intToValue(1)});
+                      call(toplevel, value, "call", {textValue(core, "svc.b"), Nerith::kNullObjectValue});
+                      call(toplevel, value, "call", {textValue(core, "svc.c"), Nerith::kNullObjectValue, textValue(core, "x")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(frame([&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "<ok />"; }))
+            << textOf(core, call(toplevel, results->toValue(), "toString"));
+        ASSERT_EQ(gateway.requestBodies().size(), 1u);
+        EXPECT_EQ(postedCalls(gateway.requestBodies()[0]),
+                  (std::vector<std::string>{"svc.a /1 array", "svc.b / array", "svc.c / array"}));
+        EXPECT_TRUE(codes(core, toplevel, log).empty()) << "a gateway connection reports nothing itself";
+
+        // An answer of a newer version than the connection reads, and one cut
+        // short, end in statuses.
+        const std::pair<const char*, const char*> statuses[] = {{"/newer", "NetConnection.Call.BadVersion"},
+                                                                {"/cut", "Client.Data.UnderFlow"}};
+        for (const auto& [path, code] : statuses) {
+            Nerith::ScriptInstance* heard = nullptr;
+            NetConnectionObject* other = heardConnection(toplevel, core, loaded, &heard);
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, other->toValue(), "objectEncoding", core.intToValue(0));
+                          call(toplevel, other->toValue(), "connect", {textValue(core, gateway.url("127.0.0.1", path).c_str())});
+                          call(toplevel, other->toValue(), "call",
+                               {textValue(core, "svc"), make(toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML")})->toValue()});
+                      }).name,
+                      "");
+            ASSERT_TRUE(frame([&] { return !codes(core, toplevel, heard).empty(); })) << path;
+            EXPECT_EQ(codes(core, toplevel, heard), std::vector<std::string>{std::string(code) + " ()"})
+                << "the status carries an empty description";
+        }
     });
 }
 
