@@ -26,7 +26,10 @@
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "storage/sharedobject/SharedObjectNative.h"
+#include "content/ScriptPlayer.h"
 #include "net/PolicyFileManager.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "player/util/MessageQueue.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
@@ -829,6 +832,45 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
             EXPECT_EQ(codes(core, toplevel, heard), std::vector<std::string>{std::string(code) + " ()"})
                 << "the status carries an empty description";
         }
+    });
+}
+
+TEST_F(NetConnectionServerTest, APostToAGatewayTheContentMayNotReachIsASecurityError) {
+    // Content of 127.0.0.1 posting to localhost, which serves no policy file.
+    net_testing::LoopbackHttpServer gateway;
+    const std::string movie = gateway.url("127.0.0.1", "/movie.swf");
+    auto fromMovie = [&](CTPlayer& player) {
+        UrlResolution url;
+        EXPECT_TRUE(url.set(movie.c_str()));
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        content->setSecurityContext(player.securityContexts().getContext(
+            player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
+        return content;
+    };
+    withLoadedContentOf(fromMovie, kLogBlockTable, LogBlock::aotAbcDescriptor,
+                        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        auto* connection = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        call(toplevel, log->toValue(), "listenFor", {connection->toValue(), textValue(core, "securityError")});
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect",
+                           {textValue(core, gateway.url("localhost", "/gateway").c_str())});
+                      call(toplevel, connection->toValue(), "call", {textValue(core, "svc"), Nerith::kNullObjectValue});
+                  }).name,
+                  "");
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        player.flushRemotingConnections();
+        player.processURLRequests(false);
+        for (int pass = 0; pass < 1000 && events->getLength() == 0; pass++) {
+            player.policyFiles().poll();
+            player.messageQueue().processASyncMessages(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(events->getLength(), 1u);
+        EXPECT_EQ(textOf(core, get(toplevel, events->getIndexedProperty(0), "errorID")), "2048");
+        for (const std::string& head : gateway.requestHeads())
+            EXPECT_NE(head.rfind("POST", 0), 0u) << "nothing was posted: " << head;
     });
 }
 
