@@ -237,7 +237,8 @@ Nerith::TaggedValue NetConnectionObject::invokeWithArgsArray(uint32_t code, Neri
             callServer(array);
             return Nerith::kUndefinedValue;
         case kNetConnectionAddHeader:
-            notBuilt("addHeader");
+            addHeader(array);
+            return Nerith::kUndefinedValue;
         default:
             notBuilt("invoke");
     }
@@ -257,6 +258,16 @@ void NetConnectionObject::callServer(Nerith::ArrayObject* args) {
                    Nerith::isObjectValue(responder) && !Nerith::isNull(responder) ? Nerith::scriptObjectOf(responder)
                                                                                   : nullptr,
                    rest.data(), uint32_t(rest.size()));
+}
+
+void NetConnectionObject::addHeader(Nerith::ArrayObject* args) {
+    if (m_engine == nullptr || args == nullptr || args->getLength() < 3)
+        return;
+    const Nerith::TaggedValue name = args->getIndexedProperty(0);
+    if (!Nerith::isStringValue(name) || Nerith::stringOf(name) == nullptr)
+        return;
+    m_engine->addGatewayHeader(Nerith::stringOf(name), core()->valueToBoolean(args->getIndexedProperty(1)),
+                               args->getIndexedProperty(2));
 }
 
 // ---- Properties ----

@@ -6,8 +6,7 @@
 // The connection state, the options (proxy type, object encoding, peer
 // limit) and the client are kept here. An http: or https: URL makes the
 // same engine connection with batches of remote calls to a gateway. Peer
-// ids and remoting headers are not built and raise Error 1001 naming
-// themselves.
+// ids are not built and raise Error 1001 naming themselves.
 #pragma once
 
 #include <cstddef>
@@ -146,6 +145,9 @@ private:
     // close: reports closed and lets the engine connection go.
     void closeConnection();
     void callServer(Nerith::ArrayObject* args);
+    // addHeader (name, mustUnderstand, value): a header of every later
+    // envelope of a gateway connection; nothing for other connections.
+    void addHeader(Nerith::ArrayObject* args);
     // The engine connection from now on (null: none); the bridge follows.
     void setEngine(ScriptNetConnection* engine);
     // Lets the engine connection go: detached, and dropped by the player.

@@ -203,6 +203,21 @@ void ScriptNetConnection::callGateway(Nerith::String* name, Nerith::ScriptInstan
     batch->appendCall(Nerith::UTF8Text(name).c_str(), responseUri.c_str(), body.data(), body.position());
 }
 
+void ScriptNetConnection::addGatewayHeader(Nerith::String* name, bool mustUnderstand, Nerith::TaggedValue value) {
+    RemotingConnection* batch = remotingConnection();
+    if (batch == nullptr || m_vmObject == nullptr)
+        return;
+    const Nerith::UTF8Text text(name);
+    if (value == Nerith::kUndefinedValue) {
+        batch->setHeader(text.c_str(), mustUnderstand, nullptr, 0);
+        return;
+    }
+    TagRecordWriter bytes;
+    PlayerScript::Amf0ScriptWriter writer(PlayerToplevel::of(m_vmObject), bytes, true);
+    writer.writeAmf0ScriptValue(value);
+    batch->setHeader(text.c_str(), mustUnderstand, bytes.data(), bytes.position());
+}
+
 // ---- Received commands ----
 
 Nerith::ArrayObject* ScriptNetConnection::decodeCommandValues(PlayerToplevel* toplevel, const uint8_t* bytes,

@@ -52,6 +52,9 @@ public:
     // envelope, the answers reach script. False when the batches could not
     // start.
     bool connectGateway();
+    // A header of this and every later envelope (its value in AMF0);
+    // undefined removes it. Nothing without a gateway.
+    void addGatewayHeader(Nerith::String* name, bool mustUnderstand, Nerith::TaggedValue value);
     uint16_t amfVersion() const override { return usesAmf3() ? 3 : 0; }
     RemotingConnection* createRemotingConnection(ScriptObject* client) override;
 

@@ -747,11 +747,12 @@ std::string gatewayAnswer(uint16_t version, const std::vector<std::pair<std::str
     return out;
 }
 
-// The calls of a posted envelope as "target uri", after its version and
-// header count (no headers here).
+// A posted envelope's headers as "header name" ("!" when it must be
+// understood), then its calls as "target uri" and whether the body is an
+// array.
 std::vector<std::string> postedCalls(const std::string& bytes) {
     std::vector<std::string> calls;
-    size_t at = 4;
+    size_t at = 2;
     auto u16 = [&] {
         const size_t v = at + 2 <= bytes.size() ? (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]) : 0;
         at += 2;
@@ -763,6 +764,14 @@ std::vector<std::string> postedCalls(const std::string& bytes) {
         at += length;
         return t;
     };
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string name = text();
+        const bool must = at < bytes.size() && bytes[at] != 0;
+        at += 1;
+        const size_t length = (u16() << 16) | u16();
+        calls.push_back("header " + name + (must ? "!" : ""));
+        at += length;
+    }
     for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
         std::string target = text();
         std::string uri = text();
@@ -802,6 +811,8 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
         ASSERT_EQ(raised(core, [&] {
                       set(toplevel, value, "objectEncoding", core.intToValue(0));
                       call(toplevel, value, "connect", {textValue(core, gateway.url("127.0.0.1", "/gateway").c_str())});
+                      call(toplevel, value, "addHeader", {textValue(core, "Credentials"), Nerith::kTrueValue, textValue(core, "k")});
+                      call(toplevel, value, "addHeader", {textValue(core, "Locale"), Nerith::kFalseValue, textValue(core, "en")});
                       call(toplevel, value, "call", {textValue(core, "svc.a"), responder->toValue(), core.intToValue(1)});
                       call(toplevel, value, "call", {textValue(core, "svc.b"), Nerith::kNullObjectValue});
                       call(toplevel, value, "call", {textValue(core, "svc.c"), Nerith::kNullObjectValue, textValue(core, "x")});
@@ -811,7 +822,7 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
             << textOf(core, call(toplevel, results->toValue(), "toString"));
         ASSERT_EQ(gateway.requestBodies().size(), 1u);
         EXPECT_EQ(postedCalls(gateway.requestBodies()[0]),
-                  (std::vector<std::string>{"svc.a /1 array", "svc.b / array", "svc.c / array"}));
+                  (std::vector<std::string>{"header Credentials!", "header Locale", "svc.a /1 array", "svc.b / array", "svc.c / array"}));
         EXPECT_TRUE(codes(core, toplevel, log).empty()) << "a gateway connection reports nothing itself";
 
         // An answer of a newer version than the connection reads, and one cut
