@@ -36,7 +36,7 @@ bool parseResponseTarget(const char* target, uint32_t* id, bool* isResult) {
     return true;
 }
 
-Nerith::String* textOrNull(Nerith::AvmCore* core, const char* text) {
+Nerith::String* statusText(Nerith::AvmCore* core, const char* text) {
     return text != nullptr ? core->internStringUTF8(text) : nullptr;
 }
 
@@ -53,8 +53,8 @@ void ScriptRemotingConnection::sendStatus(const char* level, const char* code, c
     if (object == nullptr || m_connection->player()->isClosing())
         return;
     Nerith::AvmCore* core = object->core();
-    PlayerScript::ScriptBridge::dispatchNetStatus(object, code, level, textOrNull(core, description),
-                                                  textOrNull(core, details), nullptr, {}, false);
+    PlayerScript::ScriptBridge::dispatchNetStatus(object, code, level, statusText(core, description),
+                                                  statusText(core, details), nullptr, {}, false);
 }
 
 bool ScriptRemotingConnection::deliver(const char* target, ScriptAtom value, bool, bool) {
