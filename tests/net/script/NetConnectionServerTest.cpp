@@ -885,5 +885,25 @@ TEST_F(NetConnectionServerTest, APostToAGatewayTheContentMayNotReachIsASecurityE
     });
 }
 
+TEST_F(NetConnectionServerTest, ANetworkChangeIsReportedAndEndsTheConnection) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        player.reportNetworkChangeToConnections();
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.NetworkChange") << "reported at once";
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !connection->get_connected(); }));
+        EXPECT_EQ(codes(core, toplevel, log),
+                  (std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)",
+                                            "NetConnection.Connect.NetworkChange", "NetConnection.Connect.Closed"}));
+    });
+}
+
 }  // namespace
 }  // namespace net_script_testing
