@@ -10,6 +10,7 @@ void NetworkChangeMonitor::notifyChange() {
     if (!guard.isOpen())
         return;
     guard.run([this] {
+        m_player->reportNetworkChangeToConnections();
         auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
         Nerith::ScriptInstance* application = core != nullptr ? core->getApplicationObject() : nullptr;
         if (application != nullptr)

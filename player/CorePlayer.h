@@ -954,6 +954,8 @@ public:
     // The idle pass's service of the connections to streaming servers,
     // then the reaping of engines whose threads have ended.
     void serviceNetConnections();
+    // The device's network changed: every connection hears it.
+    void reportNetworkChangeToConnections();
     // A closed connection that script let go, deleted at the next service
     // (a callback of its own may still be running).
     void dropNetConnection(NetConnectionCore* connection);

@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
@@ -59,6 +60,8 @@ NetConnectionObject::NetConnectionObject(Nerith::DispatchTable* vtable, Nerith::
 }
 
 NetConnectionObject::~NetConnectionObject() {
+    // The bridge may be going in the same sweep: left as it is; only this
+    // object hands it out.
     if (ScriptNetConnection* engine = m_engine) {
         m_engine = nullptr;
         engine->detachScript();
@@ -69,8 +72,10 @@ NetConnectionObject::~NetConnectionObject() {
 
 bool NetConnectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = BoundEventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_client.value());
+        gc->markReachable(m_connectionBridge.value());
+    }
     return more;
 }
 
@@ -140,17 +145,17 @@ bool NetConnectionObject::startConnection(Nerith::String* command, const std::st
         return false;
     }
     const int32_t protocol = connectionurl::protocolOf(url);
-    if (protocol == connectionurl::kRemoting)
-        notBuilt("connect to a remoting gateway");
     CorePlayer* player = playerCore()->player();
     auto* engine = new ScriptNetConnection(player, url.c_str(), this);
-    if (!engine->connect(url, protocol, args, argc)) {
+    const bool started =
+        protocol == connectionurl::kRemoting ? engine->connectGateway() : engine->connect(url, protocol, args, argc);
+    if (!started) {
         engine->detachScript();
         player->dropNetConnection(engine);
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
         return false;
     }
-    m_engine = engine;
+    setEngine(engine);
     return true;
 }
 
@@ -166,11 +171,7 @@ void NetConnectionObject::reportClosed() {
     m_connected = false;
     if (!m_inStatusDispatch)
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Closed", "status"); });
-    if (ScriptNetConnection* engine = m_engine) {
-        m_engine = nullptr;
-        engine->detachScript();
-        playerCore()->player()->dropNetConnection(engine);
-    }
+    releaseEngine();
 }
 
 void NetConnectionObject::reportEnded() {
@@ -179,11 +180,32 @@ void NetConnectionObject::reportEnded() {
         return;
     }
     reportConnectionState([&] { sendStatus("NetConnection.Connect.Failed", "error"); });
-    if (ScriptNetConnection* engine = m_engine) {
-        m_engine = nullptr;
-        engine->detachScript();
-        playerCore()->player()->dropNetConnection(engine);
+    releaseEngine();
+}
+
+void NetConnectionObject::setEngine(ScriptNetConnection* engine) {
+    m_engine = engine;
+    if (ScriptObject* bridge = m_connectionBridge.value())
+        bridge->setNativeData(static_cast<NetConnectionCore*>(engine));
+}
+
+void NetConnectionObject::releaseEngine() {
+    ScriptNetConnection* engine = m_engine;
+    if (engine == nullptr)
+        return;
+    setEngine(nullptr);
+    engine->detachScript();
+    playerCore()->player()->dropNetConnection(engine);
+}
+
+ScriptObject* NetConnectionObject::connectionBridge() {
+    if (m_connectionBridge.value() == nullptr) {
+        ScriptObject* bridge = playerCore()->player()->newScriptObject(0);
+        bridge->setKind(kObjectKindNetConnection);
+        m_connectionBridge = bridge;
+        setEngine(m_engine);
     }
+    return m_connectionBridge.value();
 }
 
 void NetConnectionObject::sendStatus(const char* code, const char* level, const char* description) {
@@ -216,7 +238,8 @@ Nerith::TaggedValue NetConnectionObject::invokeWithArgsArray(uint32_t code, Neri
             callServer(array);
             return Nerith::kUndefinedValue;
         case kNetConnectionAddHeader:
-            notBuilt("addHeader");
+            addHeader(array);
+            return Nerith::kUndefinedValue;
         default:
             notBuilt("invoke");
     }
@@ -236,6 +259,16 @@ void NetConnectionObject::callServer(Nerith::ArrayObject* args) {
                    Nerith::isObjectValue(responder) && !Nerith::isNull(responder) ? Nerith::scriptObjectOf(responder)
                                                                                   : nullptr,
                    rest.data(), uint32_t(rest.size()));
+}
+
+void NetConnectionObject::addHeader(Nerith::ArrayObject* args) {
+    if (m_engine == nullptr || args == nullptr || args->getLength() < 3)
+        return;
+    const Nerith::TaggedValue name = args->getIndexedProperty(0);
+    if (!Nerith::isStringValue(name) || Nerith::stringOf(name) == nullptr)
+        return;
+    m_engine->addGatewayHeader(Nerith::stringOf(name), core()->valueToBoolean(args->getIndexedProperty(1)),
+                               args->getIndexedProperty(2));
 }
 
 // ---- Properties ----

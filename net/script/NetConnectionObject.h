@@ -4,8 +4,9 @@
 // ScriptNetConnection, the engine connection that carries the connect,
 // calls and closing and reports through this object's "netStatus" events.
 // The connection state, the options (proxy type, object encoding, peer
-// limit) and the client are kept here. Remoting gateways, peer ids and
-// remoting headers are not built and raise Error 1001 naming themselves.
+// limit) and the client are kept here. An http: or https: URL makes the
+// same engine connection with batches of remote calls to a gateway. Peer
+// ids are not built and raise Error 1001 naming themselves.
 #pragma once
 
 #include <cstddef>
@@ -100,6 +101,11 @@ public:
 
     // ---- What the engine connection reports ----
     ScriptNetConnection* engine() const { return m_engine; }
+    // The legacy object that stands for this connection where the engine's
+    // legacy operations take a connection (a remote shared object's
+    // connect): of the connection kind, its native data the engine
+    // connection while there is one, else none.
+    ScriptObject* connectionBridge();
     // A "netStatus" event with code, level and (when given) description.
     void sendStatus(const char* code, const char* level, const char* description = nullptr);
     // A "netStatus" event with the info object as it came.
@@ -142,8 +148,16 @@ private:
     // close: reports closed and lets the engine connection go.
     void closeConnection();
     void callServer(Nerith::ArrayObject* args);
+    // addHeader (name, mustUnderstand, value): a header of every later
+    // envelope of a gateway connection; nothing for other connections.
+    void addHeader(Nerith::ArrayObject* args);
+    // The engine connection from now on (null: none); the bridge follows.
+    void setEngine(ScriptNetConnection* engine);
+    // Lets the engine connection go: detached, and dropped by the player.
+    void releaseEngine();
 
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
+    TXgc::RCMember<ScriptObject> m_connectionBridge;
     double m_httpIdleTimeout = 0;
     std::string m_protocol;
     ScriptNetConnection* m_engine = nullptr;

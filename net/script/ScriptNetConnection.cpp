@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <strings.h>
 
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/ResponderObject.h"
+#include "net/script/ScriptRemotingConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "net/stream/connection/RemotingConnection.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
@@ -26,6 +30,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/numbers/MathUtils.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 using PlayerScript::NetConnectionObject;
@@ -149,6 +154,10 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
                                const Nerith::TaggedValue* args, uint32_t argc) {
     if (m_vmObject == nullptr || isClosed())
         return;
+    if (remotingConnection() != nullptr) {
+        callGateway(name, responder, args, argc);
+        return;
+    }
     Nerith::AvmCore* core = m_vmObject->core();
     sendCommand([&](PlayerScript::Amf0ScriptWriter& writer) {
         writer.writeAmf0ScriptValue(name != nullptr ? Nerith::stringValue(name) : Nerith::kNullObjectValue);
@@ -160,6 +169,54 @@ void ScriptNetConnection::call(Nerith::String* name, Nerith::ScriptInstance* res
         for (uint32_t i = 0; i < argc; i++)
             writer.writeAmf0ScriptValue(args[i]);
     });
+}
+
+// ---- Remoting ----
+
+bool ScriptNetConnection::connectGateway() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_vmObject);
+    setScriptDispatcher(m_vmObject);
+    // The batches post and deliver in the content's security context.
+    ScriptObject* client = player()->newScriptObject(0);
+    client->setSecurityContext(toplevel->getCurrentSecurityContext());
+    return connectRemoting(client);
+}
+
+RemotingConnection* ScriptNetConnection::createRemotingConnection(ScriptObject* client) {
+    return new ScriptRemotingConnection(uri(), player(), client, this);
+}
+
+void ScriptNetConnection::callGateway(Nerith::String* name, Nerith::ScriptInstance* responder,
+                                      const Nerith::TaggedValue* args, uint32_t argc) {
+    RemotingConnection* batch = remotingConnection();
+    if (name == nullptr || batch->isClosed())
+        return;
+    PlayerToplevel* toplevel = PlayerToplevel::of(m_vmObject);
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray(0);
+    if (argc > 0)
+        array->push(args, argc);
+    TagRecordWriter body;
+    PlayerScript::Amf0ScriptWriter writer(toplevel, body, true);
+    writer.writeAmf0ScriptValue(array->toValue());
+    std::string responseUri = "/";
+    if (responder != nullptr)
+        responseUri += std::to_string(addResponder(responder));
+    batch->appendCall(Nerith::UTF8Text(name).c_str(), responseUri.c_str(), body.data(), body.position());
+}
+
+void ScriptNetConnection::addGatewayHeader(Nerith::String* name, bool mustUnderstand, Nerith::TaggedValue value) {
+    RemotingConnection* batch = remotingConnection();
+    if (batch == nullptr || m_vmObject == nullptr)
+        return;
+    const Nerith::UTF8Text text(name);
+    if (value == Nerith::kUndefinedValue) {
+        batch->setHeader(text.c_str(), mustUnderstand, nullptr, 0);
+        return;
+    }
+    TagRecordWriter bytes;
+    PlayerScript::Amf0ScriptWriter writer(PlayerToplevel::of(m_vmObject), bytes, true);
+    writer.writeAmf0ScriptValue(value);
+    batch->setHeader(text.c_str(), mustUnderstand, bytes.data(), bytes.position());
 }
 
 // ---- Received commands ----

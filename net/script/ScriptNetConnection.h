@@ -3,7 +3,8 @@
 // 17 when the object encoding is 3) and keeps their responders under their
 // transaction ids, and turns the commands the server sends into script:
 // the answer to connect, answers to calls, status, and calls of the client
-// object, which it answers in turn. It reports through its VM object, which
+// object, which it answers in turn. On an http: or https: gateway its calls
+// go out as remoting envelopes instead (ScriptRemotingConnection). It reports through its VM object, which
 // it keeps alive until it is closed.
 #pragma once
 
@@ -47,6 +48,16 @@ public:
     void call(Nerith::String* name, Nerith::ScriptInstance* responder, const Nerith::TaggedValue* args,
               uint32_t argc);
 
+    // An http: or https: gateway: the calls of each frame go in one
+    // envelope, the answers reach script. False when the batches could not
+    // start.
+    bool connectGateway();
+    // A header of this and every later envelope (its value in AMF0);
+    // undefined removes it. Nothing without a gateway.
+    void addGatewayHeader(Nerith::String* name, bool mustUnderstand, Nerith::TaggedValue value);
+    uint16_t amfVersion() const override { return usesAmf3() ? 3 : 0; }
+    RemotingConnection* createRemotingConnection(ScriptObject* client) override;
+
     bool processCommandMessage(const MediaMessage& message) override;
     int32_t serverCapabilities() const override { return m_capabilities; }
     // The values of a command or data body (at most 64; an AMF3 switch
@@ -67,6 +78,10 @@ private:
     // a value could not be written (an error was reported).
     template <class Write>
     bool sendCommand(Write&& write);
+    // call() on a gateway: the arguments as one AMF0 array, the response
+    // URI "/" and the call's number when a responder waits.
+    void callGateway(Nerith::String* name, Nerith::ScriptInstance* responder, const Nerith::TaggedValue* args,
+                     uint32_t argc);
     MediaMessage* buildConnectCommand(const std::string& url, bool zpad, const Nerith::TaggedValue* args,
                                       uint32_t argc);
     // The answer to connect: name and the decoded values.

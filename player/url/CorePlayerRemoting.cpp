@@ -41,6 +41,14 @@ void CorePlayer::flushRemotingConnections() {
             connection->flushRemoting();
 }
 
+void CorePlayer::reportNetworkChangeToConnections() {
+    // A status handler may close or make connections.
+    const std::vector<NetConnectionCore*> connections = m_netConnections;
+    for (NetConnectionCore* connection : connections)
+        if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end())
+            connection->networkChanged();
+}
+
 void CorePlayer::serviceNetConnections() {
     std::vector<NetConnectionCore*> dropped;
     dropped.swap(m_droppedNetConnections);

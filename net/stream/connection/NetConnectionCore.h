@@ -123,6 +123,9 @@ public:
     // Starts the batches of an http: or https: URI, delivering to `client`
     // (the connection's client object); false for any other URI.
     bool connectRemoting(ScriptObject* client);
+    // A new batch of remote calls delivering to `client`; a script
+    // connection makes one that answers script.
+    virtual RemotingConnection* createRemotingConnection(ScriptObject* client);
     // The batch collecting calls now (null when none).
     RemotingConnection* remotingConnection() const;
     size_t remotingConnectionCount() const { return m_remoting.size(); }
@@ -174,6 +177,12 @@ public:
     void queueStatusCode(const char* code);
     uint32_t nextTransactionId() const { return m_nextTransactionId; }
     uint32_t takeTransactionId() { return m_nextTransactionId++; }
+    // Main thread, for every connection when the device's network changed:
+    // a connection to a server reports "NetConnection.Connect.NetworkChange"
+    // at once; then, unless closed or tunnelled over HTTP, its transport is
+    // closed (the platform cannot tell whether the local address it used
+    // still serves), which the next frame reports.
+    void networkChanged();
     // The per-frame service: received commands (at most 16), shared-object
     // messages (at most 16), queued status codes, then a transport that
     // ended is reported once.

@@ -25,8 +25,12 @@ bool NetConnectionCore::connectRemoting(ScriptObject* client) {
     if (m_closed || !isHttpUri(m_uri.c_str()))
         return false;
     if (m_remoting.empty())
-        m_remoting.push_back(new RemotingConnection(m_uri.c_str(), m_player, client, this));
+        m_remoting.push_back(createRemotingConnection(client));
     return true;
+}
+
+RemotingConnection* NetConnectionCore::createRemotingConnection(ScriptObject* client) {
+    return new RemotingConnection(m_uri.c_str(), m_player, client, this);
 }
 
 RemotingConnection* NetConnectionCore::remotingConnection() const {
@@ -84,7 +88,7 @@ void NetConnectionCore::flushRemoting() {
 void NetConnectionCore::startNextRemotingBatch(RemotingConnection* posted) {
     if (m_closed)
         return;
-    auto* next = new RemotingConnection(m_uri.c_str(), m_player, posted->client(), this);
+    RemotingConnection* next = createRemotingConnection(posted->client());
     next->copyHeadersFrom(*posted);
     m_remoting.insert(m_remoting.begin(), next);
 }

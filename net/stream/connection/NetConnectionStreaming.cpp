@@ -71,6 +71,15 @@ void NetConnectionCore::reportEnded() {
     forwardStatus("NetConnection.Connect.Closed", "status");
 }
 
+void NetConnectionCore::networkChanged() {
+    if (m_io == nullptr)
+        return;
+    deliverStatusCode("NetConnection.Connect.NetworkChange");
+    const int32_t kind = m_io->transportKind();
+    if (!m_closed && kind != NetConnectionIO::kTunnelHttp && kind != NetConnectionIO::kTunnelHttps)
+        m_io->closeIO(1);
+}
+
 void NetConnectionCore::serviceFrame() {
     if (m_closed || m_io == nullptr)
         return;

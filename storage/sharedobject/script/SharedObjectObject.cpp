@@ -199,7 +199,6 @@ Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedVal
     ScriptObject* legacy = legacyPeer();
     if (legacy == nullptr)
         return Nerith::kUndefinedValue;
-    CorePlayer* corePlayer = player();
     constexpr uint32_t kMostArguments = 4;
     if (argc > kMostArguments) {
         PlayerToplevel* toplevel = PlayerToplevel::of(this);
@@ -209,6 +208,14 @@ Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedVal
     ScriptAtom arguments[kMostArguments];
     for (uint32_t i = 0; i < argc; i++)
         arguments[i] = legacyArgument(args[i]);
+    return invokeLegacy(index, arguments, argc);
+}
+
+Nerith::TaggedValue SharedObjectObject::invokeLegacy(uint32_t index, const ScriptAtom* arguments, uint32_t argc) {
+    ScriptObject* legacy = legacyPeer();
+    if (legacy == nullptr)
+        return Nerith::kUndefinedValue;
+    CorePlayer* corePlayer = player();
     ScriptAtom result;
     {
         CurrentSecurityContextScope context(corePlayer, legacy->securityContext());

@@ -71,6 +71,10 @@ public:
     // The engine's operation `index` on the peer, its arguments and result
     // crossing through the bridge's conversions.
     Nerith::TaggedValue invoke(uint32_t index, Nerith::TaggedValue* args, uint32_t argc);
+    // connect's operation: a NetConnection crosses as its connection bridge
+    // (a legacy copy of it would be no connection), the parameters as
+    // invoke converts them (SharedObjectRemote.cpp).
+    Nerith::TaggedValue invokeConnect(Nerith::ScriptInstance* connection, Nerith::TaggedValue parameters);
 
     // ---- Engine side ----
     // What the constructor sets: the class's default encoding and an empty
@@ -94,6 +98,8 @@ public:
 private:
     // Error 2159 unless the instance is bound.
     void checkBound();
+    // invoke with its arguments already legacy values.
+    Nerith::TaggedValue invokeLegacy(uint32_t index, const ScriptAtom* arguments, uint32_t argc);
 
     uint32_t m_objectEncoding;
     TXgc::RCMember<Nerith::ScriptInstance> m_data;

@@ -5,6 +5,7 @@
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
+#include "net/script/NetConnectionObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -61,6 +62,19 @@ Nerith::ScriptInstance* SharedObjectClass::getRemote(Nerith::String* name, Nerit
     arguments[4] = secure ? ScriptAtom::boolean(true) : ScriptAtom::undefined();
     return findOrCreate(player, kSharedObjectFindRemote, kSharedObjectCreateRemote, arguments, 4,
                         kErrorCannotCreateRemote);
+}
+
+Nerith::TaggedValue SharedObjectObject::invokeConnect(Nerith::ScriptInstance* connection,
+                                                     Nerith::TaggedValue parameters) {
+    ScriptAtom arguments[2];
+    if (connection != nullptr &&
+        PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetConnection::kClassId)->isInstance(
+            connection->toValue()))
+        arguments[0] = ScriptAtom::ofObject(static_cast<NetConnectionObject*>(connection)->connectionBridge());
+    else
+        arguments[0] = legacyArgument(connection != nullptr ? connection->toValue() : Nerith::kNullObjectValue);
+    arguments[1] = legacyArgument(parameters);
+    return invokeLegacy(kSharedObjectConnect, arguments, 2);
 }
 
 void SharedObjectObject::sendArguments(const Nerith::TaggedValue* arguments, uint32_t count) {

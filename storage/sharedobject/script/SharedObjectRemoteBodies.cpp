@@ -22,11 +22,8 @@ constexpr int32_t kErrorCannotConnect = 2139;
 Nerith::TaggedValue SharedObject::connect(Nerith::ScriptInstance* self, Nerith::ScriptInstance* myConnection,
                                           Nerith::String* params, Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    Nerith::TaggedValue arguments[2] = {
-        myConnection != nullptr ? myConnection->toValue() : Nerith::kNullObjectValue,
-        params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue};
-    const Nerith::TaggedValue result =
-        static_cast<SharedObjectObject*>(self)->invoke(kSharedObjectConnect, arguments, 2);
+    const Nerith::TaggedValue result = static_cast<SharedObjectObject*>(self)->invokeConnect(
+        myConnection, params != nullptr ? Nerith::stringValue(params) : Nerith::kNullObjectValue);
     if (!self->core()->valueToBoolean(result))
         PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCannotConnect);
     return Nerith::kUndefinedValue;

@@ -13,17 +13,30 @@
 
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
+#include "content/ScriptPlayer.h"
+#include "legacy/AuxiliaryData.h"
+#include "legacy/CurrentSecurityContextScope.h"
+#include "legacy/ScriptAtom.h"
+#include "legacy/ScriptObject.h"
 #include "media/audio/SoundMix.h"
 #include "media/video/StreamVideoOutput.h"
+#include "net/PolicyFileManager.h"
+#include "net/SecurityContextTable.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
-#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "net/url/UrlResolution.h"
 #include "platform/ioskit/AudioCapture.h"
 #include "platform/ioskit/SocketStreamPair.h"
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
+#include "player/util/MessageQueue.h"
+#include "storage/sharedobject/PlayerSharedObject.h"
+#include "storage/sharedobject/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectNative.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
@@ -741,6 +754,325 @@ TEST_F(NetConnectionServerTest, APeerConnectSucceedsThroughARendezvousServer) {
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// ---- Remote shared objects over the connection (AMF0: message type 19) ----
+
+using Bytes = std::vector<uint8_t>;
+
+// A type-19 body: the object's name (u16 length), version, flags and
+// reserved word (all 0 here), then the events.
+Bytes sharedObjectBody(const std::string& name, const Bytes& events) {
+    Bytes out = {0, uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), 12, 0);
+    out.insert(out.end(), events.begin(), events.end());
+    return out;
+}
+
+Bytes sharedObjectEvent(uint8_t type, const Bytes& payload) {
+    Bytes out = {type, 0, 0, 0, uint8_t(payload.size())};
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+// A u16 name, then its AMF0 value when given.
+Bytes namedValue(const std::string& name, const std::vector<Amf0Value>& value = {}) {
+    Bytes out = {0, uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    const Bytes encoded = net_testing::encodeAmf0(value);
+    out.insert(out.end(), encoded.begin(), encoded.end());
+    return out;
+}
+
+Bytes concatBytes(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The events of every type-19 message the server heard for `name`, in order.
+std::vector<Bytes> sharedObjectEventsHeard(RtmpTestServer& server, const std::string& name) {
+    std::vector<Bytes> out;
+    const Bytes header = sharedObjectBody(name, {});
+    for (const RtmpTestMessage& message : server.received()) {
+        if (message.type == 19 && message.payload.size() >= header.size() &&
+            std::equal(header.begin(), header.end(), message.payload.begin()))
+            out.emplace_back(message.payload.begin() + std::ptrdiff_t(header.size()), message.payload.end());
+    }
+    return out;
+}
+
+TEST_F(NetConnectionServerTest, RemoteSharedObjectsKeepInStepWithTheServer) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const std::string url = serverUrl(server);
+        const Nerith::TaggedValue soClass = toplevel->playerClass(Abc::SharedObject::kClassId)->toValue();
+        Nerith::TaggedValue so = Nerith::kUndefinedValue;
+        // Not connected yet: the engine refuses, and so does the script.
+        EXPECT_EQ(raised(core, [&] {
+                      so = call(toplevel, soClass, "getRemote",
+                                {textValue(core, "room"), textValue(core, url.c_str()), Nerith::kFalseValue});
+                      call(toplevel, so, "connect", {connection->toValue()});
+                  }).id,
+                  2139);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+
+        ASSERT_EQ(raised(core, [&] { call(toplevel, so, "connect", {connection->toValue()}); }).name, "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !sharedObjectEventsHeard(server, "room").empty(); }));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "room"), std::vector<Bytes>{sharedObjectEvent(1, {})});
+
+        // The server's word reaches the data; a change made in script goes
+        // out with a later frame's changes.
+        server.sendMessage(3, 19, 0, 0,
+                           sharedObjectBody("room", concatBytes({sharedObjectEvent(11, {}),
+                                                                 sharedObjectEvent(4, namedValue("score", {Amf0Value::num(5)}))})));
+        const Nerith::TaggedValue data = get(toplevel, so, "data");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return get(toplevel, data, "score") == core.intToValue(5); }));
+        call(toplevel, so, "setProperty", {textValue(core, "x"), core.intToValue(1)});
+        SharedObjectList& list = *player.sharedObjects();
+        auto frames = [&](const std::string& name, size_t count) {
+            return serviceUntil(&player, [&] {
+                list.processSharedObjects(SharedObjectList::kFrameAdvance);
+                return sharedObjectEventsHeard(server, name).size() >= count;
+            });
+        };
+        ASSERT_TRUE(frames("room", 2));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "room")[1],
+                  sharedObjectEvent(3, namedValue("x", {Amf0Value::num(1)})));
+
+        // A legacy shared object on the same connection: `data.x = 1` and a
+        // member set in an object the data holds, made through the legacy
+        // object model, reach the server with the next frames' changes.
+        CurrentSecurityContextScope context(&player, toplevel->getCurrentSecurityContext());
+        ScriptObject* legacy = player.newScriptObject(0);
+        legacy->incrementRef();
+        auto legacyString = [&](const char* text) { return player.cStringToStringAtom(text, player.getContentVersion()); };
+        ScriptAtom arguments[4] = {ScriptAtom::ofObject(legacy), legacyString("board"), legacyString(url.c_str()),
+                                   ScriptAtom::boolean(false)};
+        ScriptAtom result;
+        sharedObjectNative(&player, kSharedObjectCreateRemoteLegacy, ScriptAtom::undefined(), 4, arguments, &result);
+        ASSERT_TRUE(result.isBoolean() && result.booleanValue());
+        ScriptAtom connectArguments[2] = {ScriptAtom::ofObject(connection->connectionBridge()), ScriptAtom::undefined()};
+        sharedObjectNative(&player, kSharedObjectConnect, ScriptAtom::ofObject(legacy), 2, connectArguments, &result);
+        ASSERT_TRUE(result.isBoolean() && result.booleanValue());
+        ASSERT_TRUE(frames("board", 1));
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(11, {})));
+        ScriptObject* boardData = static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData())->dataObject();
+        ScriptAtom one;
+        one.setInt(&player, 1);
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return static_cast<PlayerSharedObject*>(legacy->auxiliaryData()->nativeData())->awaitingUse == 0;
+        }));
+        boardData->setMemberByName("x", one, 0);
+        ASSERT_TRUE(frames("board", 2));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "board")[1], sharedObjectEvent(3, namedValue("x", {Amf0Value::num(1)})));
+        // Each change request waits for the server's word on the last.
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(5, namedValue("x"))));
+        ScriptObject* inner = player.newScriptObject(0);
+        boardData->setMemberByName("o", ScriptAtom::ofObject(inner), 0);
+        ASSERT_TRUE(frames("board", 3));
+        server.sendMessage(3, 19, 0, 0, sharedObjectBody("board", sharedObjectEvent(5, namedValue("o"))));
+        ScriptAtom two;
+        two.setInt(&player, 2);
+        inner->setMemberByName("y", two, 0);
+        ASSERT_TRUE(frames("board", 4));
+        EXPECT_EQ(sharedObjectEventsHeard(server, "board")[3],
+                  sharedObjectEvent(3, namedValue("o", {Amf0Value::object({{"y", Amf0Value::num(2)}})})));
+
+        // Closing the connection: the objects lose it, a new connect of the
+        // script object is refused.
+        call(toplevel, connection->toValue(), "close");
+        EXPECT_EQ(raised(core, [&] { call(toplevel, so, "connect", {connection->toValue()}); }).id, 2139);
+        list.destroyAllSharedObjects();
+        legacy->decrementRef();
+    });
+}
+
+// ---- Remote calls to an http: gateway ----
+
+// A remoting answer: version, no headers, then each message (target,
+// response URI "null", body length, AMF0 body).
+std::string gatewayAnswer(uint16_t version, const std::vector<std::pair<std::string, Bytes>>& messages) {
+    std::string out;
+    auto u16 = [&](size_t v) { out += char(v >> 8), out += char(v & 0xFF); };
+    auto text = [&](const std::string& t) { u16(t.size()), out += t; };
+    u16(version);
+    u16(0);
+    u16(messages.size());
+    for (const auto& [target, body] : messages) {
+        text(target);
+        text("null");
+        u16(body.size() >> 16), u16(body.size() & 0xFFFF);
+        out.append(body.begin(), body.end());
+    }
+    return out;
+}
+
+// A posted envelope's headers as "header name" ("!" when it must be
+// understood), then its calls as "target uri" and whether the body is an
+// array.
+std::vector<std::string> postedCalls(const std::string& bytes) {
+    std::vector<std::string> calls;
+    size_t at = 2;
+    auto u16 = [&] {
+        const size_t v = at + 2 <= bytes.size() ? (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]) : 0;
+        at += 2;
+        return v;
+    };
+    auto text = [&] {
+        const size_t length = u16();
+        std::string t = at <= bytes.size() ? bytes.substr(at, length) : "";
+        at += length;
+        return t;
+    };
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string name = text();
+        const bool must = at < bytes.size() && bytes[at] != 0;
+        at += 1;
+        const size_t length = (u16() << 16) | u16();
+        calls.push_back("header " + name + (must ? "!" : ""));
+        at += length;
+    }
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string target = text();
+        std::string uri = text();
+        const size_t length = (u16() << 16) | u16();
+        calls.push_back(target + " " + uri + (at < bytes.size() && bytes[at] == 0x0A ? " array" : " ?"));
+        at += length;
+    }
+    return calls;
+}
+
+TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersReachScript) {
+    net_testing::LoopbackHttpServer gateway;
+    gateway.serve("/gateway", "application/x-amf",
+                  gatewayAnswer(0, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::str("<ok/>")})}}));
+    gateway.serve("/newer", "application/x-amf",
+                  gatewayAnswer(3, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::num(1)})}}));
+    std::string cut = gatewayAnswer(0, {{"/1/onResult", net_testing::encodeAmf0({Amf0Value::str("whole")})}});
+    cut.resize(cut.size() - 3);
+    gateway.serve("/cut", "application/x-amf", cut);
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        auto frame = [&](const std::function<bool()>& done) {
+            player.flushRemotingConnections();
+            player.processURLRequests(false);
+            for (int pass = 0; pass < 1000 && !done(); pass++) {
+                player.policyFiles().poll();
+                player.messageQueue().processASyncMessages(10);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return done();
+        };
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(
+            toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, gateway.url("127.0.0.1", "/gateway").c_str())});
+                      call(toplevel, value, "addHeader", {textValue(core, "Credentials"), Nerith::kTrueValue, textValue(core, "k")});
+                      call(toplevel, value, "addHeader", {textValue(core, "Locale"), Nerith::kFalseValue, textValue(core, "en")});
+                      call(toplevel, value, "call", {textValue(core, "svc.a"), responder->toValue(), core.intToValue(1)});
+                      call(toplevel, value, "call", {textValue(core, "svc.b"), Nerith::kNullObjectValue});
+                      call(toplevel, value, "call", {textValue(core, "svc.c"), Nerith::kNullObjectValue, textValue(core, "x")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(frame([&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "<ok />"; }))
+            << textOf(core, call(toplevel, results->toValue(), "toString"));
+        ASSERT_EQ(gateway.requestBodies().size(), 1u);
+        EXPECT_EQ(postedCalls(gateway.requestBodies()[0]),
+                  (std::vector<std::string>{"header Credentials!", "header Locale", "svc.a /1 array", "svc.b / array", "svc.c / array"}));
+        EXPECT_TRUE(codes(core, toplevel, log).empty()) << "a gateway connection reports nothing itself";
+
+        // An answer of a newer version than the connection reads, and one cut
+        // short, end in statuses.
+        const std::pair<const char*, const char*> statuses[] = {{"/newer", "NetConnection.Call.BadVersion"},
+                                                                {"/cut", "Client.Data.UnderFlow"}};
+        for (const auto& [path, code] : statuses) {
+            Nerith::ScriptInstance* heard = nullptr;
+            NetConnectionObject* other = heardConnection(toplevel, core, loaded, &heard);
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, other->toValue(), "objectEncoding", core.intToValue(0));
+                          call(toplevel, other->toValue(), "connect", {textValue(core, gateway.url("127.0.0.1", path).c_str())});
+                          call(toplevel, other->toValue(), "call",
+                               {textValue(core, "svc"), make(toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML")})->toValue()});
+                      }).name,
+                      "");
+            ASSERT_TRUE(frame([&] { return !codes(core, toplevel, heard).empty(); })) << path;
+            EXPECT_EQ(codes(core, toplevel, heard), std::vector<std::string>{std::string(code) + " ()"})
+                << "the status carries an empty description";
+        }
+    });
+}
+
+TEST_F(NetConnectionServerTest, APostToAGatewayTheContentMayNotReachIsASecurityError) {
+    // Content of 127.0.0.1 posting to localhost, which serves no policy file.
+    net_testing::LoopbackHttpServer gateway;
+    const std::string movie = gateway.url("127.0.0.1", "/movie.swf");
+    auto fromMovie = [&](CTPlayer& player) {
+        UrlResolution url;
+        EXPECT_TRUE(url.set(movie.c_str()));
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        content->setSecurityContext(player.securityContexts().getContext(
+            player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
+        return content;
+    };
+    withLoadedContentOf(fromMovie, kLogBlockTable, LogBlock::aotAbcDescriptor,
+                        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        auto* connection = static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        call(toplevel, log->toValue(), "listenFor", {connection->toValue(), textValue(core, "securityError")});
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect",
+                           {textValue(core, gateway.url("localhost", "/gateway").c_str())});
+                      call(toplevel, connection->toValue(), "call", {textValue(core, "svc"), Nerith::kNullObjectValue});
+                  }).name,
+                  "");
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        player.flushRemotingConnections();
+        player.processURLRequests(false);
+        for (int pass = 0; pass < 1000 && events->getLength() == 0; pass++) {
+            player.policyFiles().poll();
+            player.messageQueue().processASyncMessages(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(events->getLength(), 1u);
+        EXPECT_EQ(textOf(core, get(toplevel, events->getIndexedProperty(0), "errorID")), "2048");
+        for (const std::string& head : gateway.requestHeads())
+            EXPECT_NE(head.rfind("POST", 0), 0u) << "nothing was posted: " << head;
+    });
+}
+
+TEST_F(NetConnectionServerTest, ANetworkChangeIsReportedAndEndsTheConnection) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        player.reportNetworkChangeToConnections();
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.NetworkChange") << "reported at once";
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !connection->get_connected(); }));
+        EXPECT_EQ(codes(core, toplevel, log),
+                  (std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)",
+                                            "NetConnection.Connect.NetworkChange", "NetConnection.Connect.Closed"}));
+    });
 }
 
 }  // namespace

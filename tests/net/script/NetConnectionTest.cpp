@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_F(NetConnectionTest, CallsOfAnUnconnectedConnectionGoNowhereAndHeadersAreNotBuilt) {
+TEST_F(NetConnectionTest, CallsAndHeadersOfAnUnconnectedConnectionGoNowhere) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         NetConnectionObject* connection = nullptr;
         ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
@@ -33,9 +33,8 @@ TEST_F(NetConnectionTest, CallsOfAnUnconnectedConnectionGoNowhereAndHeadersAreNo
                   }).name,
                   "");
         EXPECT_FALSE(connection->get_connected());
-        const Raised header = raised(core, [&] { call(toplevel, value, "addHeader", {textValue(core, "op")}); });
-        EXPECT_EQ(header.id, 1001);
-        EXPECT_NE(header.message.find("not built yet"), std::string::npos) << header.message;
+        EXPECT_EQ(raised(core, [&] { call(toplevel, value, "addHeader", {textValue(core, "op")}); }).name, "")
+            << "a header of no gateway connection goes nowhere";
     });
 }
 
