@@ -9,7 +9,8 @@ bool CameraRawCodec::describeCodec(std::string& out) const {
 
 bool CameraRawCodec::showFrame(SObject* node, PlatformCamera& camera, int32_t buffer, int32_t width,
                                int32_t height) {
-    SBitmapCore* target = prepareOutput(node, width, height, false);
+    // Camera frames are copied in as pixels: never an unconverted frame.
+    SBitmapCore* target = prepareOutput(node, width, height, false, false);
     if (target == nullptr)
         return false;
     target->lockBits(true);
