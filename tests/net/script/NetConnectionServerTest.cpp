@@ -999,7 +999,10 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
         // short, end in statuses.
         const std::pair<const char*, const char*> statuses[] = {{"/newer", "NetConnection.Call.BadVersion"},
                                                                 {"/cut", "Client.Data.UnderFlow"}};
-        for (const auto& [path, code] : statuses) {
+        for (const auto& status : statuses) {
+            // Named copies, not structured bindings: lambdas below capture them.
+            const char* path = status.first;
+            const char* code = status.second;
             Nerith::ScriptInstance* heard = nullptr;
             NetConnectionObject* other = heardConnection(toplevel, core, loaded, &heard);
             ASSERT_EQ(raised(core, [&] {
