@@ -215,7 +215,7 @@ void readFileProperty(NativeCallInfo* call, LegacyFileReference* record) {
         case kFileGetSize:
             if (hasPath) {
                 uint32_t size = 0;
-                record->size(&size);
+                record->fileSize(&size);
                 call->result.setDouble(player, double(size));
             }
             return;

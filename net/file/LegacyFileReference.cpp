@@ -48,7 +48,7 @@ std::optional<std::string> LegacyFileReference::type() const {
     return m_name.substr(dot);
 }
 
-bool LegacyFileReference::size(uint32_t* out) const {
+bool LegacyFileReference::fileSize(uint32_t* out) const {
     *out = 0;
     PosixFileManager files("");
     uint64_t size = 0;

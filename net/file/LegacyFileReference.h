@@ -75,7 +75,7 @@ public:
     std::optional<std::string> type() const;
     // The file's size; false (0) when it cannot be read or needs more than
     // 32 bits.
-    bool size(uint32_t* out) const;
+    bool fileSize(uint32_t* out) const;
     // The file's times in milliseconds since 1970 (the creation time is the
     // modification time where the file system keeps none); false when the
     // file cannot be asked.
