@@ -1,14 +1,15 @@
 // A rendezvous server for tests, made of the RTMFP library: an instance of
 // the ephemeral-keys kind (so a connection naming it by its URI finds it)
 // on a UDP socket bound to 127.0.0.1, run on its own thread for at most
-// a minute. It answers every flow a connection opens with a flow back,
-// answers "connect" with a success carrying the asked object encoding
-// (after a keepalive settings message), a numbered "echo" with its
-// first argument as a string and a "play" on a stream's flow with a
-// "NetStream.Play.Start" status and one audio message on that stream, keeps the commands it heard and
-// the addresses of every "setPeerInfo", redirects a hello that names a
-// connected peer to that peer's session address, and closes its sessions
-// when asked. Header only: the
+// a minute. It answers every flow a connection opens with a flow back (of
+// the same stream id), answers "connect" with a success carrying the
+// asked object encoding (after a keepalive settings message), a numbered
+// "echo" with its first argument as a string, a numbered "createStream"
+// with stream 1 and a "play" on a stream's flow with a
+// "NetStream.Play.Start" status and one audio message on that stream. It
+// keeps the commands it heard and the addresses of every "setPeerInfo",
+// redirects a hello that names a connected peer to that peer's session
+// address, and closes its sessions when asked. Header only: the
 // connection engine's tests and the script tests share it.
 #pragma once
 
@@ -270,6 +271,8 @@ public:
             answerConnect(client, properties["objectEncoding"]);
         else if (name == "echo" && transaction != "0" && !rest.empty())
             answerEcho(client, std::stod(transaction), rest[0]);
+        else if (name == "createStream" && transaction != "0")
+            answerCreateStream(client, std::stod(transaction));
         else if (name == "play" && client->streamId != 0)
             answerPlay(client);
     }
@@ -279,6 +282,15 @@ private:
         SendFlow* back = nullptr;
         int32_t streamId = 0;
     };
+    // Every stream asked for is stream 1.
+    void answerCreateStream(Client* client, double transaction) {
+        Amf0Writer answer;
+        answer.text("_result");
+        answer.number(transaction);
+        answer.null();
+        answer.number(1);
+        send(client, 20, answer.bytes);
+    }
     void answerPlay(Client* client) {
         Amf0Writer status;
         status.text("onStatus");
