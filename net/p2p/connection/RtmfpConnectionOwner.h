@@ -28,6 +28,9 @@ public:
     // false while none may go.
     virtual bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
                                      std::vector<uint8_t>& payload) = 0;
+    // Network thread: whether a flow a peer opens toward one of our streams
+    // waits for the main thread to take it (false refuses it at once).
+    virtual bool holdsPeerFlows() = 0;
     // Network thread: a message the server or a peer sent on a flow of
     // `streamId`.
     virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,

@@ -159,7 +159,9 @@ void RtmfpConnection::takeIncomingFlow(RecvFlow* flow, int32_t streamId) {
     SendFlow* associated = flow->associatedSendFlow();
     if (associated == nullptr) {
         // A peer subscribing to one of our streams: the main thread decides
-        // (its data waits meanwhile).
+        // (its data waits meanwhile), when it takes peers at all.
+        if (m_owner == nullptr || !m_owner->holdsPeerFlows())
+            return;
         PeerFlowEntry entry;
         entry.pending.id = m_nextPendingPeerFlowId++;
         entry.pending.streamId = uint32_t(streamId);

@@ -46,6 +46,7 @@ public:
         outgoing.erase(outgoing.begin());
         return true;
     }
+    bool holdsPeerFlows() override { return holdPeerFlows; }
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t, const uint8_t* payload,
                                 uint32_t length) override {
         std::lock_guard<std::mutex> hold(lock);
@@ -90,6 +91,7 @@ public:
         std::vector<uint8_t> payload;
     };
     std::vector<Outgoing> outgoing;
+    bool holdPeerFlows = true;
     std::vector<Incoming> incoming;
 };
 

@@ -238,4 +238,20 @@ TEST_F(RtmfpStreamFlowsTest, TheNinthPeerIsRefused) {
     EXPECT_FALSE(publisher.connection.peerStreamState(18).known);
 }
 
+// An owner that takes no peers has their flows refused at once.
+TEST_F(RtmfpStreamFlowsTest, AnOwnerThatTakesNoPeersHasTheirFlowsRefused) {
+    rtmfptest::RtmfpTestServer server;
+    Endpoint publisher;
+    Endpoint subscriber;
+    publisher.owner.holdPeerFlows = false;
+    ASSERT_TRUE(publisher.connect(server));
+    ASSERT_TRUE(subscriber.connect(server));
+    ASSERT_TRUE(subscriber.connection.setStreamPeer(1, publisher.connection.getNearIdText()));
+    subscriber.send(1, 20, playCommand());
+    // The refusal closes the subscriber's flow, and with it its stream.
+    ASSERT_TRUE(waitUntil([&] { return subscriber.connection.peerStreamState(1).closed; }));
+    EXPECT_TRUE(publisher.connection.pendingPeerFlows().empty());
+    EXPECT_TRUE(publisher.heardOn(1).empty());
+}
+
 }  // namespace
