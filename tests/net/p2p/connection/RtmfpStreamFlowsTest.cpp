@@ -163,6 +163,34 @@ TEST_F(RtmfpStreamFlowsTest, AStreamPlaysOverTheServersSession) {
     ASSERT_TRUE(waitUntil([&] { return player.heardOn(3).size() >= 4; }));
 }
 
+// Data, audio, data, audio on one stream: once its second channel's flow
+// opens, each switch between data and media first writes a flow
+// synchronisation on every open channel flow, numbered from the
+// connection's counter.
+TEST_F(RtmfpStreamFlowsTest, SwitchingBetweenDataAndMediaSynchronisesTheStreamsFlows) {
+    rtmfptest::RtmfpTestServer server;
+    Endpoint player;
+    ASSERT_TRUE(player.connect(server));
+    for (int i = 0; i < 2; ++i) {
+        player.send(3, 18, {2, 0, 1, 'x'});
+        player.send(3, 8, {0xB2, 1});
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.flowSyncs().size() >= 6; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto syncs = server.flowSyncs();
+    ASSERT_EQ(syncs.size(), 6u);
+    uint32_t perSequence[3] = {};
+    for (const auto& sync : syncs) {
+        EXPECT_EQ(sync.streamId, 3);
+        EXPECT_EQ(sync.flowCount, 2u);
+        ASSERT_LT(sync.sequence, 3u);
+        ++perSequence[sync.sequence];
+    }
+    EXPECT_EQ(perSequence[0], 2u);
+    EXPECT_EQ(perSequence[1], 2u);
+    EXPECT_EQ(perSequence[2], 2u);
+}
+
 // Two connections of the server: the subscriber names the publisher's peer
 // ID, its hello is redirected by the server and the session opens directly;
 // the publisher takes the flow for its stream, both ends agree on the IDs

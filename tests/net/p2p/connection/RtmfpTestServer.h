@@ -7,7 +7,7 @@
 // "echo" with its first argument as a string, a numbered "createStream"
 // with stream 1 and a "play" on a stream's flow with a
 // "NetStream.Play.Start" status and one audio message on that stream. It
-// keeps the commands it heard and the addresses of every "setPeerInfo",
+// keeps the commands and flow synchronisations it heard and the addresses of every "setPeerInfo",
 // redirects a hello that names a connected peer to that peer's session
 // address, and closes its sessions when asked. Header only: the
 // connection engine's tests and the script tests share it.
@@ -178,6 +178,16 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_commandStreamIds;
     }
+    struct FlowSync {
+        int32_t streamId;
+        uint32_t sequence;
+        uint32_t flowCount;
+    };
+    // The flow synchronisation messages heard, in arrival order.
+    std::vector<FlowSync> flowSyncs() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_flowSyncs;
+    }
     // The audio message a "play" is answered with.
     static std::vector<uint8_t> playedAudio() { return {0xAF, 0x01, 0x21, 0x10}; }
     void onIncomingFlow(RecvFlow* flow) override {
@@ -243,6 +253,12 @@ public:
         RtmfpFlowMessage message;
         if (client == nullptr || !message.parse(data, length))
             return;
+        const RtmfpFlowControl control = RtmfpFlowControl::of(message);
+        if (control.kind == RtmfpFlowControl::kFlowSync) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_flowSyncs.push_back({client->streamId, control.first, control.second});
+            return;
+        }
         uint32_t skip = message.type == 17 && message.length > 0 && message.payload[0] == 0 ? 1 : 0;
         if (message.type != 20 && skip == 0)
             return;
@@ -361,6 +377,7 @@ private:
     std::mutex m_lock;
     std::vector<std::string> m_commandNames;
     std::vector<int32_t> m_commandStreamIds;
+    std::vector<FlowSync> m_flowSyncs;
     std::vector<std::vector<std::string>> m_peerInfos;
     std::string m_firstClientPeerId;
     std::map<std::string, RtmfpAddress> m_peerAddresses;
