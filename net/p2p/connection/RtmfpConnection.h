@@ -133,13 +133,9 @@ public:
     std::string getFarNonceText();
     // ---- Streams over flows (main thread, synchronous; false when the
     // connection is not open) ----
-    // How the stream's messages are delivered (reliable until set).
-    bool setStreamReliability(uint32_t streamId, const rtmfpchannel::Reliability& reliability);
     // The stream's messages go on a session to the peer that `peerIdText`
     // names (found through the server) instead of the server's.
     bool setStreamPeer(uint32_t streamId, const std::string& peerIdText);
-    // Opens the stream's data flow ahead of its first message.
-    bool openStreamDataFlow(uint32_t streamId);
     // Closes every flow of the stream; it starts afresh with its next
     // message.
     bool closeStreamFlows(uint32_t streamId);
@@ -207,6 +203,7 @@ private:
         Channel channels[rtmfpchannel::kKinds];
         // Every flow the far end opened toward the stream.
         std::vector<RecvFlow*> flows;
+        // Nothing sets it yet: script streams keep every kind reliable.
         rtmfpchannel::Reliability reliability;
         bool namesPeer = false;
         std::string peerText;
@@ -242,9 +239,13 @@ private:
     bool sendOneMessage();
     // ---- Stream flows (RtmfpStreamFlows.cpp) ----
     StreamFlows& streamFlows(uint32_t streamId);
+    // The channel's flow, opened when it has none. Null while the
+    // connection closes or a server stream waits for the server's session;
+    // null with `failed` when the stream can never open one.
     SendFlow* openFlow(uint32_t streamId, int kind, StreamFlows* stream, bool& failed);
     void sendFlowSync(StreamFlows& stream);
-    // 1 sent (more may go), 2 sent (its flow is full), 0 not sent.
+    // 1 sent or dropped (more may go), 2 sent (its flow is full), 0 not
+    // sent (it waits for a flow).
     int sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
                          const std::vector<uint8_t>& payload);
     void takeIncomingFlow(RecvFlow* flow, int32_t streamId);

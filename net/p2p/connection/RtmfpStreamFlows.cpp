@@ -102,8 +102,9 @@ SendFlow* RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* st
         if (flow != nullptr && serverSide != nullptr && serverSide->session() != nullptr)
             flow->addCandidateAddresses({serverSide->session()->farAddress()}, 0, 0);
     }
+    // A stream of the server's waits for the server's session.
     if (flow == nullptr) {
-        failed = true;
+        failed = stream->namesPeer || stream->incomingFlow != nullptr;
         return nullptr;
     }
     flow->setPriority(parameters.priority);
@@ -140,6 +141,10 @@ int RtmfpConnection::sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t 
     }
     bool failed = false;
     SendFlow* flow = openFlow(streamId, kind, stream, failed);
+    // A stream that can never send (closed, or its peer unreachable) drops
+    // its messages rather than hold up every other stream's.
+    if (failed)
+        return 1;
     // A flow still looking for its session takes nothing yet: the message
     // waits for the flow's first writable call.
     if (flow == nullptr || flow->session() == nullptr || !flow->session()->isOpen())
@@ -284,25 +289,12 @@ void RtmfpConnection::releaseStreams() {
     m_flowSyncSequence = 0;
 }
 
-bool RtmfpConnection::setStreamReliability(uint32_t streamId, const rtmfpchannel::Reliability& reliability) {
-    return runOnNetworkThread([&] { streamFlows(streamId).reliability = reliability; });
-}
-
 bool RtmfpConnection::setStreamPeer(uint32_t streamId, const std::string& peerIdText) {
     return runOnNetworkThread([&] {
         StreamFlows& stream = streamFlows(streamId);
         stream.namesPeer = true;
         stream.peerText = peerIdText;
     });
-}
-
-bool RtmfpConnection::openStreamDataFlow(uint32_t streamId) {
-    bool opened = false;
-    const bool ran = runOnNetworkThread([&] {
-        bool failed = false;
-        opened = openFlow(streamId, rtmfpchannel::kData, &streamFlows(streamId), failed) != nullptr;
-    });
-    return ran && opened;
 }
 
 bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {

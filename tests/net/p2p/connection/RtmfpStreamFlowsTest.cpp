@@ -280,6 +280,16 @@ TEST_F(RtmfpStreamFlowsTest, AnOwnerThatTakesNoPeersHasTheirFlowsRefused) {
     ASSERT_TRUE(waitUntil([&] { return subscriber.connection.peerStreamState(1).closed; }));
     EXPECT_TRUE(publisher.connection.pendingPeerFlows().empty());
     EXPECT_TRUE(publisher.heardOn(1).empty());
+    // The closed stream's next message is dropped, not left to hold up the
+    // connection's own.
+    subscriber.send(1, 20, playCommand());
+    rtmfptest::Amf0Writer echo;
+    echo.text("echo");
+    echo.number(2);
+    echo.null();
+    echo.text("after");
+    subscriber.send(0, 20, echo.bytes);
+    ASSERT_TRUE(waitUntil([&] { return subscriber.heardOn(0).size() >= 2; }));
 }
 
 }  // namespace
