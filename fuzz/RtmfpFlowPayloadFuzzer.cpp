@@ -3,7 +3,8 @@
 // network, the one standing for the server writes the input's messages on
 // a flow, and every message that arrives goes through the connection's
 // handling of server flow messages (keepalive settings reach the session
-// and the instance, flow synchronisation is dropped, the rest delivered).
+// and the instance, flow synchronisation is dropped, the rest delivered)
+// and then through a stream's (flow synchronisation arrives at its gate).
 // Both ends then run for a while under the settings; afterwards all of the
 // library's memory must have come back.
 //
@@ -16,6 +17,7 @@
 #include "fuzz/FuzzHeap.h"
 #include "memory/FixedAllocHeap.h"
 #include "net/p2p/connection/RtmfpFlowMessage.h"
+#include "net/p2p/rtmfp/P2PFlowGate.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
 #include "tests/net/p2p/rtmfp/RtmfpTestNetwork.h"
 
@@ -60,6 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         incoming, client->instance, reinterpret_cast<const uint8_t*>(message.bytes.data()),
                         uint32_t(message.bytes.size()), serverKeepalive,
                         [&](uint32_t, const RtmfpFlowMessage& taken) { delivered += taken.length; });
+            // A stream's flow: its synchronisation holds the flow at a gate
+            // until as many flows arrived as it announces.
+            P2PFlowGate* gate = new P2PFlowGate();
+            for (const rtmfptest::Message& message : client->delegate.messages) {
+                RtmfpFlowMessage parsed;
+                if (incoming == nullptr ||
+                    !parsed.parse(reinterpret_cast<const uint8_t*>(message.bytes.data()),
+                                  uint32_t(message.bytes.size())))
+                    continue;
+                const RtmfpFlowControl control = RtmfpFlowControl::of(parsed);
+                if (control.kind == RtmfpFlowControl::kFlowSync)
+                    gate->arrive(incoming, control.first, int32_t(control.second));
+            }
+            release(gate);
             if (serverKeepalive < RtmfpFlowMessage::kLeastKeepaliveMs ||
                 serverKeepalive > RtmfpFlowMessage::kMostKeepaliveMs)
                 __builtin_trap();

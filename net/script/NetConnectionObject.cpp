@@ -339,6 +339,11 @@ Nerith::String* NetConnectionObject::get_protocol() {
     return core()->internStringUTF8(m_protocol.empty() ? "rtmp" : m_protocol.c_str());
 }
 
+bool NetConnectionObject::hasRendezvousServer() const {
+    const RtmfpConnection* peers = peerEngine();
+    return peers != nullptr && !peers->isServerless();
+}
+
 RtmfpConnection* NetConnectionObject::peerEngine() const {
     const NetConnectionIO* io = m_engine != nullptr ? m_engine->io() : nullptr;
     return io != nullptr ? io->rtmfp() : nullptr;

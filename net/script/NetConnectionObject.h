@@ -132,6 +132,9 @@ public:
     void reportEnded();
     // Connected to peers, not to a server.
     bool isPeerToPeer() const;
+    // Connected to peers through a rendezvous server, whose own streams
+    // play as a server's.
+    bool hasRendezvousServer() const;
     // The connection a stream or group is made on: TypeError 2007 for none,
     // ArgumentError 2126 when it is not connected.
     static NetConnectionObject* connectedOrThrow(Nerith::ScriptInstance* connection, Nerith::ScriptInstance* maker);

@@ -81,7 +81,8 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     if (refused)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(peerID != nullptr ? id.c_str() : "null")});
-    if (peerToPeer)
+    // The rendezvous server's own streams run over the connection's engine.
+    if (peerToPeer && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
         return;
     CorePlayer* player = playerCore()->player();
     ScriptNetConnection* connectionEngine = netConnection->engine();

@@ -88,16 +88,6 @@ std::vector<RtmfpAddress> resolveRtmfpServer(const std::string& host, int32_t po
     return found;
 }
 
-std::string rtmfpHexText(const uint8_t* bytes, uint32_t length) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint32_t i = 0; i < length; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 15]);
-    }
-    return text;
-}
-
 }  // namespace
 
 void RtmfpConnection::setBindAddresses(const char* ipv4, const char* ipv6) {
@@ -286,24 +276,30 @@ void RtmfpConnection::receiveDatagram(PlatformUdpSocket& socket, int interfaceId
 }
 
 void RtmfpConnection::pumpSessions() {
-    for (int sent = 0; sent < kMessagesPerKick && m_serverFlow != nullptr && m_serverFlow->isOpen(); ++sent)
-        if (!sendOneMessage(m_serverFlow))
+    for (int sent = 0; sent < kMessagesPerKick; ++sent)
+        if (!sendOneMessage())
             break;
 }
 
-bool RtmfpConnection::sendOneMessage(SendFlow* flow) {
-    if (m_owner == nullptr || !flow->isWritable())
+bool RtmfpConnection::sendOneMessage() {
+    // Messages go once the server's session is up, or at once without a
+    // server.
+    if (m_owner == nullptr || m_state.load() != kOpen ||
+        (!m_serverless.load() && (m_serverFlow == nullptr || !m_serverFlow->isWritable())))
         return false;
-    uint8_t type = 0;
-    uint32_t timestamp = 0;
-    std::vector<uint8_t> payload;
-    if (!m_owner->takeOutgoingMessage(type, timestamp, payload))
+    if (!m_heldMessage.held) {
+        if (!m_owner->takeOutgoingMessage(m_heldMessage.streamId, m_heldMessage.type, m_heldMessage.timestamp,
+                                          m_heldMessage.payload))
+            return false;
+        m_heldMessage.held = true;
+    }
+    const int sent = sendMediaMessage(m_heldMessage.streamId, m_heldMessage.type, m_heldMessage.timestamp,
+                                      m_heldMessage.payload);
+    if (sent == 0)
         return false;
-    const std::vector<uint8_t> framed =
-        RtmfpFlowMessage::frame(type, timestamp, payload.data(), uint32_t(payload.size()));
-    // The connection's own messages are sent until acknowledged.
-    flow->write(framed.data(), uint32_t(framed.size()));
-    return true;
+    m_heldMessage.held = false;
+    m_heldMessage.payload.clear();
+    return sent == 1;
 }
 
 void RtmfpConnection::onServerFlowWritable(SendFlow* flow) {
@@ -330,30 +326,34 @@ void RtmfpConnection::onServerMessage(RecvFlow* flow, const uint8_t* data, uint3
 }
 
 void RtmfpConnection::Delegate::onIncomingFlow(RecvFlow* flow) {
-    RtmfpConnection& connection = *m_connection;
     P2PFlowMetadata* metadata = flow->metadataHandle();
     int32_t streamId = 0;
     if (metadata == nullptr || metadata->metadataKind() != P2PFlowMetadata::kStream ||
         !metadata->metadataStreamID(&streamId))
         return;
-    // Only the server's answers to our own flow are taken: a flow a peer
-    // opens toward a published stream is refused (no stream publishes).
-    if (connection.m_serverFlow == nullptr || flow->associatedSendFlow() != connection.m_serverFlow)
-        return;
-    if (connection.m_serverControlFlow == nullptr && streamId == 0)
-        connection.m_serverControlFlow = flow;
-    flow->accept(kReceiveCapacity, &connection.m_ownChannel, metadata->metadataFlag());
+    m_connection->takeIncomingFlow(flow, streamId);
 }
 
 void RtmfpConnection::Delegate::onMessage(RecvFlow* flow, void* context, const uint8_t* data, uint32_t length,
                                           uint64_t, uint32_t) {
-    if (context == &m_connection->m_ownChannel)
-        m_connection->onServerMessage(flow, data, length);
+    RtmfpConnection& connection = *m_connection;
+    if (context == &connection.m_ownChannel)
+        connection.onServerMessage(flow, data, length);
+    else if (context != nullptr)
+        connection.onStreamMessage(flow, *static_cast<Channel*>(context), data, length);
 }
 
-void RtmfpConnection::Delegate::onRecvFlowClosed(RecvFlow* flow, void*, int) {
-    if (flow == m_connection->m_serverControlFlow)
-        m_connection->m_serverControlFlow = nullptr;
+void RtmfpConnection::Delegate::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
+    RtmfpConnection& connection = *m_connection;
+    if (flow == connection.m_serverControlFlow)
+        connection.m_serverControlFlow = nullptr;
+    if (context != nullptr && context != &connection.m_ownChannel)
+        connection.onStreamRecvFlowClosed(flow, *static_cast<Channel*>(context));
+    for (PeerFlowEntry& entry : connection.m_pendingPeerFlows)
+        if (entry.flow == flow) {
+            entry.flow = nullptr;
+            entry.pending.closed = true;
+        }
 }
 
 bool RtmfpConnection::Delegate::onWritable(SendFlow* flow, void* context) {
@@ -361,11 +361,25 @@ bool RtmfpConnection::Delegate::onWritable(SendFlow* flow, void* context) {
     connection.m_sessionUp = true;
     if (flow == connection.m_serverFlow)
         connection.onServerFlowWritable(flow);
-    return context == &connection.m_ownChannel && connection.sendOneMessage(flow);
+    if (context != nullptr && context != &connection.m_ownChannel) {
+        StreamFlows* stream = static_cast<Channel*>(context)->stream;
+        if (stream != nullptr && stream->nearNonce.empty()) {
+            uint8_t nonce[32];
+            stream->nearNonce =
+                rtmfpchannel::hexText(nonce, std::min<uint32_t>(flow->getNearNonce(nonce, sizeof nonce), 32));
+            stream->farNonce =
+                rtmfpchannel::hexText(nonce, std::min<uint32_t>(flow->getFarNonce(nonce, sizeof nonce), 32));
+        }
+    }
+    return connection.sendOneMessage();
 }
 
-void RtmfpConnection::Delegate::onSendFlowClosed(SendFlow* flow, void*, uint64_t) {
+void RtmfpConnection::Delegate::onSendFlowClosed(SendFlow* flow, void* context, uint64_t) {
     RtmfpConnection& connection = *m_connection;
+    if (context != nullptr && context != &connection.m_ownChannel) {
+        connection.onStreamSendFlowClosed(flow, *static_cast<Channel*>(context));
+        return;
+    }
     if (flow != connection.m_serverFlow)
         return;
     connection.m_serverFlow = nullptr;
@@ -479,7 +493,7 @@ std::string RtmfpConnection::serverNonceText(bool near) {
     uint8_t nonce[32];
     const uint32_t length = near ? m_serverFlow->getNearNonce(nonce, sizeof nonce)
                                  : m_serverFlow->getFarNonce(nonce, sizeof nonce);
-    return rtmfpHexText(nonce, std::min<uint32_t>(length, sizeof nonce));
+    return rtmfpchannel::hexText(nonce, std::min<uint32_t>(length, sizeof nonce));
 }
 
 std::string RtmfpConnection::getNearNonceText() {
@@ -575,6 +589,8 @@ void RtmfpConnection::teardownRtmfp() {
         m_serverFlow = nullptr;
     }
     m_serverControlFlow = nullptr;
+    releaseStreams();
+    m_heldMessage = HeldMessage();
     m_farPeerIdText.clear();
     m_connectAcknowledged = false;
     m_sessionUp = false;

@@ -16,6 +16,12 @@
 // host's addresses; the NetConnection's queued messages go out on it, and
 // the flows the server opens back in answer bring its messages in.
 //
+// A stream's messages go on flows of their own, one per media kind, on
+// the server's session, or on a session to the peer the stream names
+// (found through the server's redirect). A flow a peer opens toward one of
+// our streams waits, paused, until the main thread takes it for a stream
+// (at most maxPeerConnections of them) or refuses it.
+//
 // One object serves every connect of its NetConnection: a reconnect after
 // a close makes a new instance under the same identity.
 #pragma once
@@ -25,11 +31,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "net/p2p/connection/RtmfpStreamChannel.h"
 #include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpPlatform.h"
@@ -37,6 +45,7 @@
 #include "net/socket/SocketSelector.h"
 
 class P2PCryptoAdapter;
+class P2PFlowGate;
 class P2PFlowMetadataCodec;
 class RecvFlow;
 class RtmfpConnectionOwner;
@@ -60,6 +69,28 @@ public:
     static constexpr uint32_t kReceiveCapacity = 16383 * 1024;
     // Messages one kick sends at most before the loop looks elsewhere.
     static constexpr int kMessagesPerKick = 1024;
+    // Subscribers a published stream takes while the connection sets no
+    // other number.
+    static constexpr uint32_t kDefaultMaxPeerConnections = 8;
+
+    // A flow a peer opened toward one of our streams, waiting for the main
+    // thread to take it for a stream or refuse it.
+    struct PendingPeerFlow {
+        uint64_t id = 0;
+        uint32_t streamId = 0;
+        // The far end closed it meanwhile.
+        bool closed = false;
+    };
+    // What a stream's peer session shows.
+    struct PeerStreamState {
+        bool known = false;
+        bool peerConnected = false;
+        bool peerGone = false;
+        bool closed = false;
+        std::string farPeerId;
+        std::string nearNonce;
+        std::string farNonce;
+    };
 
     RtmfpConnection();
     ~RtmfpConnection() override;
@@ -100,6 +131,22 @@ public:
     // The server session's nonces as hexadecimal (empty without one).
     std::string getNearNonceText();
     std::string getFarNonceText();
+    // ---- Streams over flows (main thread, synchronous; false when the
+    // connection is not open) ----
+    // The stream's messages go on a session to the peer that `peerIdText`
+    // names (found through the server) instead of the server's.
+    bool setStreamPeer(uint32_t streamId, const std::string& peerIdText);
+    // Closes every flow of the stream; it starts afresh with its next
+    // message.
+    bool closeStreamFlows(uint32_t streamId);
+    std::vector<PendingPeerFlow> pendingPeerFlows();
+    // Takes a pending peer flow for the stream `streamId`, or refuses it
+    // (stream id 0, or `maxPeerConnections` peers already taken). True
+    // when taken.
+    bool acceptPeerFlow(uint64_t pendingId, uint32_t streamId, uint32_t maxPeerConnections);
+    uint32_t acceptedPeerCount();
+    PeerStreamState peerStreamState(uint32_t streamId);
+
     // Any thread: queues the job for the network thread.
     void postJob(std::function<void()> job);
     // Main thread: runs `call` on the network thread and waits for it;
@@ -141,15 +188,73 @@ private:
     private:
         RtmfpConnection* m_connection;
     };
-    // What the connection's own flows take as their context.
+    struct StreamFlows;
+    // Every flow's context: one of a stream's four channels, or (without a
+    // stream) the connection's own.
     struct Channel {
-        int32_t streamId = 0;
+        StreamFlows* stream = nullptr;
+        int kind = rtmfpchannel::kData;
+        // Held (a reference) while open; the own channel's flow is the
+        // server flow.
+        SendFlow* flow = nullptr;
+    };
+    struct StreamFlows {
+        uint32_t streamId = 0;
+        Channel channels[rtmfpchannel::kKinds];
+        // Every flow the far end opened toward the stream.
+        std::vector<RecvFlow*> flows;
+        // Nothing sets it yet: script streams keep every kind reliable.
+        rtmfpchannel::Reliability reliability;
+        bool namesPeer = false;
+        std::string peerText;
+        RecvFlow* incomingFlow = nullptr;
+        bool hadIncomingFlow = false;
+        bool acceptedPeer = false;
+        bool closed = false;
+        bool peerConnected = false;
+        bool peerGone = false;
+        std::string farPeerId;
+        std::string nearNonce;
+        std::string farNonce;
+        // 1 after data, 2 after media: a switch sends a flow sync first.
+        int lastSendChannel = 0;
+        P2PFlowGate* syncGate = nullptr;
+    };
+    struct PeerFlowEntry {
+        PendingPeerFlow pending;
+        RecvFlow* flow = nullptr;
+    };
+    // A message taken from the owner that found no flow yet.
+    struct HeldMessage {
+        bool held = false;
+        uint32_t streamId = 0;
+        uint8_t type = 0;
+        uint32_t timestamp = 0;
+        std::vector<uint8_t> payload;
     };
 
     static void onAnnounceTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void onConnectAcknowledged();
     bool openServerFlow(const std::string& host, int32_t port, const std::string& uri);
-    bool sendOneMessage(SendFlow* flow);
+    bool sendOneMessage();
+    // ---- Stream flows (RtmfpStreamFlows.cpp) ----
+    StreamFlows& streamFlows(uint32_t streamId);
+    // The channel's flow, opened when it has none. Null while the
+    // connection closes or a server stream waits for the server's session;
+    // null with `failed` when the stream can never open one.
+    SendFlow* openFlow(uint32_t streamId, int kind, StreamFlows* stream, bool& failed);
+    void sendFlowSync(StreamFlows& stream);
+    // 1 sent or dropped (more may go), 2 sent (its flow is full), 0 not
+    // sent (it waits for a flow).
+    int sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
+                         const std::vector<uint8_t>& payload);
+    void takeIncomingFlow(RecvFlow* flow, int32_t streamId);
+    void onStreamMessage(RecvFlow* flow, Channel& channel, const uint8_t* data, uint32_t length);
+    void onStreamSendFlowClosed(SendFlow* flow, Channel& channel);
+    void onStreamRecvFlowClosed(RecvFlow* flow, Channel& channel);
+    void closeStreamFlowsNow(StreamFlows& stream);
+    static bool hasChannelFlow(const StreamFlows& stream);
+    void releaseStreams();
     void onServerFlowWritable(SendFlow* flow);
     void onServerMessage(RecvFlow* flow, const uint8_t* data, uint32_t length);
     std::string serverNonceText(bool near);
@@ -181,6 +286,14 @@ private:
 
     Delegate m_delegate{this};
     Channel m_ownChannel;
+    // Network thread: the streams by id, the peers' pending flows and the
+    // count of peers taken.
+    std::map<uint32_t, std::unique_ptr<StreamFlows>> m_streams;
+    std::vector<PeerFlowEntry> m_pendingPeerFlows;
+    uint64_t m_nextPendingPeerFlowId = 1;
+    uint32_t m_acceptedPeerCount = 0;
+    uint32_t m_flowSyncSequence = 0;
+    HeldMessage m_heldMessage;
     // Network thread. The server flow is held (a reference) until it closes.
     SendFlow* m_serverFlow = nullptr;
     RecvFlow* m_serverControlFlow = nullptr;

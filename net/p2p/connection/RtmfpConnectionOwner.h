@@ -23,10 +23,16 @@ public:
     // Whichever thread asked RtmfpConnection::sendPeerInfo: send
     // "setPeerInfo" with these address texts.
     virtual void sendPeerInfoCommand(const std::vector<std::string>& addresses) = 0;
-    // Network thread: the next message queued for the server, its time
-    // stamp on the connection's clock; false while none may go.
-    virtual bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) = 0;
-    // Network thread: a message the server sent on a flow of `streamId`.
+    // Network thread: the next queued message of the connection (stream id
+    // 0) or of one of its streams, its time stamp on the sender's clock;
+    // false while none may go.
+    virtual bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
+                                     std::vector<uint8_t>& payload) = 0;
+    // Network thread: whether a flow a peer opens toward one of our streams
+    // waits for the main thread to take it (false refuses it at once).
+    virtual bool holdsPeerFlows() = 0;
+    // Network thread: a message the server or a peer sent on a flow of
+    // `streamId`.
     virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
                                         const uint8_t* payload, uint32_t length) = 0;
 };

@@ -50,9 +50,10 @@ struct RtmfpFlowControl {
 // Network thread: a message on a flow the server opened toward us. Its
 // keepalive settings go to the flow's session (the value also kept in
 // `serverKeepaliveMs`) and become the instance's default for new sessions;
-// flow synchronisation is dropped (no stream runs over the connection);
-// anything else goes to `deliver` with the flow's stream id. False for a
-// message too short or a flow whose metadata names no stream id.
+// flow synchronisation is dropped (the connection's own flows hold no
+// stream back); anything else goes to `deliver` with the flow's stream id.
+// False for a message too short or a flow whose metadata names no stream
+// id.
 using RtmfpFlowDelivery = std::function<void(uint32_t streamId, const RtmfpFlowMessage& message)>;
 bool takeServerFlowMessage(RecvFlow* flow, RtmfpInstance* instance, const uint8_t* data, uint32_t length,
                            uint32_t& serverKeepaliveMs, const RtmfpFlowDelivery& deliver);

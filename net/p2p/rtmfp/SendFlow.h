@@ -18,6 +18,7 @@
 #include "net/p2p/rtmfp/RtmfpAddress.h"
 
 class P2PCallbackTimer;
+class SendFlow;
 class RecvFlow;
 
 // Time limits of one message, shared by its fragments; -2 is no limit.

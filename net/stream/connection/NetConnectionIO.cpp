@@ -549,23 +549,36 @@ void NetConnectionIO::sendPeerInfoCommand(const std::vector<std::string>& addres
                                                    uint32_t(getMillisecondsSinceStart()));
 }
 
-bool NetConnectionIO::takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) {
-    MediaMessage* message = nullptr;
-    {
-        CriticalSectionHolder hold(&m_receiveLock);
-        int32_t streamId = 0;
+bool NetConnectionIO::takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
+                                          std::vector<uint8_t>& payload) {
+    // The writer's scheduler picks among the command channel and every
+    // stream's channels, as it would for chunks.
+    for (int skipped = 0; skipped < kChunkLayerMessagesPerTake; ++skipped) {
+        void* owner = nullptr;
+        int32_t id = 0;
         int32_t stamp = 0;
-        if (m_connection != nullptr)
-            message = m_connection->commandChannel().nextOutgoing(&streamId, &stamp);
+        MediaMessage* message = nullptr;
+        {
+            CriticalSectionHolder hold(&m_receiveLock);
+            if (m_connection != nullptr)
+                message = m_writer.takeNextMessage(&owner, &id, &stamp);
+        }
+        if (message == nullptr)
+            return false;
+        type = message->type();
+        // Chunk sizes, windows and acknowledgements belong to the chunk
+        // layer, which flows replace.
+        if (type == 1 || type == 2 || type == 3 || type == 5 || type == 6) {
+            MediaMessage::release(message);
+            continue;
+        }
+        streamId = uint32_t(id);
+        timestamp = uint32_t(stamp);
+        payload.assign(message->data(), message->data() + message->length());
+        MediaMessage::release(message);
+        return true;
     }
-    if (message == nullptr)
-        return false;
-    type = message->type();
-    // Time stamps count from the engine's start.
-    timestamp = message->timestamp() - uint32_t(m_startTime);
-    payload.assign(message->data(), message->data() + message->length());
-    MediaMessage::release(message);
-    return true;
+    return false;
 }
 
 void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,

@@ -64,6 +64,8 @@ public:
     // The one read of a proxy's answer to CONNECT.
     static constexpr int32_t kProxyAnswerBytes = 256;
     static constexpr int32_t kProxyAnswerWaitMs = 5000;
+    // Chunk-layer control messages one take of an RTMFP message passes over.
+    static constexpr int kChunkLayerMessagesPerTake = 64;
 
     // The connection's command channel joins the writer (weight 10, kind 2).
     explicit NetConnectionIO(NetConnectionCore* connection);
@@ -148,7 +150,10 @@ private:
     void queueConnectionEvent(int kind, const char* code, const char* level) override;
     void requestPeerRefresh() override;
     void sendPeerInfoCommand(const std::vector<std::string>& addresses) override;
-    bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) override;
+    bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
+                             std::vector<uint8_t>& payload) override;
+    // No script stream publishes: a peer's flow toward one is refused.
+    bool holdsPeerFlows() override { return false; }
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
                                 uint32_t length) override;
     bool isClosed();

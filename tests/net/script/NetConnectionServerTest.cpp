@@ -698,6 +698,50 @@ TEST_F(NetConnectionServerTest, AServerlessPeerConnectSucceedsWithANearId) {
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// A NetStream of an RTMFP server connection asks the server for its stream
+// on the connection's flow, then plays it on a flow of its own: the
+// server's status comes back on the flow it ties to the stream's.
+TEST_F(NetConnectionServerTest, ANetStreamPlaysOverARendezvousServersSession) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                  }).name,
+                  "");
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "play", {textValue(core, "clip")}); }).name, "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log)[0].rfind("NetStream.Play.Start", 0), 0u) << codes(core, toplevel, log)[0];
+        const std::vector<std::string> heard = server.commandNames();
+        const std::vector<int32_t> on = server.commandStreamIds();
+        ASSERT_EQ(heard.size(), on.size());
+        bool played = false;
+        for (size_t i = 0; i < heard.size(); ++i) {
+            if (heard[i] == "createStream") {
+                EXPECT_EQ(on[i], 0) << "the connection's own flow";
+            }
+            played = played || (heard[i] == "play" && on[i] == 1);
+        }
+        EXPECT_TRUE(played);
+        call(toplevel, stream->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
 // over RTMFP and its answer reports success; farID is the server's peer ID,
 // the server saw our nearID, nonces are agreed, the server hears our

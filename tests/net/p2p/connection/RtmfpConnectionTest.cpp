@@ -18,77 +18,12 @@
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
+#include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
 
 namespace {
 
-class RecordingOwner final : public RtmfpConnectionOwner {
-public:
-    struct Event {
-        int kind;
-        std::string code;
-        std::string level;
-    };
-    void queueConnectionEvent(int kind, const char* code, const char* level) override {
-        std::lock_guard<std::mutex> hold(lock);
-        events.push_back({kind, code ? code : "", level ? level : ""});
-    }
-    void requestPeerRefresh() override {
-        std::lock_guard<std::mutex> hold(lock);
-        ++refreshes;
-        changed.notify_all();
-    }
-    void sendPeerInfoCommand(const std::vector<std::string>& addresses) override {
-        std::lock_guard<std::mutex> hold(lock);
-        peerInfo.push_back(addresses);
-    }
-    bool takeOutgoingMessage(uint8_t& type, uint32_t& timestamp, std::vector<uint8_t>& payload) override {
-        std::lock_guard<std::mutex> hold(lock);
-        if (outgoing.empty())
-            return false;
-        type = 20;
-        timestamp = 0;
-        payload = std::move(outgoing.front());
-        outgoing.erase(outgoing.begin());
-        return true;
-    }
-    void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t, const uint8_t* payload,
-                                uint32_t length) override {
-        std::lock_guard<std::mutex> hold(lock);
-        incoming.push_back({streamId, type, std::vector<uint8_t>(payload, payload + length)});
-        changed.notify_all();
-    }
-    // A command for the server (type 20).
-    void queueCommand(std::vector<uint8_t> payload) {
-        std::lock_guard<std::mutex> hold(lock);
-        outgoing.push_back(std::move(payload));
-    }
-    bool waitForIncoming(size_t count) {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(10), [&] { return incoming.size() >= count; });
-    }
-    std::vector<Event> takeEvents() {
-        std::lock_guard<std::mutex> hold(lock);
-        return std::move(events);
-    }
-    int refreshCount() {
-        std::lock_guard<std::mutex> hold(lock);
-        return refreshes;
-    }
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<Event> events;
-    std::vector<std::vector<std::string>> peerInfo;
-    int refreshes = 0;
-    struct Incoming {
-        uint32_t streamId;
-        uint8_t type;
-        std::vector<uint8_t> payload;
-    };
-    std::vector<std::vector<uint8_t>> outgoing;
-    std::vector<Incoming> incoming;
-};
+using rtmfptest::RecordingOwner;
 
 // One connection with its network thread, bound to loopback.
 class RtmfpConnectionTest : public ::testing::Test {

@@ -1,13 +1,15 @@
 // A rendezvous server for tests, made of the RTMFP library: an instance of
 // the ephemeral-keys kind (so a connection naming it by its URI finds it)
 // on a UDP socket bound to 127.0.0.1, run on its own thread for at most
-// a minute. It answers every flow a connection opens with a flow back,
-// answers "connect" with a success carrying the asked object encoding
-// (after a keepalive settings message) and a numbered "echo" with its
-// first argument as a string, keeps the commands it heard and
-// the addresses of every "setPeerInfo", redirects a hello that names a
-// connected peer to that peer's session address, and closes its sessions
-// when asked. Header only: the
+// a minute. It answers every flow a connection opens with a flow back (of
+// the same stream id), answers "connect" with a success carrying the
+// asked object encoding (after a keepalive settings message), a numbered
+// "echo" with its first argument as a string, a numbered "createStream"
+// with stream 1 and a "play" on a stream's flow with a
+// "NetStream.Play.Start" status and one audio message on that stream. It
+// keeps the commands and flow synchronisations it heard and the addresses of every "setPeerInfo",
+// redirects a hello that names a connected peer to that peer's session
+// address, and closes its sessions when asked. Header only: the
 // connection engine's tests and the script tests share it.
 #pragma once
 
@@ -27,6 +29,7 @@
 #include "net/p2p/rtmfp/SendFlow.h"
 #include "net/p2p/rtmfp/StartupSession.h"
 #include "net/p2p/session/P2PEndpointDiscriminator.h"
+#include "net/p2p/session/P2PFlowMetadata.h"
 #include "net/p2p/support/Vlu.h"
 #include "tests/net/p2p/rtmfp/RtmfpUdpEndpoint.h"
 
@@ -170,10 +173,31 @@ public:
     }
 
     // ---- FlowListener (the server's thread) ----
+    // The stream id of each command heard, in the same order.
+    std::vector<int32_t> commandStreamIds() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_commandStreamIds;
+    }
+    struct FlowSync {
+        int32_t streamId;
+        uint32_t sequence;
+        uint32_t flowCount;
+    };
+    // The flow synchronisation messages heard, in arrival order.
+    std::vector<FlowSync> flowSyncs() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_flowSyncs;
+    }
+    // The audio message a "play" is answered with.
+    static std::vector<uint8_t> playedAudio() { return {0xAF, 0x01, 0x21, 0x10}; }
     void onIncomingFlow(RecvFlow* flow) override {
+        int32_t streamId = 0;
+        if (flow->metadataHandle() != nullptr)
+            flow->metadataHandle()->metadataStreamID(&streamId);
         P2PFlowMetadata back;
-        back.initStreamMetadata(0, 0);
+        back.initStreamMetadata(0, streamId);
         auto client = std::make_unique<Client>();
+        client->streamId = streamId;
         client->back = m_endpoint.instance->openFlowOnSession(flow, &back);
         if (client->back == nullptr)
             return;
@@ -229,6 +253,12 @@ public:
         RtmfpFlowMessage message;
         if (client == nullptr || !message.parse(data, length))
             return;
+        const RtmfpFlowControl control = RtmfpFlowControl::of(message);
+        if (control.kind == RtmfpFlowControl::kFlowSync) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_flowSyncs.push_back({client->streamId, control.first, control.second});
+            return;
+        }
         uint32_t skip = message.type == 17 && message.length > 0 && message.payload[0] == 0 ? 1 : 0;
         if (message.type != 20 && skip == 0)
             return;
@@ -249,6 +279,7 @@ public:
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_commandNames.push_back(name);
+            m_commandStreamIds.push_back(client->streamId);
             if (name == "setPeerInfo")
                 m_peerInfos.push_back(rest);
         }
@@ -256,12 +287,40 @@ public:
             answerConnect(client, properties["objectEncoding"]);
         else if (name == "echo" && transaction != "0" && !rest.empty())
             answerEcho(client, std::stod(transaction), rest[0]);
+        else if (name == "createStream" && transaction != "0")
+            answerCreateStream(client, std::stod(transaction));
+        else if (name == "play" && client->streamId != 0)
+            answerPlay(client);
     }
 
 private:
     struct Client {
         SendFlow* back = nullptr;
+        int32_t streamId = 0;
     };
+    // Every stream asked for is stream 1.
+    void answerCreateStream(Client* client, double transaction) {
+        Amf0Writer answer;
+        answer.text("_result");
+        answer.number(transaction);
+        answer.null();
+        answer.number(1);
+        send(client, 20, answer.bytes);
+    }
+    void answerPlay(Client* client) {
+        Amf0Writer status;
+        status.text("onStatus");
+        status.number(0);
+        status.null();
+        status.beginObject();
+        status.key("level");
+        status.text("status");
+        status.key("code");
+        status.text("NetStream.Play.Start");
+        status.endObject();
+        send(client, 20, status.bytes);
+        send(client, 8, playedAudio());
+    }
 
     void answerConnect(Client* client, const std::string& encoding) {
         // The keepalive settings first, out of the range the client keeps.
@@ -317,6 +376,8 @@ private:
     std::vector<std::unique_ptr<Client>> m_clients;
     std::mutex m_lock;
     std::vector<std::string> m_commandNames;
+    std::vector<int32_t> m_commandStreamIds;
+    std::vector<FlowSync> m_flowSyncs;
     std::vector<std::vector<std::string>> m_peerInfos;
     std::string m_firstClientPeerId;
     std::map<std::string, RtmfpAddress> m_peerAddresses;
