@@ -47,9 +47,10 @@ using ShowBytes = std::vector<uint8_t>;
 
 constexpr int32_t kShowClipWidth = 160;
 constexpr int32_t kShowClipHeight = 120;
-constexpr int32_t kShowClipFrames = 16;
+constexpr int32_t kShowClipFrames = 24;
 // Frames 100 ms apart: every one is due over many service passes; the
-// clip runs on past frame 10 by more than a live stream's buffer time.
+// clip runs on past the 16 frames currentFPS needs by more than a live
+// stream's buffer time.
 constexpr uint32_t kShowFrameSpacingMs = 100;
 constexpr int32_t kShowWatchedFrames[] = {1, 10};
 // FLV tag bytes: a Sorenson key and inter frame; MP3 at 44 kHz, 16-bit
@@ -214,7 +215,9 @@ protected:
         ASSERT_NE(engine, nullptr) << source;
         ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
         std::vector<int32_t> judged;
-        for (int pass = 0; pass < 1000 && judged.size() < std::size(kShowWatchedFrames); pass++) {
+        // The rate counts from the 16th frame shown.
+        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
+        for (int pass = 0; pass < 1000 && (judged.size() < std::size(kShowWatchedFrames) || !counted()); pass++) {
             player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
@@ -239,8 +242,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
-        EXPECT_GE(core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")), 10) << source;
-        EXPECT_GT(core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS")), 5) << source << ": ten a second";
+        EXPECT_TRUE(counted()) << source;
+        const double fps = core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS"));
+        EXPECT_GT(fps, 7) << source << ": ten a second";
+        EXPECT_LT(fps, 13) << source << ": ten a second";
         const std::vector<int16_t> samples = m_capture.samples();
         EXPECT_GT(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 1000 || s < -1000; }),
                   4410)
