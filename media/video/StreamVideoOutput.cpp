@@ -1,8 +1,11 @@
 #include "media/video/StreamVideoOutput.h"
 
 #include <algorithm>
+#include <new>
 
 #include "display/SObject.h"
+#include "media/video/DecodedVideoFrame.h"
+#include "media/video/StreamFrameCodec.h"
 #include "media/video/VideoCodec.h"
 
 namespace {
@@ -51,24 +54,9 @@ bool StreamVideoOutput::showVideoMessage(const uint8_t* payload, size_t length) 
         std::unique_ptr<VideoCodec> made = makeVideoCodec(uint8_t(codecId), m_videos);
         if (!made)
             return false;
-        if (m_codec != nullptr)
-            m_codec->release();
-        m_codec = made.release();
-        m_codec->addRef();
-        m_codecId = codecId;
-        for (VideoRecord* record : m_attached) {
-            if (record->node != nullptr)
-                record->node->adoptVideoCodec(m_codec);
-        }
+        adoptCodec(made.release(), codecId);
     }
-    SObject* shown = nullptr;
-    for (VideoRecord* record : m_attached) {
-        if (record->node != nullptr) {
-            shown = record->node;
-            break;
-        }
-    }
-    if (!m_codec->decodeTag(shown, payload, length, false, false))
+    if (!m_codec->decodeTag(firstNode(), payload, length, false, false))
         return false;
     for (VideoRecord* record : m_attached) {
         if (record->node != nullptr)
@@ -90,9 +78,47 @@ void StreamVideoOutput::dropCurrentFrame() {
 
 bool StreamVideoOutput::showFrame(const FrameInfo& frame) {
     m_shownFrame = frame;
+    const auto* decoded = static_cast<const DecodedVideoFrame*>(frame.bitmapSource);
+    if (decoded != nullptr && decoded->holdsPicture() && firstNode() != nullptr) {
+        StreamFrameCodec* codec = frameCodec();
+        // The nodes show the codec's copy: the stream's frame may go back
+        // to its decoder as soon as the next one replaces it.
+        if (codec == nullptr || !codec->showDecodedFrame(firstNode(), *decoded))
+            return false;
+    }
     for (VideoRecord* record : m_attached) {
         if (record->node != nullptr)
             record->node->setDirty(SObject::kNeedsRedraw);
     }
     return true;
+}
+
+StreamFrameCodec* StreamVideoOutput::frameCodec() {
+    if (m_codecId == kFrameCodecId)
+        return static_cast<StreamFrameCodec*>(m_codec);
+    auto* made = new (std::nothrow) StreamFrameCodec(m_videos);
+    if (made == nullptr)
+        return nullptr;
+    adoptCodec(made, kFrameCodecId);
+    return made;
+}
+
+void StreamVideoOutput::adoptCodec(VideoCodec* codec, int32_t codecId) {
+    if (m_codec != nullptr)
+        m_codec->release();
+    m_codec = codec;
+    m_codec->addRef();
+    m_codecId = codecId;
+    for (VideoRecord* record : m_attached) {
+        if (record->node != nullptr)
+            record->node->adoptVideoCodec(m_codec);
+    }
+}
+
+SObject* StreamVideoOutput::firstNode() const {
+    for (VideoRecord* record : m_attached) {
+        if (record->node != nullptr)
+            return record->node;
+    }
+    return nullptr;
 }

@@ -2,9 +2,9 @@
 // Each video message of the stream decodes through a codec chosen by the
 // message's codec id; every attached node shows that codec's pixels as an
 // embedded video's node shows its own (the node holds a reference to the
-// codec). A stream's decoder hands its frames to the output too: it holds
-// the frame due and redraws the attached nodes (no decoder hands out
-// pixels yet, so such a frame draws nothing of its own).
+// codec). A stream's decoder hands its decoded frames to the output too:
+// their pictures go through a frame codec the attached nodes then show
+// (a frame without a picture keeps what they showed).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,8 @@
 #include "net/stream/NetStreamEngine.h"
 
 struct ActiveVideos;
+class SObject;
+class StreamFrameCodec;
 class VideoCodec;
 
 class StreamVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
@@ -36,14 +38,23 @@ public:
     // codec takes it or it did not decode. A new codec id makes a new codec
     // for every attached node.
     bool showVideoMessage(const uint8_t* payload, size_t length);
-    // The codec of the last message, or null before one.
+    // The codec of the last message or shown picture, or null before one.
     VideoCodec* codec() const { return m_codec; }
     size_t attachedCount() const { return m_attached.size(); }
     // The decoded frame the attached nodes show (none: holdsFrame false).
     const FrameInfo& shownFrame() const { return m_shownFrame; }
 
 private:
+    // The codec id the frame codec is kept under (no message has it).
+    static constexpr int32_t kFrameCodecId = 256;
+
     void attachVideo(VideoRecord& record) override;
+    // The frame codec, made (and adopted by the nodes) on first need.
+    StreamFrameCodec* frameCodec();
+    // The codec of the id becomes the nodes' (the output's count taken).
+    void adoptCodec(VideoCodec* codec, int32_t codecId);
+    // The first attached Video's node, or null.
+    SObject* firstNode() const;
     void detachVideo(VideoRecord& record) override;
 
     NetStreamEngine& m_engine;

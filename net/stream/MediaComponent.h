@@ -34,7 +34,8 @@ struct OutputFormat {
     int32_t flags = 0;
 };
 
-// One decoded frame, the component's until releaseFrame.
+// One decoded frame, the component's until releaseFrame; bitmapSource is
+// its DecodedVideoFrame.
 struct FrameInfo {
     uint32_t time = 0;
     const void* bitmapSource = nullptr;

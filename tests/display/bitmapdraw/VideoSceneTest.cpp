@@ -17,9 +17,13 @@
 
 #include "display/SObjectAuxiliaryData.h"
 #include "display/StageCamera.h"
+#include "media/video/DecodedVideoFrame.h"
 #include "media/video/RecordingVideoLayer.h"
+#include "media/video/StreamFrameCodec.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoDecoderState.h"
+#include "media/video/VideoFrameAllocator.h"
+#include "media/video/kit/SorensonDecoder.h"
 #include "memory/SystemMalloc.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
@@ -366,6 +370,83 @@ TEST_F(VideoSceneTest, OnAGpuContextCodecsDrawTheirFramesFromFrameTextures) {
             i == 0 ? 1 : 10, share * 100.0);
         EXPECT_LT(share, 0.01);
     }
+}
+
+// A stream's decoded Sorenson frame on a script Video's node: in cpu mode
+// converted into the node's bitmap, on a gpu display context written into a
+// frame texture; the two images agree by share of pixels.
+template <class Client, class Capture>
+void showStreamFrame(CTPlayer& player, DisplayList& list, Client& client, Capture capture) {
+    SceneContent content(player, 10);
+    list.setBackgroundColor(0xFFFFFF, -1);
+    list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
+    list.setCamera({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20},
+                   {0, kVideoSceneWidth, 0, kVideoSceneHeight}, 2, StageCamera::kShowAll);
+    SCharacter* video = content.content->createCharacter(1);
+    video->setKind(SCharacter::kVideoStream);
+    video->bounds = {0, 64 * 20, 0, 48 * 20};
+    video->edgeBounds = video->bounds;
+    SObject* node = content.place(list, list.root(), video, 1, 4 * 20, 4 * 20);
+    coreplayer::View view(&list, &client);
+    auto* codec = new StreamFrameCodec(nullptr);
+    node->adoptVideoCodec(codec);
+    // The stage shows (and has its display context) before the stream's
+    // first frame comes.
+    list.render();
+    list.clearPresentRects();
+
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(32, 24, 3);
+    SorensonDecoder::acquireTables();
+    SorensonDecoder* decoder = SorensonDecoder::create(32, 24);
+    VideoFrameAllocator allocator;
+    for (const std::vector<uint8_t>& packet : clip)
+        ASSERT_EQ(SorensonDecoder::decode(decoder, packet.data(), packet.size(), nullptr), 0);
+    DecodedVideoFrame frame;
+    frame.width = 32;
+    frame.height = 24;
+    ASSERT_TRUE(DecodedVideoFrame::fillFromDecoder(frame, SorensonDecoder::getPicture(decoder), allocator, 32, 24, true));
+    ASSERT_TRUE(codec->showDecodedFrame(node, frame));
+    allocator.releaseFrame(frame);
+    SorensonDecoder::destroy(decoder);
+    SorensonDecoder::releaseTables();
+
+    node->setDirty(SObject::kNeedsRedraw);
+    list.render();
+    list.clearPresentRects();
+    capture(*codec);
+    node->adoptVideoCodec(nullptr);
+    player.videoActivity()->dropRenderStates();
+}
+
+TEST_F(VideoSceneTest, AStreamsDecodedFrameDrawsInCpuModeAndFromAFrameTextureOnAGpuContext) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    RgbaImage cpu;
+    RgbaImage gpu;
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
+        showStreamFrame(player, list, client, [&](StreamFrameCodec& codec) {
+            EXPECT_EQ(codec.textureCache(), nullptr);
+            EXPECT_EQ(codec.bitmap().format(), bm32Bit);
+            cpu = imageOfCanvas(client.lastContext->pixels());
+        });
+    });
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        display_testing::GpuViewClient client(kVideoSceneWidth, kVideoSceneHeight);
+        showStreamFrame(player, list, client, [&](StreamFrameCodec& codec) {
+            EXPECT_NE(codec.textureCache(), nullptr);
+            EXPECT_EQ(codec.bitmap().format(), bmTexture);
+            gpu = RgbaImage{kVideoSceneWidth, kVideoSceneHeight, client.layer->presentedFrame()};
+        });
+    });
+    ASSERT_EQ(cpu.width, kVideoSceneWidth);
+    ASSERT_EQ(gpu.pixels.size(), cpu.pixels.size());
+    // The frame covers the node: a point inside it is not the white stage.
+    const uint8_t* inside = &cpu.pixels[(size_t(10) * kVideoSceneWidth + 30) * 4];
+    EXPECT_LT(int(inside[0]) + inside[1] + inside[2], 3 * 250);
+    const double share = display_testing::shareOffBeyond16(cpu, gpu);
+    std::printf("a stream frame, cpu against gpu: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
+    EXPECT_LT(share, 0.01);
 }
 
 }  // namespace

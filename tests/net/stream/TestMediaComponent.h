@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "media/video/DecodedVideoFrame.h"
 #include "net/stream/MediaComponent.h"
 #include "net/stream/MediaSample.h"
 #include "net/stream/NetStreamEngine.h"
@@ -78,7 +79,12 @@ public:
             return 0;
         m_lastHanded = due->timestamp;
         frame.time = due->timestamp;
-        frame.bitmapSource = this;
+        // A decoded frame of the size without a picture: the display keeps
+        // what it showed.
+        m_handed.time = int32_t(due->timestamp);
+        m_handed.width = frameWidth;
+        m_handed.height = frameHeight;
+        frame.bitmapSource = &m_handed;
         frame.width = frameWidth;
         frame.height = frameHeight;
         return 1;
@@ -148,6 +154,7 @@ private:
     std::vector<Record> m_samples;
     int64_t m_lastHanded = -1;
     size_t m_seekFloor = 0;
+    DecodedVideoFrame m_handed;
 };
 
 }  // namespace stream_testing

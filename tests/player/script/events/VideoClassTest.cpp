@@ -17,9 +17,11 @@
 #include "legacy/ScriptObject.h"
 #include "media/camera/CameraInstance.h"
 #include "media/camera/CameraInstanceManager.h"
+#include "media/video/DecodedVideoFrame.h"
 #include "media/video/SorensonVideoCodec.h"
 #include "media/video/StreamVideoOutput.h"
 #include "media/video/VideoCodec.h"
+#include "media/video/VideoFrameStorage.h"
 #include "media/video/script/VideoObject.h"
 #include "net/script/NetStreamObject.h"
 #include "player/CorePlayer.h"
@@ -190,6 +192,100 @@ TEST_F(VideoClassTest, AStreamAttachesOnceShowsItsFramesOnTheNodeAndDetachesOnNu
         EXPECT_EQ(video->record().flags & VideoRecord::kNetStreamSource, 0u);
         EXPECT_EQ(VideoDraw::currentPicture(*video->node()), nullptr);
         EXPECT_EQ(video->get_videoWidth(), 0);
+    });
+}
+
+// A flat picture's planes as a decoder hands them out: luma `y`, grey
+// chroma.
+struct FlatPlanes {
+    FlatPlanes(int32_t width, int32_t height, uint8_t y)
+        : luma(size_t(width) * size_t(height), y),
+          chroma(size_t(width / 2) * size_t(YuvPicture::chromaRows(height)), 128) {
+        picture = {width, height, luma.data(), chroma.data(), chroma.data(), nullptr, width, width / 2, 0};
+    }
+    std::vector<uint8_t> luma;
+    std::vector<uint8_t> chroma;
+    YuvPicture picture;
+};
+
+uint32_t pixelAt(const SBitmapCore& bitmap, int32_t x, int32_t y) {
+    return reinterpret_cast<const uint32_t*>(bitmap.bits() + int64_t(y) * bitmap.rowBytes())[x];
+}
+
+TEST_F(VideoClassTest, AStreamsDecodedFramesShowOnEveryAttachedVideoAndOutliveTheirRelease) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ContentCode code(scene);
+        setContentVersion(scene, 10);
+        Nerith::ClassClosure* cls = scene.toplevel->playerClass(VideoAbc::NetStream::kClassId);
+        auto* stream = static_cast<NetStreamObject*>(cls->instanceCreator()(cls));
+        scene.keep(stream);
+        auto* engine = new NetStreamEngine();
+        stream->bindEngine(scene.core.player()->newScriptObject(0), engine);
+        auto* output = static_cast<StreamVideoOutput*>(engine->videoOutput());
+        VideoObject* first = newVideo(scene, 64, 48);
+        VideoObject* second = newVideo(scene, 32, 24);
+        scene.callMethod(first, "attachNetStream", {stream->toValue()});
+        scene.callMethod(second, "attachNetStream", {stream->toValue()});
+
+        // Planes go through the frame codec both nodes show; the stream's
+        // frame may go back to its decoder at once.
+        struct Case {
+            uint8_t luma;
+            uint32_t shown;
+        };
+        const Case cases[] = {{235, 0xFFFFFFFF}, {16, 0xFF000000}};
+        int32_t frames = 0;
+        for (const Case& c : cases) {
+            FlatPlanes planes(16, 8, c.luma);
+            DecodedVideoFrame decoded;
+            decoded.storage = new VideoFrameStorage();
+            ASSERT_TRUE(decoded.storage->copyFrom(planes.picture));
+            decoded.width = 16;
+            decoded.height = 8;
+            FrameInfo frame{uint32_t(40 * frames), &decoded, 16, 8};
+            ASSERT_TRUE(output->showFrame(frame));
+            ++frames;
+            delete decoded.storage;
+            SBitmapCore* shown = VideoDraw::currentPicture(*first->node());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(VideoDraw::currentPicture(*second->node()), shown);
+            EXPECT_EQ(shown->width(), 16);
+            EXPECT_EQ(shown->height(), 8);
+            EXPECT_EQ(pixelAt(*shown, 0, 0), c.shown) << int(c.luma);
+            EXPECT_EQ(pixelAt(*shown, 15, 7), c.shown) << int(c.luma);
+            EXPECT_EQ(output->codec()->decodedFrames(), frames);
+        }
+        EXPECT_EQ(scene.property(first, "videoWidth"), scene.core.intToValue(16));
+
+        // A frame without a picture keeps what the nodes show.
+        DecodedVideoFrame empty;
+        empty.width = 16;
+        empty.height = 8;
+        ASSERT_TRUE(output->showFrame(FrameInfo{200, &empty, 16, 8}));
+        EXPECT_EQ(pixelAt(*VideoDraw::currentPicture(*first->node()), 3, 3), 0xFF000000u);
+        EXPECT_EQ(output->codec()->decodedFrames(), frames);
+
+        // A decoder's 32-bit picture is copied as it stands.
+        DecodedVideoFrame painted;
+        painted.bitmap = new SBitmapCore();
+        ASSERT_TRUE(painted.bitmap->setup(bm32Bit, 4, 2, nullptr, false, true));
+        for (int32_t y = 0; y < 2; ++y)
+            for (int32_t x = 0; x < 4; ++x)
+                reinterpret_cast<uint32_t*>(painted.bitmap->bits() + y * painted.bitmap->rowBytes())[x] =
+                    0xFF336699u + uint32_t(x + 4 * y);
+        painted.width = 4;
+        painted.height = 2;
+        ASSERT_TRUE(output->showFrame(FrameInfo{240, &painted, 4, 2}));
+        delete painted.bitmap;
+        SBitmapCore* shown = VideoDraw::currentPicture(*second->node());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->width(), 4);
+        EXPECT_EQ(pixelAt(*shown, 0, 0), 0xFF336699u);
+        EXPECT_EQ(pixelAt(*shown, 3, 1), 0xFF336699u + 7);
+
+        scene.callMethod(first, "attachNetStream", {Nerith::kNullObjectValue});
+        scene.callMethod(second, "attachNetStream", {Nerith::kNullObjectValue});
+        EXPECT_EQ(VideoDraw::currentPicture(*first->node()), nullptr);
     });
 }
 

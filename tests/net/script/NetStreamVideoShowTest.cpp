@@ -1,0 +1,368 @@
+// A script NetStream's Sorenson video and MP3 sound, end to end through the
+// decode pipeline: from a local FLV file, from the suite's RTMP server on
+// 127.0.0.1 and through appendBytes, the attached Video shows the clip's
+// frames 1 and 10 within 2 of the codec kit's own decode of the same
+// packets, and the sound reaches the mixer. Real time: the pipeline's
+// threads run on the system clock.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CoreLibraryConstants.h"
+#include "NetLoadTestsConstants.h"
+#include "NetLoadTestsGlue.h"
+#include "display/bitmapdraw/VideoDraw.h"
+#include "media/audio/SoundMix.h"
+#include "media/video/kit/SorensonDecoder.h"
+#include "media/video/script/VideoObject.h"
+#include "net/script/NetConnectionObject.h"
+#include "net/script/NetStreamObject.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "platform/ioskit/SystemClock.h"
+#include "player/CorePlayer.h"
+#include "storage/files/ios/PosixFileManager.h"
+#include "tests/media/video/SorensonTestClip.h"
+#include "tests/net/RtmpTestServer.h"
+#include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/data/ByteArrayClass.h"
+
+namespace net_script_testing {
+namespace {
+
+using PlayerScript::NetConnectionObject;
+
+namespace ShowLogBlock = NetTests::Loads;
+const Nerith::AotAbcDescriptor* const kShowLogBlocks[] = {&ShowLogBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kShowLogTable{kShowLogBlocks, 1};
+
+using ShowBytes = std::vector<uint8_t>;
+
+constexpr int32_t kShowClipWidth = 160;
+constexpr int32_t kShowClipHeight = 120;
+constexpr int32_t kShowClipFrames = 24;
+// Frames 100 ms apart: every one is due over many service passes; the
+// clip runs on past the 16 frames currentFPS needs by more than a live
+// stream's buffer time.
+constexpr uint32_t kShowFrameSpacingMs = 100;
+constexpr int32_t kShowWatchedFrames[] = {1, 10};
+// FLV tag bytes: a Sorenson key and inter frame; MP3 at 44 kHz, 16-bit
+// stereo.
+constexpr uint8_t kShowSorensonKey = 0x12;
+constexpr uint8_t kShowSorensonInter = 0x22;
+constexpr uint8_t kShowMp3Stereo44k = 0x2F;
+
+struct ShowTag {
+    uint8_t type;
+    uint32_t time;
+    ShowBytes data;
+};
+
+// The MP3 frames of a fixture (MPEG-1 layer III at 44.1 kHz): each length
+// from its header's bit rate and padding.
+std::vector<ShowBytes> showMp3Frames(const std::string& path) {
+    std::vector<ShowBytes> frames;
+    FILE* in = fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return frames;
+    ShowBytes all;
+    uint8_t chunk[4096];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, in)) > 0;)
+        all.insert(all.end(), chunk, chunk + got);
+    fclose(in);
+    static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    for (size_t at = 0; at + 4 <= all.size();) {
+        if (all[at] != 0xFF || (all[at + 1] & 0xE0) != 0xE0)
+            break;
+        const int kbps = kKbps[all[at + 2] >> 4];
+        const size_t length = size_t(144000 * kbps / 44100 + ((all[at + 2] >> 1) & 1));
+        if (kbps == 0 || at + length > all.size())
+            break;
+        frames.emplace_back(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + length));
+        at += length;
+    }
+    return frames;
+}
+
+// The clip's tags in time order: the Sorenson frames and the MP3 frames
+// that cover them (1152 samples each).
+std::vector<ShowTag> showClipTags(const std::vector<ShowBytes>& video, const std::vector<ShowBytes>& sound) {
+    std::vector<ShowTag> tags;
+    const uint32_t end = uint32_t(video.size()) * kShowFrameSpacingMs;
+    size_t next = 0;
+    for (size_t i = 0; i < video.size(); i++) {
+        const uint32_t time = uint32_t(i) * kShowFrameSpacingMs;
+        for (; next < sound.size() && uint32_t(next * 1152 * 1000 / 44100) <= time + kShowFrameSpacingMs &&
+               uint32_t(next * 1152 * 1000 / 44100) < end;
+             next++) {
+            ShowBytes data = {kShowMp3Stereo44k};
+            data.insert(data.end(), sound[next].begin(), sound[next].end());
+            tags.push_back({8, uint32_t(next * 1152 * 1000 / 44100), data});
+        }
+        ShowBytes data = {i == 0 ? kShowSorensonKey : kShowSorensonInter};
+        data.insert(data.end(), video[i].begin(), video[i].end());
+        tags.push_back({9, time, data});
+    }
+    std::stable_sort(tags.begin(), tags.end(), [](const ShowTag& a, const ShowTag& b) { return a.time < b.time; });
+    return tags;
+}
+
+void showPutBigEndian(ShowBytes& to, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        to.push_back(uint8_t(value >> (8 * i)));
+}
+
+ShowBytes showFlvOf(const std::vector<ShowTag>& tags) {
+    ShowBytes file = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
+    for (const ShowTag& tag : tags) {
+        file.push_back(tag.type);
+        showPutBigEndian(file, tag.data.size(), 3);
+        showPutBigEndian(file, tag.time & 0xFFFFFF, 3);
+        file.push_back(uint8_t(tag.time >> 24));
+        showPutBigEndian(file, 0, 3);
+        file.insert(file.end(), tag.data.begin(), tag.data.end());
+        showPutBigEndian(file, tag.data.size() + 11, 4);
+    }
+    return file;
+}
+
+// The kit's own decode of the clip, frame by frame, as 32-bit words.
+std::vector<std::vector<uint32_t>> showReferenceFrames(const std::vector<ShowBytes>& video) {
+    std::vector<std::vector<uint32_t>> pictures;
+    SorensonDecoder::acquireTables();
+    SorensonDecoder* decoder = SorensonDecoder::create(kShowClipWidth, kShowClipHeight);
+    for (const ShowBytes& frame : video) {
+        std::vector<uint32_t> words(size_t(kShowClipWidth) * kShowClipHeight);
+        const PixelTarget target{3, kShowClipWidth, kShowClipHeight, 0, kShowClipWidth * 4,
+                                 reinterpret_cast<uint8_t*>(words.data())};
+        if (decoder == nullptr || SorensonDecoder::decode(decoder, frame.data(), frame.size(), &target) != 0)
+            break;
+        pictures.push_back(std::move(words));
+    }
+    SorensonDecoder::destroy(decoder);
+    SorensonDecoder::releaseTables();
+    return pictures;
+}
+
+// The largest channel difference between the shown bitmap and a reference.
+int showLargestDifference(const SBitmapCore& shown, const std::vector<uint32_t>& reference) {
+    int largest = 0;
+    for (int32_t y = 0; y < kShowClipHeight; y++) {
+        const auto* row = reinterpret_cast<const uint32_t*>(shown.bits() + int64_t(y) * shown.rowBytes());
+        for (int32_t x = 0; x < kShowClipWidth; x++) {
+            const uint32_t a = row[x];
+            const uint32_t b = reference[size_t(y) * kShowClipWidth + size_t(x)];
+            for (int shift = 0; shift < 24; shift += 8)
+                largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        }
+    }
+    return largest;
+}
+
+class NetStreamVideoShowTest : public NetScriptTest {
+protected:
+    void SetUp() override {
+        NetScriptTest::SetUp();
+        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
+        m_previousOutput = ioskit::installAudioOutputProvider(&m_capture);
+        m_video = sorensontest::encodeClip(kShowClipWidth, kShowClipHeight, kShowClipFrames);
+        m_references = showReferenceFrames(m_video);
+        m_tags = showClipTags(m_video, showMp3Frames(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3"));
+    }
+    void TearDown() override {
+        ioskit::installAudioOutputProvider(m_previousOutput);
+        ioskit::installClock(m_virtualClock);
+        NetScriptTest::TearDown();
+    }
+
+    // A Video of the clip's size attached to the stream.
+    static PlayerScript::VideoObject* attachedVideo(PlayerToplevel* toplevel, PlayerAvmCore& core,
+                                                     Nerith::ScriptInstance* stream) {
+        Nerith::ScriptInstance* video = nullptr;
+        EXPECT_EQ(raised(core, [&] {
+                      video = make(toplevel, Abc::Video::kClassId,
+                                   {core.intToValue(kShowClipWidth), core.intToValue(kShowClipHeight)});
+                      call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
+                  }).name,
+                  "");
+        return static_cast<PlayerScript::VideoObject*>(video);
+    }
+    static Nerith::ScriptInstance* nullConnectionStream(PlayerToplevel* toplevel, PlayerAvmCore& core) {
+        Nerith::ScriptInstance* stream = nullptr;
+        EXPECT_EQ(raised(core, [&] {
+                      auto* connection =
+                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                  }).name,
+                  "");
+        return stream;
+    }
+
+    // Services the player (at most 1000 passes 5 ms apart) while the
+    // stream plays, judging the watched frames as each shows; then checks
+    // the sound was heard and the stream counted its frames.
+    void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
+                     PlayerScript::VideoObject* video, const char* source) {
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr) << source;
+        ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
+        std::vector<int32_t> judged;
+        // The rate counts from the 16th frame shown.
+        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
+        for (int pass = 0; pass < 1000 && (judged.size() < std::size(kShowWatchedFrames) || !counted()); pass++) {
+            player.processURLRequests(false);
+            player.startQueuedUrlStreams();
+            player.messageQueue().processASyncMessages(100);
+            player.serviceNetConnections();
+            const int32_t shownTime = engine->lastFrameTime();
+            for (int32_t index : kShowWatchedFrames) {
+                if (shownTime != int32_t(index * kShowFrameSpacingMs) ||
+                    std::find(judged.begin(), judged.end(), index) != judged.end())
+                    continue;
+                judged.push_back(index);
+                SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
+                ASSERT_NE(shown, nullptr) << source << " frame " << index;
+                ASSERT_EQ(shown->width(), kShowClipWidth);
+                ASSERT_EQ(shown->height(), kShowClipHeight);
+                EXPECT_LE(showLargestDifference(*shown, m_references[size_t(index)]), 2) << source << " frame " << index;
+                const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
+                EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
+                                             kShowClipHeight, shown->rowBytes() / 4),
+                          30.0)
+                    << source << " frame " << index;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
+        EXPECT_TRUE(counted()) << source;
+        const double fps = core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS"));
+        EXPECT_GT(fps, 7) << source << ": ten a second";
+        EXPECT_LT(fps, 13) << source << ": ten a second";
+        const std::vector<int16_t> samples = m_capture.samples();
+        EXPECT_GT(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 1000 || s < -1000; }),
+                  4410)
+            << source << ": the MP3 sound reached the mixer";
+        call(toplevel, stream->toValue(), "close");
+        if (SoundMix* mix = player.globals()->soundMixIfMade())
+            mix->close(false);
+    }
+
+    std::vector<ShowBytes> m_video;
+    std::vector<std::vector<uint32_t>> m_references;
+    std::vector<ShowTag> m_tags;
+
+private:
+    ioskit::Clock* m_virtualClock = nullptr;
+    ioskit::AudioCapture m_capture;
+    ioskit::AudioOutputProvider* m_previousOutput = nullptr;
+};
+
+TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
+    char folder[] = "/tmp/netstream-video-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    const ShowBytes file = showFlvOf(m_tags);
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                          PlayerToplevel* toplevel = loaded.toplevel;
+                          player.lendContentFileManager(&files);
+                          Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
+                          PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
+                          ASSERT_EQ(raised(core, [&] {
+                                        call(toplevel, stream->toValue(), "play",
+                                             {textValue(core, ("file://" + path).c_str())});
+                                    }).name,
+                                    "");
+                          watchFrames(player, core, toplevel, stream, video, "file");
+                          player.lendContentFileManager(nullptr);
+                      });
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+TEST_F(NetStreamVideoShowTest, AppendedBytesShowTheirFramesAndAreHeard) {
+    const ShowBytes file = showFlvOf(m_tags);
+    withLoadedContent(kRemote, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                          PlayerToplevel* toplevel = loaded.toplevel;
+                          Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
+                          PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
+                          auto* bytes = static_cast<Nerith::ByteArrayObject*>(
+                              toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)
+                                  ->constructNoArguments());
+                          bytes->store().write(file.data(), uint32_t(file.size()));
+                          ASSERT_EQ(raised(core, [&] {
+                                        call(toplevel, stream->toValue(), "play", {Nerith::kNullObjectValue});
+                                        call(toplevel, stream->toValue(), "appendBytes", {bytes->toValue()});
+                                        call(toplevel, stream->toValue(), "appendBytesAction",
+                                             {textValue(core, "endSequence")});
+                                    }).name,
+                                    "");
+                          watchFrames(player, core, toplevel, stream, video, "appendBytes");
+                      });
+}
+
+TEST_F(NetStreamVideoShowTest, AServersStreamShowsItsFramesAndIsHeard) {
+    net_testing::RtmpTestServer server;
+    const std::vector<ShowTag> tags = m_tags;
+    server.setCommandHandler([tags](net_testing::RtmpTestServer& s, const std::vector<net_testing::Amf0Value>& values) {
+        if (values.empty() || values[0].text != "play")
+            return false;
+        s.sendUserControl(0, 1);
+        s.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
+        for (const ShowTag& tag : tags)
+            s.sendStreamMessage(tag.type, 1, tag.time, tag.data);
+        return true;
+    });
+    withLoadedContent(kApplication, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                          PlayerToplevel* toplevel = loaded.toplevel;
+                          auto* connection =
+                              static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                          const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+                          ASSERT_EQ(raised(core, [&] {
+                                        set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                                        call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+                                    }).name,
+                                    "");
+                          for (int pass = 0; pass < 500 && !connection->get_connected(); pass++) {
+                              player.serviceNetConnections();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          }
+                          ASSERT_TRUE(connection->get_connected());
+                          Nerith::ScriptInstance* stream = nullptr;
+                          ASSERT_EQ(raised(core, [&] {
+                                        stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                    }).name,
+                                    "");
+                          auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+                          ASSERT_NE(engine, nullptr);
+                          for (int pass = 0; pass < 500 && engine->streamId() != 1; pass++) {
+                              player.serviceNetConnections();
+                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                          }
+                          PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
+                          ASSERT_EQ(raised(core, [&] {
+                                        set(toplevel, stream->toValue(), "bufferTime", core.doubleToValue(0.5));
+                                        call(toplevel, stream->toValue(), "play", {textValue(core, "clip")});
+                                    }).name,
+                                    "");
+                          watchFrames(player, core, toplevel, stream, video, "127.0.0.1");
+                      });
+}
+
+}  // namespace
+}  // namespace net_script_testing
