@@ -20,11 +20,11 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-namespace ContextSlots = Abc::SoundLoaderContext::Instance;
+namespace SoundContextSlots = Abc::SoundLoaderContext::Instance;
 constexpr auto kContextBufferTime =
-    Nerith::slotField<double>(ContextSlots::kAnchor, ContextSlots::Offset::bufferTime);
+    Nerith::slotField<double>(SoundContextSlots::kAnchor, SoundContextSlots::Offset::bufferTime);
 constexpr auto kContextCheckPolicyFile =
-    Nerith::slotField<bool>(ContextSlots::kAnchor, ContextSlots::Offset::checkPolicyFile);
+    Nerith::slotField<bool>(SoundContextSlots::kAnchor, SoundContextSlots::Offset::checkPolicyFile);
 
 namespace TransformNames = Abc::SoundTransform::Instance::Name;
 

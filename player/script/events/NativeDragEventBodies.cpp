@@ -17,11 +17,11 @@ using namespace eventnames;
 namespace DragSlots = Abc::NativeDragEvent::Instance;
 namespace MouseNames = Abc::MouseEvent::Instance::Name;
 
-constexpr auto kClipboard =
+constexpr auto kDragClipboard =
     Nerith::slotField<ScriptInstance*, MouseEventObject>(DragSlots::kAnchor, DragSlots::Offset::clipboard);
-constexpr auto kAllowedActions = Nerith::slotField<ScriptInstance*, MouseEventObject>(
+constexpr auto kDragAllowedActions = Nerith::slotField<ScriptInstance*, MouseEventObject>(
     DragSlots::kAnchor, DragSlots::Offset::allowedActions);
-constexpr auto kDropAction =
+constexpr auto kDragDropAction =
     Nerith::slotField<Nerith::String*, MouseEventObject>(DragSlots::kAnchor, DragSlots::Offset::dropAction);
 
 // The drop and the completion happen with the button up; every other type
@@ -43,9 +43,9 @@ TaggedValue NativeDragEvent::constructor(ScriptInstance* self, Nerith::String* t
     frame.constructSuper(self, type, bubbles, cancelable, localX, localY, relatedObject, false, false, false,
                          false, std::int32_t(0), false, false, std::int32_t(0));
     frame.setProperty(MouseNames::buttonDown, self, buttonDownFor(frame, type));
-    kClipboard.set(self, clipboard);
-    kAllowedActions.set(self, allowedActions);
-    kDropAction.set(self, dropAction);
+    kDragClipboard.set(self, clipboard);
+    kDragAllowedActions.set(self, allowedActions);
+    kDragDropAction.set(self, dropAction);
     frame.setProperty(MouseNames::controlKey, self, controlKey);
     frame.setProperty(MouseNames::altKey, self, altKey);
     frame.setProperty(MouseNames::shiftKey, self, shiftKey);
@@ -72,8 +72,8 @@ ScriptInstance* NativeDragEvent::clone(ScriptInstance* self, MethodEnv* env) {
     return Nerith::scriptObjectOf(
         frame.construct(frame.getDefinition(Abc::NativeDragEvent::kName), event->type(), event->bubbles(),
                         event->cancelable(), event->get_localX(), event->get_localY(),
-                        frame.getProperty(MouseNames::relatedObject, self), kClipboard.get(self),
-                        kAllowedActions.get(self), kDropAction.get(self), flag(MouseNames::controlKey),
+                        frame.getProperty(MouseNames::relatedObject, self), kDragClipboard.get(self),
+                        kDragAllowedActions.get(self), kDragDropAction.get(self), flag(MouseNames::controlKey),
                         flag(MouseNames::altKey), flag(MouseNames::shiftKey), flag(MouseNames::commandKey)));
 }
 
