@@ -11,6 +11,7 @@
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
