@@ -10,11 +10,11 @@
 #include "media/video/script/StageVideoObject.h"
 #include "media/video/script/StageVideoPlaneHost.h"
 #include "net/stream/NetStreamEngine.h"
-#include "platform/ioskit/MainThreadQueue.h"
 #include "platform/ioskit/MoviePlayer.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
+#include "tests/platform/ioskit/MainQueueSettling.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/library/collections/VectorObject.h"
 
@@ -25,11 +25,6 @@ namespace StageGlobals = EventsBlock::Script_DisplayPropertiesTest::Global::Name
 using PlayerScript::StageVideoObject;
 
 class StageVideoMoviePlayerTest : public EventTest {};
-
-void settleMainQueue() {
-    for (int i = 0; i < 1000 && ioskit::mainThreadQueue().runPending() > 0; i++) {
-    }
-}
 
 TEST_F(StageVideoMoviePlayerTest, ScriptHearsTheItemFailOrStartAndTheEntryShowsOnlyAStartedPicture) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
@@ -58,7 +53,7 @@ TEST_F(StageVideoMoviePlayerTest, ScriptHearsTheItemFailOrStartAndTheEntryShowsO
         plane->attach();
 
         plane->play("http://127.0.0.1/m.mp4");
-        settleMainQueue();
+        ioskit_testing::settleMainQueue();
         ASSERT_EQ(scene.entries(log).size(), 1u);
         EXPECT_EQ(status(), "unavailable");
         EXPECT_EQ(engine.dispatchedCodes(), std::vector<std::string>{"NetStream.Play.Failed"});
@@ -66,7 +61,7 @@ TEST_F(StageVideoMoviePlayerTest, ScriptHearsTheItemFailOrStartAndTheEntryShowsO
 
         ioskit::scriptMovie("http://127.0.0.1/r.mp4", {{{true, 320, 240, 0}}, 10.0, true});
         plane->play("http://127.0.0.1/r.mp4");
-        settleMainQueue();
+        ioskit_testing::settleMainQueue();
         ASSERT_EQ(scene.entries(log).size(), 2u);
         EXPECT_EQ(status(), "accelerated");
         EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Start");
