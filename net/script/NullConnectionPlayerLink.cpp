@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "legacy/ScriptObject.h"
+#include "media/video/CTStageVideoView.h"
+#include "media/video/script/StageVideoPlaneHost.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetStreamObject.h"
 #include "net/url/UrlResolution.h"
@@ -94,6 +96,7 @@ NullConnectionPlayerLink::NullConnectionPlayerLink(CorePlayer* player, BoundNetS
 }
 
 NullConnectionPlayerLink::~NullConnectionPlayerLink() {
+    m_nativePlane.reset();
     for (const std::shared_ptr<Feed>& feed : m_feeds)
         feed->source = nullptr;
     m_player->removeNullConnectionStream(m_stream);
@@ -197,6 +200,40 @@ void NullConnectionPlayerLink::reportSeekPoint(double seconds) {
     Nerith::AvmCore* core = PlayerToplevel::of(stream)->core();
     ScriptBridge::dispatchNetStatus(stream, "NetStream.Seek.Notify", "status", nullptr, nullptr, nullptr,
                                     {{"seekPoint", core->doubleToValue(seconds)}}, false);
+}
+
+
+bool NullConnectionPlayerLink::hasNativeTarget() {
+    return StageVideoPlaneHost::stageVideoShowing(m_player, m_stream->object()) != nullptr;
+}
+
+void NullConnectionPlayerLink::playNative(const std::string& url) {
+    if (m_nativePlane == nullptr) {
+        StageVideoObject* video = StageVideoPlaneHost::stageVideoShowing(m_player, m_stream->object());
+        if (video == nullptr) {
+            m_stream->dispatchStatus("NetStream.Play.StreamNotFound", "error", "");
+            return;
+        }
+        m_nativePlane = CTStageVideoView::create(
+            std::make_unique<StageVideoPlaneHost>(m_player, video, m_stream, [this] { callPlayComplete(); }));
+        m_nativePlane->attach();
+    }
+    m_nativePlane->play(url);
+}
+
+void NullConnectionPlayerLink::pauseNative(bool paused) {
+    if (m_nativePlane != nullptr)
+        m_nativePlane->pause(paused);
+}
+
+void NullConnectionPlayerLink::seekNative(double milliseconds) {
+    if (m_nativePlane != nullptr)
+        m_nativePlane->seek(int64_t(std::clamp(milliseconds, 0.0, 9.0e15)));
+}
+
+void NullConnectionPlayerLink::stopNative() {
+    if (m_nativePlane != nullptr)
+        m_nativePlane->stop();
 }
 
 }  // namespace PlayerScript

@@ -19,6 +19,7 @@
 #include "vm/values/TaggedValue.h"
 
 class CorePlayer;
+class CTStageVideoView;
 class SecurityContext;
 class UrlStreamSecurity;
 
@@ -46,6 +47,13 @@ public:
     void callSeekPoint(double seconds, double position) override;
     void reportSeekPoint(double seconds) override;
     void callPlayComplete() override;
+    bool hasNativeTarget() override;
+    // The StageVideo's movie-player plane, made on the first play and kept
+    // for later ones, plays the URL.
+    void playNative(const std::string& url) override;
+    void pauseNative(bool paused) override;
+    void seekNative(double milliseconds) override;
+    void stopNative() override;
 
 private:
     // The client's method of that name, when it has one; script errors are
@@ -58,6 +66,7 @@ private:
     // Holds the requester's context for the stream's life.
     std::unique_ptr<UrlStreamSecurity> m_requester;
     std::vector<std::shared_ptr<Feed>> m_feeds;
+    std::unique_ptr<CTStageVideoView> m_nativePlane;
 };
 
 }  // namespace PlayerScript

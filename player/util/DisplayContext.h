@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/geometry/Rect.h"
 #include "media/video/VideoSurface.h"
@@ -25,6 +26,12 @@ public:
     virtual SRECT stageRect() const = 0;
     // Whether a stage video is placed on the view.
     virtual bool hasStageVideo() const { return false; }
+    // The view's first stage video shows through a platform video view
+    // behind the stage that has its picture ready.
+    virtual bool stageVideoViewReady() const { return false; }
+    // Where the view's stage videos were placed (view pixels, y down), in
+    // the view's order.
+    virtual std::vector<SRECT> stageVideoRects() const { return {}; }
     // The GL objects go: the view's Stage3D context is disposed with them.
     virtual void disposeStage3DContext() {}
     // A stage plane's area (view pixels, or stage pixels that go through

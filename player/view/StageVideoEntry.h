@@ -65,6 +65,8 @@ struct StageVideoEntry {
     // The codec that writes its frames into the plane; compared only (it
     // may be gone): another codec on the node takes the plane over.
     const void* planeWriter = nullptr;
+    // A platform video view behind the stage shows the video's picture.
+    bool platformViewReady = false;
 };
 
 }  // namespace coreplayer

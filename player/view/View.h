@@ -74,6 +74,10 @@ public:
     SRECT stageRect() const override;
     // Whether a stage video is attached to a plane.
     bool hasStageVideo() const override { return m_attachedStageVideos > 0; }
+    bool stageVideoViewReady() const override {
+        return !m_stageVideos.empty() && m_stageVideos.front()->platformViewReady;
+    }
+    std::vector<SRECT> stageVideoRects() const override;
     // Disposes the first Stage3D slot's context.
     void disposeStage3DContext() override;
     // Into the stage surface's dirty region (ViewStageVideo.cpp).

@@ -135,6 +135,13 @@ void View::releaseStageVideos(bool tellScript) {
     }
 }
 
+std::vector<SRECT> View::stageVideoRects() const {
+    std::vector<SRECT> rects;
+    for (const std::unique_ptr<StageVideoEntry>& entry : m_stageVideos)
+        rects.push_back(entry->screenRect);
+    return rects;
+}
+
 void View::updateStageVideo() {
     if (!m_stageVideoChanged)
         return;

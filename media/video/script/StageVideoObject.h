@@ -97,6 +97,8 @@ public:
     void entryReleased(bool tellScript) override;
     void renderStateChanged(int32_t status, int32_t colorSpace, const std::string* description) override;
 
+    // The NetStream or Camera attached, or null.
+    Nerith::ScriptInstance* source() const { return m_source; }
     // The entry and its view (tests read them).
     coreplayer::StageVideoEntry* entry() const { return m_entry; }
     const VideoRecord& record() const { return m_record; }

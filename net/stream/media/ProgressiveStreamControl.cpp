@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -87,6 +86,7 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
         return false;
     const bool fromStart = !call.isNumber(kStartArgument) || call.valueAt(kStartArgument).number != 0;
     dropSource();
+    stopNative();
     engine.resetPlayback(false, false);
     m_seekPointPending = false;
     if (!isUrl) {
@@ -94,7 +94,9 @@ bool ProgressiveStreamControl::play(StreamCall& call) {
         return false;
     }
     engine.m_appendBytesMode.store(false);
-    m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode, false);
+    m_handOverPending = false;
+    m_source = new ProgressiveMediaSource(this, m_player->fileManager(), engine.m_contentVersion, m_amf3Mode,
+                                          m_player->hasNativeTarget());
     engine.m_progressiveLoader.store(true);
     setUpPlay();
     const ProgressivePlayerLink::PlayUrl target = m_player->resolvePlayUrl(call.valueAt(kCommandArgument).text);
@@ -119,6 +121,10 @@ bool ProgressiveStreamControl::seek(StreamCall& call) {
     if (!call.isNumber(kCommandArgument) || engine.m_streamMode != NetStreamEngine::kPlayingMode)
         return false;
     const double target = std::round(call.valueAt(kCommandArgument).number);
+    if (m_playingNative) {
+        m_player->seekNative(target);
+        return false;
+    }
     if (engine.appendBytesMode()) {
         seekAppendedBytes(target);
         return false;
@@ -149,6 +155,8 @@ bool ProgressiveStreamControl::pause(StreamCall& call) {
     if (call.isBoolean(kCommandArgument) && call.valueAt(kCommandArgument).boolean == paused)
         return false;
     engine.m_paused.store(!paused);
+    if (m_playingNative)
+        m_player->pauseNative(!paused);
     if (!paused)
         engine.playbackBuffer().clearMarkers();
     if (!engine.timeJumpPending())
@@ -217,6 +225,8 @@ uint32_t ProgressiveStreamControl::streamId() const {
 
 void ProgressiveStreamControl::closeStream(bool) {
     dropSource();
+    stopNative();
+    m_handOverPending = false;
     m_preload = false;
     m_engine.m_appendBytesMode.store(false);
     m_seekPointPending = false;
@@ -230,10 +240,13 @@ void ProgressiveStreamControl::service() {
         return;
     if (!m_preload) {
         m_source->processFrame();
+        handOverToNative();
         return;
     }
     m_source->processFrameDataOnly();
-    deliverPreloadData();
+    handOverToNative();
+    if (m_source != nullptr)
+        deliverPreloadData();
 }
 
 void ProgressiveStreamControl::deliverPreloadData() {
@@ -279,5 +292,20 @@ uint32_t ProgressiveStreamControl::minBufferTime() {
 }
 
 void ProgressiveStreamControl::restartAsNative(const std::string& url) {
-    std::fprintf(stderr, "not built yet: native playback of %s\n", url.c_str());
+    // Called from inside the source's step: the source goes after it.
+    m_handOverUrl = url;
+    m_handOverPending = true;
+}
+
+void ProgressiveStreamControl::handOverToNative() {
+    if (!std::exchange(m_handOverPending, false))
+        return;
+    dropSource();
+    m_playingNative = true;
+    m_player->playNative(m_handOverUrl);
+}
+
+void ProgressiveStreamControl::stopNative() {
+    if (std::exchange(m_playingNative, false))
+        m_player->stopNative();
 }

@@ -47,6 +47,17 @@ public:
     // The client's "onPlayStatus" with "NetStream.Play.Complete": the data
     // of a preload has all been delivered.
     virtual void callPlayComplete() = 0;
+    // The stream shows on a StageVideo that plays MP4 files and M3U8
+    // playlists through the platform's movie player.
+    virtual bool hasNativeTarget() = 0;
+    // That movie player takes the URL over; the stream's own source is
+    // gone by then.
+    virtual void playNative(const std::string& url) = 0;
+    // What the stream asks of that play: a pause or resume, a seek
+    // (milliseconds), its end.
+    virtual void pauseNative(bool paused) = 0;
+    virtual void seekNative(double milliseconds) = 0;
+    virtual void stopNative() = 0;
 };
 
 class ProgressiveStreamControl final : public StreamControl, private ProgressiveSourceHost, private AppendBytesSink {
@@ -96,6 +107,9 @@ private:
     uint32_t streamId() const override;
 
     void dropSource();
+    // The movie player takes over the URL the source handed over.
+    void handOverToNative();
+    void stopNative();
     // The buffer, queues and clock of a fresh play.
     void setUpPlay();
     void playAppendedBytes();
@@ -114,4 +128,10 @@ private:
     bool m_preload = false;
     bool m_seekPointPending = false;
     double m_pendingSeekPoint = 0;
+    // The URL the source handed over in this step: the movie player takes
+    // it once the source's step has returned.
+    std::string m_handOverUrl;
+    bool m_handOverPending = false;
+    // The movie player plays the stream's URL.
+    bool m_playingNative = false;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "diagnostics/Telemetry.h"
+#include "platform/ioskit/EAGLLayer.h"
 #include "render/gpu/context/EAGLRenderTarget.h"
 #include "render/gpu/context/GLBlitPrograms.h"
 #include "render/gpu/context/GLFramebuffer.h"
@@ -309,6 +310,32 @@ void GLDisplayContext::clearScreen() {
     glClearColor(float((colour >> 16) & 0xff) / 255.0f * alpha, float((colour >> 8) & 0xff) / 255.0f * alpha,
                  float(colour & 0xff) / 255.0f * alpha, alpha);
     glClear(GL_COLOR_BUFFER_BIT);
+    cutVideoViewHoles();
+}
+
+void GLDisplayContext::cutVideoViewHoles() {
+    // Platform video views lie behind the screen: they show only through
+    // transparent holes, and only where the stage fills the screen as is.
+    DisplayContextView* shown = view();
+    if (renderKind() != 1 || shown == nullptr || !shown->hasStageVideo() || !shown->stageVideoViewReady())
+        return;
+    SRECT stage{};
+    SRECT screen{};
+    computeLayout(&stage, &screen, nullptr, nullptr);
+    if (stage.xmin != screen.xmin || stage.xmax != screen.xmax || stage.ymin != screen.ymin ||
+        stage.ymax != screen.ymax)
+        return;
+    const ioskit::EAGLLayer* layer = m_target.host->stageLayer();
+    const int32_t layerHeight = layer != nullptr ? layer->height() : drawableHeight();
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    for (const SRECT& rect : shown->stageVideoRects()) {
+        if (rect.xmin >= rect.xmax || rect.ymin >= rect.ymax)
+            continue;
+        glScissor(rect.xmin, layerHeight - rect.ymax, rect.xmax - rect.xmin, rect.ymax - rect.ymin);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GLDisplayContext::resetGLState() {

@@ -64,6 +64,9 @@ public:
     bool bindRenderTarget(bool resetSize, const SRECT* rect, bool setViewport);
     // Drains GL's errors; answers the last (0 none).
     int32_t checkGLErrors();
+    // Clears to the stage colour; in direct mode, with a platform video
+    // view ready behind a stage that fills the screen without bars, each
+    // stage video's rectangle is cleared to transparent black.
     void clearScreen();
     void resetGLState();
     const Projection& projection() const { return m_projection; }
@@ -145,6 +148,7 @@ protected:
     bool resizeBuffers();
 
 private:
+    void cutVideoViewHoles();
     bool chooseFormatAndBuffers(bool reselect, bool rebuild);
     bool applyFormat();
     void updateProjection();

@@ -86,6 +86,41 @@ TEST_F(GLDirectDisplayContextTest, TheLayerShowsTheStageAsTheCanvasHoldsIt) {
     EXPECT_TRUE(layer->presentedFrame() == stageAsRgba());
 }
 
+// A platform video view behind the screen shows through a transparent
+// hole cut for each stage video, only while the stage fills the screen
+// without bars.
+TEST_F(GLDirectDisplayContextTest, ReadyVideoViewsShowThroughHolesInTheClearedScreen) {
+    const struct {
+        bool ready;
+        bool bars;
+        bool cut;
+    } cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    for (const auto& each : cases) {
+        host.stageVideo = true;
+        host.videoViewReady = each.ready;
+        host.fullScreen = each.bars;
+        host.fullScreenStage = SRECT{0, 30, 0, 40};
+        host.videoRects = {SRECT{10, 30, 5, 25}, SRECT{40, 40, 0, 10}};
+        makeContext(60, 40);
+        context->clearScreen();
+        // Rows read back bottom first: view row y is GL row 39 - y.
+        auto pixel = [](int32_t x, int32_t y) {
+            uint8_t rgba[4] = {};
+            glReadPixels(x, 39 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            return std::vector<uint8_t>(std::begin(rgba), std::end(rgba));
+        };
+        const std::vector<uint8_t> stageColour{0x33, 0x66, 0x99, 0xff};
+        const std::vector<uint8_t> hole{0, 0, 0, 0};
+        EXPECT_EQ(pixel(10, 5), each.cut ? hole : stageColour) << each.ready << each.bars;
+        EXPECT_EQ(pixel(29, 24), each.cut ? hole : stageColour) << each.ready << each.bars;
+        EXPECT_EQ(pixel(30, 24), stageColour);
+        EXPECT_EQ(pixel(10, 25), stageColour);
+        EXPECT_EQ(pixel(9, 5), stageColour);
+        EXPECT_EQ(pixel(40, 5), stageColour);
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    }
+}
+
 // Bands painted on threads of their own inside the frame's lock, as the
 // rasteriser's band threads do: every band is in the texture when the
 // frame's last unlock uploads it.

@@ -39,6 +39,11 @@ public:
     void callSeekPoint(double seconds, double position) override { seekPoints.push_back({seconds, position}); }
     void reportSeekPoint(double seconds) override { seekNotices.push_back(seconds); }
     void callPlayComplete() override { ++playCompletes; }
+    bool hasNativeTarget() override { return nativeTarget; }
+    void playNative(const std::string& url) override { nativePlays.push_back(url); }
+    void pauseNative(bool paused) override { nativeCalls.push_back(paused ? "pause" : "resume"); }
+    void seekNative(double milliseconds) override { nativeCalls.push_back("seek " + std::to_string(int(milliseconds))); }
+    void stopNative() override { nativeCalls.push_back("stop"); }
 
     PosixFileManager files{"/tmp"};
     std::vector<std::pair<double, double>> seekPoints;
@@ -46,6 +51,9 @@ public:
     int playCompletes = 0;
     std::vector<std::pair<std::string, uint32_t>> requests;
     int stops = 0;
+    bool nativeTarget = false;
+    std::vector<std::string> nativePlays;
+    std::vector<std::string> nativeCalls;
 };
 
 // Statuses and the names of the data messages, in the order they came.
@@ -129,6 +137,57 @@ TEST_F(ControlTest, ALocalFlvPlaysToItsStop) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "data onMetaData"), 1);
     EXPECT_GE(engine.time(), 7 * 0.026);
     unlink(path.c_str());
+    rmdir(folder);
+}
+
+// On a StageVideo that plays through the movie player, an MP4 file or an
+// M3U8 playlist goes to it once sniffed; an FLV plays here.
+TEST_F(ControlTest, MoviesAndPlaylistsOnANativeTargetGoToTheMoviePlayer) {
+    Bytes mp4 = {0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 0, 0};
+    const std::string playlist = "#EXTM3U\n#EXT-X-VERSION:3\n";
+    Bytes flv = flvHeader(true, false);
+    put(flv, flvTag(8, 0, Bytes(100, 0x2F)));
+    const struct {
+        const char* name;
+        Bytes bytes;
+        bool handedOver;
+    } cases[] = {{"m.mp4", mp4, true}, {"p.m3u8", Bytes(playlist.begin(), playlist.end()), true},
+                 {"c.flv", flv, false}};
+    char folder[] = "/tmp/progressive-native-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    player.nativeTarget = true;
+    make(11);
+    for (const auto& each : cases) {
+        const std::string path = std::string(folder) + "/" + each.name;
+        FILE* out = fopen(path.c_str(), "wb");
+        fwrite(each.bytes.data(), 1, each.bytes.size(), out);
+        fclose(out);
+        player.nativePlays.clear();
+        engine.log.clear();
+        play({CommandValue::of("file://" + path)});
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (player.nativePlays.empty() && engine.log.empty() && std::chrono::steady_clock::now() < until) {
+            engine.process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (each.handedOver) {
+            EXPECT_EQ(player.nativePlays, std::vector<std::string>{"file://" + path}) << each.name;
+            EXPECT_EQ(control->source(), nullptr) << each.name;
+            EXPECT_TRUE(engine.log.empty()) << each.name;
+            // The stream's seeks, pauses and its next play reach the movie player.
+            player.nativeCalls.clear();
+            seek(1500);
+            ValueStreamCall paused = call("pause", {});
+            control->pause(paused);
+            play({CommandValue::of("file://" + path)});
+            EXPECT_EQ(player.nativeCalls, (std::vector<std::string>{"seek 1500", "pause", "stop"})) << each.name;
+            control->closeStream(false);
+        } else {
+            EXPECT_TRUE(player.nativePlays.empty()) << each.name;
+            EXPECT_EQ(engine.log.front(), "NetStream.Play.Start") << each.name;
+        }
+        unlink(path.c_str());
+    }
     rmdir(folder);
 }
 

@@ -2,6 +2,8 @@
 // own size, 8-bit colour, stage quality 2 and the stage colour 0x336699.
 #pragma once
 
+#include <vector>
+
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/util/DisplayContext.h"
@@ -22,15 +24,22 @@ public:
     int32_t stageQuality() const override { return 2; }
     int32_t stageColour() const override { return 0x336699; }
 
-    bool isFullScreen() const override { return false; }
+    bool isFullScreen() const override { return fullScreen; }
     void getStageViewPixelSize(int32_t* width, int32_t* height) const override {
         *width = layer->width();
         *height = layer->height();
     }
-    SRECT stageRect() const override { return SRECT::empty(); }
+    SRECT stageRect() const override { return fullScreen ? fullScreenStage : SRECT::empty(); }
     bool hasStageVideo() const override { return stageVideo; }
+    bool stageVideoViewReady() const override { return videoViewReady; }
+    std::vector<SRECT> stageVideoRects() const override { return videoRects; }
 
     ioskit::GLContext* context = nullptr;
     ioskit::EAGLLayer* layer = nullptr;
     bool stageVideo = false;
+    // A full-screen view shows this part of the stage.
+    bool fullScreen = false;
+    SRECT fullScreenStage = SRECT::empty();
+    bool videoViewReady = false;
+    std::vector<SRECT> videoRects;
 };
