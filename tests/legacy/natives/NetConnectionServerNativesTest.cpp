@@ -186,7 +186,7 @@ TEST_F(NetConnectionServerNativesTest, ConnectsCallsAnswersTheServerAndCloses) {
     });
 }
 
-TEST_F(NetConnectionServerNativesTest, AServerThatEndsTheConnectionIsHeardAsClosed) {
+TEST_F(NetConnectionServerNativesTest, AServerThatEndsTheConnectionIsHeardAsClosedAndAnOpenOneEndsWithThePlayer) {
     RtmpTestServer server;
     withNatives(10, [&](CorePlayer& player) {
         g_serverHeard.clear();
@@ -199,7 +199,16 @@ TEST_F(NetConnectionServerNativesTest, AServerThatEndsTheConnectionIsHeardAsClos
                                                      "onStatus NetConnection.Connect.Closed status"}));
         EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
         EXPECT_FALSE(LegacyNetConnection::isConnectedMember(connection));
+
+        // Connected again, and left open as the player shuts down: closing
+        // then runs no script.
+        g_serverHeard.clear();
+        invokeConnection(player, connection, 0,
+                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
     });
+    EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
 }
 
 TEST_F(NetConnectionServerNativesTest, UnusableUrlsAndAMissingServerFail) {
