@@ -37,6 +37,12 @@ std::string legacyTextOf(CorePlayer* player, ScriptAtom value) {
     return copy;
 }
 
+// Whether the object has (or inherits) a function of that name.
+bool hasMethod(CorePlayer* player, ScriptObject* object, const char* name) {
+    ScriptAtom value;
+    return player->getMemberByName(object, name, &value, 0, nullptr) == 1 && value.isObject();
+}
+
 MediaMessage* newLegacyCommand(const TagRecordWriter& buffer) {
     MediaMessage* message = MediaMessage::create(uint32_t(buffer.position()));
     message->setType(kLegacyCommandType);
@@ -168,8 +174,10 @@ bool LegacyNetConnection::connect(int32_t protocol, const char* contentUrl, cons
     }
     // The connect command took transaction 1.
     takeTransactionId();
-    const ScriptMember* proxyType = held->findMemberByName("proxyType");
-    const std::string proxy = proxyType != nullptr ? legacyTextOf(owner, proxyType->value) : "none";
+    ScriptAtom proxyType;
+    const std::string proxy = owner->getMemberByName(held, "proxyType", &proxyType, 0, nullptr) == 1
+                                  ? legacyTextOf(owner, proxyType)
+                                  : "none";
     return startConnect(parts.host.c_str(), parts.port, protocol, NetConnectionIO::proxyModeOf(proxy.c_str()),
                         withZpad, withoutZpad);
 }
@@ -311,7 +319,7 @@ void LegacyNetConnection::onCallAnswer(bool isResult, uint32_t id, ScriptAtom va
     keep.add(responder);
     removePendingCall(id);
     const char* method = isResult ? "onResult" : "onStatus";
-    if (responder->findMemberByName(method) != nullptr) {
+    if (hasMethod(owner, responder, method)) {
         callScript(owner, responder, nullptr, legacyText(owner, method), &value, 1);
         return;
     }
@@ -332,7 +340,7 @@ void LegacyNetConnection::onServerCall(const char* name, uint32_t id, ScriptObje
         arguments.push_back(value);
     }
     // A path names no method of the object.
-    const bool ran = std::strchr(name, '/') == nullptr && held->findMemberByName(name) != nullptr;
+    const bool ran = std::strchr(name, '/') == nullptr && hasMethod(owner, held, name);
     ScriptAtom answer;
     if (ran)
         answer = callScript(owner, held, nullptr, legacyText(owner, name), arguments.data(),

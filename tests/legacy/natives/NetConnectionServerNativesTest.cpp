@@ -186,7 +186,7 @@ TEST_F(NetConnectionServerNativesTest, ConnectsCallsAnswersTheServerAndCloses) {
     });
 }
 
-TEST_F(NetConnectionServerNativesTest, AServerThatEndsTheConnectionIsHeardAsClosedAndAnOpenOneEndsWithThePlayer) {
+TEST_F(NetConnectionServerNativesTest, TheServerEndsOrClosesTheConnectionAndAnOpenOneEndsWithThePlayer) {
     RtmpTestServer server;
     withNatives(10, [&](CorePlayer& player) {
         g_serverHeard.clear();
@@ -200,11 +200,24 @@ TEST_F(NetConnectionServerNativesTest, AServerThatEndsTheConnectionIsHeardAsClos
         EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
         EXPECT_FALSE(LegacyNetConnection::isConnectedMember(connection));
 
+        // Connected again: the server's "close" runs the object's close.
+        const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+        ScriptObject* prototype = legacy_testing::newKeptObject(player);
+        prototype->setMemberByName("close", nativeFunction(player, 2100, 1), 0);
+        connection->setProto(ScriptAtom::ofObject(prototype), 0);
+        g_serverHeard.clear();
+        invokeConnection(player, connection, 0, {serverText(player, url)});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        server.callClient("close", 0, {});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return g_serverHeard.size() >= 2; }));
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}));
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+
         // Connected again, and left open as the player shuts down: closing
         // then runs no script.
         g_serverHeard.clear();
-        invokeConnection(player, connection, 0,
-                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        invokeConnection(player, connection, 0, {serverText(player, url)});
         ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
         EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
     });
