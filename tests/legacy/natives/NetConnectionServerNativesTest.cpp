@@ -224,6 +224,37 @@ TEST_F(NetConnectionServerNativesTest, TheServerEndsOrClosesTheConnectionAndAnOp
     EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
 }
 
+// An "onStatus" that tries connect(null) and close on its connection: what
+// each answered.
+std::vector<std::string> g_reentryResults;
+void reconnectFromStatus(NativeCallInfo* call) {
+    hearServerStatus(call);
+    ScriptObject* connection = call->thisAtom.objectValue();
+    const ScriptAtom self = ScriptAtom::ofObject(connection);
+    const ScriptAtom connected =
+        legacy_testing::callNative(*call->player, &NetConnectionNatives::dispatch, 0, self, {ScriptAtom::null()})
+            .result;
+    legacy_testing::callNative(*call->player, &NetConnectionNatives::dispatch, 1, self, {});
+    g_reentryResults.push_back(connected.isUndefined() ? "undefined" : "answered");
+}
+
+TEST_F(NetConnectionServerNativesTest, ConnectAndCloseDoNothingWhileTheConnectAnswerIsReported) {
+    RtmpTestServer server;
+    withNatives(10, [&](CorePlayer& player) {
+        g_serverHeard.clear();
+        g_reentryResults.clear();
+        ScriptObject* connection = newServerConnection(player);
+        setServerMethod(player, connection, "onStatus", &reconnectFromStatus);
+        invokeConnection(player, connection, 0,
+                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+        EXPECT_EQ(g_reentryResults, std::vector<std::string>{"undefined"});
+        EXPECT_NE(LegacyNetConnection::of(connection), nullptr) << "the connection stays open";
+        EXPECT_TRUE(LegacyNetConnection::isConnectedMember(connection));
+    });
+}
+
 TEST_F(NetConnectionServerNativesTest, UnusableUrlsAndAMissingServerFail) {
     // A port that was listened on and is closed again: nothing answers.
     uint16_t closedPort = 0;
