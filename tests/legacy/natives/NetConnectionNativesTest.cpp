@@ -293,6 +293,23 @@ TEST_F(NetConnectionServerNativesTest, ConnectAndCloseDoNothingWhileTheConnectAn
     });
 }
 
+TEST_F(NetConnectionServerNativesTest, AnAnswerNamingAnotherObjectEncodingFails) {
+    RtmpTestServer::Options options;
+    options.objectEncoding = 3;
+    RtmpTestServer server(options);
+    withNatives(10, [&](CorePlayer& player) {
+        g_serverHeard.clear();
+        ScriptObject* connection = newServerConnection(player);
+        invokeConnection(player, connection, 0,
+                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Failed error"});
+        EXPECT_FALSE(LegacyNetConnection::isConnectedMember(connection));
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(legacy_testing::memberValue(connection, player, "uri"), ScriptAtom::undefined());
+    });
+}
+
 TEST_F(NetConnectionServerNativesTest, UnusableUrlsAndAMissingServerFail) {
     // A port that was listened on and is closed again: nothing answers.
     uint16_t closedPort = 0;
