@@ -72,7 +72,7 @@ void dispatch(NativeCallInfo* call);
 namespace FileReferenceListNatives {  // 2205: FileReferenceList
 void dispatch(NativeCallInfo* call);
 }
-namespace NetConnectionNatives {  // 2100: NetConnection (connections without a server)
+namespace NetConnectionNatives {  // 2100: NetConnection
 void dispatch(NativeCallInfo* call);
 }
 
