@@ -144,7 +144,8 @@ void NetStreamEngine::feedPass() {
         finished[kind] = true;
         const int other = 1 - kind;
         if (finished[other] || m_buffer.peekHead(other) == nullptr) {
-            if (kind == kFedVideo)
+            // A seek's start frame waiting for what follows is no refusal.
+            if (kind == kFedVideo && !isFedVideoCommand(*head))
                 checkAudioGone(*head);
             return;
         }

@@ -82,7 +82,7 @@ void NetStreamEngine::setupDecoder() {
         dispatchStatus("NetStream.Play.Stop", "status", nullptr);
         return;
     }
-    MediaComponent* component = m_pipelineFactory();
+    MediaComponent* component = m_pipelineFactory.load()();
     CodecLists lists;
     if (component != nullptr)
         component->getCapabilities(lists);

@@ -538,7 +538,7 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
-    PipelineFactory m_pipelineFactory = nullptr;
+    std::atomic<PipelineFactory> m_pipelineFactory{nullptr};
     std::atomic<bool> m_setupPending{false};
     std::atomic<uint32_t> m_decoderBufferTime{0};
     std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
@@ -592,8 +592,8 @@ private:
     bool m_rebuffered = false;
     uint32_t m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
     uint32_t m_bufferTimeMax = 0;
-    uint32_t m_backBufferTime = kDefaultBackBufferTime;
-    bool m_inBufferSeekSetting = false;
+    std::atomic<uint32_t> m_backBufferTime{kDefaultBackBufferTime};
+    std::atomic<bool> m_inBufferSeekSetting{false};
     std::atomic<bool> m_resumeWait{false};
     // A progressive source feeds the buffer (its control says so).
     std::atomic<bool> m_progressiveLoader{false};
