@@ -1055,9 +1055,13 @@ TEST(NetStreamEngine, AClientSeekMarkerSeeksTheDecoderAndTheAvcConfigurationGoes
     EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kConfiguration}}))
         << "a seek's start waits for what follows it; a command above 3 goes unheard";
     EXPECT_FALSE(engine.playbackBuffer().isEmpty(MediaMessage::kKindVideo));
+    // What follows arrives while the decoder takes nothing: the feeder
+    // thread's passes see it whole.
+    component->refuse = true;
     engine.receiveMessage(avcVideo(1100, 1, 1));
     engine.receiveMessage(videoCommand(1100, 1));
     engine.receiveMessage(avcVideo(1200, 2, 1));
+    component->refuse = false;
     engine.feedPass();
     EXPECT_EQ(component->seeksTold(), std::vector<int32_t>{1101});
     EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kConfiguration},
