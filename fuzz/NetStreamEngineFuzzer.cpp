@@ -5,13 +5,15 @@
 // operations in between (play, pause, seek, step, in-buffer seek,
 // bufferTime, close), with the
 // engine step, its data delivery and a clock that moves. The engine decodes
-// through the tests' recording component, which drains, fails, refuses or
-// runs dry on request; its audio is pulled as a mixer would, through a
+// through the tests' recording component, which drains, fails, refuses
+// (all, or past a room), takes codec changes or runs dry on request, fed
+// by the engine's data feeder thread and a pass before each step; its audio is pulled as a mixer would, through a
 // channel the engine starts and stops (or a mixer that refuses), and its
 // frames go to a display that takes or refuses them. The engine runs on
 // a connection that only records what it sends. Anything but a clean run
 // (a crash, a sanitizer report, a hang, a buffered length past the span of
 // the timestamps pushed) is a finding.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,7 +49,7 @@ public:
     void wakeEngine() override {}
     MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
 
-    int32_t now = 1000;
+    std::atomic<int32_t> now{1000};
     uint32_t capabilities = 0;
 };
 
@@ -208,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case 5:
                 // What the decoder and the display do meanwhile.
-                switch (input.byte() % 8) {
+                switch (input.byte() % 10) {
                     case 0:
                         TestMediaComponent::drain(engine.decoderEvents());
                         break;
@@ -230,6 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     case 6:
                         mixer->refuse = !mixer->refuse;
                         break;
+                    case 8:
+                        component->absorbChanges = !component->absorbChanges;
+                        break;
+                    case 9:
+                        // Room for a few samples, or for all.
+                        component->room = int32_t(input.byte() % 9) - 1;
+                        break;
                     default:
                         component->audioTimeMs = int32_t(input.u16()) * 4;
                         component->audioStepMs = input.byte();
@@ -248,6 +257,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             default:
                 connection.now += int32_t(input.byte()) * 4;
+                // The feeder thread's pass, made certain before the step.
+                engine.feedPass();
                 engine.process();
                 for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
                 }

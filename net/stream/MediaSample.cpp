@@ -33,6 +33,22 @@ MediaSample* MediaSample::make(int32_t kind, uint32_t timestamp, uint8_t* data, 
     return sample;
 }
 
+MediaSample* MediaSample::makeFormatChange(int32_t kind, uint32_t timestamp, uint8_t firstByte) {
+    MediaSample* sample = make(kind, timestamp, nullptr, 1);
+    sample->m_ownByte = firstByte;
+    sample->data = &sample->m_ownByte;
+    sample->sampleClass = kConfiguration;
+    return sample;
+}
+
+MediaMessage* MediaSample::takeSource() {
+    MediaMessage* message = source;
+    source = nullptr;
+    data = nullptr;
+    length = 0;
+    return message;
+}
+
 MediaSample::~MediaSample() {
     if (source != nullptr)
         MediaMessage::release(source);

@@ -32,6 +32,12 @@ public:
     // A sample of `kind` without a message; for kAudio `data` (from
     // std::malloc) is owned and freed with the sample.
     static MediaSample* make(int32_t kind, uint32_t timestamp, uint8_t* data, uint32_t length);
+    // A format or codec change (kind 11 or 12): its one data byte names the
+    // new format as a tag's first byte does, held in the sample itself.
+    static MediaSample* makeFormatChange(int32_t kind, uint32_t timestamp, uint8_t firstByte);
+    // The message goes back to its holder (the sample then holds none); a
+    // refused sample gives its message back to the queue it came from.
+    MediaMessage* takeSource();
 
     void addRef() { m_refCount.fetch_add(1, std::memory_order_relaxed); }
     void release();
@@ -62,4 +68,5 @@ private:
     ~MediaSample();
 
     std::atomic<int32_t> m_refCount{1};
+    uint8_t m_ownByte = 0;
 };

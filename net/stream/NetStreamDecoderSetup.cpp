@@ -48,6 +48,8 @@ bool NetStreamEngine::decoderMayStart() {
 }
 
 void NetStreamEngine::setupDecoder() {
+    // The feeder runs again with the new component.
+    stopDataFeeder();
     {
         CriticalSectionHolder state(&m_stateLock);
         CriticalSectionHolder buffer(&m_buffer.lock());
@@ -80,7 +82,7 @@ void NetStreamEngine::setupDecoder() {
         dispatchStatus("NetStream.Play.Stop", "status", nullptr);
         return;
     }
-    MediaComponent* component = m_pipelineFactory();
+    MediaComponent* component = m_pipelineFactory.load()();
     CodecLists lists;
     if (component != nullptr)
         component->getCapabilities(lists);
@@ -97,7 +99,7 @@ void NetStreamEngine::setupDecoder() {
         return;
     }
     releaseCurrentFrame();
-    setMediaComponent(component);
+    installComponent(component);
     component->release();
     OutputFormat format = outputFormat();
     if (m_component->open(m_videoCodecId.load(), m_audioCodecByte.load(), format) == 0) {
@@ -109,8 +111,17 @@ void NetStreamEngine::setupDecoder() {
         m_outputFormat = format;
     }
     m_component->setBufferTime(int32_t(m_decoderBufferTime.load()));
-    m_timeJumpPending.store(true);
-    m_lastFrameTime.store(-1);
+    {
+        CriticalSectionHolder state(&m_stateLock);
+        CriticalSectionHolder buffer(&m_buffer.lock());
+        m_endOfStreamSent = false;
+        m_timeJumpPending.store(true);
+        if (m_audioCodecByte.load() != kNoTrack)
+            resendAacConfig(-1);
+        m_lastFrameTime.store(-1);
+        if (m_videoCodecId.load() != kNoTrack)
+            resendVideoConfig();
+    }
     m_needFirstFrame = true;
     if (m_bufferTime != 0)
         m_component->pause();
@@ -131,35 +142,21 @@ void NetStreamEngine::restartAfterCompletion() {
 void NetStreamEngine::failPlayback() {
     releaseCurrentFrame();
     MediaComponent* inert = MediaComponent::makeInert();
-    setMediaComponent(inert);
+    installComponent(inert);
     inert->release();
     close(false);
     dispatchStatus("NetStream.Play.Failed", "error", nullptr);
     dispatchStatus("NetStream.Play.Stop", "status", nullptr);
 }
 
-void NetStreamEngine::flushPendingSamples() {
-    while (!m_pendingSamples.empty()) {
-        MediaSample* sample = m_pendingSamples.front();
-        if (m_component->pushSample(sample, 0) == 0)
-            return;
-        if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
-            m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
-        m_pendingSamples.erase(m_pendingSamples.begin());
-        sample->release();
-    }
-}
-
 void NetStreamEngine::replayCachedSamples() {
+    CriticalSectionHolder hold(&m_stateLock);
     if (const int64_t position = playPosition(); position >= 0)
         m_replayCache.trim(uint32_t(position));
     const int64_t earliest = m_replayCache.earliestTime();
     if (earliest < 0)
         return;
-    {
-        CriticalSectionHolder hold(&m_stateLock);
-        pendTimeJump(int32_t(earliest));
-    }
+    pendTimeJump(int32_t(earliest));
     m_component->seek(int32_t(earliest));
     m_replayCache.requeue(m_pendingSamples);
 }

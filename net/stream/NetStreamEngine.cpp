@@ -58,6 +58,7 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    stopDataFeeder();
     stopAudioChannel();
     if (m_connection != nullptr)
         m_connection->removeStream(this);
@@ -67,6 +68,7 @@ NetStreamEngine::~NetStreamEngine() {
     m_component->release();
     for (MediaSample* sample : m_pendingSamples)
         sample->release();
+    releaseConfigurations();
     for (MediaMessage* packet : m_published)
         MediaMessage::release(packet);
     if (NetStreamInfoCache* cache = infoCache())
@@ -131,6 +133,7 @@ void NetStreamEngine::close(bool disposing) {
 }
 
 void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
+    stopDataFeeder();
     stopAudioChannel();
     m_audioDisabled.store(false);
     {
@@ -145,6 +148,10 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_pendingAudioFlags.store(kNoTrack);
         m_playbackComplete.store(false);
         m_setupPending.store(true);
+        m_codecChangePending.store(false);
+        m_endOfStreamSent = false;
+        m_inClientSeek = false;
+        releaseConfigurations();
         for (MediaSample* sample : std::exchange(m_pendingSamples, {}))
             sample->release();
         m_pendingStartTime.store(-1);
@@ -158,6 +165,7 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_serverStarted = false;
         m_serverStopped = false;
         MediaMessage::release(std::exchange(m_endDataMessage, nullptr));
+        m_endDataHeld.store(false);
         m_endHandled = false;
     }
     m_buffer.clearMarkers();
@@ -178,6 +186,7 @@ void NetStreamEngine::clearPlayFlags() {
     m_lastVideoFedTime.store(-1);
     m_serverStopped = false;
     m_playbackComplete.store(false);
+    m_endOfStreamSent = false;
     m_buffer.clearEndOfStream();
     m_replayCache.clear();
 }
@@ -277,6 +286,8 @@ bool NetStreamEngine::step(int32_t frames) {
 bool NetStreamEngine::positionInBuffer(int32_t targetMs, bool stepping) {
     if (!inBufferSeekActive() || targetMs < 0 || m_progressiveLoader.load())
         return false;
+    // Nothing goes to the component between the move and its seek.
+    stopDataFeeder();
     {
         CriticalSectionHolder hold(&m_stateLock);
         if (!m_buffer.seekInBuffer(uint32_t(targetMs), m_audioCodecByte.load() != kNoTrack))
@@ -400,6 +411,7 @@ bool NetStreamEngine::dispatchNextData() {
         body.find("NetStream.Play.Complete") != std::string::npos) {
         MediaMessage::release(m_endDataMessage);
         m_endDataMessage = message;
+        m_endDataHeld.store(true);
         return false;
     }
     receiveDataMessage(*message);
@@ -412,6 +424,7 @@ void NetStreamEngine::deliverEnd() {
         !m_buffer.isEmpty(MediaMessage::kKindVideo))
         return;
     m_endHandled = true;
+    m_endDataHeld.store(false);
     if (MediaMessage* end = std::exchange(m_endDataMessage, nullptr)) {
         receiveDataMessage(*end);
         MediaMessage::release(end);
@@ -522,36 +535,33 @@ bool NetStreamEngine::advanceTime() {
 }
 
 void NetStreamEngine::consumePlayed() {
-    // What the clock has passed goes to the component.
+    // Audio and video go to the component through the data feeder; what
+    // else the clock passed is only kept for in-buffer seeks. Without a
+    // decoder (none given, none to build, or the stream ended for lack of
+    // codecs) the media go the same way.
     if (!m_buffer.clockRunning())
         return;
-    // A pipeline not yet set up takes nothing.
-    if (m_pipelineFactory != nullptr && m_setupPending.load())
-        return;
-    flushPendingSamples();
     const double playedMs = m_time * 1000;
-    // A mixer channel pulls its audio ahead of the clock: the component
-    // keeps its share of the buffer time beyond what was last pulled.
-    const double audioLimit = m_audioChannel.load() != nullptr
-                                  ? std::max(playedMs, double(m_lastAudioReadTime.load())) + m_decoderBufferTime.load()
-                                  : playedMs;
+    const bool decoding = (m_pipelineFactory != nullptr && !m_playbackComplete.load()) || m_componentGiven;
     for (int kind : {MediaMessage::kKindAudio, MediaMessage::kKindVideo, MediaMessage::kKindType23}) {
-        const double limit = kind == MediaMessage::kKindAudio ? audioLimit : playedMs;
+        if (decoding && kind != MediaMessage::kKindType23)
+            continue;
         CriticalSectionHolder hold(&m_buffer.lock());
         while (MediaMessage* head = m_buffer.peekHead(kind)) {
-            if (double(head->timestamp()) > limit)
+            if (double(head->timestamp()) > playedMs)
                 break;
             if (kind == MediaMessage::kKindVideo)
                 m_lastVideoFedTime.store(int32_t(head->timestamp()));
             else if (kind == MediaMessage::kKindAudio)
                 m_lastAudioFedTime.store(int32_t(head->timestamp()));
             recordPlayed(*head);
-            feedComponent(m_buffer.popHead(kind));
+            MediaMessage::release(m_buffer.popHead(kind));
         }
     }
-    // Played dry before the end: buffering again.
+    // Played nearly dry before the end: buffering again.
     if (m_buffer.isEmpty(MediaMessage::kKindAudio) && m_buffer.isEmpty(MediaMessage::kKindVideo) &&
-        !m_buffer.endOfStream())
+        m_buffer.isEmpty(MediaMessage::kKindOther) && !m_buffer.endOfStream() && !m_audioEndMarked.load() &&
+        m_buffer.bufferedLength(true) <= kStarvedAtMs)
         m_buffer.enterBuffering();
 }
 
@@ -570,6 +580,11 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
 }
 
 void NetStreamEngine::setMediaComponent(MediaComponent* component) {
+    m_componentGiven = true;
+    installComponent(component);
+}
+
+void NetStreamEngine::installComponent(MediaComponent* component) {
     component->addRef();
     CriticalSectionHolder decode(&m_decodeLock);
     m_component->release();
@@ -606,6 +621,8 @@ int NetStreamEngine::process() {
         }
         if (m_control)
             m_control->service();
+        if (m_dataFeeder.isRunning())
+            stopDataFeeder();
         consumeArrivals();
         return 0;
     }
@@ -618,16 +635,31 @@ int NetStreamEngine::process() {
         failPlayback();
         return 0;
     }
+    if (m_pipelineFactory != nullptr && m_codecChangePending.load()) {
+        stopDataFeeder();
+        m_codecChangePending.store(false);
+        m_setupPending.store(true);
+    }
     if (m_pipelineFactory != nullptr && m_playbackComplete.load())
         restartAfterCompletion();
     if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
+    const bool feeding =
+        m_pipelineFactory != nullptr ? !m_setupPending.load() && !m_playbackComplete.load() : m_componentGiven;
+    if (feeding && !m_dataFeeder.isRunning()) {
+        // The first pass runs here: a new decoder's first frame shows in
+        // the step that set it up.
+        feedPass();
+        startDataFeeder();
+    }
     // The audio is heard from the clock's start (the decode lock comes
     // before the state lock: the channel starts outside it).
     if (advanceTime())
         startAudioChannel();
-    if (const int64_t position = playPosition(); position >= 0)
+    if (const int64_t position = playPosition(); position >= 0) {
+        CriticalSectionHolder hold(&m_stateLock);
         m_replayCache.trim(uint32_t(position));
+    }
     if (m_awaitingTargetFrame && m_videoCodecId.load() == kNoTrack && m_seekTarget >= 0 &&
         playPosition() >= m_seekTarget)
         completeAwaitedTarget();

@@ -15,7 +15,10 @@
 // from the queued codecs when the engine has a pipeline), which hands back
 // the frame due at each step and PCM for the mixer's pulls.
 //
-// Locks: the state lock before the playback buffer's.
+// A playing stream's data feeder thread hands what is buffered to the
+// component ahead of the clock, as far as the component takes it.
+//
+// Locks: the decode lock, then the state lock, then the playback buffer's.
 #pragma once
 
 #include <atomic>
@@ -38,6 +41,8 @@
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamSoundOutput.h"
 #include "net/stream/rtmp/MessageChannel.h"
+#include "platform/ios/system/ThreadEvent.h"
+#include "platform/ios/system/TSafeThread.h"
 
 class MediaMessage;
 class MediaSample;
@@ -199,7 +204,9 @@ public:
     StreamControl& control();
     void setControl(std::unique_ptr<StreamControl> control);
 
-    // The component the played samples go to (the engine keeps a count).
+    // The component the data feeder hands samples to (the engine keeps a
+    // count). Without one given or a pipeline to build, the media the
+    // clock passed go undecoded.
     void setMediaComponent(MediaComponent* component);
     // ---- Decoder setup (NetStreamDecoderSetup.cpp) ----
     // What builds the stream's decoding pipeline (the player's media
@@ -222,6 +229,17 @@ public:
     bool playbackComplete() const { return m_playbackComplete.load(); }
     MediaComponent* mediaComponent() const { return m_component; }
     const SampleReplayCache& replayCache() const { return m_replayCache; }
+
+    // ---- Data feeder (NetStreamDataFeeder.cpp) ----
+    // One pass of the feeder thread: the start the clock waits for, then
+    // the queued audio and video in timestamp order as far as the component
+    // takes them. The thread runs one at least every 15 ms; a test runs one
+    // to see its effect at once.
+    void feedPass();
+    bool dataFeederRunning() { return m_dataFeeder.isRunning(); }
+    // The next engine step rebuilds the component: a codec changed that it
+    // could not take.
+    bool codecChangePending() const { return m_codecChangePending.load(); }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
@@ -433,7 +451,9 @@ private:
     // started.
     bool advanceTime();
     void consumePlayed();
-    // The played message goes to the component as a sample.
+    // The component in use from now on (a count is taken).
+    void installComponent(MediaComponent* component);
+    // Zero-buffer play: an arrival goes to the component as a sample.
     void feedComponent(MediaMessage* message);
     void resetStatistics();
     // Zero-buffer play: the newest arrivals are taken, the time follows.
@@ -460,6 +480,8 @@ private:
     // Keeps a played message for in-buffer seeks (buffer lock held).
     void recordPlayed(const MediaMessage& message);
     static constexpr int32_t kRenderEventVersion = 10;
+    // Buffered this little, with nothing queued, a stream buffers again.
+    static constexpr uint32_t kStarvedAtMs = 79;
     // Decoder setup: whether the queued media allow it now, the setup
     // itself (main thread, no lock held), and a play that cannot decode.
     bool decoderMayStart();
@@ -468,8 +490,35 @@ private:
     void recomputeDecoderBufferTime();
     // Media queued after the stream completed: the decoder is built again.
     void restartAfterCompletion();
-    // Samples that go before any further message (markers, configurations).
-    void flushPendingSamples();
+    // Samples that go before any further message (markers, configurations);
+    // false when the component refused one.
+    bool flushPendingSamples();
+    // The feeder (decode, state and buffer locks held, but for the thread's
+    // own start and stop, which hold none).
+    static constexpr uint32_t kDataFeederStopMs = 100000;
+    static constexpr uint32_t kFeedPassWaitMs = 15;
+    void startDataFeeder();
+    void stopDataFeeder();
+    static void decodeThreadMain(void* engine);
+    // True once the start the clock waits for is known.
+    bool chooseStartTime();
+    // Nothing of either kind could go: the component hears the end once.
+    void noteFeedEnd();
+    // The component refused video while no audio is left to go with it.
+    void checkAudioGone(const MediaMessage& refused);
+    bool handOver(MediaSample* sample, int flag);
+    // True when the message was consumed (handed over or dropped), false
+    // when it must be offered again; a null message only flushes.
+    bool feedMessage(MediaMessage* message, int kind, bool flag);
+    bool takeVideoCommand(const MediaMessage& command);
+    // True when the head of that kind cannot be handed over yet.
+    bool handleCodecChange(int kind, const MediaMessage& head);
+    bool handleVideoCodecChange(const MediaMessage& head);
+    bool handleAudioCodecChange(const MediaMessage& head);
+    // The AAC and AVC configurations in force go again before what comes.
+    void resendAacConfig(int32_t time);
+    void resendVideoConfig();
+    void releaseConfigurations();
     // The decoder asked for the cached samples again: it seeks to the
     // earliest and they go before anything else.
     void replayCachedSamples();
@@ -489,15 +538,29 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
-    PipelineFactory m_pipelineFactory = nullptr;
+    std::atomic<PipelineFactory> m_pipelineFactory{nullptr};
     std::atomic<bool> m_setupPending{false};
     std::atomic<uint32_t> m_decoderBufferTime{0};
     std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
     std::atomic<int32_t> m_pendingAudioFlags{kNoTrack};
     std::atomic<bool> m_playbackComplete{false};
     OutputFormat m_outputFormat;
+    // Both under the state lock.
     std::vector<MediaSample*> m_pendingSamples;
     SampleReplayCache m_replayCache;
+    // The data feeder, and what its passes keep (under the state lock).
+    TSafeThread m_dataFeeder{0};
+    ThreadEvent m_decodeEvent{&m_dataFeeder};
+    std::atomic<bool> m_decodeThreadRunning{false};
+    std::atomic<bool> m_codecChangePending{false};
+    bool m_endOfStreamSent = false;
+    bool m_inClientSeek = false;
+    MediaSample* m_currentAvcConfig = nullptr;
+    MediaSample* m_savedAacConfig = nullptr;
+    // An "onPlayStatus" end waits for the end of playback.
+    std::atomic<bool> m_endDataHeld{false};
+    // A component was given (else only a built pipeline is fed).
+    bool m_componentGiven = false;
     // Guards the component against the mixer's reads; taken before the
     // state lock.
     PlatformCriticalSection m_decodeLock;
@@ -513,7 +576,7 @@ private:
     // The frame on screen, the component's until released.
     FrameInfo m_currentFrame;
     // The first decoded frame shows at once, buffering or not.
-    bool m_needFirstFrame = false;
+    std::atomic<bool> m_needFirstFrame{false};
     std::atomic<int32_t> m_lastFrameTime{-1};
     std::unique_ptr<StreamControl> m_control;
     int32_t m_streamMode = kIdle;
@@ -529,8 +592,8 @@ private:
     bool m_rebuffered = false;
     uint32_t m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
     uint32_t m_bufferTimeMax = 0;
-    uint32_t m_backBufferTime = kDefaultBackBufferTime;
-    bool m_inBufferSeekSetting = false;
+    std::atomic<uint32_t> m_backBufferTime{kDefaultBackBufferTime};
+    std::atomic<bool> m_inBufferSeekSetting{false};
     std::atomic<bool> m_resumeWait{false};
     // A progressive source feeds the buffer (its control says so).
     std::atomic<bool> m_progressiveLoader{false};
@@ -555,8 +618,8 @@ private:
     int32_t m_renderEvents = 0;
     // In-buffer seeks and steps: the target (-1 none), whether its frame
     // is awaited, and the completion to report with its target.
-    int32_t m_seekTarget = -1;
-    bool m_awaitingTargetFrame = false;
+    std::atomic<int32_t> m_seekTarget{-1};
+    std::atomic<bool> m_awaitingTargetFrame{false};
     bool m_stepInProgress = false;
     bool m_seekCompletePending = false;
     int32_t m_completedTarget = -1;

@@ -214,6 +214,17 @@ MediaMessage* PlaybackBuffer::popHead(int kind) {
     return head;
 }
 
+void PlaybackBuffer::restoreHead(int kind, MediaMessage* message) {
+    CriticalSectionHolder hold(&m_lock);
+    message->prev = nullptr;
+    message->next = m_heads[kind];
+    if (m_heads[kind] != nullptr)
+        m_heads[kind]->prev = message;
+    else
+        m_tails[kind] = message;
+    m_heads[kind] = message;
+}
+
 MediaMessage* PlaybackBuffer::peekHead(int kind) {
     CriticalSectionHolder hold(&m_lock);
     return m_heads[kind];

@@ -87,6 +87,8 @@ public:
     void pushData(MediaMessage* message);
     MediaMessage* popHead(int kind);
     MediaMessage* peekHead(int kind);
+    // A message popped from the head goes back there (a decoder refused it).
+    void restoreHead(int kind, MediaMessage* message);
     // Drops from `time` on; with `addEndOfSequence` an AVC video tail gets
     // an end-of-sequence message at that time.
     void truncateFrom(uint32_t time, bool addEndOfSequence);

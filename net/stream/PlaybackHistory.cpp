@@ -241,7 +241,8 @@ void PlaybackBuffer::recordPlayed(const MediaMessage& message, uint32_t backBuff
 
 bool PlaybackBuffer::spanHolds(int kind, uint32_t time) {
     const MediaMessage* first = m_historyHeads[kind] != nullptr ? m_historyHeads[kind] : m_heads[kind];
-    const MediaMessage* last = m_tails[kind];
+    // What the decoder was handed ahead of the clock is history too.
+    const MediaMessage* last = m_tails[kind] != nullptr ? m_tails[kind] : m_historyTails[kind];
     return first != nullptr && last != nullptr && time >= first->timestamp() && time <= last->timestamp();
 }
 

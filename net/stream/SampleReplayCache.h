@@ -4,7 +4,7 @@
 // them again without going back to the network. Bounded near 3 MB: over it
 // disposable frames go first, then everything before the second keyframe.
 // Holds one count on every sample in it. No lock of its own: the engine
-// uses it on the main thread only, where its samples are handed over.
+// uses it under its state lock (its data feeder adds what it hands over).
 #pragma once
 
 #include <cstdint>

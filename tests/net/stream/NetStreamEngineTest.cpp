@@ -87,6 +87,13 @@ std::vector<std::string> sentCommands(NetStreamEngine& engine) {
     return commands;
 }
 
+// An engine step after the data feeder's turn: its thread's passes run
+// between steps, and one here makes what it fed certain.
+int stepFed(NetStreamEngine& engine) {
+    engine.feedPass();
+    return engine.process();
+}
+
 MediaMessage* keyedVideo(uint32_t time, uint8_t frameType) {
     MediaMessage* made = MediaMessage::create(3);
     const uint8_t payload[3] = {uint8_t(frameType << 4 | 2), 0, 0};
@@ -155,7 +162,7 @@ TEST(NetStreamEngine, ARecordedStreamWithoutABufferTimeBuffersFromTheNextStep) {
     NetStreamEngine engine(&connection);
     engine.onStreamRecorded(true);
     EXPECT_EQ(engine.bufferTime(), 0u) << "not on the network thread";
-    engine.process();
+    stepFed(engine);
     EXPECT_EQ(engine.bufferTime(), 2000u);
 }
 
@@ -179,40 +186,13 @@ TEST(NetStreamEngine, PlayReportsBufferFullAndTheTimeFollowsTheClock) {
     for (uint32_t time = 1000; time <= 1600; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     EXPECT_EQ(engine.dispatchedCodes(), std::vector<std::string>{"NetStream.Buffer.Full"});
     EXPECT_DOUBLE_EQ(engine.time(), 1.0);
     connection.now += 250;
-    engine.process();
+    stepFed(engine);
     EXPECT_NEAR(engine.time(), 1.25, 0.001);
     EXPECT_EQ(engine.currentStreamName(), "clip");
-}
-
-// Counts the samples it is handed and keeps none.
-class CountingComponent final : public MediaComponent {
-public:
-    int pushSample(MediaSample* sample, int) override {
-        times.push_back(sample->timestamp);
-        return 0;
-    }
-    std::vector<uint32_t> times;
-};
-
-TEST(NetStreamEngine, WhatTheClockPassedGoesToTheMediaComponent) {
-    FakeConnection connection;
-    NetStreamEngine engine(&connection);
-    auto* component = new CountingComponent();
-    engine.setMediaComponent(component);
-    engine.setBufferTime(100);
-    play(engine, "clip");
-    for (uint32_t time = 0; time <= 300; time += 100)
-        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
-    connection.now += 100;
-    engine.process();
-    connection.now += 150;
-    engine.process();
-    EXPECT_EQ(component->times, (std::vector<uint32_t>{0, 100}));
-    component->release();
 }
 
 // Keeps the names of the data messages it is handed.
@@ -253,7 +233,7 @@ TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
         connection.now += ms;
         for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
         }
-        engine.process();
+        stepFed(engine);
     };
     step(100);
     step(100);
@@ -272,9 +252,9 @@ TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) 
     play(engine, "clip");
     for (uint32_t time = 0; time <= 6000; time += 500)
         engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
-    engine.process();
+    stepFed(engine);
     connection.now += 5000;
-    engine.process();
+    stepFed(engine);
     ASSERT_DOUBLE_EQ(engine.time(), 5.0);
     sentCommands(engine);
     std::vector<CommandValue> rewritten;
@@ -294,16 +274,16 @@ TEST(NetStreamEngine, PlayedDryTheStreamReportsBufferEmptyAndRaisesItsBufferTime
     for (uint32_t time = 0; time <= 300; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     connection.now += 400;
-    engine.process();
+    stepFed(engine);
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     EXPECT_EQ(engine.dispatchedCodes(), (std::vector<std::string>{"NetStream.Buffer.Full", "NetStream.Buffer.Empty"}));
     EXPECT_EQ(engine.bufferTime(), 5000u) << "the first rebuffer asks for 5 s";
     const double stopped = engine.time();
     connection.now += 1000;
-    engine.process();
+    stepFed(engine);
     EXPECT_DOUBLE_EQ(engine.time(), stopped) << "the clock waits for the buffer";
 }
 
@@ -324,7 +304,7 @@ TEST(NetStreamEngine, MessagesPushedFromANetworkThreadMeetTheEngineStep) {
         done = true;
     });
     for (int step = 0; step < 2000 && !done; step++) {
-        engine.process();
+        stepFed(engine);
         engine.dispatchNextData();
         if (step % 100 == 50) {
             ValueStreamCall pause = callOf("pause", {CommandValue::of(step % 200 == 50), CommandValue::of(0.0)});
@@ -351,10 +331,10 @@ TEST(NetStreamEngine, WithoutABufferTimeFramesAreTakenAsTheyArrive) {
     engine.setBufferTime(0);
     EXPECT_TRUE(engine.playbackBuffer().isEmpty(MediaMessage::kKindVideo));
     EXPECT_EQ(engine.arrivalQueue().span(), 400u) << "what was buffered moved";
-    engine.process();
+    stepFed(engine);
     EXPECT_DOUBLE_EQ(engine.time(), 0.4);
     engine.receiveMessage(keyedVideo(500, 2));
-    engine.process();
+    stepFed(engine);
     EXPECT_DOUBLE_EQ(engine.time(), 0.5);
     EXPECT_EQ(engine.arrivalQueue().span(), 0u);
 }
@@ -458,7 +438,7 @@ struct DecodedPlay {
                 engine.receiveMessage(audioAt(time + uint32_t(audioLate), 0x2E));
         }
         connection.now += 100;
-        engine.process();
+        stepFed(engine);
     }
     ~DecodedPlay() { component->release(); }
 
@@ -485,7 +465,7 @@ TEST(NetStreamEngine, AudioALittleLateStartsWithAnEndOfAudioAtTheVideoAndTooLate
     {
         DecodedPlay played(200);
         played.connection.now += 50;
-        played.engine.process();
+        stepFed(played.engine);
         const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
         ASSERT_FALSE(samples.empty());
         EXPECT_EQ(samples[0], (TestMediaComponent::Record{MediaSample::kEndOfAudio, 1000, MediaSample::kNone}));
@@ -501,11 +481,11 @@ TEST(NetStreamEngine, AudioALittleLateStartsWithAnEndOfAudioAtTheVideoAndTooLate
 TEST(NetStreamEngine, WithoutAMixerChannelAStreamWithAudioRunsByTheWallClock) {
     DecodedPlay played(0);
     played.connection.now += 100;
-    played.engine.process();
+    stepFed(played.engine);
     const double before = played.engine.time();
     EXPECT_GE(before, 1.0);
     played.connection.now += 300;
-    played.engine.process();
+    stepFed(played.engine);
     EXPECT_NEAR(played.engine.time(), before + 0.3, 0.001);
 }
 
@@ -521,7 +501,7 @@ TEST(NetStreamEngine, ADecoderThatCannotOpenFailsThePlay) {
     for (uint32_t time = 0; time <= 300; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     const std::vector<std::string>& codes = engine.dispatchedCodes();
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
@@ -551,7 +531,7 @@ struct HeardPlay {
     HeardPlay() {
         decoded.engine.setAudioChannel(&channel);
         decoded.connection.now += 100;
-        decoded.engine.process();
+        stepFed(decoded.engine);
     }
     ~HeardPlay() { decoded.engine.setAudioChannel(nullptr); }
 
@@ -627,7 +607,7 @@ TEST(NetStreamEngine, MixerPullsMeetTheEngineStepAndAComponentChange) {
     });
     for (int step = 0; step < 50; step++) {
         play.decoded.connection.now += 10;
-        play.engine.process();
+        stepFed(play.engine);
         if (step == 25) {
             TestMediaComponent* next = TestMediaComponent::make();
             play.engine.setMediaComponent(next);
@@ -647,7 +627,7 @@ TEST(NetStreamEngine, FramesShowAtTheirTimesAndOnlyANewSizeIsADimensionChange) {
         if (step == 4)
             played.component->frameWidth = 640;
         played.connection.now += 100;
-        if (played.engine.process() == 1)
+        if (stepFed(played.engine) == 1)
             shown.push_back(played.engine.lastFrameTime());
         EXPECT_LE(played.engine.lastFrameTime(), int32_t(played.engine.time() * 1000 + 0.5));
     }
@@ -663,7 +643,7 @@ TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
     DecodedPlay played(0);
     TestMediaComponent::fail(played.engine.decoderEvents(), 5);
     played.connection.now += 100;
-    played.engine.process();
+    stepFed(played.engine);
     const std::vector<std::string>& codes = played.engine.dispatchedCodes();
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes[codes.size() - 2], "NetStream.Play.Failed");
@@ -685,19 +665,19 @@ TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder
         engine.receiveMessage(message);
     }
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Stop");
     EXPECT_TRUE(engine.playbackComplete());
     EXPECT_EQ(component->opens, 0);
     for (int step = 0; step < 5; step++) {
         connection.now += 100;
-        engine.process();
+        stepFed(engine);
     }
     // Played dry, the stream buffers again: a longer buffer fills it.
     for (uint32_t time = 300; time <= 8000; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 300 ? 1 : 2));
     connection.now += 100;
-    engine.process();
+    stepFed(engine);
     EXPECT_FALSE(engine.playbackComplete());
     EXPECT_EQ(component->opens, 1);
     EXPECT_EQ(component->openedVideo, 2);
@@ -747,7 +727,7 @@ TEST(NetStreamEngine, TheClocksStartStartsAMixerChannelAndBufferingStopsIt) {
     // Played past its last message, the stream buffers again.
     for (int step = 0; step < 8 && mixer.playing; step++) {
         played.connection.now += 500;
-        played.engine.process();
+        stepFed(played.engine);
     }
     EXPECT_FALSE(mixer.playing);
     EXPECT_EQ(mixer.stops, 1);
@@ -766,7 +746,7 @@ TEST(NetStreamEngine, ARefusedMixerChannelDisablesTheAudioAndVideoGoesOn) {
     int shown = 0;
     for (int step = 0; step < 5; step++) {
         played.connection.now += 100;
-        shown += played.engine.process();
+        shown += stepFed(played.engine);
     }
     EXPECT_EQ(shown, 5);
     EXPECT_GE(played.engine.time(), 1.5);
@@ -800,17 +780,17 @@ TEST(NetStreamEngine, FramesGoToTheDisplayAndARefusedOneGoesBackToTheComponent) 
     FakeVideoOutput* display = owned.get();
     played.engine.setVideoOutput(std::move(owned));
     played.connection.now += 100;
-    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(stepFed(played.engine), 1);
     EXPECT_EQ(display->shown, std::vector<int32_t>{1100});
     EXPECT_EQ(played.component->releasedFrames, 1) << "the first frame, shown before the display came";
     display->refuse = true;
     played.connection.now += 100;
-    EXPECT_EQ(played.engine.process(), 0);
+    EXPECT_EQ(stepFed(played.engine), 0);
     EXPECT_EQ(played.component->releasedFrames, 2) << "the refused frame at once";
     EXPECT_EQ(display->drops, 0) << "the display keeps the frame it shows";
     display->refuse = false;
     played.connection.now += 100;
-    EXPECT_EQ(played.engine.process(), 1);
+    EXPECT_EQ(stepFed(played.engine), 1);
     EXPECT_EQ(display->shown, (std::vector<int32_t>{1100, 1300}));
     EXPECT_EQ(played.component->releasedFrames, 3) << "the frame shown before it";
 }
@@ -824,10 +804,10 @@ TEST(NetStreamEngine, ScriptHearsRenderAfterAStepThatShowedAFrameFromSwf10) {
         DecodedPlay played(0, false, nullptr, c.version);
         for (int step = 0; step < 3; step++) {
             played.connection.now += 100;
-            played.engine.process();
+            stepFed(played.engine);
         }
         // Nothing new is due: no "render".
-        played.engine.process();
+        stepFed(played.engine);
         EXPECT_EQ(played.engine.renderEvents(), c.renders) << c.version;
     }
 }
@@ -866,7 +846,7 @@ TEST(NetStreamEngine, ASeekInTheBufferIsServedThereAndCompletesWhenItsFrameShows
             engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
         for (int step = 0; step < 4; step++) {
             connection.now += 100;
-            engine.process();
+            stepFed(engine);
         }
         ASSERT_NEAR(engine.time(), 1.3, 0.001);
         sentCommands(engine);
@@ -881,7 +861,7 @@ TEST(NetStreamEngine, ASeekInTheBufferIsServedThereAndCompletesWhenItsFrameShows
         EXPECT_EQ(component->seeks, std::vector<int32_t>{c.target});
         for (int step = 0; step < 3; step++) {
             connection.now += 100;
-            engine.process();
+            stepFed(engine);
         }
         EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), c.completion), 1) << c.target;
         EXPECT_GE(engine.time(), c.target / 1000.0);
@@ -904,7 +884,7 @@ TEST(NetStreamEngine, AStepInTheBufferNotifiesAndCompletesWithItsTargetRightAfte
         engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
     for (int step = 0; step < 3; step++) {
         connection.now += 100;
-        engine.process();
+        stepFed(engine);
     }
     ASSERT_EQ(engine.lastFrameTime(), 1200);
     sentCommands(engine);
@@ -913,7 +893,7 @@ TEST(NetStreamEngine, AStepInTheBufferNotifiesAndCompletesWithItsTargetRightAfte
     EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seekRaw 1500"});
     for (int step = 0; step < 3; step++) {
         connection.now += 100;
-        engine.process();
+        stepFed(engine);
     }
     EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(), "NetStream.Step.Notify"), 1);
     EXPECT_EQ(std::count(engine.described.begin(), engine.described.end(),
@@ -942,7 +922,7 @@ TEST(NetStreamEngine, MixerPullsMeetChannelsStartingAndStoppingAndASeekInTheBuff
     // The steps go on until the pulls met them often enough.
     for (int step = 0; step < 20000 && (step < 60 || pulled.load() < 500); step++) {
         played.connection.now += 50;
-        played.engine.process();
+        stepFed(played.engine);
         if (step % 20 == 10) {
             ValueStreamCall seek = callOf("seek", {CommandValue::of(1100.0)});
             played.engine.control().seek(seek);
@@ -960,17 +940,136 @@ TEST(NetStreamEngine, ADecoderThatAsksForAReplaySeeksToTheEarliestCachedSampleAn
     DecodedPlay played(0, false);
     for (int step = 0; step < 3; step++) {
         played.connection.now += 100;
-        played.engine.process();
+        stepFed(played.engine);
     }
     const size_t handed = played.component->recorded().size();
     ASSERT_EQ(played.engine.replayCache().videoCount(), handed) << "from the one keyframe on";
     played.engine.decoderEvents().requestReplay();
     played.connection.now += 100;
-    played.engine.process();
+    stepFed(played.engine);
+    played.engine.feedPass();
     EXPECT_EQ(played.component->seeks, std::vector<int32_t>{1000});
     const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
     ASSERT_GE(samples.size(), 2 * handed);
     EXPECT_EQ(samples[handed].timestamp, 1000u) << "the cache comes again from its keyframe";
+}
+
+MediaMessage* avcVideo(uint32_t time, uint8_t frameType, uint8_t packetType) {
+    MediaMessage* made = MediaMessage::create(6);
+    const uint8_t payload[6] = {uint8_t(frameType << 4 | 7), packetType, 0, 0, 0, 0x42};
+    made->setType(9);
+    made->append(payload, 6);
+    made->setTimestamp(time);
+    return made;
+}
+
+MediaMessage* videoCommand(uint32_t time, uint8_t value) {
+    MediaMessage* made = MediaMessage::create(2);
+    const uint8_t payload[2] = {0x52, value};
+    made->setType(9);
+    made->append(payload, 2);
+    made->setTimestamp(time);
+    return made;
+}
+
+TEST(NetStreamEngine, TheDataFeederHandsTheQueueOverAheadOfTheClockInTimestampOrder) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    component->room = 3;
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(1000);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 1000; time <= 2200; time += 100) {
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+        engine.receiveMessage(audioAt(time, 0x2E));
+    }
+    connection.now += 100;
+    stepFed(engine);
+    using R = TestMediaComponent::Record;
+    EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kKeyframe},
+                                                     {MediaSample::kAudio, 1000, MediaSample::kNone},
+                                                     {MediaSample::kVideo, 1100, MediaSample::kInterFrame}}));
+    component->room = -1;
+    engine.feedPass();
+    const std::vector<R> samples = component->recorded();
+    ASSERT_EQ(samples.size(), 26u) << "what was refused went again, nothing twice";
+    for (size_t at = 1; at < samples.size(); at++)
+        EXPECT_LE(samples[at - 1].timestamp, samples[at].timestamp);
+    EXPECT_LT(engine.time(), 1.3) << "all of it ahead of the clock";
+    EXPECT_TRUE(engine.dataFeederRunning());
+    engine.close(false);
+    EXPECT_FALSE(engine.dataFeederRunning());
+    component->release();
+}
+
+TEST(NetStreamEngine, ACodecChangeTheDecoderTakesGoesAsAChangeSampleElseTheDecoderIsRebuilt) {
+    const struct {
+        bool video;
+        bool absorbed;
+    } cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const auto& c : cases) {
+        DecodedPlay played(0, true);
+        played.component->absorbChanges = c.absorbed;
+        // VP6 video, or PCM audio, from 2300 on.
+        MediaMessage* changed = c.video ? keyedVideo(2300, 1) : audioAt(2300, 0x3E);
+        if (c.video)
+            changed->data()[0] = 0x14;
+        played.engine.receiveMessage(changed);
+        played.engine.feedPass();
+        const std::vector<TestMediaComponent::Record> samples = played.component->recorded();
+        const int32_t changeKind = c.video ? MediaSample::kVideoFormatChange : MediaSample::kAudioFormatChange;
+        const bool changeTaken = std::any_of(samples.begin(), samples.end(),
+                                             [&](const TestMediaComponent::Record& r) { return r.kind == changeKind; });
+        EXPECT_EQ(changeTaken, c.absorbed) << c.video;
+        EXPECT_EQ(played.engine.codecChangePending(), !c.absorbed) << c.video;
+        if (c.absorbed) {
+            EXPECT_EQ(played.component->changeBytes(), std::vector<uint8_t>{uint8_t(c.video ? 0x14 : 0x3E)});
+            EXPECT_EQ(c.video ? played.engine.videoCodecId() : played.engine.audioCodecByte(), c.video ? 4 : 0x30);
+            continue;
+        }
+        TestMediaComponent::install(played.engine, played.component);
+        played.connection.now += 100;
+        stepFed(played.engine);
+        EXPECT_EQ(played.component->opens, 2) << "rebuilt for the new codec";
+        EXPECT_EQ(c.video ? played.component->openedVideo : played.component->openedAudio, c.video ? 4 : 0x30);
+        TestMediaComponent::forgetInstalled();
+    }
+}
+
+TEST(NetStreamEngine, AClientSeekMarkerSeeksTheDecoderAndTheAvcConfigurationGoesAgain) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    engine.receiveMessage(avcVideo(1000, 1, 0));
+    engine.receiveMessage(videoCommand(1050, 5));
+    engine.receiveMessage(videoCommand(1100, 0));
+    connection.now += 100;
+    stepFed(engine);
+    using R = TestMediaComponent::Record;
+    EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kConfiguration}}))
+        << "a seek's start waits for what follows it; a command above 3 goes unheard";
+    EXPECT_FALSE(engine.playbackBuffer().isEmpty(MediaMessage::kKindVideo));
+    // What follows arrives while the decoder takes nothing: the feeder
+    // thread's passes see it whole.
+    component->refuse = true;
+    engine.receiveMessage(avcVideo(1100, 1, 1));
+    engine.receiveMessage(videoCommand(1100, 1));
+    engine.receiveMessage(avcVideo(1200, 2, 1));
+    component->refuse = false;
+    engine.feedPass();
+    EXPECT_EQ(component->seeksTold(), std::vector<int32_t>{1101});
+    EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kConfiguration},
+                                                     {MediaSample::kVideo, 1100, MediaSample::kConfiguration},
+                                                     {MediaSample::kVideo, 1101, MediaSample::kKeyframe},
+                                                     {MediaSample::kVideo, 1200, MediaSample::kInterFrame}}))
+        << "the configuration again before the seek's keyframe, stamped past the marker";
+    component->release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A media component for tests: it records the samples it is handed and the
 // codecs it was opened with, hands out frames of a set size at the times of
-// its video samples (each once), and on request refuses samples, fails to open, or
+// its video samples (each once), and on request refuses samples (or all past
+// a room), takes codec changes, fails to open, or
 // reports itself drained or failed through the engine's event sink. An
 // engine builds it through its pipeline factory: `install` makes the next
 // one the test's.
@@ -62,17 +63,24 @@ public:
     }
     int pushSample(MediaSample* sample, int) override {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (refuse.load())
+        if (refuse.load() || room.load() == 0)
             return 0;
+        if (room.load() > 0)
+            room--;
         m_samples.push_back({sample->kind, sample->timestamp, sample->sampleClass});
+        if (sample->kind == MediaSample::kAudioFormatChange || sample->kind == MediaSample::kVideoFormatChange)
+            m_changeBytes.push_back(sample->data[0]);
         return 1;
     }
+    int reconfigure(int32_t, int32_t, OutputFormat&) override { return absorbChanges.load() ? 1 : 0; }
     int getFrame(int32_t timeMs, FrameInfo& frame, bool) override {
         std::lock_guard<std::mutex> hold(m_lock);
         const Record* due = nullptr;
         for (size_t at = m_seekFloor; at < m_samples.size(); at++) {
             const Record& record = m_samples[at];
-            if (record.kind == MediaSample::kVideo && int64_t(record.timestamp) <= timeMs)
+            // A configuration is no picture.
+            if (record.kind == MediaSample::kVideo && record.sampleClass != MediaSample::kConfiguration &&
+                int64_t(record.timestamp) <= timeMs)
                 due = &record;
         }
         if (due == nullptr || int64_t(due->timestamp) <= m_lastHanded)
@@ -122,8 +130,21 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_samples;
     }
+    // The first data byte of each format or codec change taken.
+    std::vector<uint8_t> changeBytes() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_changeBytes;
+    }
+    std::vector<int32_t> seeksTold() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return seeks;
+    }
 
     std::atomic<bool> refuse{false};
+    // Samples taken before it refuses (-1: no bound).
+    std::atomic<int32_t> room{-1};
+    // reconfigure takes a codec change.
+    std::atomic<bool> absorbChanges{false};
     bool failOpen = false;
     int32_t frameWidth = 320;
     int32_t frameHeight = 240;
@@ -152,6 +173,7 @@ private:
 
     std::mutex m_lock;
     std::vector<Record> m_samples;
+    std::vector<uint8_t> m_changeBytes;
     int64_t m_lastHanded = -1;
     size_t m_seekFloor = 0;
     DecodedVideoFrame m_handed;
