@@ -1,0 +1,92 @@
+#include "media/picker/MediaBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::shared_ptr<const ioskit::PickedImage> pickedImage(bool hasAlpha) {
+    auto image = std::make_shared<ioskit::PickedImage>();
+    image->width = 16;
+    image->height = 8;
+    image->hasAlphaChannel = hasAlpha;
+    image->bgra.resize(16 * 8 * 4);
+    for (size_t i = 0; i < image->bgra.size(); i++)
+        image->bgra[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
+    return image;
+}
+
+TEST(MediaBufferTest, OpaqueImagesEncodeAsJpegAndOthersAsPng) {
+    struct Case {
+        bool hasAlpha;
+        std::vector<uint8_t> signature;
+    } cases[] = {
+        {false, {0xFF, 0xD8, 0xFF}},
+        {true, {0x89, 'P', 'N', 'G'}},
+    };
+    for (const Case& c : cases) {
+        MediaBuffer buffer(pickedImage(c.hasAlpha));
+        EXPECT_FALSE(buffer.isBufferLoaded());
+        EXPECT_EQ(buffer.availableSize(), 0u);
+        ASSERT_TRUE(buffer.loadDataBuffer());
+        ASSERT_TRUE(buffer.isBufferLoaded());
+        ASSERT_GT(buffer.availableSize(), c.signature.size());
+        std::vector<uint8_t> head(c.signature.size());
+        ASSERT_TRUE(buffer.readBufferTo(head.data(), uint32_t(head.size()), 0));
+        EXPECT_EQ(head, c.signature) << "alpha " << c.hasAlpha;
+    }
+}
+
+TEST(MediaBufferTest, SecondLoadKeepsTheEncodingAndReadsStopAtTheEnd) {
+    MediaBuffer buffer(pickedImage(true));
+    ASSERT_TRUE(buffer.loadDataBuffer());
+    const uint32_t size = buffer.availableSize();
+    std::vector<uint8_t> first(size);
+    ASSERT_TRUE(buffer.readBufferTo(first.data(), size, 0));
+    ASSERT_TRUE(buffer.loadDataBuffer());
+    std::vector<uint8_t> second(size);
+    ASSERT_TRUE(buffer.readBufferTo(second.data(), size, 0));
+    EXPECT_EQ(first, second);
+
+    uint8_t byte = 0xAA;
+    EXPECT_TRUE(buffer.readBufferTo(&byte, 0, size));
+    EXPECT_EQ(byte, 0xAA);
+    EXPECT_FALSE(buffer.readBufferTo(&byte, 1, size));
+    EXPECT_FALSE(buffer.readBufferTo(&byte, 2, size - 1));
+    EXPECT_FALSE(buffer.readBufferTo(&byte, 1, 0xFFFFFFFFu));
+    EXPECT_EQ(byte, 0xAA);
+}
+
+TEST(MediaBufferTest, WithoutAnImageNothingLoads) {
+    MediaBuffer buffer;
+    EXPECT_FALSE(buffer.loadDataBuffer());
+    EXPECT_FALSE(buffer.isBufferLoaded());
+
+    PlatformMediaBuffer empty;
+    uint8_t byte = 0;
+    EXPECT_EQ(empty.size(), 0u);
+    EXPECT_FALSE(empty.isLoaded());
+    EXPECT_FALSE(empty.load());
+    EXPECT_FALSE(empty.read(&byte, 0, 0));
+
+    PlatformMediaBuffer noImage;
+    noImage.setImage(nullptr);
+    EXPECT_FALSE(noImage.load());
+    EXPECT_FALSE(noImage.isLoaded());
+}
+
+TEST(MediaBufferTest, AnImageTheEncoderRefusesLoadsEmpty) {
+    auto image = std::make_shared<ioskit::PickedImage>();
+    image->width = 4;
+    image->height = 4;  // no pixels behind it
+    PlatformMediaBuffer buffer;
+    buffer.setImage(image);
+    ASSERT_TRUE(buffer.load());
+    EXPECT_TRUE(buffer.isLoaded());
+    EXPECT_EQ(buffer.size(), 0u);
+    uint8_t byte = 0;
+    EXPECT_FALSE(buffer.read(&byte, 0, 1));
+}
+
+}  // namespace
