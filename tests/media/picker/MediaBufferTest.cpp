@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "media/picker/PickedFileImage.h"
+
 namespace {
 
 std::shared_ptr<const ioskit::PickedImage> pickedImage(bool hasAlpha) {
@@ -12,8 +14,10 @@ std::shared_ptr<const ioskit::PickedImage> pickedImage(bool hasAlpha) {
     image->height = 8;
     image->hasAlphaChannel = hasAlpha;
     image->bgra.resize(16 * 8 * 4);
+    // Half transparent with an alpha channel (colours premultiplied).
+    const uint8_t alpha = hasAlpha ? 128 : 255;
     for (size_t i = 0; i < image->bgra.size(); i++)
-        image->bgra[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
+        image->bgra[i] = uint8_t(i % 4 == 3 ? alpha : i * 7 % alpha);
     return image;
 }
 
@@ -87,6 +91,26 @@ TEST(MediaBufferTest, AnImageTheEncoderRefusesLoadsEmpty) {
     EXPECT_EQ(buffer.size(), 0u);
     uint8_t byte = 0;
     EXPECT_FALSE(buffer.read(&byte, 0, 1));
+}
+
+// A picked file decodes into the picker's image, and its encoding decodes
+// back to the same size and alpha kind.
+TEST(MediaBufferTest, PickedFilesRoundTripThroughTheEncoding) {
+    for (bool hasAlpha : {false, true}) {
+        MediaBuffer first(pickedImage(hasAlpha));
+        ASSERT_TRUE(first.loadDataBuffer());
+        std::vector<uint8_t> file(first.availableSize());
+        ASSERT_TRUE(first.readBufferTo(file.data(), uint32_t(file.size()), 0));
+        auto picked = media_picker::pickedImageFromFile(file.data(), file.size());
+        ASSERT_NE(picked, nullptr) << hasAlpha;
+        EXPECT_EQ(picked->width, 16);
+        EXPECT_EQ(picked->height, 8);
+        EXPECT_EQ(picked->hasAlphaChannel, hasAlpha);
+        EXPECT_EQ(picked->bgra.size(), 16u * 8 * 4);
+    }
+    const uint8_t notAnImage[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    EXPECT_EQ(media_picker::pickedImageFromFile(notAnImage, sizeof notAnImage), nullptr);
+    EXPECT_EQ(media_picker::pickedImageFromFile(nullptr, 0), nullptr);
 }
 
 }  // namespace
