@@ -80,6 +80,20 @@ TEST(MediaBufferTest, WithoutAnImageNothingLoads) {
     EXPECT_FALSE(noImage.isLoaded());
 }
 
+TEST(MediaBufferTest, TheHolderReadsFromAnOffset) {
+    PlatformMediaBuffer holder;
+    holder.setImage(pickedImage(false));
+    EXPECT_FALSE(holder.isLoaded());
+    EXPECT_EQ(holder.size(), 0u);
+    ASSERT_TRUE(holder.load());
+    ASSERT_GT(holder.size(), 3u);
+    uint8_t bytes[2] = {};
+    ASSERT_TRUE(holder.read(bytes, 1, 2));
+    EXPECT_EQ(bytes[0], 0xD8);  // the JPEG signature's second byte
+    EXPECT_EQ(bytes[1], 0xFF);
+    EXPECT_FALSE(holder.read(bytes, holder.size() - 1, 2));
+}
+
 TEST(MediaBufferTest, AnImageTheEncoderRefusesLoadsEmpty) {
     auto image = std::make_shared<ioskit::PickedImage>();
     image->width = 4;
