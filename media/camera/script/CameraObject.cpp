@@ -201,14 +201,24 @@ void CameraObject::drawToBitmapData(Nerith::ScriptInstance* destination) {
     impl->markChanged(changed, true);
 }
 
-void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* destination) {
+std::vector<uint32_t> CameraObject::pixelsToCopy(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* destination) {
     PlayerToplevel::checkObjectParameterNotNull(this, rect, "rect");
     PlayerToplevel::checkObjectParameterNotNull(this, destination, "destination");
     CoreCamera* found = capturingCamera();
     if (found == nullptr)
-        return;
+        return {};
     const SRECT area = cameraPictureRect(*found, rect);
     const uint64_t count = cameraPixelCount(area);
+    if (count == 0)
+        return {};
+    std::vector<uint32_t> pixels(count);
+    found->platformCamera()->copyRectToPixels(found->currentBuffer(), cameraPixelRectOf(area), pixels.data());
+    return pixels;
+}
+
+void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* destination) {
+    const std::vector<uint32_t> pixels = pixelsToCopy(rect, destination);
+    const uint64_t count = pixels.size();
     if (count == 0)
         return;
     Nerith::ByteArray& store = static_cast<Nerith::ByteArrayObject*>(destination)->store();
@@ -221,8 +231,6 @@ void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptI
     if (store.length() < end)
         store.setLength(uint32_t(end));
     uint8_t* out = store.writableBytes() + position;
-    std::vector<uint32_t> pixels(count);
-    found->platformCamera()->copyRectToPixels(found->currentBuffer(), cameraPixelRectOf(area), pixels.data());
     const bool little = store.isLittleEndian();
     for (uint32_t pixel : pixels) {
         const uint32_t word = little ? pixel : __builtin_bswap32(pixel);
@@ -233,20 +241,13 @@ void CameraObject::copyToByteArray(Nerith::ScriptInstance* rect, Nerith::ScriptI
 }
 
 void CameraObject::copyToVector(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* destination) {
-    PlayerToplevel::checkObjectParameterNotNull(this, rect, "rect");
-    PlayerToplevel::checkObjectParameterNotNull(this, destination, "destination");
-    CoreCamera* found = capturingCamera();
-    if (found == nullptr)
-        return;
-    const SRECT area = cameraPictureRect(*found, rect);
-    const uint64_t count = cameraPixelCount(area);
+    const std::vector<uint32_t> pixels = pixelsToCopy(rect, destination);
+    const uint64_t count = pixels.size();
     if (count == 0)
         return;
     auto* vector = static_cast<Nerith::UIntVectorObject*>(destination);
     if (vector->getLength() < count)
         vector->setLength(uint32_t(count));
-    std::vector<uint32_t> pixels(count);
-    found->platformCamera()->copyRectToPixels(found->currentBuffer(), cameraPixelRectOf(area), pixels.data());
     for (uint64_t i = 0; i < count; i++)
         vector->storeElement(uint32_t(i), pixels[i]);
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -80,6 +81,9 @@ private:
     CoreCamera* camera();
     // The camera while it has a frame to copy, else null.
     CoreCamera* capturingCamera();
+    // The copy operations' common start: both parameters checked, then the
+    // capturing camera's pixels inside `rect` (none when idle or empty).
+    std::vector<uint32_t> pixelsToCopy(Nerith::ScriptInstance* rect, Nerith::ScriptInstance* destination);
 
     TXgc::RCMember<ScriptObject> m_legacyObject;
 };
