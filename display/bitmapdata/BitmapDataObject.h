@@ -155,7 +155,6 @@ private:
     void detachImpl();
 
     BitmapDataImpl* m_impl = nullptr;
-    int32_t m_telemetryId = 0;
 };
 
 }  // namespace PlayerScript

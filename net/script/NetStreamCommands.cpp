@@ -95,8 +95,7 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     }
     // A connection to null: the stream plays progressively, stepped by the
     // player.
-    auto link = std::make_unique<NullConnectionPlayerLink>(player, engine, toplevel->getCurrentSecurityContext(),
-                                                           player->getContentVersion());
+    auto link = std::make_unique<NullConnectionPlayerLink>(player, engine, toplevel->getCurrentSecurityContext());
     engine->setControl(std::make_unique<ProgressiveStreamControl>(*engine, std::move(link), true));
 }
 

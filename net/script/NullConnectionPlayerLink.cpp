@@ -87,10 +87,9 @@ URLStreamLoader* NullConnectionPlayerLink::Feed::makeLoader(CorePlayer* player) 
 }
 
 NullConnectionPlayerLink::NullConnectionPlayerLink(CorePlayer* player, BoundNetStreamEngine* stream,
-                                                   SecurityContext* context, int32_t contentVersion)
+                                                   SecurityContext* context)
     : m_player(player),
       m_stream(stream),
-      m_contentVersion(contentVersion),
       m_requester(std::make_unique<UrlStreamSecurity>(player->gc(), context, UrlStreamSecurity::kLocalRules)) {
     m_player->addNullConnectionStream(m_stream);
 }

@@ -36,8 +36,7 @@ public:
         URLStreamLoader* makeLoader(CorePlayer* player) override;
     };
 
-    NullConnectionPlayerLink(CorePlayer* player, BoundNetStreamEngine* stream, SecurityContext* context,
-                             int32_t contentVersion);
+    NullConnectionPlayerLink(CorePlayer* player, BoundNetStreamEngine* stream, SecurityContext* context);
     ~NullConnectionPlayerLink() override;
 
     PlayUrl resolvePlayUrl(const std::string& url) override;
@@ -62,7 +61,6 @@ private:
 
     CorePlayer* m_player;
     BoundNetStreamEngine* m_stream;
-    int32_t m_contentVersion;
     // Holds the requester's context for the stream's life.
     std::unique_ptr<UrlStreamSecurity> m_requester;
     std::vector<std::shared_ptr<Feed>> m_feeds;
