@@ -1,0 +1,189 @@
+#include "net/p2p/group/P2PGroupManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "net/p2p/group/Group.h"
+#include "net/p2p/group/GroupManager.h"
+#include "net/p2p/group/GroupSpecifier.h"
+#include "net/p2p/group/P2PGroup.h"
+#include "net/p2p/group/P2PGroupHandle.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/session/P2PCryptoAdapter.h"
+
+namespace {
+
+P2PGroup* ownerOfCore(void* context) { return static_cast<P2PGroup*>(context); }
+
+// The key of a peer-to-peer-disabled group gets 32 random bytes (as
+// hexadecimal) so that no two joins share a core specifier.
+bool appendRandomHex(RtmfpInstance* instance, std::string* copy) {
+    uint8_t bytes[32];
+    if (!instance->getCrypto()->randomBytes(bytes, sizeof bytes))
+        return false;
+    static const char kDigits[] = "0123456789abcdef";
+    for (uint8_t byte : bytes) {
+        copy->push_back(kDigits[byte >> 4]);
+        copy->push_back(kDigits[byte & 15]);
+    }
+    return true;
+}
+
+}  // namespace
+
+void P2PGroupCoreListener::onClosed(Group*, void* context) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->close();
+}
+
+void P2PGroupCoreListener::onNeighborConnected(Group*, void* context, const P2PRingId& groupAddress,
+                                               const std::string& peerId) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onNeighborConnected(groupAddress, peerId);
+}
+
+void P2PGroupCoreListener::onNeighborDisconnected(Group*, void* context, const P2PRingId& groupAddress,
+                                                  const std::string& peerId) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onNeighborDisconnected(groupAddress, peerId);
+}
+
+void P2PGroupCoreListener::onCoverageChanged(Group*, void* context) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onCoverageChanged();
+}
+
+void P2PGroupCoreListener::onRoutedMessage(Group*, void* context, const P2PRingId& fromAddress, bool fromLocal,
+                                           const uint8_t* data, uint32_t length) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onRoutedMessage(fromAddress, fromLocal, data, length);
+}
+
+bool P2PGroupCoreListener::onFetchSend(Group*, void* context, uint64_t index) {
+    P2PGroup* group = ownerOfCore(context);
+    return group ? group->onFetchSend(index) : true;
+}
+
+void P2PGroupCoreListener::onFetchFailed(Group*, void* context, uint64_t index) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onFetchFailed(index);
+}
+
+void P2PGroupCoreListener::onObjectRequest(Group* core, void* context, uint64_t index, uint32_t requestId) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onReplicationRequest(index, requestId);
+    else
+        GroupDelegate::onObjectRequest(core, context, index, requestId);
+}
+
+bool P2PGroupCoreListener::onObjectReceived(Group*, void* context, uint64_t index, const uint8_t* data,
+                                            uint32_t length) {
+    P2PGroup* group = ownerOfCore(context);
+    return group ? group->onFetchResult(index, data, length) : true;
+}
+
+bool P2PGroupCoreListener::onPostReceived(Group*, void* context, const uint8_t* data, uint32_t length) {
+    P2PGroup* group = ownerOfCore(context);
+    return group && group->onPostingReceived(data, length);
+}
+
+P2PGroupManager::P2PGroupManager(RtmfpInstance* instance) : m_instance(instance) {
+    if (instance == nullptr) {
+        std::fprintf(stderr, "P2PGroupManager needs a protocol instance\n");
+        std::abort();
+    }
+}
+
+P2PGroupManager::~P2PGroupManager() { closeAllGroups(); }
+
+P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, void* owner,
+                                           P2PGroupListener* listener) {
+    if (listener == nullptr)
+        return nullptr;
+    GroupSpecifier specifier;
+    if (!specifier.read(specifierText))
+        return nullptr;
+    if (!specifier.multicastAddresses().empty() || specifier.has(GroupSpecifier::kServerChannel) ||
+        !specifier.streamKeys().empty()) {
+        std::fprintf(stderr, "not built yet: group IP multicast, server channel and stream keys (join refused)\n");
+        return nullptr;
+    }
+    const std::string groupIdText = specifier.groupIdText();
+
+    P2PGroup* group = findGroup(groupIdText);
+    if (group == nullptr) {
+        std::string coreKey = specifier.canonicalText();
+        if (specifier.has(GroupSpecifier::kPeerToPeerDisabled) && !appendRandomHex(m_instance, &coreKey))
+            return nullptr;
+        Group* core = ::joinGroup(m_instance, groupIdText, &coreKey, &m_coreListener, nullptr);
+        if (core == nullptr)
+            return nullptr;
+        core->setPeerExpiry(kPeerExpiry);
+        uint8_t flags = 0;
+        const std::pair<GroupSpecifier::Option, P2PGroup::Flag> services[] = {
+            {GroupSpecifier::kRouting, P2PGroup::kRoutingEnabled},
+            {GroupSpecifier::kMulticast, P2PGroup::kMulticastEnabled},
+            {GroupSpecifier::kReplication, P2PGroup::kReplicationEnabled},
+            {GroupSpecifier::kPosting, P2PGroup::kPostingEnabled},
+            {GroupSpecifier::kMemberUpdates, P2PGroup::kMemberUpdatesEnabled},
+        };
+        for (const auto& service : services)
+            if (specifier.has(service.first))
+                flags |= service.second;
+        group = new P2PGroup(groupIdText, specifier.canonicalText(), core, this, specifier.version(), flags);
+        core->setDelegateContext(group);
+        m_groups[groupIdText] = group;
+        core->setReceiveMode(Group::kExact);
+    }
+
+    uint8_t handleFlags = 0;
+    if (specifier.authorizes(true))
+        handleFlags |= P2PGroupHandle::kMayPublish;
+    if (specifier.authorizes(false))
+        handleFlags |= P2PGroupHandle::kMayPost;
+    if (specifier.has(GroupSpecifier::kRouting))
+        handleFlags |= P2PGroupHandle::kRoutingEnabled;
+    if (specifier.has(GroupSpecifier::kReplication))
+        handleFlags |= P2PGroupHandle::kReplicationEnabled;
+    auto* handle = new P2PGroupHandle(group, owner, listener, handleFlags);
+    group->addHandle(handle);
+    P2PCallbackTimer* first = m_instance->createTimer(0, 0, onFirstNotification, handle, true);
+    if (first == nullptr) {
+        handle->close();
+        release(handle);
+        return nullptr;
+    }
+    release(first);
+    return handle;
+}
+
+void P2PGroupManager::onFirstNotification(P2PCallbackTimer*, uint32_t, void* context) {
+    static_cast<P2PGroupHandle*>(context)->deliverInitialState();
+}
+
+void P2PGroupManager::removeGroup(const std::string& groupIdText, P2PGroup* group) {
+    auto found = m_groups.find(groupIdText);
+    if (found == m_groups.end() || found->second != group)
+        return;
+    m_groups.erase(found);
+    release(group);
+}
+
+void P2PGroupManager::closeAllGroups() {
+    std::vector<P2PGroup*> groups;
+    for (auto& entry : m_groups)
+        groups.push_back(static_cast<P2PGroup*>(retain(entry.second)));
+    for (P2PGroup* group : groups) {
+        group->close();
+        release(group);
+    }
+    for (auto& entry : m_groups)
+        release(entry.second);
+    m_groups.clear();
+}
+
+P2PGroup* P2PGroupManager::findGroup(const std::string& groupIdText) const {
+    auto found = m_groups.find(groupIdText);
+    return found == m_groups.end() ? nullptr : found->second;
+}
