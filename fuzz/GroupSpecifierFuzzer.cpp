@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (text.compare(0, specifier.canonicalText().size(), specifier.canonicalText()) != 0)
         std::abort();
-    if (specifier.groupIdText().size() != 64 || specifier.version() < 1 || specifier.version() > 2)
+    if (specifier.groupIdText().size() != 64 || specifier.version() > GroupSpecifier::kHighestVersion)
         std::abort();
     for (const P2PMulticastAddress* address : specifier.multicastAddresses()) {
         const uint8_t first = address->groupAddress().addressBytes()[0];

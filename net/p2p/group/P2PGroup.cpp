@@ -106,6 +106,8 @@ void P2PGroup::close() {
         release(handle);
     }
     m_members.clear();
+    unregisterMulticastAddresses();
+    m_announcementTimer.cancel();
     if (m_manager) {
         m_manager->removeGroup(m_groupIdText, this);
         m_manager = nullptr;

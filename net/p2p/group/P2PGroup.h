@@ -9,13 +9,19 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "net/p2p/rtmfp/OneShotTimer.h"
+#include "net/p2p/support/P2PAes.h"
+#include "net/p2p/support/P2PHmacSha256.h"
 #include "net/p2p/support/P2PObject.h"
 
 class Group;
 class P2PGroupHandle;
 class P2PGroupManager;
+class P2PMulticastAddress;
 class P2PRingId;
+class RtmfpAddress;
 
 class P2PGroup : public P2PObject {
 public:
@@ -69,11 +75,35 @@ public:
     bool onFetchResult(uint64_t index, const uint8_t* data, uint32_t length);
     bool onPostingReceived(const uint8_t* data, uint32_t length);
 
+    // IP multicast (P2PGroupMulticast.cpp). The keys come from the
+    // specifier: AES-128 with the first 16 bytes of H1, the tag's HMAC
+    // keyed with the canonical text.
+    static constexpr uint32_t kFastAnnouncements = 2;
+    static constexpr uint32_t kMembersAddedAsNeighbours = 10;
+    static constexpr uint32_t kTagSize = 8;
+    static constexpr uint32_t kLongestDatagram = 8192;
+    bool setMulticastKeys(const uint8_t* h1, const std::string& canonicalText);
+    // Each new address is registered with the manager (which opens its
+    // socket); with member updates on, two fast announcements follow.
+    void addMulticastAddresses(const std::vector<P2PMulticastAddress*>& addresses);
+    void receiveMulticast(const uint8_t* datagram, uint32_t length, const RtmfpAddress& from);
+    const std::vector<P2PMulticastAddress*>& multicastAddresses() const { return m_addresses; }
+    bool announcementDue() const { return m_announcementTimer.running(); }
+    uint32_t announcementDueTime() const { return m_announcementTimer.due(); }
+
     // 64 lower-case hexadecimal digits of a ring address.
     static std::string ringAddressText(const P2PRingId& address);
 
 private:
     void updateCoverageTexts();
+    static void onAnnouncementTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    void announce();
+    void scheduleAnnouncement(uint32_t lowest, uint32_t width);
+    uint32_t randomBelow(uint32_t width);
+    // Enciphers the padded plaintext in place and appends the tag; false
+    // when the keys refuse.
+    bool sealDatagram(std::string* packet);
+    void unregisterMulticastAddresses();
     // Each open handle in turn, held for the call: a handle may close
     // itself, or the group, from its listener.
     template <class Call>
@@ -89,4 +119,12 @@ private:
     std::map<std::string, std::string> m_members;
     std::string m_coverageFrom;
     std::string m_coverageTo;
+    std::vector<P2PMulticastAddress*> m_addresses;  // retained, in compare order
+    P2PAes m_encrypt;
+    P2PAes m_decrypt;
+    P2PHmacSha256 m_tagKey;
+    OneShotTimer m_announcementTimer;
+    uint32_t m_fastAnnouncementsLeft = 0;
+    uint32_t m_announcementsToSkip = 0;
+    uint32_t m_membersAdded = 0;
 };

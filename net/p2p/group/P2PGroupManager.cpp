@@ -9,8 +9,10 @@
 #include "net/p2p/group/GroupSpecifier.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupHandle.h"
+#include "net/p2p/group/P2PMulticastAddress.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
+#include "net/p2p/session/P2PEndpointDiscriminator.h"
 
 namespace {
 
@@ -88,11 +90,18 @@ bool P2PGroupCoreListener::onPostReceived(Group*, void* context, const uint8_t* 
     return group && group->onPostingReceived(data, length);
 }
 
-P2PGroupManager::P2PGroupManager(RtmfpInstance* instance) : m_instance(instance) {
+P2PGroupManager::P2PGroupManager(RtmfpInstance* instance, P2PMulticastSocketProvider* sockets,
+                                 void* socketArgument)
+    : m_instance(instance), m_sockets(sockets), m_socketArgument(socketArgument) {
     if (instance == nullptr) {
         std::fprintf(stderr, "P2PGroupManager needs a protocol instance\n");
         std::abort();
     }
+    P2PEndpointDiscriminator own;
+    uint32_t length = 0;
+    if (own.setPeerID(instance->getCrypto()->peerID()))
+        if (const uint8_t* fingerprint = own.fingerprint(&length))
+            m_ownFingerprint.assign(reinterpret_cast<const char*>(fingerprint), length);
 }
 
 P2PGroupManager::~P2PGroupManager() { closeAllGroups(); }
@@ -104,9 +113,8 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
     GroupSpecifier specifier;
     if (!specifier.read(specifierText))
         return nullptr;
-    if (!specifier.multicastAddresses().empty() || specifier.has(GroupSpecifier::kServerChannel) ||
-        !specifier.streamKeys().empty()) {
-        std::fprintf(stderr, "not built yet: group IP multicast, server channel and stream keys (join refused)\n");
+    if (specifier.has(GroupSpecifier::kServerChannel) || !specifier.streamKeys().empty()) {
+        std::fprintf(stderr, "not built yet: a group's server channel and stream keys (join refused)\n");
         return nullptr;
     }
     const std::string groupIdText = specifier.groupIdText();
@@ -134,8 +142,13 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
         group = new P2PGroup(groupIdText, specifier.canonicalText(), core, this, specifier.version(), flags);
         core->setDelegateContext(group);
         m_groups[groupIdText] = group;
+        if (!group->setMulticastKeys(specifier.h1(), specifier.canonicalText())) {
+            group->close();
+            return nullptr;
+        }
         core->setReceiveMode(Group::kExact);
     }
+    group->addMulticastAddresses(specifier.multicastAddresses());
 
     uint8_t handleFlags = 0;
     if (specifier.authorizes(true))
@@ -186,4 +199,41 @@ void P2PGroupManager::closeAllGroups() {
 P2PGroup* P2PGroupManager::findGroup(const std::string& groupIdText) const {
     auto found = m_groups.find(groupIdText);
     return found == m_groups.end() ? nullptr : found->second;
+}
+
+void P2PGroupManager::registerMulticastAddress(P2PMulticastAddress* address) {
+    if (address->registrationId() >= 0)
+        return;
+    const auto id = int32_t(m_registered.size());
+    m_registered.push_back(static_cast<P2PMulticastAddress*>(retain(address)));
+    address->setRegistrationId(id);
+    if (m_sockets)
+        address->setSocketHandle(m_sockets->openMulticastSocket(this, m_socketArgument, address->groupAddress(),
+                                                                address->sourceAddress(), id));
+}
+
+void P2PGroupManager::unregisterMulticastAddress(P2PMulticastAddress* address) {
+    const int32_t id = address->registrationId();
+    if (id < 0 || size_t(id) >= m_registered.size() || m_registered[size_t(id)] != address)
+        return;
+    if (address->socketHandle() >= 0 && m_sockets)
+        m_sockets->closeMulticastSocket(this, m_socketArgument, address->socketHandle());
+    address->setSocketHandle(-1);
+    address->setRegistrationId(-1);
+    m_registered[size_t(id)] = nullptr;
+    release(address);
+}
+
+void P2PGroupManager::receiveMulticast(const uint8_t* datagram, uint32_t length, const RtmfpAddress& from,
+                                       int32_t registrationId) {
+    if (registrationId < 0 || size_t(registrationId) >= m_registered.size())
+        return;
+    P2PMulticastAddress* address = m_registered[size_t(registrationId)];
+    if (address && address->group())
+        address->group()->receiveMulticast(datagram, length, from);
+}
+
+void P2PGroupManager::sendMulticast(const uint8_t* bytes, uint32_t length, const P2PAddress& address) {
+    if (m_sockets)
+        m_sockets->sendMulticast(this, m_socketArgument, bytes, length, address);
 }

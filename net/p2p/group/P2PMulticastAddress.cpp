@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "net/p2p/group/P2PGroup.h"
+
 namespace {
 
 // The phone's socket-address layout for one family: length, family, port,
@@ -69,4 +71,14 @@ int P2PMulticastAddress::compare(const P2PMulticastAddress& a, const P2PMulticas
     if (a.m_hasSource != b.m_hasSource)
         return a.m_hasSource ? 1 : -1;
     return a.m_hasSource ? compareMulticastEndpoint(a.m_source, b.m_source) : 0;
+}
+
+P2PMulticastAddress::~P2PMulticastAddress() { setGroup(nullptr); }
+
+void P2PMulticastAddress::setGroup(P2PGroup* group) {
+    if (group)
+        retain(group);
+    if (m_owner)
+        release(m_owner);
+    m_owner = group;
 }

@@ -80,7 +80,7 @@ std::string openSpecifier(const std::string& afterMarker = "") {
 TEST(P2PGroupHandleTest, JoinsOnlyWithAReadableSpecifierAndAListener) {
     grouptest::GroupNetwork net(31, true);
     rtmfptest::Endpoint* endpoint = net.network.add();
-    auto* manager = new P2PGroupManager(endpoint->instance);
+    auto* manager = new P2PGroupManager(endpoint->instance, nullptr, nullptr);
     KeepingListener listener;
     const struct {
         std::string text;
@@ -110,7 +110,7 @@ TEST(P2PGroupHandleTest, JoinsOnlyWithAReadableSpecifierAndAListener) {
 TEST(P2PGroupHandleTest, SpecifiersDifferingAfterTheMarkerShareOneGroup) {
     grouptest::GroupNetwork net(32, true);
     rtmfptest::Endpoint* endpoint = net.network.add();
-    auto* manager = new P2PGroupManager(endpoint->instance);
+    auto* manager = new P2PGroupManager(endpoint->instance, nullptr, nullptr);
     KeepingListener listener;
     P2PGroupHandle* first = manager->joinGroup(openSpecifier(specifierOption(21, "one")), nullptr, &listener);
     P2PGroupHandle* second =
@@ -133,7 +133,7 @@ TEST(P2PGroupHandleTest, SpecifiersDifferingAfterTheMarkerShareOneGroup) {
     // With peer-to-peer disabled every join gets a core of its own key.
     const std::string serverOnly = "G:" + hexOf(specifierOption(0) + specifierOption(13));
     rtmfptest::Endpoint* other = net.network.add();
-    auto* otherManager = new P2PGroupManager(other->instance);
+    auto* otherManager = new P2PGroupManager(other->instance, nullptr, nullptr);
     P2PGroupHandle* mine = manager->joinGroup(serverOnly, nullptr, &listener);
     P2PGroupHandle* theirs = otherManager->joinGroup(serverOnly, nullptr, &listener);
     ASSERT_TRUE(mine && theirs);
@@ -148,7 +148,7 @@ TEST(P2PGroupHandleTest, SpecifiersDifferingAfterTheMarkerShareOneGroup) {
 TEST(P2PGroupHandleTest, PasswordsDecideWhetherAHandlePublishesOrPosts) {
     grouptest::GroupNetwork net(33, true);
     rtmfptest::Endpoint* endpoint = net.network.add();
-    auto* manager = new P2PGroupManager(endpoint->instance);
+    auto* manager = new P2PGroupManager(endpoint->instance, nullptr, nullptr);
     KeepingListener listener;
     const std::string publishHash = "salt" + digestOf("saltright");
     const std::string postingHash = digestOf("posted");
@@ -180,8 +180,8 @@ struct JoinedPair {
     explicit JoinedPair(uint32_t seed) : net(seed, true) {
         a = net.network.add();
         b = net.network.add();
-        managerA = new P2PGroupManager(a->instance);
-        managerB = new P2PGroupManager(b->instance);
+        managerA = new P2PGroupManager(a->instance, nullptr, nullptr);
+        managerB = new P2PGroupManager(b->instance, nullptr, nullptr);
         handleA = managerA->joinGroup(openSpecifier(), nullptr, &listenerA);
         handleB = managerB->joinGroup(openSpecifier(), nullptr, &listenerB);
     }
