@@ -113,8 +113,8 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
     GroupSpecifier specifier;
     if (!specifier.read(specifierText))
         return nullptr;
-    if (specifier.has(GroupSpecifier::kServerChannel) || !specifier.streamKeys().empty()) {
-        std::fprintf(stderr, "not built yet: a group's server channel and stream keys (join refused)\n");
+    if (!specifier.streamKeys().empty()) {
+        std::fprintf(stderr, "not built yet: a specifier's stream keys (join refused)\n");
         return nullptr;
     }
     const std::string groupIdText = specifier.groupIdText();
