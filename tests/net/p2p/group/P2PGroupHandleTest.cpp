@@ -176,6 +176,28 @@ TEST(P2PGroupHandleTest, PasswordsDecideWhetherAHandlePublishesOrPosts) {
     release(manager);
 }
 
+TEST(P2PGroupHandleTest, APostingOverSixteenKilobytesReachesTheHandlesButIsNotPassedOn) {
+    grouptest::GroupNetwork net(37, true);
+    rtmfptest::Endpoint* endpoint = net.network.add();
+    auto* manager = new P2PGroupManager(endpoint->instance, nullptr, nullptr);
+    KeepingListener listener;
+    // A wrong posting password: the handle may not post, yet still hears.
+    const std::string text = "G:" + hexOf(specifierOption(3) + specifierOption(7, digestOf("right"))) +
+                             hexOf(kMarker + specifierOption(23, "wrong"));
+    P2PGroupHandle* handle = manager->joinGroup(text, nullptr, &listener);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_FALSE(handle->post(reinterpret_cast<const uint8_t*>("mine"), 4));
+    const std::string largest(16384, 'p');
+    const std::string larger(16385, 'p');
+    P2PGroup* group = handle->group();
+    EXPECT_TRUE(group->onPostingReceived(reinterpret_cast<const uint8_t*>(largest.data()), 16384));
+    EXPECT_FALSE(group->onPostingReceived(reinterpret_cast<const uint8_t*>(larger.data()), 16385));
+    ASSERT_EQ(listener.posts.size(), 2u);
+    EXPECT_EQ(listener.posts[1].size(), 16385u);
+    release(handle);
+    release(manager);
+}
+
 struct JoinedPair {
     explicit JoinedPair(uint32_t seed) : net(seed, true) {
         a = net.network.add();
