@@ -12,6 +12,7 @@
 
 #include "net/p2p/group/GroupDelegate.h"
 #include "net/p2p/support/P2PObject.h"
+#include "net/p2p/support/P2PTimer.h"
 
 class P2PAddress;
 class P2PGroup;
