@@ -256,6 +256,32 @@ TEST(P2PGroupHandleTest, ANewHandleHearsEachExistingNeighbourOnce) {
     release(lateHandle);
 }
 
+// Closes its handle from inside the first neighbour event.
+class ClosingListener : public KeepingListener {
+public:
+    void onNeighborConnect(P2PGroupHandle* handle, void* owner, const char* address, const char* peerId) override {
+        KeepingListener::onNeighborConnect(handle, owner, address, peerId);
+        handle->close();
+    }
+};
+
+TEST(P2PGroupHandleTest, AHandleClosingInItsOwnEventClosesTheGroupSafely) {
+    JoinedPair pair(38);
+    ASSERT_TRUE(pair.connect());
+    ClosingListener closing;
+    P2PGroupHandle* handle = pair.managerA->joinGroup(openSpecifier(specifierOption(21, "y")), nullptr, &closing);
+    ASSERT_NE(handle, nullptr);
+    P2PGroup* group = handle->group();
+    // The other handle goes first, so the closing one is the group's last.
+    pair.handleA->close();
+    pair.net.network.runFor(1000);
+    EXPECT_EQ(closing.connected.size(), 1u);
+    EXPECT_FALSE(handle->isOpen());
+    EXPECT_TRUE(group->isClosed());
+    EXPECT_EQ(pair.managerA->findGroup(group->groupIdText()), nullptr);
+    release(handle);
+}
+
 TEST(P2PGroupHandleTest, APeerIdsGroupAddressIsTheDigestOfItsDiscriminator) {
     JoinedPair pair(35);
     ASSERT_TRUE(pair.connect());
