@@ -54,6 +54,7 @@ public:
     GroupDelegate* getDelegate() const { return m_delegate; }
     void* getDelegateContext() const { return m_context; }
     void setDelegateContext(void* context) { m_context = context; }
+    RtmfpInstance* instance() const { return m_instance; }
     const std::string& groupId() const { return m_groupId; }
     bool hasKey() const { return m_hasKey; }
     const std::string& groupKey() const { return m_groupKey; }

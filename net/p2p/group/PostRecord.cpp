@@ -2,6 +2,7 @@
 
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupNeighbor.h"
+#include "net/p2p/rtmfp/RtmfpInstance.h"
 
 PostRecord::PostRecord(Group* group, const std::string& postId, uint32_t now)
     : group(group), postId(postId), createdAt(now) {}

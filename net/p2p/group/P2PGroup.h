@@ -1,0 +1,130 @@
+// P2PGroup: one joined group on one connection, between the group core
+// (neighbours, routing, posting, replication) and the handles through
+// which scripts use it. It turns the core's events into handle events for
+// every open handle, keeps the members and the coverage texts, and closes
+// the core with its last handle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/p2p/rtmfp/OneShotTimer.h"
+#include "net/p2p/support/P2PAes.h"
+#include "net/p2p/support/P2PHmacSha256.h"
+#include "net/p2p/support/P2PObject.h"
+
+class Group;
+class P2PGroupHandle;
+class P2PGroupManager;
+class P2PMulticastAddress;
+class P2PRingId;
+class RtmfpAddress;
+
+class P2PGroup : public P2PObject {
+public:
+    enum Flag : uint8_t {
+        kClosed = 1,
+        kRoutingEnabled = 2,
+        kMulticastEnabled = 4,
+        kReplicationEnabled = 8,
+        kPostingEnabled = 16,
+        kMemberUpdatesEnabled = 32,
+    };
+    static constexpr uint32_t kLargestAcceptedPost = 16384;
+
+    // flags: the service flags of the specifier (kRoutingEnabled ..
+    // kMemberUpdatesEnabled).
+    P2PGroup(const std::string& groupIdText, const std::string& canonicalText, Group* core,
+             P2PGroupManager* manager, uint64_t version, uint8_t flags);
+    ~P2PGroup() override;
+
+    bool isClosed() const { return (m_flags & kClosed) != 0; }
+    bool has(Flag flag) const { return (m_flags & flag) != 0; }
+    const std::string& groupIdText() const { return m_groupIdText; }
+    const std::string& canonicalText() const { return m_canonicalText; }
+    uint64_t version() const { return m_version; }
+    Group* core() const { return m_core; }
+    P2PGroupManager* manager() const { return m_manager; }
+    const std::string& coverageFrom() const { return m_coverageFrom; }
+    const std::string& coverageTo() const { return m_coverageTo; }
+    // Group address text → peer ID text of every connected neighbour.
+    const std::map<std::string, std::string>& members() const { return m_members; }
+
+    void addHandle(P2PGroupHandle* handle);
+    // Removing the last handle closes the group.
+    void removeHandle(P2PGroupHandle* handle);
+    size_t handleCount() const { return m_handles.size(); }
+    void close();
+
+    bool post(const uint8_t* data, uint32_t length);
+    // The group address of a peer ID: the address of the discriminator that
+    // names it. False for a text that does not decode.
+    bool convertPeerIDToGroupAddress(const char* peerId, uint8_t out[32]) const;
+
+    // The core's events.
+    void onNeighborConnected(const P2PRingId& groupAddress, const std::string& discriminator);
+    void onNeighborDisconnected(const P2PRingId& groupAddress, const std::string& discriminator);
+    void onCoverageChanged();
+    void onRoutedMessage(const P2PRingId& fromAddress, bool fromLocal, const uint8_t* data, uint32_t length);
+    bool onFetchSend(uint64_t index);
+    void onFetchFailed(uint64_t index);
+    void onReplicationRequest(uint64_t index, uint32_t requestId);
+    bool onFetchResult(uint64_t index, const uint8_t* data, uint32_t length);
+    bool onPostingReceived(const uint8_t* data, uint32_t length);
+
+    // IP multicast (P2PGroupMulticast.cpp). The keys come from the
+    // specifier: AES-128 with the first 16 bytes of H1, the tag's HMAC
+    // keyed with the canonical text.
+    static constexpr uint32_t kFastAnnouncements = 2;
+    static constexpr uint32_t kMembersAddedAsNeighbours = 10;
+    static constexpr uint32_t kTagSize = 8;
+    static constexpr uint32_t kLongestDatagram = 8192;
+    bool setMulticastKeys(const uint8_t* h1, const std::string& canonicalText);
+    // Each new address is registered with the manager (which opens its
+    // socket); with member updates on, two fast announcements follow.
+    void addMulticastAddresses(const std::vector<P2PMulticastAddress*>& addresses);
+    void receiveMulticast(const uint8_t* datagram, uint32_t length, const RtmfpAddress& from);
+    const std::vector<P2PMulticastAddress*>& multicastAddresses() const { return m_addresses; }
+    bool announcementDue() const { return m_announcementTimer.running(); }
+    uint32_t announcementDueTime() const { return m_announcementTimer.due(); }
+
+    // 64 lower-case hexadecimal digits of a ring address.
+    static std::string ringAddressText(const P2PRingId& address);
+
+private:
+    void updateCoverageTexts();
+    static void onAnnouncementTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
+    void announce();
+    void scheduleAnnouncement(uint32_t lowest, uint32_t width);
+    uint32_t randomBelow(uint32_t width);
+    // Enciphers the padded plaintext in place and appends the tag; false
+    // when the keys refuse.
+    bool sealDatagram(std::string* packet);
+    void unregisterMulticastAddresses();
+    // Each open handle in turn, held for the call: a handle may close
+    // itself, or the group, from its listener.
+    template <class Call>
+    void forEachHandle(Call&& call);
+
+    std::string m_groupIdText;
+    std::string m_canonicalText;
+    Group* m_core;                // retained
+    P2PGroupManager* m_manager;   // borrowed, null once closed: the manager closes its groups first
+    uint64_t m_version;
+    uint8_t m_flags;
+    std::set<P2PGroupHandle*> m_handles;  // retained
+    std::map<std::string, std::string> m_members;
+    std::string m_coverageFrom;
+    std::string m_coverageTo;
+    std::vector<P2PMulticastAddress*> m_addresses;  // retained, in compare order
+    P2PAes m_encrypt;
+    P2PAes m_decrypt;
+    P2PHmacSha256 m_tagKey;
+    OneShotTimer m_announcementTimer;
+    uint32_t m_fastAnnouncementsLeft = 0;
+    uint32_t m_announcementsToSkip = 0;
+    uint32_t m_membersAdded = 0;
+};

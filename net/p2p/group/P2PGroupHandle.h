@@ -1,0 +1,78 @@
+// P2PGroupHandle: one user's hold on a joined group (a NetGroup, or a
+// NetStream within a group). The glue calls its operations; the group's
+// events come back through the handle's P2PGroupListener, only while the
+// handle is open. A new handle first hears the group's current neighbours,
+// each once, before any later neighbour event.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/p2p/support/P2PObject.h"
+
+class P2PGroup;
+class P2PGroupListener;
+class P2PRingId;
+
+class P2PGroupHandle : public P2PObject {
+public:
+    enum Flag : uint8_t {
+        kOpen = 1,
+        kInitialStateDelivered = 2,
+        kMayPublish = 8,
+        kMayPost = 16,
+        kRoutingEnabled = 32,
+        kReplicationEnabled = 64,
+    };
+
+    // flags: kMayPublish, kMayPost, kRoutingEnabled and kReplicationEnabled
+    // as the join allowed them; the handle starts open.
+    P2PGroupHandle(P2PGroup* group, void* owner, P2PGroupListener* listener, uint8_t flags);
+    ~P2PGroupHandle() override;
+
+    bool isOpen() const { return (m_flags & kOpen) != 0; }
+    bool mayPublish() const { return (m_flags & kMayPublish) != 0; }
+    bool mayPost() const { return (m_flags & kMayPost) != 0; }
+    P2PGroup* group() const { return m_group; }
+    // Leaves the group; the group closes with its last handle.
+    void close();
+
+    bool post(const uint8_t* data, uint32_t length);
+    // 0 or 1 sent, −1 no route, −2 refused here (routing off, closed, an
+    // address text that does not read, one end of the range without the
+    // other).
+    int sendToNearest(const uint8_t* data, uint32_t length, const char* destination, const char* rangeFrom,
+                      const char* rangeTo);
+    int sendToNeighbor(const uint8_t* data, uint32_t length, int direction);
+    // Object replication, only with replication enabled and while open.
+    bool changeHaveObjects(uint64_t first, uint64_t last, bool add);
+    bool changeWantObjects(uint64_t first, uint64_t last, bool add);
+    bool writeRequestedObject(uint32_t requestId, const uint8_t* data, uint32_t length);
+    bool denyRequestedObject(uint32_t requestId);
+
+    // Events from the group, dropped while the handle is not open.
+    void deliverInitialState();
+    void neighborConnect(const char* groupAddress, const char* peerId);
+    void neighborDisconnect(const char* groupAddress, const char* peerId);
+    void localCoverage();
+    void posting(const uint8_t* data, uint32_t length);
+    void sendTo(const char* fromAddress, bool fromLocal, const uint8_t* data, uint32_t length);
+    void fetchSendNotify(uint64_t index);
+    void fetchFailed(uint64_t index);
+    void replicationRequest(uint64_t index, uint32_t requestId);
+    void fetchResult(uint64_t index, const uint8_t* data, uint32_t length);
+
+    // Reads a ring address text: hexadecimal (either case), two digits a
+    // byte, most significant first, at most 32 bytes (a shorter text
+    // leaves the rest 0, a lone last digit fills its byte's high half).
+    // False for no text or a character that is not a hexadecimal digit.
+    static bool readRingAddress(const char* text, P2PRingId* out);
+
+private:
+    bool replicationAllowed() const;
+
+    P2PGroup* m_group;  // retained
+    void* m_owner;
+    P2PGroupListener* m_listener;
+    uint8_t m_flags;
+};
