@@ -9,8 +9,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/FuzzHeap.h"
 #include "net/p2p/group/GroupSpecifier.h"
 #include "net/p2p/group/P2PMulticastAddress.h"
+
+// Multicast addresses are allocated through the player's allocator, which
+// needs the page heap.
+constexpr uint32_t kGroupSpecifierHeapPages = 4096;  // 16 MiB
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Nerith::fuzzing::initFuzzHeap(kGroupSpecifierHeapPages);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
