@@ -103,5 +103,27 @@ TEST_F(MethodClosureTest, AWeakClosureLivesOnlyAsLongAsItsReceiver) {
     });
 }
 
+// A strong closure over a receiver that nothing else holds, and a weak one
+// beside it that tells whether the receiver is still there.
+__attribute__((noinline)) MethodClosure* closureOverOrphan(EnvWorld& w, MethodEnv* env, MethodClosure** watcher) {
+    ScriptInstance* receiver = w.newDerived();
+    MethodClosure* closure = closureOver(w, env, receiver->toValue());
+    *watcher = closure->weaken();
+    return closure;
+}
+
+TEST_F(MethodClosureTest, AClosureKeepsAReceiverThatNothingElseHolds) {
+    runWithEnvs([](EnvWorld& w) {
+        MethodEnv* m = w.envOf(w.baseTable, "m");
+        MethodClosure* watcher = nullptr;
+        MethodClosure* closure = closureOverOrphan(w, m, &watcher);
+        TXgc::testing::scrubStack();
+        fullCollection(*w.core);
+        fullCollection(*w.core);
+        EXPECT_TRUE(watcher->isAlive());
+        EXPECT_EQ(watcher->identityReceiver(), closure->identityReceiver());
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing
