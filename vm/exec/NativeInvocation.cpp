@@ -226,6 +226,52 @@ NativeArgument callTypedEntry(MethodEnv* env, uint32_t argc, TaggedValue* argv, 
 
 }  // namespace
 
+std::optional<RepeatedNativeCall> RepeatedNativeCall::prepare(MethodEnv* env, uint32_t argc) {
+    MethodInfo* method = env->method();
+    if (method->invokeEntry() != &nativeInvokeAdapter || argc > kMaxArguments)
+        return std::nullopt;
+    Toplevel* toplevel = env->toplevel();
+    method->resolveTypes(toplevel);
+    MethodSignature* signature = method->signature();
+    if (uint32_t(signature->paramCount()) != argc || uint32_t(signature->requiredParamCount()) > argc ||
+        signature->takesAnyArgs())
+        return std::nullopt;
+    RepeatedNativeCall call;
+    call.m_env = env;
+    call.m_toplevel = toplevel;
+    call.m_receiverType = signature->receiverType();
+    call.m_returnType = signature->returnType();
+    call.m_argc = argc;
+    for (uint32_t p = 1; p <= argc; p++) {
+        Traits* type = signature->paramType(int32_t(p));
+        const BuiltinType builtin = type != nullptr ? type->builtinType() : kBuiltinAny;
+        call.m_paramTypes[p - 1] = type;
+        call.m_takesNumber[p - 1] = builtin == kBuiltinNumber;
+        call.m_takesAny[p - 1] = builtin == kBuiltinAny;
+    }
+    return call;
+}
+
+double RepeatedNativeCall::invokeForNumber(TaggedValue* argv) const {
+    if (m_env->method()->invokeEntry() != &nativeInvokeAdapter)
+        return m_env->invokeForNumber(m_argc, argv);
+    NativeArgument args[kMaxArguments + 1];
+    args[0] = unboxReceiver(argv[0], m_receiverType);
+    for (uint32_t p = 1; p <= m_argc; p++) {
+        const TaggedValue value = argv[p];
+        if (m_takesNumber[p - 1] && isDoubleValue(value))
+            args[p] = nativeResultWord(doubleOf(value));
+        else if (m_takesNumber[p - 1] && isIntegerValue(value))
+            args[p] = nativeResultWord(double(integerOf(value)));
+        else if (m_takesAny[p - 1])
+            args[p] = value;
+        else
+            args[p] = coerceAndUnboxArgument(m_toplevel, value, m_paramTypes[p - 1]);
+    }
+    const NativeArgument word = ExecutionManager::typedEntryOf(m_env)(m_env, m_argc, args);
+    return nativeResultToNumber(m_toplevel->core(), word, m_returnType);
+}
+
 TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
     Traits* returnType = nullptr;
     const NativeArgument word = callTypedEntry(env, argc, argv, returnType);

@@ -100,6 +100,41 @@ TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv
 // The same call, answering ToNumber of the result without boxing it.
 double nativeInvokeForNumber(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
+// ---- A call repeated with the same argument count ----
+// What the adapter checks and reads of a signature, done once for a method
+// called many times with `argc` arguments (a sort's comparator): each call
+// then only unboxes its arguments and calls the typed entry. A Number or
+// untyped parameter given a number takes it without the general coercion;
+// every other argument goes through coerceAndUnboxArgument, as in the
+// adapter, so the call does what nativeInvokeForNumber does.
+class RepeatedNativeCall {
+public:
+    static constexpr uint32_t kMaxArguments = 4;
+
+    // Empty unless the environment's method takes the adapter, declares
+    // exactly `argc` parameters (at most kMaxArguments) and takes no extra
+    // arguments.
+    static std::optional<RepeatedNativeCall> prepare(MethodEnv* env, uint32_t argc);
+
+    MethodEnv* env() const { return m_env; }
+    // nativeInvokeForNumber(env(), argc, argv).
+    double invokeForNumber(TaggedValue* argv) const;
+
+private:
+    RepeatedNativeCall() = default;
+
+    MethodEnv* m_env = nullptr;
+    Toplevel* m_toplevel = nullptr;
+    const Traits* m_receiverType = nullptr;
+    const Traits* m_returnType = nullptr;
+    uint32_t m_argc = 0;
+    Traits* m_paramTypes[kMaxArguments] = {};
+    // Per parameter: a number argument is taken as its double.
+    bool m_takesNumber[kMaxArguments] = {};
+    // Per parameter: every argument is taken as it is (untyped).
+    bool m_takesAny[kMaxArguments] = {};
+};
+
 // ---- For generated thunks and invokers ----
 // The handler the block's native table gave the environment's method.
 NativeHandler nativeHandlerOfMethod(MethodEnv* env);

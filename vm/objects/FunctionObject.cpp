@@ -8,6 +8,7 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/exec/MethodEnv.h"
+#include "vm/exec/NativeInvocation.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/core/AvmCore.h"
 #include "vm/exec/PoolEnv.h"
@@ -86,6 +87,15 @@ double FunctionObject::callForNumber(uint32_t argc, TaggedValue* argv) {
         return core()->valueToNumber(call(argc, argv));
     argv[0] = receiver;
     return env->invokeForNumber(argc, argv);
+}
+
+double FunctionObject::callForNumber(uint32_t argc, TaggedValue* argv, const RepeatedNativeCall& repeated) {
+    MethodEnv* env = methodEnvOfFunction();
+    const TaggedValue receiver = receiverForCall(argv[0]);
+    if (env == nullptr || env != repeated.env() || (receiver == kUndefinedValue && asMethodClosure() != nullptr))
+        return callForNumber(argc, argv);
+    argv[0] = receiver;
+    return repeated.invokeForNumber(argv);
 }
 
 TaggedValue FunctionObject::construct(uint32_t argc, TaggedValue* argv) {

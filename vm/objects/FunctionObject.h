@@ -21,6 +21,8 @@
 
 namespace Nerith {
 
+class RepeatedNativeCall;
+
 class FunctionObject : public ScriptInstance {
 public:
     FunctionObject(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env);
@@ -40,6 +42,9 @@ public:
     // number (sort comparators): a Number, int or uint result of a native or
     // compiled method is taken without boxing it.
     double callForNumber(uint32_t argc, TaggedValue* argv);
+    // The same through `repeated` when it was prepared for this function's
+    // environment (its argument count is argc).
+    double callForNumber(uint32_t argc, TaggedValue* argv, const RepeatedNativeCall& repeated);
 
     // The object that new instances of the function delegate to.
     ScriptInstance* prototype() const { return m_prototype; }

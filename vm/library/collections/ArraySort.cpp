@@ -1,12 +1,14 @@
 #include "vm/library/collections/ArraySort.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "memory/TaggedValueList.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/exec/NativeInvocation.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -90,6 +92,10 @@ private:
     bool m_descending;
     ScriptInstance* const m_comparator;
     bool m_comparatorAsNumber = false;
+    // The comparator's calls after the first, which chose its entries: the
+    // checks of each call made once.
+    std::optional<RepeatedNativeCall> m_repeatedComparator;
+    bool m_comparatorCalled = false;
     // sortOn: the names and each one's options.
     TXgc::TaggedValueList m_fieldNames;
     std::vector<int32_t> m_fieldOptions;
@@ -252,9 +258,21 @@ int32_t Sorter::compareScript(TaggedValue a, TaggedValue b) {
     TaggedValue argv[3] = {m_receiver->toValue(), a, b};
     // A function's result is read as a number without a box on every call;
     // only functions have an environment.
-    const double number = m_comparator->methodEnvOfFunction() != nullptr
-                              ? static_cast<FunctionObject*>(m_comparator)->callForNumber(2, argv)
-                              : m_core->valueToNumber(m_comparator->call(2, argv));
+    double number;
+    if (MethodEnv* env = m_comparator->methodEnvOfFunction()) {
+        auto* function = static_cast<FunctionObject*>(m_comparator);
+        if (m_repeatedComparator) {
+            number = function->callForNumber(2, argv, *m_repeatedComparator);
+        } else {
+            number = function->callForNumber(2, argv);
+            if (!m_comparatorCalled) {
+                m_comparatorCalled = true;
+                m_repeatedComparator = RepeatedNativeCall::prepare(env, 2);
+            }
+        }
+    } else {
+        number = m_core->valueToNumber(m_comparator->call(2, argv));
+    }
     if (m_comparatorAsNumber)
         return std::isnan(number) ? 0 : sign(number);
     return std::isnan(number) ? 0 : sign(std::trunc(number));

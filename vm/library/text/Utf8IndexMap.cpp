@@ -91,9 +91,28 @@ int32_t Utf8IndexMap::searchIndex(int32_t offset) const {
     // forward from the last one, so the range is found by steps that double
     // away from it, and only that range is searched.
     const size_t last = m_offsets.size() - 1;
+    size_t probe = std::min(m_lastIndex, last);
+    // Most conversions land within a word of the last one (a match's start
+    // and end, the next search's start): a few entries on either side are
+    // looked at one by one first.
+    constexpr size_t kNearby = 16;
+    if (m_offsets[probe] < offset) {
+        for (size_t i = probe + 1; i <= std::min(probe + kNearby, last); ++i) {
+            if (m_offsets[i] >= offset) {
+                m_lastIndex = i;
+                return int32_t(i);
+            }
+        }
+    } else {
+        for (size_t i = probe; i + kNearby > probe; --i) {
+            if (i == 0 || m_offsets[i - 1] < offset) {
+                m_lastIndex = i;
+                return int32_t(i);
+            }
+        }
+    }
     size_t low = 0;
     size_t high = last;
-    size_t probe = std::min(m_lastIndex, last);
     if (m_offsets[probe] < offset) {
         for (size_t step = 1;; step *= 2) {
             const size_t next = std::min(probe + step, last);

@@ -38,8 +38,8 @@ package arrays {
     }
     // [3, 1, 5, 2, 4] sorted by comparators whose results are a Number
     // (a - b), an int (b - a), a fraction ((a - b) / 8), a String
-    // (String(a - b)) and, through a method closure, the Number of byNumber;
-    // the five orders joined by ";".
+    // (String(a - b)) and, through a method closure, the Number of byNumber,
+    // then [3, "1", 5.5, "2", 4] by the first; the six orders joined by ";".
     public function sortWithTypedComparators():String {
         function (a:Number, b:Number):Number;
         function (a:int, b:int):int;

@@ -298,6 +298,7 @@ TaggedValue Script_Arrays::sortWithThrowingComparator_function1(TaggedValue, Tag
 // var orders = [];
 // for each (var f in [function (a:Number, b:Number):Number { return a - b; }, ..., byNumber])
 //     orders.push([3, 1, 5, 2, 4].sort(f).join("|"));
+// orders.push([3, "1", 5.5, "2", 4].sort(the first function).join("|"));
 // return orders.join(";");
 VmString* Script_Arrays::sortWithTypedComparators(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -323,7 +324,13 @@ VmString* Script_Arrays::sortWithTypedComparators(ScriptInstance* global, Method
         first = false;
         out = concat(frame, out, toText(frame, call(frame, a, "join", text(frame, "|"))));
     }
-    return out;
+    // Strings and fractions among the numbers: the Number comparator's
+    // arguments are converted as for any call.
+    const TaggedValue mixed = list(frame, {Nerith::integerValue(3), text(frame, "1"), frame.value(5.5),
+                                           text(frame, "2"), Nerith::integerValue(4)});
+    call(frame, mixed, "sort", comparators[0]);
+    out = concat(frame, out, ";");
+    return concat(frame, out, toText(frame, call(frame, mixed, "join", text(frame, "|"))));
 }
 
 // function (a:Number, b:Number):Number { return a - b; }

@@ -62,7 +62,7 @@ TEST_F(ArrayBlockTest, ScriptsGiveWhatECMAScriptGives) {
         const Case cases[] = {
             {Globals::Name::sortWithHoles, "1|3|undefined|hole;4;false"},
             {Globals::Name::sortAsStrings, "1,10,9"},
-            {Globals::Name::sortWithTypedComparators, "1|2|3|4|5;5|4|3|2|1;1|2|3|4|5;1|2|3|4|5;1|2|3|4|5"},
+            {Globals::Name::sortWithTypedComparators, "1|2|3|4|5;5|4|3|2|1;1|2|3|4|5;1|2|3|4|5;1|2|3|4|5;1|2|3|4|5.5"},
             {Globals::Name::joinNulls, "1,,,2"},
             {Globals::Name::spliceToTheEnd, "20|30|40;10"},
             {Globals::Name::unshiftOnAnObject, "5;a|b|p|hole|q"},
