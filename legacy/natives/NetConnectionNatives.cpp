@@ -1,11 +1,11 @@
 // The legacy NetConnection (class 2100): connect(null) connects without a
-// server at once; connect to an rtmp:, rtmpt: or rtmps: URL opens a
-// LegacyNetConnection whose answers and calls reach the object's methods;
-// call sends a command whose answer reaches the responder object's
-// "onResult" or "onStatus"; close ends the connection; connectedProxyType,
-// usingTLS and protocol answer while connected. Remoting to an http:
-// gateway, headers and peer ids are not built for legacy content: they say
-// so once and answer undefined.
+// server at once; connect to an rtmp:, rtmpt:, rtmps: or rtmfp: URL opens a
+// LegacyNetConnection whose answers and calls reach the object's methods,
+// and an http: or https: URL a gateway connection whose calls and headers
+// go out as remoting envelopes; call sends a command whose answer reaches
+// the responder object's "onResult" or "onStatus"; close ends the
+// connection; connectedProxyType, usingTLS and protocol answer while
+// connected, the peer ids and nonces whenever a connection is open.
 //
 // LegacyNetConnection (its header beside this file) is the engine
 // connection such an object holds.
@@ -25,6 +25,7 @@
 #include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionIO.h"
@@ -197,9 +198,15 @@ bool LegacyNetConnection::connect(int32_t protocol, const char* contentUrl, cons
                         withZpad, withoutZpad);
 }
 
+bool LegacyNetConnection::connectGateway() {
+    return connectRemoting(object());
+}
+
 bool LegacyNetConnection::call(const char* name, ScriptObject* responder, const ScriptAtom* args, int32_t argc) {
     if (isClosed())
         return false;
+    if (remotingConnection() != nullptr)
+        return callRemote(name, responder, args, argc);
     CorePlayer* owner = player();
     Amf0Serializer writer(owner, false);
     writer.writeValue(legacyText(owner, name), false);
@@ -217,6 +224,29 @@ bool LegacyNetConnection::call(const char* name, ScriptObject* responder, const 
     sendMessage(kCommandChannel, kLegacyCommandType, writer.buffer().data(), writer.buffer().position(),
                 uint32_t(getMillisecondsSinceStart()));
     return true;
+}
+
+void LegacyNetConnection::addHeader(const char* name, bool mustUnderstand, ScriptAtom value) {
+    if (!isClosed() && remotingConnection() != nullptr)
+        addRemotingHeader(name, mustUnderstand, value);
+}
+
+std::string LegacyNetConnection::peerText(PeerText which) const {
+    RtmfpConnection* peers = io() != nullptr ? io()->rtmfp() : nullptr;
+    if (peers == nullptr)
+        return "";
+    switch (which) {
+        case kNearId:
+            return peers->getNearIdText();
+        case kFarId:
+            return peers->getFarIdText();
+        default:
+            break;
+    }
+    // Nonces are agreed with a rendezvous server once it took the connect.
+    if (peers->state() != RtmfpConnection::kOpen || !peers->connectAcknowledged())
+        return "";
+    return which == kNearNonce ? peers->getNearNonceText() : peers->getFarNonceText();
 }
 
 void LegacyNetConnection::closeFromScript() {
@@ -302,6 +332,9 @@ void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties,
     setConnectedMember(owner, held, connected);
     if (connected)
         setConnectCommand(nullptr);
+    // A rendezvous server that took the connect hears our addresses.
+    if (connected && io() != nullptr && io()->rtmfp() != nullptr)
+        io()->rtmfp()->acknowledgeConnect();
     if (m_inStatusDispatch || !info.isObject())
         return;
     if (connected) {
@@ -390,6 +423,15 @@ void LegacyNetConnection::deliverStatusCode(const char* code) {
     ScriptObject* held = object();
     if (held == nullptr)
         return;
+    // A peer-to-peer connect without a server reports its success as a
+    // queued code.
+    if (std::strcmp(code, "NetConnection.Connect.Success") == 0) {
+        setConnectedMember(player(), held, true);
+        m_inStatusDispatch = true;
+        reportStatus(player(), held, code, "status");
+        m_inStatusDispatch = false;
+        return;
+    }
     reportStatus(player(), held, code, "status");
 }
 
@@ -415,9 +457,14 @@ enum LegacyNetConnectionMethod : intptr_t {
     kLegacyConnect = 0,
     kLegacyClose = 1,
     kLegacyCall = 2,
+    kLegacyAddHeader = 3,
     kLegacyConnectedProxyType = 4,
     kLegacyUsingTLS = 5,
     kLegacyProtocol = 6,
+    kLegacyNearId = 7,
+    kLegacyFarId = 8,
+    kLegacyNearNonce = 9,
+    kLegacyFarNonce = 10,
 };
 
 void failLegacyConnect(CorePlayer* player, ScriptObject* connection) {
@@ -453,7 +500,10 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
     SecurityContext* context = player->currentSecurityContext();
     const std::string base = context != nullptr ? context->getUrl() : "";
     const bool baseIsLocal = base.empty() || strncasecmp(base.c_str(), "file:", 5) == 0;
-    const std::string completed = connectionurl::complete(url, base, baseIsLocal);
+    std::string completed = connectionurl::complete(url, base, baseIsLocal);
+    // "rtmfp:" alone is a peer-to-peer connection without a server.
+    if (completed.empty() && connectionurl::isServerlessPeerUrl(url))
+        completed = url;
     const int32_t protocol = connectionurl::protocolOf(url);
     if (url.empty() || strncasecmp(url.c_str(), "rtmpe:", 6) == 0 || strncasecmp(url.c_str(), "rtmpte:", 7) == 0 ||
         completed.empty() || connectionurl::isAsfunctionUrl(url) ||
@@ -462,11 +512,17 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
         failLegacyConnect(player, connection);
         return;
     }
-    if (protocol == connectionurl::kRemoting || protocol == connectionurl::kRtmfp) {
-        reportNativeClassNotBuilt(kLegacyNetConnectionClassId);
+    auto* engine = new LegacyNetConnection(player, completed.c_str(), connection);
+    // A gateway is ready at once and says nothing until its first answer.
+    if (protocol == connectionurl::kRemoting) {
+        if (!engine->connectGateway()) {
+            engine->closeFromScript();
+            failLegacyConnect(player, connection);
+            return;
+        }
+        call->result = ScriptAtom::boolean(true);
         return;
     }
-    auto* engine = new LegacyNetConnection(player, completed.c_str(), connection);
     const std::vector<ScriptAtom> extra(call->argv + 1, call->argv + call->argc);
     if (!engine->connect(protocol, context != nullptr ? context->getUrl() : nullptr, extra.data(),
                          int32_t(extra.size()))) {
@@ -500,6 +556,27 @@ void callLegacy(NativeCallInfo* call, ScriptObject* connection) {
     const int32_t skipped = call->argc >= 2 ? 2 : 1;
     call->result = ScriptAtom::boolean(
         engine->call(name.c_str(), responder, call->argv + skipped, int32_t(call->argc) - skipped));
+}
+
+// addHeader(name, mustUnderstand, value): a gateway connection's header.
+void addHeaderLegacy(NativeCallInfo* call, ScriptObject* connection) {
+    LegacyNetConnection* engine = LegacyNetConnection::of(connection);
+    if (engine == nullptr || call->argc < 1)
+        return;
+    CorePlayer* player = call->player;
+    const std::string name = legacyTextOf(player, call->argv[0]);
+    const bool mustUnderstand = call->argc >= 2 && player->atomToBool(call->argv[1]);
+    engine->addHeader(name.c_str(), mustUnderstand, call->argc >= 3 ? call->argv[2] : ScriptAtom::undefined());
+}
+
+// Operations 7 to 10: texts of the peer-to-peer engine, empty without it.
+void peerTextLegacy(NativeCallInfo* call, ScriptObject* connection) {
+    LegacyNetConnection* engine = LegacyNetConnection::of(connection);
+    if (engine == nullptr)
+        return;
+    const auto which = LegacyNetConnection::PeerText(call->methodIndex - kLegacyNearId);
+    CorePlayer* player = call->player;
+    call->result = player->cStringToStringAtom(engine->peerText(which).c_str(), player->getContentVersion());
 }
 
 // Operations 4 to 6 answer while connected.
@@ -546,6 +623,15 @@ void dispatch(NativeCallInfo* call) {
         case kLegacyUsingTLS:
         case kLegacyProtocol:
             transportFact(call, connection);
+            return;
+        case kLegacyAddHeader:
+            addHeaderLegacy(call, connection);
+            return;
+        case kLegacyNearId:
+        case kLegacyFarId:
+        case kLegacyNearNonce:
+        case kLegacyFarNonce:
+            peerTextLegacy(call, connection);
             return;
         default:
             reportNativeClassNotBuilt(kLegacyNetConnectionClassId);
