@@ -10,6 +10,7 @@
 // instead: calls and headers go out in one remoting envelope a frame, and
 // the answers reach the responders and the object's methods. An rtmfp: URL
 // runs the peer-to-peer engine, whose peer ids and nonces the object reads.
+// The object's "zpad" members ask for a proxy discovery before the connect.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,12 @@ public:
 
 private:
     ScriptObject* object() const;
+    // The object's "zpadPort", "uri", "zpadZone", "zpadOnly" and "zpadWait".
+    ProxyDiscoveryOptions discoveryOptions() const;
+    // The proxy discovery found, as the object's "zpadInfo" ("ip", "port"
+    // and the proxy's further fields); nothing when none carries the
+    // connection.
+    void setDiscoveredProxyMember();
     // The object's "onStatus" with the info object, as a connection-state
     // report when asked.
     void sendStatusInfo(ScriptAtom info, bool connectionState);

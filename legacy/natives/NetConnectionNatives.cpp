@@ -195,7 +195,29 @@ bool LegacyNetConnection::connect(int32_t protocol, const char* contentUrl, cons
                                   ? legacyTextOf(owner, proxyType)
                                   : "none";
     return startConnect(parts.host.c_str(), parts.port, protocol, NetConnectionIO::proxyModeOf(proxy.c_str()),
-                        withZpad, withoutZpad);
+                        withZpad, withoutZpad, discoveryOptions());
+}
+
+ProxyDiscoveryOptions LegacyNetConnection::discoveryOptions() const {
+    ScriptObject* held = object();
+    CorePlayer* owner = player();
+    auto member = [&](const char* name, ScriptAtom* value) {
+        return owner->getMemberByName(held, name, value, 0, nullptr) == 1;
+    };
+    ProxyDiscoveryOptions options;
+    ScriptAtom value;
+    if (member("zpadPort", &value) && value.isNumber())
+        options.port = owner->atomToInt(value);
+    if (member("uri", &value) && value.isString())
+        options.uri = legacyTextOf(owner, value);
+    if (member("zpadZone", &value) && value.isNumber())
+        options.zone = owner->atomToInt(value);
+    if (member("zpadOnly", &value) && (value.isBoolean() || value.isNumber()))
+        options.only = owner->atomToBool(value);
+    options.waitMs = options.only ? 250 : 100;
+    if (member("zpadWait", &value) && value.isNumber())
+        options.waitMs = owner->atomToInt(value);
+    return options;
 }
 
 bool LegacyNetConnection::connectGateway() {
@@ -330,8 +352,10 @@ void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties,
     ScriptObject* held = object();
     CorePlayer* owner = player();
     setConnectedMember(owner, held, connected);
-    if (connected)
+    if (connected) {
         setConnectCommand(nullptr);
+        setDiscoveredProxyMember();
+    }
     // A rendezvous server that took the connect hears our addresses.
     if (connected && io() != nullptr && io()->rtmfp() != nullptr)
         io()->rtmfp()->acknowledgeConnect();
@@ -355,6 +379,21 @@ void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties,
             m_capabilities = owner->atomToInt(capabilities->value);
     }
     sendStatusInfo(info, true);
+}
+
+void LegacyNetConnection::setDiscoveredProxyMember() {
+    const std::optional<ZpadResponse> proxy = io() != nullptr ? io()->discoveredProxy() : std::nullopt;
+    CorePlayer* owner = player();
+    ScriptObject* info = proxy.has_value() ? owner->newScriptObject(0) : nullptr;
+    if (info == nullptr)
+        return;
+    info->setStringMember("ip", proxy->proxyHost.c_str());
+    ScriptAtom port;
+    port.setDouble(owner, proxy->proxyPort);
+    info->setMemberByName("port", port, 0);
+    for (const auto& [name, value] : proxy->extras)
+        info->setStringMember(name.c_str(), value.c_str());
+    object()->setMemberByName("zpadInfo", ScriptAtom::ofObject(info), 0);
 }
 
 void LegacyNetConnection::onCallAnswer(bool isResult, uint32_t id, ScriptAtom value) {
@@ -496,6 +535,7 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
         return;
     }
     const std::string url = legacyTextOf(player, command);
+    connection->deleteMember(player->cStringToStringAtom("zpadInfo", player->getContentVersion()));
     connection->setStringMember("uri", url.c_str());
     SecurityContext* context = player->currentSecurityContext();
     const std::string base = context != nullptr ? context->getUrl() : "";

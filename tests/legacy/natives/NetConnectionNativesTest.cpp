@@ -6,7 +6,8 @@
 // URLs that cannot be used and a server that is not there fail. An http:
 // gateway gets the calls and headers of a frame in one remoting envelope;
 // rtmfp: connects without a server or through a rendezvous server, and the
-// peer ids and nonces answer. The
+// peer ids and nonces answer. A proxy discovery the object asks for (its
+// answer from the test hook: no request is sent) carries the connection. The
 // connection service runs on the test's thread, as the idle pass runs it.
 #include <gtest/gtest.h>
 
@@ -542,6 +543,85 @@ TEST_F(NetConnectionServerNativesTest, RtmfpConnectsWithoutAServerOrThroughARend
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+
+// ---- Proxy discovery ----
+
+void setNumberMember(CorePlayer& player, ScriptObject* object, const char* name, double value) {
+    ScriptAtom number;
+    number.setDouble(&player, value);
+    object->setMemberByName(name, number, 0);
+}
+
+// The test hook answers every discovery; the host named is never reached:
+// the proxy found carries the connection, or nothing found fails it.
+TEST_F(NetConnectionServerNativesTest, ADiscoveredProxyCarriesTheConnectAndNothingFoundFailsWhenOnlyItMay) {
+    RtmpTestServer server;
+    ZpadResponse proxy;
+    proxy.proxyHost = "127.0.0.1";
+    proxy.proxyPort = server.port();
+    proxy.extras = {{"site", "north"}};
+    withNatives(10, [&](CorePlayer& player) {
+        const std::string hidden = "rtmp://zpad.invalid/app";
+        NetConnectionIO::setDiscoveryAnswer(&proxy);
+        NetConnectionIO::recordConnectAttempts(false);
+        g_serverHeard.clear();
+        ScriptObject* connection = newServerConnection(player);
+        setNumberMember(player, connection, "zpadZone", 4);
+        EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, hidden)}), ScriptAtom::boolean(true));
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+        const std::vector<NetConnectionIO::ConnectAttempt> attempts = NetConnectionIO::recordedConnectAttempts();
+        ASSERT_EQ(attempts.size(), 1u) << "only the proxy is tried";
+        EXPECT_EQ(attempts[0].host, "127.0.0.1");
+        EXPECT_EQ(attempts[0].port, server.port());
+        const std::vector<ProxyDiscoveryOptions> asked = NetConnectionIO::answeredDiscoveries();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].zone, 4);
+        EXPECT_EQ(asked[0].port, 67);
+        EXPECT_EQ(asked[0].uri, hidden);
+        EXPECT_EQ(asked[0].waitMs, 100);
+        std::vector<Amf0Value> connect;
+        ASSERT_TRUE(serverReceivedCommand(server, "connect", 1, &connect));
+        ASSERT_GE(connect.size(), 3u);
+        ASSERT_NE(connect[2].property("zpad"), nullptr);
+        EXPECT_TRUE(connect[2].property("zpad")->boolean) << "the copy that says a discovered proxy carries it";
+        ScriptObject* info = player.atomToObject(legacy_testing::memberValue(connection, player, "zpadInfo"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(serverMemberText(player, info, "ip"), "127.0.0.1");
+        EXPECT_EQ(player.atomToInt(legacy_testing::memberValue(info, player, "port")), server.port());
+        EXPECT_EQ(serverMemberText(player, info, "site"), "north");
+        invokeConnection(player, connection, 1, {});
+
+        // Nothing found, and only a discovered proxy may serve: no attempt.
+        NetConnectionIO::setDiscoveryAnswer(nullptr);
+        NetConnectionIO::recordConnectAttempts(true);
+        g_serverHeard.clear();
+        connection->setMemberByName("zpadOnly", ScriptAtom::boolean(true), 0);
+        EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, hidden)}), ScriptAtom::boolean(true));
+        EXPECT_EQ(legacy_testing::memberValue(connection, player, "zpadInfo"), ScriptAtom::undefined())
+            << "a connect forgets the last proxy";
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Failed error"});
+        EXPECT_TRUE(NetConnectionIO::recordedConnectAttempts().empty());
+        ASSERT_EQ(NetConnectionIO::answeredDiscoveries().size(), 1u);
+        EXPECT_EQ(NetConnectionIO::answeredDiscoveries()[0].waitMs, 250) << "the wait of a discovery that must find";
+
+        // A loopback host runs no discovery.
+        NetConnectionIO::setDiscoveryAnswer(&proxy);
+        NetConnectionIO::recordConnectAttempts(false);
+        g_serverHeard.clear();
+        invokeConnection(player, connection, 0,
+                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+        EXPECT_TRUE(NetConnectionIO::answeredDiscoveries().empty());
+        EXPECT_EQ(legacy_testing::memberValue(connection, player, "zpadInfo"), ScriptAtom::undefined());
+        invokeConnection(player, connection, 1, {});
+    });
+    NetConnectionIO::stopRecordingConnectAttempts();
+    NetConnectionIO::clearDiscoveryAnswer();
 }
 
 }  // namespace
