@@ -31,12 +31,12 @@ constexpr int kReceivedPoolSize = 5;
 constexpr int32_t kReceivedMessagesPerInput = 64;
 
 // "m" and "onResult": the first argument back.
-void answerFirstArgument(NativeCallInfo* call) {
+void receivedAnswerFirst(NativeCallInfo* call) {
     if (call->argc >= 1)
         call->result = call->argv[0];
 }
 
-void ignoreCall(NativeCallInfo*) {}
+void receivedIgnoreCall(NativeCallInfo*) {}
 
 ScriptAtom receivedNative(CorePlayer& player, NativeFunction native) {
     ScriptAtom function, prototype;
@@ -55,8 +55,8 @@ ScriptObject* receivedConnectionObject(CorePlayer& player, bool connected) {
     ScriptObject* object = player.newScriptObject(0);
     object->setKind(kObjectKindNetConnection);
     LegacyNetConnection::setConnectedMember(&player, object, connected);
-    object->setMemberByName("onStatus", receivedNative(player, &ignoreCall), 0);
-    object->setMemberByName("m", receivedNative(player, &answerFirstArgument), 0);
+    object->setMemberByName("onStatus", receivedNative(player, &receivedIgnoreCall), 0);
+    object->setMemberByName("m", receivedNative(player, &receivedAnswerFirst), 0);
     object->setMemberByName("close", receivedClassMethod(player, 1), 0);
     object->setMemberByName("call", receivedClassMethod(player, 2), 0);
     return object;
@@ -65,9 +65,9 @@ ScriptObject* receivedConnectionObject(CorePlayer& player, bool connected) {
 ScriptObject* receivedResponder(CorePlayer& player, int kind) {
     ScriptObject* responder = player.newScriptObject(0);
     if (kind == 0)
-        responder->setMemberByName("onResult", receivedNative(player, &answerFirstArgument), 0);
+        responder->setMemberByName("onResult", receivedNative(player, &receivedAnswerFirst), 0);
     if (kind == 1)
-        responder->setMemberByName("onStatus", receivedNative(player, &ignoreCall), 0);
+        responder->setMemberByName("onStatus", receivedNative(player, &receivedIgnoreCall), 0);
     return responder;
 }
 
