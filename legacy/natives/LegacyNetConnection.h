@@ -3,7 +3,7 @@
 // carries "isConnected" and "uri", its native data is this connection, and
 // everything the server says reaches its methods: the answer to connect and
 // every status go to "onStatus", the server's calls to the method of that
-// name (answered with what it returned, or "NetConnection.Call.Failed"
+// name (a slash path "a/b/f" names f of member b of member a) (answered with what it returned, or "NetConnection.Call.Failed"
 // when it has none). A call's legacy responder object hears its answer
 // through "onResult" or "onStatus". The connection keeps its object alive
 // until it is closed. An http: or https: URL makes a gateway connection

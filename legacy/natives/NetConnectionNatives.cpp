@@ -426,11 +426,25 @@ void LegacyNetConnection::onServerCall(const char* name, uint32_t id, ScriptObje
         values->getElement(i, &value);
         arguments.push_back(value);
     }
-    // A path names no method of the object.
-    const bool ran = std::strchr(name, '/') == nullptr && hasMethod(owner, held, name);
+    // A slash path names a method of a member's member: "a/b/f" runs f on
+    // member b of the object's member a.
+    ScriptObject* receiver = held;
+    std::string method = name;
+    for (size_t slash; receiver != nullptr && (slash = method.find('/')) != std::string::npos;) {
+        ScriptAtom member;
+        const std::string step = method.substr(0, slash);
+        receiver = owner->getMemberByName(receiver, step.c_str(), &member, 0, nullptr) == 1 ? member.objectValue()
+                                                                                           : nullptr;
+        method.erase(0, slash + 1);
+    }
+    // The receiver stays alive while its method runs.
+    TXgc::RCList<ScriptObject> keep(owner->gc(), 0);
+    if (receiver != nullptr)
+        keep.add(receiver);
+    const bool ran = receiver != nullptr && hasMethod(owner, receiver, method.c_str());
     ScriptAtom answer;
     if (ran)
-        answer = callScript(owner, held, nullptr, legacyText(owner, name), arguments.data(),
+        answer = callScript(owner, receiver, nullptr, legacyText(owner, method.c_str()), arguments.data(),
                             int32_t(arguments.size()));
     if (id == 0 || isClosed())
         return;

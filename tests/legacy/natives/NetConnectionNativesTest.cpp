@@ -226,6 +226,19 @@ TEST_F(NetConnectionServerNativesTest, ConnectsCallsAnswersTheServerAndCloses) {
         ASSERT_NE(answer[3].property("code"), nullptr);
         EXPECT_EQ(answer[3].property("code")->text, "NetConnection.Call.Failed");
 
+        // A slash path names a method of a member's member.
+        ScriptObject* inner = legacy_testing::newKeptObject(player);
+        ScriptObject* outer = legacy_testing::newKeptObject(player);
+        setServerMethod(player, inner, "greet", &hearServerGreet);
+        outer->setMemberByName("inner", ScriptAtom::ofObject(inner), 0);
+        connection->setMemberByName("outer", ScriptAtom::ofObject(outer), 0);
+        server.callClient("outer/inner/greet", 7, {Amf0Value::str("deep")});
+        server.callClient("outer/missing/greet", 8, {});
+        ASSERT_TRUE(serviceConnectionsUntil(
+            player, [&] { return serverHeard("greet deep") && serverReceivedCommand(server, "_error", 8, nullptr, 0); }));
+        ASSERT_TRUE(serverReceivedCommand(server, "_result", 7, &answer));
+        EXPECT_EQ(answer[3].number, 42);
+
         g_serverHeard.clear();
         invokeConnection(player, connection, 1, {});
         invokeConnection(player, connection, 1, {});
