@@ -561,12 +561,6 @@ TEST_F(NetConnectionServerNativesTest, RtmfpConnectsWithoutAServerOrThroughARend
 
 // ---- Proxy discovery ----
 
-void setNumberMember(CorePlayer& player, ScriptObject* object, const char* name, double value) {
-    ScriptAtom number;
-    number.setDouble(&player, value);
-    object->setMemberByName(name, number, 0);
-}
-
 // The test hook answers every discovery; the host named is never reached:
 // the proxy found carries the connection, or nothing found fails it.
 TEST_F(NetConnectionServerNativesTest, ADiscoveredProxyCarriesTheConnectAndNothingFoundFailsWhenOnlyItMay) {
@@ -581,7 +575,7 @@ TEST_F(NetConnectionServerNativesTest, ADiscoveredProxyCarriesTheConnectAndNothi
         NetConnectionIO::recordConnectAttempts(false);
         g_serverHeard.clear();
         ScriptObject* connection = newServerConnection(player);
-        setNumberMember(player, connection, "zpadZone", 4);
+        connection->setNumberMember("zpadZone", 4);
         EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, hidden)}), ScriptAtom::boolean(true));
         ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
         EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
