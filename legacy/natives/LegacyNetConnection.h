@@ -3,10 +3,14 @@
 // carries "isConnected" and "uri", its native data is this connection, and
 // everything the server says reaches its methods: the answer to connect and
 // every status go to "onStatus", the server's calls to the method of that
-// name (answered with what it returned, or "NetConnection.Call.Failed"
+// name (a slash path "a/b/f" names f of member b of member a) (answered with what it returned, or "NetConnection.Call.Failed"
 // when it has none). A call's legacy responder object hears its answer
 // through "onResult" or "onStatus". The connection keeps its object alive
-// until it is closed.
+// until it is closed. An http: or https: URL makes a gateway connection
+// instead: calls and headers go out in one remoting envelope a frame, and
+// the answers reach the responders and the object's methods. An rtmfp: URL
+// runs the peer-to-peer engine, whose peer ids and nonces the object reads.
+// The object's "zpad" members ask for a proxy discovery before the connect.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +41,21 @@ public:
     // the transport the URL's scheme selects; false when it could not start.
     // `contentUrl` is the URL of the content that made the connection.
     bool connect(int32_t protocol, const char* contentUrl, const ScriptAtom* args, int32_t argc);
+    // Starts the remoting batches of an http: or https: URL, delivering to
+    // the object; no status is reported.
+    bool connectGateway();
     // A call (type 20): the name, a transaction id (0 without a responder),
-    // null, the arguments. False when an argument cannot be written.
+    // null, the arguments; on a gateway connection the next envelope's
+    // message. False when an argument cannot be written.
     bool call(const char* name, ScriptObject* responder, const ScriptAtom* args, int32_t argc);
+    // A header of every later envelope of a gateway connection (undefined
+    // removes it); nothing on any other connection.
+    void addHeader(const char* name, bool mustUnderstand, ScriptAtom value);
+    // The peer-to-peer engine's texts (method codes 7 to 10): our and the
+    // far end's peer id, and the nonces once a server took the connect;
+    // empty without the engine.
+    enum PeerText { kNearId, kFarId, kNearNonce, kFarNonce };
+    std::string peerText(PeerText which) const;
     // The script's close: "Connect.Closed" (when it was connected) reaches
     // "onStatus", the object lets go of this connection, which the player
     // drops. Nothing while a connection-state report runs.
@@ -63,6 +79,12 @@ public:
 
 private:
     ScriptObject* object() const;
+    // The object's "zpadPort", "uri", "zpadZone", "zpadOnly" and "zpadWait".
+    ProxyDiscoveryOptions discoveryOptions() const;
+    // The proxy discovery found, as the object's "zpadInfo" ("ip", "port"
+    // and the proxy's further fields); nothing when none carries the
+    // connection.
+    void setDiscoveredProxyMember();
     // The object's "onStatus" with the info object, as a connection-state
     // report when asked.
     void sendStatusInfo(ScriptAtom info, bool connectionState);

@@ -1,11 +1,11 @@
 // The legacy NetConnection (class 2100): connect(null) connects without a
-// server at once; connect to an rtmp:, rtmpt: or rtmps: URL opens a
-// LegacyNetConnection whose answers and calls reach the object's methods;
-// call sends a command whose answer reaches the responder object's
-// "onResult" or "onStatus"; close ends the connection; connectedProxyType,
-// usingTLS and protocol answer while connected. Remoting to an http:
-// gateway, headers and peer ids are not built for legacy content: they say
-// so once and answer undefined.
+// server at once; connect to an rtmp:, rtmpt:, rtmps: or rtmfp: URL opens a
+// LegacyNetConnection whose answers and calls reach the object's methods,
+// and an http: or https: URL a gateway connection whose calls and headers
+// go out as remoting envelopes; call sends a command whose answer reaches
+// the responder object's "onResult" or "onStatus"; close ends the
+// connection; connectedProxyType, usingTLS and protocol answer while
+// connected, the peer ids and nonces whenever a connection is open.
 //
 // LegacyNetConnection (its header beside this file) is the engine
 // connection such an object holds.
@@ -25,6 +25,7 @@
 #include "legacy/natives/NativeDispatchers.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/ConnectionUrl.h"
 #include "net/stream/connection/NetConnectionIO.h"
@@ -194,12 +195,40 @@ bool LegacyNetConnection::connect(int32_t protocol, const char* contentUrl, cons
                                   ? legacyTextOf(owner, proxyType)
                                   : "none";
     return startConnect(parts.host.c_str(), parts.port, protocol, NetConnectionIO::proxyModeOf(proxy.c_str()),
-                        withZpad, withoutZpad);
+                        withZpad, withoutZpad, discoveryOptions());
+}
+
+ProxyDiscoveryOptions LegacyNetConnection::discoveryOptions() const {
+    ScriptObject* held = object();
+    CorePlayer* owner = player();
+    auto member = [&](const char* name, ScriptAtom* value) {
+        return owner->getMemberByName(held, name, value, 0, nullptr) == 1;
+    };
+    ProxyDiscoveryOptions options;
+    ScriptAtom value;
+    if (member("zpadPort", &value) && value.isNumber())
+        options.port = owner->atomToInt(value);
+    if (member("uri", &value) && value.isString())
+        options.uri = legacyTextOf(owner, value);
+    if (member("zpadZone", &value) && value.isNumber())
+        options.zone = owner->atomToInt(value);
+    if (member("zpadOnly", &value) && (value.isBoolean() || value.isNumber()))
+        options.only = owner->atomToBool(value);
+    options.waitMs = options.only ? 250 : 100;
+    if (member("zpadWait", &value) && value.isNumber())
+        options.waitMs = owner->atomToInt(value);
+    return options;
+}
+
+bool LegacyNetConnection::connectGateway() {
+    return connectRemoting(object());
 }
 
 bool LegacyNetConnection::call(const char* name, ScriptObject* responder, const ScriptAtom* args, int32_t argc) {
     if (isClosed())
         return false;
+    if (remotingConnection() != nullptr)
+        return callRemote(name, responder, args, argc);
     CorePlayer* owner = player();
     Amf0Serializer writer(owner, false);
     writer.writeValue(legacyText(owner, name), false);
@@ -217,6 +246,29 @@ bool LegacyNetConnection::call(const char* name, ScriptObject* responder, const 
     sendMessage(kCommandChannel, kLegacyCommandType, writer.buffer().data(), writer.buffer().position(),
                 uint32_t(getMillisecondsSinceStart()));
     return true;
+}
+
+void LegacyNetConnection::addHeader(const char* name, bool mustUnderstand, ScriptAtom value) {
+    if (!isClosed() && remotingConnection() != nullptr)
+        addRemotingHeader(name, mustUnderstand, value);
+}
+
+std::string LegacyNetConnection::peerText(PeerText which) const {
+    RtmfpConnection* peers = io() != nullptr ? io()->rtmfp() : nullptr;
+    if (peers == nullptr)
+        return "";
+    switch (which) {
+        case kNearId:
+            return peers->getNearIdText();
+        case kFarId:
+            return peers->getFarIdText();
+        default:
+            break;
+    }
+    // Nonces are agreed with a rendezvous server once it took the connect.
+    if (peers->state() != RtmfpConnection::kOpen || !peers->connectAcknowledged())
+        return "";
+    return which == kNearNonce ? peers->getNearNonceText() : peers->getFarNonceText();
 }
 
 void LegacyNetConnection::closeFromScript() {
@@ -300,8 +352,13 @@ void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties,
     ScriptObject* held = object();
     CorePlayer* owner = player();
     setConnectedMember(owner, held, connected);
-    if (connected)
+    if (connected) {
         setConnectCommand(nullptr);
+        setDiscoveredProxyMember();
+    }
+    // A rendezvous server that took the connect hears our addresses.
+    if (connected && io() != nullptr && io()->rtmfp() != nullptr)
+        io()->rtmfp()->acknowledgeConnect();
     if (m_inStatusDispatch || !info.isObject())
         return;
     if (connected) {
@@ -322,6 +379,21 @@ void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties,
             m_capabilities = owner->atomToInt(capabilities->value);
     }
     sendStatusInfo(info, true);
+}
+
+void LegacyNetConnection::setDiscoveredProxyMember() {
+    const std::optional<ZpadResponse> proxy = io() != nullptr ? io()->discoveredProxy() : std::nullopt;
+    CorePlayer* owner = player();
+    ScriptObject* info = proxy.has_value() ? owner->newScriptObject(0) : nullptr;
+    if (info == nullptr)
+        return;
+    info->setStringMember("ip", proxy->proxyHost.c_str());
+    ScriptAtom port;
+    port.setDouble(owner, proxy->proxyPort);
+    info->setMemberByName("port", port, 0);
+    for (const auto& [name, value] : proxy->extras)
+        info->setStringMember(name.c_str(), value.c_str());
+    object()->setMemberByName("zpadInfo", ScriptAtom::ofObject(info), 0);
 }
 
 void LegacyNetConnection::onCallAnswer(bool isResult, uint32_t id, ScriptAtom value) {
@@ -354,11 +426,25 @@ void LegacyNetConnection::onServerCall(const char* name, uint32_t id, ScriptObje
         values->getElement(i, &value);
         arguments.push_back(value);
     }
-    // A path names no method of the object.
-    const bool ran = std::strchr(name, '/') == nullptr && hasMethod(owner, held, name);
+    // A slash path names a method of a member's member: "a/b/f" runs f on
+    // member b of the object's member a.
+    ScriptObject* receiver = held;
+    std::string method = name;
+    for (size_t slash; receiver != nullptr && (slash = method.find('/')) != std::string::npos;) {
+        ScriptAtom member;
+        const std::string step = method.substr(0, slash);
+        receiver = owner->getMemberByName(receiver, step.c_str(), &member, 0, nullptr) == 1 ? member.objectValue()
+                                                                                           : nullptr;
+        method.erase(0, slash + 1);
+    }
+    // The receiver stays alive while its method runs.
+    TXgc::RCList<ScriptObject> keep(owner->gc(), 0);
+    if (receiver != nullptr)
+        keep.add(receiver);
+    const bool ran = receiver != nullptr && hasMethod(owner, receiver, method.c_str());
     ScriptAtom answer;
     if (ran)
-        answer = callScript(owner, held, nullptr, legacyText(owner, name), arguments.data(),
+        answer = callScript(owner, receiver, nullptr, legacyText(owner, method.c_str()), arguments.data(),
                             int32_t(arguments.size()));
     if (id == 0 || isClosed())
         return;
@@ -390,6 +476,15 @@ void LegacyNetConnection::deliverStatusCode(const char* code) {
     ScriptObject* held = object();
     if (held == nullptr)
         return;
+    // A peer-to-peer connect without a server reports its success as a
+    // queued code.
+    if (std::strcmp(code, "NetConnection.Connect.Success") == 0) {
+        setConnectedMember(player(), held, true);
+        m_inStatusDispatch = true;
+        reportStatus(player(), held, code, "status");
+        m_inStatusDispatch = false;
+        return;
+    }
     reportStatus(player(), held, code, "status");
 }
 
@@ -415,9 +510,14 @@ enum LegacyNetConnectionMethod : intptr_t {
     kLegacyConnect = 0,
     kLegacyClose = 1,
     kLegacyCall = 2,
+    kLegacyAddHeader = 3,
     kLegacyConnectedProxyType = 4,
     kLegacyUsingTLS = 5,
     kLegacyProtocol = 6,
+    kLegacyNearId = 7,
+    kLegacyFarId = 8,
+    kLegacyNearNonce = 9,
+    kLegacyFarNonce = 10,
 };
 
 void failLegacyConnect(CorePlayer* player, ScriptObject* connection) {
@@ -449,11 +549,15 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
         return;
     }
     const std::string url = legacyTextOf(player, command);
+    connection->deleteMember(player->cStringToStringAtom("zpadInfo", player->getContentVersion()));
     connection->setStringMember("uri", url.c_str());
     SecurityContext* context = player->currentSecurityContext();
     const std::string base = context != nullptr ? context->getUrl() : "";
     const bool baseIsLocal = base.empty() || strncasecmp(base.c_str(), "file:", 5) == 0;
-    const std::string completed = connectionurl::complete(url, base, baseIsLocal);
+    std::string completed = connectionurl::complete(url, base, baseIsLocal);
+    // "rtmfp:" alone is a peer-to-peer connection without a server.
+    if (completed.empty() && connectionurl::isServerlessPeerUrl(url))
+        completed = url;
     const int32_t protocol = connectionurl::protocolOf(url);
     if (url.empty() || strncasecmp(url.c_str(), "rtmpe:", 6) == 0 || strncasecmp(url.c_str(), "rtmpte:", 7) == 0 ||
         completed.empty() || connectionurl::isAsfunctionUrl(url) ||
@@ -462,11 +566,17 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
         failLegacyConnect(player, connection);
         return;
     }
-    if (protocol == connectionurl::kRemoting || protocol == connectionurl::kRtmfp) {
-        reportNativeClassNotBuilt(kLegacyNetConnectionClassId);
+    auto* engine = new LegacyNetConnection(player, completed.c_str(), connection);
+    // A gateway is ready at once and says nothing until its first answer.
+    if (protocol == connectionurl::kRemoting) {
+        if (!engine->connectGateway()) {
+            engine->closeFromScript();
+            failLegacyConnect(player, connection);
+            return;
+        }
+        call->result = ScriptAtom::boolean(true);
         return;
     }
-    auto* engine = new LegacyNetConnection(player, completed.c_str(), connection);
     const std::vector<ScriptAtom> extra(call->argv + 1, call->argv + call->argc);
     if (!engine->connect(protocol, context != nullptr ? context->getUrl() : nullptr, extra.data(),
                          int32_t(extra.size()))) {
@@ -500,6 +610,27 @@ void callLegacy(NativeCallInfo* call, ScriptObject* connection) {
     const int32_t skipped = call->argc >= 2 ? 2 : 1;
     call->result = ScriptAtom::boolean(
         engine->call(name.c_str(), responder, call->argv + skipped, int32_t(call->argc) - skipped));
+}
+
+// addHeader(name, mustUnderstand, value): a gateway connection's header.
+void addHeaderLegacy(NativeCallInfo* call, ScriptObject* connection) {
+    LegacyNetConnection* engine = LegacyNetConnection::of(connection);
+    if (engine == nullptr || call->argc < 1)
+        return;
+    CorePlayer* player = call->player;
+    const std::string name = legacyTextOf(player, call->argv[0]);
+    const bool mustUnderstand = call->argc >= 2 && player->atomToBool(call->argv[1]);
+    engine->addHeader(name.c_str(), mustUnderstand, call->argc >= 3 ? call->argv[2] : ScriptAtom::undefined());
+}
+
+// Operations 7 to 10: texts of the peer-to-peer engine, empty without it.
+void peerTextLegacy(NativeCallInfo* call, ScriptObject* connection) {
+    LegacyNetConnection* engine = LegacyNetConnection::of(connection);
+    if (engine == nullptr)
+        return;
+    const auto which = LegacyNetConnection::PeerText(call->methodIndex - kLegacyNearId);
+    CorePlayer* player = call->player;
+    call->result = player->cStringToStringAtom(engine->peerText(which).c_str(), player->getContentVersion());
 }
 
 // Operations 4 to 6 answer while connected.
@@ -546,6 +677,15 @@ void dispatch(NativeCallInfo* call) {
         case kLegacyUsingTLS:
         case kLegacyProtocol:
             transportFact(call, connection);
+            return;
+        case kLegacyAddHeader:
+            addHeaderLegacy(call, connection);
+            return;
+        case kLegacyNearId:
+        case kLegacyFarId:
+        case kLegacyNearNonce:
+        case kLegacyFarNonce:
+            peerTextLegacy(call, connection);
             return;
         default:
             reportNativeClassNotBuilt(kLegacyNetConnectionClassId);

@@ -26,6 +26,7 @@
 #include "memory/GCRoot.h"
 #include "memory/RCList.h"
 #include "net/stream/NetStreamConnectionLink.h"
+#include "net/stream/connection/ProxyDiscoveryOptions.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 
@@ -160,10 +161,10 @@ public:
     // ---- The connection to a streaming server (NetConnectionStreaming.cpp) ----
     // Makes the I/O engine and starts its connect (host, port or -1, the
     // scheme's transport number, the proxy mode) with the two prepared
-    // connect commands ("zpad" true and false, taken over). False when the
-    // engine could not start.
+    // connect commands ("zpad" true and false, taken over), after the proxy
+    // discovery the options ask for. False when the engine could not start.
     bool startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode, MediaMessage* withZpad,
-                      MediaMessage* withoutZpad);
+                      MediaMessage* withoutZpad, const ProxyDiscoveryOptions& discovery = {});
     NetConnectionIO* io() const { return m_io; }
     MessageChannel& commandChannel() { return *m_commandChannel; }
     // The transport's connect command waits in the slot until the command

@@ -292,8 +292,10 @@ bool NetConnectionIO::threadsEnded() {
 }
 
 void NetConnectionIO::closeIO(int reason) {
-    if (reason != 0)
+    if (reason != 0) {
         setClosed();
+        wakeDiscoverer();
+    }
     if (m_rtmfp != nullptr) {
         // The loop closes its sessions and ends the connector thread; a
         // loop not started yet finds the request waiting.
@@ -387,9 +389,13 @@ void NetConnectionIO::connectWorker() {
         return;
     }
     const int32_t port = m_port != -1 ? m_port : defaultPort(m_kind);
-    bool connected = selectTransport(m_host, port, m_port, m_kind);
-    if (!connected && m_port == -1 && m_kind == kRtmp && m_proxyMode != kProxyConnectOnly)
-        connected = connectTransport(m_host, 80, kRtmpt, false, false);
+    const DiscoveryOutcome discovery = connectThroughDiscovery(m_host);
+    bool connected = discovery == kDiscoveryConnected;
+    if (discovery == kDiscoveryNone) {
+        connected = selectTransport(m_host, port, m_port, m_kind);
+        if (!connected && m_port == -1 && m_kind == kRtmp && m_proxyMode != kProxyConnectOnly)
+            connected = connectTransport(m_host, 80, kRtmpt, false, false);
+    }
     if (!connected || isClosed()) {
         setClosed();
         return;
@@ -659,12 +665,14 @@ void NetConnectionIO::sendConnectCommand() {
     MediaMessage* chosen = nullptr;
     {
         CriticalSectionHolder hold(&m_stateLock);
-        // No proxy discovery runs on this platform: the copy without "zpad".
-        chosen = m_connectWithoutZpad;
-        m_connectWithoutZpad = nullptr;
-        if (m_connectWithZpad != nullptr)
-            MediaMessage::release(m_connectWithZpad);
-        m_connectWithZpad = nullptr;
+        // The server learns whether a discovered proxy carries the connection.
+        MediaMessage*& kept = m_discoveredProxy.has_value() ? m_connectWithZpad : m_connectWithoutZpad;
+        MediaMessage*& dropped = m_discoveredProxy.has_value() ? m_connectWithoutZpad : m_connectWithZpad;
+        chosen = kept;
+        kept = nullptr;
+        if (dropped != nullptr)
+            MediaMessage::release(dropped);
+        dropped = nullptr;
     }
     CriticalSectionHolder hold(&m_receiveLock);
     if (m_connection != nullptr && chosen != nullptr)

@@ -21,11 +21,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/socket/CFStreamSocketTransport.h"
+#include "net/socket/ZpadMessage.h"
+#include "net/stream/connection/ProxyDiscoveryOptions.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
 #include "net/stream/rtmp/RtmpClock.h"
@@ -39,6 +42,7 @@ class CorePlayer;
 class MediaMessage;
 class NetConnectionCore;
 class RtmfpConnection;
+class ZpadDiscoverer;
 struct RtmpReaderEvent;
 
 class NetConnectionIO final : private RtmpClock, private RtmptTunnelEngine, private RtmfpConnectionOwner {
@@ -115,6 +119,18 @@ public:
     static void stopRecordingConnectAttempts();
     static std::vector<ConnectAttempt> recordedConnectAttempts();
 
+    // ---- Proxy auto-discovery (NetConnectionDiscovery.cpp) ----
+    // Main thread, before startConnect.
+    void setDiscoveryOptions(const ProxyDiscoveryOptions& options) { m_discovery = options; }
+    // The proxy discovery found and the transport went through, if any.
+    std::optional<ZpadResponse> discoveredProxy();
+    // Test hook: from now on a discovery sends no request and finds
+    // `answer` (null: nothing); each discovery's options are recorded.
+    // clearDiscoveryAnswer lets discoveries send again.
+    static void setDiscoveryAnswer(const ZpadResponse* answer);
+    static void clearDiscoveryAnswer();
+    static std::vector<ProxyDiscoveryOptions> answeredDiscoveries();
+
     int32_t transportKind() const { return m_transportKind; }
     bool usingTLS() const { return m_usingTLS != 0; }
     const char* protocolName() const;
@@ -144,6 +160,17 @@ private:
     bool connectThroughProxy(const std::string& host, int32_t port, bool secure);
     bool openTunnel(const std::string& host, int32_t port, bool secure);
     void queueStatusCode(const char* code);
+    // Connector thread, before the transport is chosen: runs the discovery
+    // the options ask for (none for a loopback host) and connects through
+    // the proxy it found. kDiscoveryConnected when that transport is open,
+    // kDiscoveryFailed when nothing was found and only a discovered proxy
+    // may serve, else kDiscoveryNone.
+    enum DiscoveryOutcome { kDiscoveryNone, kDiscoveryConnected, kDiscoveryFailed };
+    DiscoveryOutcome connectThroughDiscovery(const std::string& host);
+    // The discovery's answer: the test hook's, or a discoverer's run.
+    std::optional<ZpadResponse> discoverProxy();
+    // Any thread: ends a running discovery's wait.
+    void wakeDiscoverer();
     // The connector thread's work for kind 7.
     void runRtmfp();
     // ---- What the peer-to-peer engine asks (its network thread) ----
@@ -205,6 +232,11 @@ private:
     uint32_t m_objectEncoding = 0;
     MediaMessage* m_connectWithZpad = nullptr;
     MediaMessage* m_connectWithoutZpad = nullptr;
+    ProxyDiscoveryOptions m_discovery;
+    // Under m_stateLock: the discoverer while one runs (a close wakes it),
+    // and the proxy it found once the transport went through it.
+    ZpadDiscoverer* m_discoverer = nullptr;
+    std::optional<ZpadResponse> m_discoveredProxy;
     int32_t m_startTime;
     // Made by a kind 7 connect before its connector thread starts; it goes
     // with the engine, after both threads have ended.

@@ -9,7 +9,8 @@
 #include "player/CorePlayer.h"
 
 bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode,
-                                     MediaMessage* withZpad, MediaMessage* withoutZpad) {
+                                     MediaMessage* withZpad, MediaMessage* withoutZpad,
+                                     const ProxyDiscoveryOptions& discovery) {
     if (m_closed || m_io != nullptr || m_commandChannel == nullptr) {
         MediaMessage::release(withZpad);
         MediaMessage::release(withoutZpad);
@@ -17,6 +18,7 @@ bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kin
     }
     m_io = new NetConnectionIO(this);
     m_io->setConnectCommands(withZpad, withoutZpad);
+    m_io->setDiscoveryOptions(discovery);
     return m_io->startConnect(host, port, kind, proxyMode, m_player->getContentVersion());
 }
 

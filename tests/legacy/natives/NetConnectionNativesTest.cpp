@@ -3,11 +3,17 @@
 // against the suite's RTMP server on 127.0.0.1 it connects and hears the
 // answer in "onStatus", calls with a responder object whose "onResult" hears
 // the answer, answers the server's calls from its own methods, and closes;
-// URLs that cannot be used and a server that is not there fail. The
+// URLs that cannot be used and a server that is not there fail. An http:
+// gateway gets the calls and headers of a frame in one remoting envelope;
+// rtmfp: connects without a server or through a rendezvous server, and the
+// peer ids and nonces answer. A proxy discovery the object asks for (its
+// answer from the test hook: no request is sent) carries the connection. The
 // connection service runs on the test's thread, as the idle pass runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,7 +25,15 @@
 #include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
+#include "net/SecurityContextTable.h"
+#include "net/p2p/connection/RtmfpConnection.h"
+#include "net/PolicyFileManager.h"
+#include "net/stream/connection/NetConnectionIO.h"
+#include "net/url/UrlResolution.h"
+#include "player/util/MessageQueue.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/p2p/connection/RtmfpTestServer.h"
 
 namespace natives_testing {
 namespace {
@@ -212,6 +226,19 @@ TEST_F(NetConnectionServerNativesTest, ConnectsCallsAnswersTheServerAndCloses) {
         ASSERT_NE(answer[3].property("code"), nullptr);
         EXPECT_EQ(answer[3].property("code")->text, "NetConnection.Call.Failed");
 
+        // A slash path names a method of a member's member.
+        ScriptObject* inner = legacy_testing::newKeptObject(player);
+        ScriptObject* outer = legacy_testing::newKeptObject(player);
+        setServerMethod(player, inner, "greet", &hearServerGreet);
+        outer->setMemberByName("inner", ScriptAtom::ofObject(inner), 0);
+        connection->setMemberByName("outer", ScriptAtom::ofObject(outer), 0);
+        server.callClient("outer/inner/greet", 7, {Amf0Value::str("deep")});
+        server.callClient("outer/missing/greet", 8, {});
+        ASSERT_TRUE(serviceConnectionsUntil(
+            player, [&] { return serverHeard("greet deep") && serverReceivedCommand(server, "_error", 8, nullptr, 0); }));
+        ASSERT_TRUE(serverReceivedCommand(server, "_result", 7, &answer));
+        EXPECT_EQ(answer[3].number, 42);
+
         g_serverHeard.clear();
         invokeConnection(player, connection, 1, {});
         invokeConnection(player, connection, 1, {});
@@ -338,6 +365,270 @@ TEST_F(NetConnectionServerNativesTest, UnusableUrlsAndAMissingServerFail) {
             EXPECT_EQ(LegacyNetConnection::of(connection), nullptr) << c.url;
         }
     });
+}
+
+
+// ---- A remoting gateway ----
+
+// Remoting envelope bytes for the gateway's answers.
+namespace gateway {
+
+void putU16(std::string& out, size_t value) {
+    out += char(value >> 8);
+    out += char(value & 0xFF);
+}
+void putText(std::string& out, const std::string& text) {
+    putU16(out, text.size());
+    out += text;
+}
+std::string amfNumber(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string out(1, '\0');
+    for (int shift = 56; shift >= 0; shift -= 8)
+        out += char((bits >> shift) & 0xFF);
+    return out;
+}
+// Version 0, no headers, the messages (target, AMF0 value).
+std::string envelope(const std::vector<std::pair<std::string, std::string>>& messages) {
+    std::string out;
+    putU16(out, 0);
+    putU16(out, 0);
+    putU16(out, messages.size());
+    for (const auto& [target, value] : messages) {
+        putText(out, target);
+        putText(out, "");
+        putU16(out, 0);
+        putU16(out, value.size());
+        out += value;
+    }
+    return out;
+}
+// A posted envelope read back: header names (with "!" for must-understand),
+// then each call's target and response URI.
+std::vector<std::string> readPosted(const std::string& bytes) {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    auto u16 = [&] {
+        const size_t value = at + 2 <= bytes.size() ? (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]) : 0;
+        at += 2;
+        return value;
+    };
+    auto u32 = [&] { return (u16() << 16) | u16(); };
+    auto text = [&] {
+        const size_t length = u16();
+        std::string value = at <= bytes.size() ? bytes.substr(at, length) : "";
+        at += length;
+        return value;
+    };
+    u16();
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string name = text();
+        const bool must = at < bytes.size() && bytes[at] != 0;
+        at += 1;
+        at += u32();
+        parts.push_back("header " + name + (must ? "!" : ""));
+    }
+    for (size_t count = u16(); count > 0 && at < bytes.size(); count--) {
+        std::string target = text();
+        std::string uri = text();
+        at += u32();
+        parts.push_back(target + " " + uri);
+    }
+    return parts;
+}
+
+void hearShowMessage(NativeCallInfo* call) {
+    g_serverHeard.push_back("showMessage " + (call->argc >= 1 ? legacy_testing::textOf(call->argv[0]) : std::string("<none>")));
+}
+
+// Posts the frame's envelope and runs the player's network work until
+// `done` or ten seconds have passed.
+bool postAndPumpUntil(CorePlayer& player, const std::function<bool()>& done) {
+    player.flushRemotingConnections();
+    player.processURLRequests(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        player.policyFiles().poll();
+        player.messageQueue().processASyncMessages(100);
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+}  // namespace gateway
+
+TEST_F(NetConnectionServerNativesTest, AGatewayGetsTheFramesCallsAndHeadersInOneEnvelope) {
+    net_testing::LoopbackHttpServer server;
+    withNatives(10, [&](CorePlayer& player) {
+        g_serverHeard.clear();
+        // Content served from the gateway's host posts without a policy file.
+        UrlResolution movie;
+        ASSERT_TRUE(movie.set(server.url("127.0.0.1", "/movie.swf").c_str()));
+        SecurityContext* context = player.securityContexts().getContext(
+            player.gc(), movie, 10, true, SecurityContextTable::kDefaultHint, nullptr);
+        player.setCurrentSecurityContext(context);
+        ScriptObject* connection = newServerConnection(player);
+        connection->setSecurityContext(context);
+        setServerMethod(player, connection, "showMessage", &gateway::hearShowMessage);
+        const std::string url = server.url("127.0.0.1", "/gateway");
+        EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, url)}), ScriptAtom::boolean(true));
+        EXPECT_TRUE(g_serverHeard.empty()) << "a gateway says nothing on connect";
+        ASSERT_NE(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(invokeConnection(player, connection, 4, {}), ScriptAtom::undefined()) << "not connected to a server";
+
+        ScriptObject* responder = legacy_testing::newKeptObject(player);
+        responder->setSecurityContext(context);
+        setServerMethod(player, responder, "onResult", &hearServerResult);
+        invokeConnection(player, connection, 3,
+                         {serverText(player, "Credentials"), ScriptAtom::boolean(true), serverText(player, "k")});
+        invokeConnection(player, connection, 3,
+                         {serverText(player, "Locale"), ScriptAtom::boolean(false), serverText(player, "en")});
+        server.serve("/gateway", "application/x-amf",
+                     gateway::envelope({{"/1/onResult", gateway::amfNumber(5)},
+                                        {"showMessage", std::string("\x0A\x00\x00\x00\x01\x02\x00\x05hello", 13)}}));
+        EXPECT_EQ(invokeConnection(player, connection, 2,
+                                   {serverText(player, "svc.a"), ScriptAtom::ofObject(responder), ScriptAtom::integer(1)}),
+                  ScriptAtom::boolean(true));
+        invokeConnection(player, connection, 2, {serverText(player, "svc.b"), ScriptAtom::null()});
+        invokeConnection(player, connection, 2, {serverText(player, "svc.c")});
+        ASSERT_TRUE(gateway::postAndPumpUntil(player, [] { return g_serverHeard.size() >= 2; }));
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onResult 5", "showMessage hello"}));
+
+        // Without a value a header goes; the next frame's envelope keeps the rest.
+        invokeConnection(player, connection, 3, {serverText(player, "locale")});
+        invokeConnection(player, connection, 2, {serverText(player, "svc.d")});
+        ASSERT_TRUE(gateway::postAndPumpUntil(player, [&] { return server.requestBodies().size() >= 2; }));
+        const std::vector<std::string> bodies = server.requestBodies();
+        ASSERT_EQ(bodies.size(), 2u) << "one post a frame";
+        EXPECT_EQ(gateway::readPosted(bodies[0]), (std::vector<std::string>{"header Credentials!", "header Locale",
+                                                                            "svc.a /1", "svc.b /", "svc.c /"}));
+        EXPECT_EQ(gateway::readPosted(bodies[1]), (std::vector<std::string>{"header Credentials!", "svc.d /"}));
+        invokeConnection(player, connection, 1, {});
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(invokeConnection(player, connection, 2, {serverText(player, "late")}), ScriptAtom::undefined());
+    });
+}
+
+// ---- Peer to peer ----
+
+bool isPeerId(const std::string& text) {
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+TEST_F(NetConnectionServerNativesTest, RtmfpConnectsWithoutAServerOrThroughARendezvousServer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withNatives(10, [&](CorePlayer& player) {
+        for (const std::string& url : {std::string("rtmfp:"), std::string("RTMFP:"), server.uri()}) {
+            const bool withServer = url != "rtmfp:" && url != "RTMFP:";
+            g_serverHeard.clear();
+            ScriptObject* connection = newServerConnection(player);
+            EXPECT_EQ(invokeConnection(player, connection, 7, {}), ScriptAtom::undefined()) << "no connection yet";
+            EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, url)}), ScriptAtom::boolean(true));
+            ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); })) << url;
+            EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"}) << url;
+            EXPECT_TRUE(LegacyNetConnection::isConnectedMember(connection)) << url;
+            EXPECT_EQ(invokeConnection(player, connection, 6, {}), serverText(player, "rtmfp")) << url;
+            const std::string nearId = legacy_testing::textOf(invokeConnection(player, connection, 7, {}));
+            const std::string farId = legacy_testing::textOf(invokeConnection(player, connection, 8, {}));
+            const std::string nearNonce = legacy_testing::textOf(invokeConnection(player, connection, 9, {}));
+            const std::string farNonce = legacy_testing::textOf(invokeConnection(player, connection, 10, {}));
+            EXPECT_TRUE(isPeerId(nearId)) << nearId;
+            if (withServer) {
+                EXPECT_EQ(nearId, server.firstClientPeerId());
+                EXPECT_EQ(farId, server.peerId());
+                EXPECT_FALSE(nearNonce.empty());
+                EXPECT_NE(nearNonce, farNonce);
+                EXPECT_FALSE(farNonce.empty());
+            } else {
+                EXPECT_EQ(farId, "") << url;
+                EXPECT_EQ(nearNonce, "") << "no server agreed nonces";
+                EXPECT_EQ(farNonce, "");
+            }
+            invokeConnection(player, connection, 1, {});
+            EXPECT_EQ(g_serverHeard.back(), "onStatus NetConnection.Connect.Closed status") << url;
+            EXPECT_EQ(invokeConnection(player, connection, 7, {}), ScriptAtom::undefined()) << url;
+        }
+        EXPECT_EQ(server.commandNames().front(), "connect") << "the rendezvous server heard the connect";
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+
+// ---- Proxy discovery ----
+
+// The test hook answers every discovery; the host named is never reached:
+// the proxy found carries the connection, or nothing found fails it.
+TEST_F(NetConnectionServerNativesTest, ADiscoveredProxyCarriesTheConnectAndNothingFoundFailsWhenOnlyItMay) {
+    RtmpTestServer server;
+    ZpadResponse proxy;
+    proxy.proxyHost = "127.0.0.1";
+    proxy.proxyPort = server.port();
+    proxy.extras = {{"site", "north"}};
+    withNatives(10, [&](CorePlayer& player) {
+        const std::string hidden = "rtmp://zpad.invalid/app";
+        NetConnectionIO::setDiscoveryAnswer(&proxy);
+        NetConnectionIO::recordConnectAttempts(false);
+        g_serverHeard.clear();
+        ScriptObject* connection = newServerConnection(player);
+        connection->setNumberMember("zpadZone", 4);
+        EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, hidden)}), ScriptAtom::boolean(true));
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+        const std::vector<NetConnectionIO::ConnectAttempt> attempts = NetConnectionIO::recordedConnectAttempts();
+        ASSERT_EQ(attempts.size(), 1u) << "only the proxy is tried";
+        EXPECT_EQ(attempts[0].host, "127.0.0.1");
+        EXPECT_EQ(attempts[0].port, server.port());
+        const std::vector<ProxyDiscoveryOptions> asked = NetConnectionIO::answeredDiscoveries();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].zone, 4);
+        EXPECT_EQ(asked[0].port, 67);
+        EXPECT_EQ(asked[0].uri, hidden);
+        EXPECT_EQ(asked[0].waitMs, 100);
+        std::vector<Amf0Value> connect;
+        ASSERT_TRUE(serverReceivedCommand(server, "connect", 1, &connect));
+        ASSERT_GE(connect.size(), 3u);
+        ASSERT_NE(connect[2].property("zpad"), nullptr);
+        EXPECT_TRUE(connect[2].property("zpad")->boolean) << "the copy that says a discovered proxy carries it";
+        ScriptObject* info = player.atomToObject(legacy_testing::memberValue(connection, player, "zpadInfo"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(serverMemberText(player, info, "ip"), "127.0.0.1");
+        EXPECT_EQ(player.atomToInt(legacy_testing::memberValue(info, player, "port")), server.port());
+        EXPECT_EQ(serverMemberText(player, info, "site"), "north");
+        invokeConnection(player, connection, 1, {});
+
+        // Nothing found, and only a discovered proxy may serve: no attempt.
+        NetConnectionIO::setDiscoveryAnswer(nullptr);
+        NetConnectionIO::recordConnectAttempts(true);
+        g_serverHeard.clear();
+        connection->setMemberByName("zpadOnly", ScriptAtom::boolean(true), 0);
+        EXPECT_EQ(invokeConnection(player, connection, 0, {serverText(player, hidden)}), ScriptAtom::boolean(true));
+        EXPECT_EQ(legacy_testing::memberValue(connection, player, "zpadInfo"), ScriptAtom::undefined())
+            << "a connect forgets the last proxy";
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Failed error"});
+        EXPECT_TRUE(NetConnectionIO::recordedConnectAttempts().empty());
+        ASSERT_EQ(NetConnectionIO::answeredDiscoveries().size(), 1u);
+        EXPECT_EQ(NetConnectionIO::answeredDiscoveries()[0].waitMs, 250) << "the wait of a discovery that must find";
+
+        // A loopback host runs no discovery.
+        NetConnectionIO::setDiscoveryAnswer(&proxy);
+        NetConnectionIO::recordConnectAttempts(false);
+        g_serverHeard.clear();
+        invokeConnection(player, connection, 0,
+                         {serverText(player, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app")});
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+        EXPECT_TRUE(NetConnectionIO::answeredDiscoveries().empty());
+        EXPECT_EQ(legacy_testing::memberValue(connection, player, "zpadInfo"), ScriptAtom::undefined());
+        invokeConnection(player, connection, 1, {});
+    });
+    NetConnectionIO::stopRecordingConnectAttempts();
+    NetConnectionIO::clearDiscoveryAnswer();
 }
 
 }  // namespace

@@ -1122,5 +1122,37 @@ TEST_F(NetConnectionServerTest, ANetworkChangeIsReportedAndEndsTheConnection) {
     });
 }
 
+// Over the HTTP tunnel the local address may change under the connection:
+// the change is reported and the connection stays, still answering calls.
+TEST_F(NetConnectionServerTest, ANetworkChangeLeavesATunnelledConnectionOpen) {
+    RtmpTestServer server;
+    LoopbackRtmptServer tunnel(server.port());
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        const std::string url = "rtmpt://127.0.0.1:" + std::to_string(tunnel.port()) + "/app";
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      call(toplevel, value, "connect", {textValue(core, url.c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        player.reportNetworkChangeToConnections();
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.NetworkChange") << "reported at once";
+        Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+        Nerith::ScriptInstance* responder = make(toplevel, Abc::Responder::kClassId,
+                                                 {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+        call(toplevel, value, "call", {textValue(core, "echo"), responder->toValue(), textValue(core, "after")});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "after"; }));
+        EXPECT_TRUE(connection->get_connected());
+        EXPECT_EQ(codes(core, toplevel, log),
+                  (std::vector<std::string>{"NetConnection.Connect.Success (Connection succeeded.)",
+                                            "NetConnection.Connect.NetworkChange"}));
+        call(toplevel, value, "close");
+        player.closeNetConnections();
+    });
+}
+
 }  // namespace
 }  // namespace net_script_testing
