@@ -348,27 +348,27 @@ void NetStreamObject::set_multicastAvailabilitySendToAll(bool) {
 }
 
 bool NetStreamObject::get_audioReliable() {
-    notBuilt("get audioReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableAudio);
 }
 
-void NetStreamObject::set_audioReliable(bool) {
-    notBuilt("set audioReliable");
+void NetStreamObject::set_audioReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableAudio, reliable);
 }
 
 bool NetStreamObject::get_videoReliable() {
-    notBuilt("get videoReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableVideo);
 }
 
-void NetStreamObject::set_videoReliable(bool) {
-    notBuilt("set videoReliable");
+void NetStreamObject::set_videoReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableVideo, reliable);
 }
 
 bool NetStreamObject::get_dataReliable() {
-    notBuilt("get dataReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableData);
 }
 
-void NetStreamObject::set_dataReliable(bool) {
-    notBuilt("set dataReliable");
+void NetStreamObject::set_dataReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableData, reliable);
 }
 
 bool NetStreamObject::get_audioSampleAccess() {

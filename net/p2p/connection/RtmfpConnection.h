@@ -203,8 +203,6 @@ private:
         Channel channels[rtmfpchannel::kKinds];
         // Every flow the far end opened toward the stream.
         std::vector<RecvFlow*> flows;
-        // Nothing sets it yet: script streams keep every kind reliable.
-        rtmfpchannel::Reliability reliability;
         bool namesPeer = false;
         std::string peerText;
         RecvFlow* incomingFlow = nullptr;

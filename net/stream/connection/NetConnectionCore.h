@@ -217,6 +217,9 @@ public:
     // Network threads: a message for a listed stream's id goes to it (true);
     // false leaves it to the caller.
     bool deliverStreamMessage(MediaMessage* message);
+    // Network threads: whether the listed stream of that id sends each
+    // kind until acknowledged (the flags stay as given without one).
+    void streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data);
     // The server's user control stream events (begin, end, dry, recorded).
     void deliverStreamEvent(uint16_t event, uint32_t streamId);
     // Per frame, for each stream: its commands (at most 16), its data

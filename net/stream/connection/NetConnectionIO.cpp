@@ -581,6 +581,14 @@ bool NetConnectionIO::takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uin
     return false;
 }
 
+rtmfpchannel::Reliability NetConnectionIO::streamReliability(uint32_t streamId) {
+    rtmfpchannel::Reliability reliability;
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr)
+        m_connection->streamReliability(streamId, reliability.audio, reliability.video, reliability.data);
+    return reliability;
+}
+
 void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
                                              const uint8_t* payload, uint32_t length) {
     MediaMessage* message = MediaMessage::create(length);

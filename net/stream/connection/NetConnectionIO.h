@@ -152,6 +152,7 @@ private:
     void sendPeerInfoCommand(const std::vector<std::string>& addresses) override;
     bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
                              std::vector<uint8_t>& payload) override;
+    rtmfpchannel::Reliability streamReliability(uint32_t streamId) override;
     // No script stream publishes: a peer's flow toward one is refused.
     bool holdsPeerFlows() override { return false; }
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
