@@ -253,6 +253,7 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
         m_objectEncoding = m_connection->objectEncoding();
         m_rtmfp = std::make_unique<RtmfpConnection>();
         m_rtmfp->attach(this);
+        m_rtmfp->setRelay(m_relayHost, m_playerVersion);
     }
     startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
                     "NetConnection");
