@@ -214,6 +214,9 @@ public:
     void addStream(NetStreamEngine* stream);
     void removeStream(NetStreamEngine* stream) override;
     size_t streamCount();
+    // Main thread: the stream id of the next stream of a far peer (they
+    // count up from 2000000, clear of the server's ids).
+    uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }
     // Network threads: a message for a listed stream's id goes to it (true);
     // false leaves it to the caller.
     bool deliverStreamMessage(MediaMessage* message);
@@ -262,4 +265,5 @@ private:
     NetConnectionIO* m_io = nullptr;
     PlatformCriticalSection m_streamListLock;
     std::vector<NetStreamEngine*> m_streams;
+    int32_t m_nextLocalStreamId = 2000000;
 };
