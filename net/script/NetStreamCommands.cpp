@@ -266,16 +266,30 @@ uint32_t NetStreamObject::get_objectEncoding() {
     return stream != nullptr && stream->connection() != nullptr ? stream->connection()->streamObjectEncoding() : 3;
 }
 
+Nerith::String* NetStreamObject::peerSessionText(std::string RtmfpConnection::PeerStreamState::*member) {
+    NetStreamEngine* stream = engine();
+    auto* connection = stream != nullptr ? dynamic_cast<ScriptNetConnection*>(stream->connection()) : nullptr;
+    if (connection == nullptr)
+        return nullptr;
+    NetConnectionObject::connectedOrThrow(connection->vmObject(), this);
+    NetConnectionIO* io = connection->io();
+    if (io == nullptr || io->rtmfp() == nullptr || stream->streamId() == 0)
+        return nullptr;
+    const RtmfpConnection::PeerStreamState state = io->rtmfp()->peerStreamState(stream->streamId());
+    const std::string& text = state.*member;
+    return state.known && !text.empty() ? core()->internStringUTF8(text.c_str()) : nullptr;
+}
+
 Nerith::String* NetStreamObject::get_farID() {
-    notBuilt("get farID");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::farPeerId);
 }
 
 Nerith::String* NetStreamObject::get_nearNonce() {
-    notBuilt("get nearNonce");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::nearNonce);
 }
 
 Nerith::String* NetStreamObject::get_farNonce() {
-    notBuilt("get farNonce");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::farNonce);
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_soundTransform() {

@@ -824,7 +824,13 @@ TEST_F(NetConnectionServerTest, ANetStreamOfAFarPeerPlaysOverASessionToThatPeer)
         peer.kickSessions();
         ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
         EXPECT_EQ(codes(core, toplevel, log)[0], "NetStream.Play.Start");
-        EXPECT_EQ(peer.peerStreamState(kPublishedStream).farPeerId, textOf(core, get(toplevel, connection->toValue(), "nearID")));
+        // Both ends agree on the IDs and nonces.
+        const RtmfpConnection::PeerStreamState published = peer.peerStreamState(kPublishedStream);
+        EXPECT_EQ(published.farPeerId, textOf(core, get(toplevel, connection->toValue(), "nearID")));
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "farID")), peerId);
+        EXPECT_FALSE(published.nearNonce.empty());
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "farNonce")), published.nearNonce);
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "nearNonce")), published.farNonce);
         call(toplevel, stream->toValue(), "close");
     });
     peer.shutdownRtmfp();
