@@ -40,4 +40,7 @@ struct AdministratorSettings {
     // "AssetCacheSize": when configured (not -1), the signed-library
     // cache's limit in MiB whatever the user set.
     int32_t assetCacheSize = -1;
+    // "RTMFPTURNProxy": the relay (TURN) host peer-to-peer connections
+    // reach other peers through; empty for none.
+    std::string rtmfpTurnProxy;
 };

@@ -15,6 +15,8 @@
 #include "net/script/NullConnectionPlayerLink.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
+#include "net/p2p/connection/RtmfpConnection.h"
+#include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/media/ProgressiveStreamControl.h"
 #include "net/stream/StreamControl.h"
 #include "player/CorePlayer.h"
@@ -33,11 +35,23 @@ namespace PlayerScript {
 namespace {
 
 constexpr const char* kServerPeerID = "connectToQTL";
+// Peer specifications that name no far peer.
+constexpr const char* kDirectConnections = "directConnections";
+constexpr const char* kNoPeerTexts[] = {kServerPeerID, kDirectConnections, "connectToZIV", "LocalPublisher"};
 constexpr int32_t kErrorStreamInvalid = 2154;
 constexpr int32_t kErrorAsfunctionStreamUrl = 2157;
 
 bool startsWithGroupMark(const std::string& text) {
     return text.size() >= 2 && (text[0] == 'G' || text[0] == 'g') && text[1] == ':';
+}
+
+bool namesFarPeer(const std::string& text) {
+    if (startsWithGroupMark(text))
+        return false;
+    for (const char* other : kNoPeerTexts)
+        if (text == other)
+            return false;
+    return true;
 }
 
 // A stream on a connection to null: its progressive control plays.
@@ -81,8 +95,10 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     if (refused)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorNetConnectionFailed,
                                           {toplevel->errorArg(peerID != nullptr ? id.c_str() : "null")});
-    // The rendezvous server's own streams run over the connection's engine.
-    if (peerToPeer && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
+    // The rendezvous server's own streams run over the connection's engine,
+    // and so do those of a far peer, found through that server.
+    const bool farPeer = peerToPeer && netConnection->hasRendezvousServer() && namesFarPeer(id);
+    if (peerToPeer && !farPeer && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
         return;
     CorePlayer* player = playerCore()->player();
     ScriptNetConnection* connectionEngine = netConnection->engine();
@@ -90,7 +106,13 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     engine->setContentVersion(player->getContentVersion());
     bindEngine(player->newScriptObject(0), engine);
     if (connectionEngine != nullptr) {
+        if (farPeer)
+            engine->takeStreamId(connectionEngine->takeLocalStreamId());
         connectionEngine->addStream(engine);
+        // Its messages go on a session to that peer.
+        NetConnectionIO* io = connectionEngine->io();
+        if (farPeer && io != nullptr && io->rtmfp() != nullptr)
+            io->rtmfp()->setStreamPeer(engine->streamId(), id);
         return;
     }
     // A connection to null: the stream plays progressively, stepped by the
@@ -244,16 +266,30 @@ uint32_t NetStreamObject::get_objectEncoding() {
     return stream != nullptr && stream->connection() != nullptr ? stream->connection()->streamObjectEncoding() : 3;
 }
 
+Nerith::String* NetStreamObject::peerSessionText(std::string RtmfpConnection::PeerStreamState::*member) {
+    NetStreamEngine* stream = engine();
+    auto* connection = stream != nullptr ? dynamic_cast<ScriptNetConnection*>(stream->connection()) : nullptr;
+    if (connection == nullptr)
+        return nullptr;
+    NetConnectionObject::connectedOrThrow(connection->vmObject(), this);
+    NetConnectionIO* io = connection->io();
+    if (io == nullptr || io->rtmfp() == nullptr || stream->streamId() == 0)
+        return nullptr;
+    const RtmfpConnection::PeerStreamState state = io->rtmfp()->peerStreamState(stream->streamId());
+    const std::string& text = state.*member;
+    return state.known && !text.empty() ? core()->internStringUTF8(text.c_str()) : nullptr;
+}
+
 Nerith::String* NetStreamObject::get_farID() {
-    notBuilt("get farID");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::farPeerId);
 }
 
 Nerith::String* NetStreamObject::get_nearNonce() {
-    notBuilt("get nearNonce");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::nearNonce);
 }
 
 Nerith::String* NetStreamObject::get_farNonce() {
-    notBuilt("get farNonce");
+    return peerSessionText(&RtmfpConnection::PeerStreamState::farNonce);
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_soundTransform() {
@@ -348,27 +384,27 @@ void NetStreamObject::set_multicastAvailabilitySendToAll(bool) {
 }
 
 bool NetStreamObject::get_audioReliable() {
-    notBuilt("get audioReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableAudio);
 }
 
-void NetStreamObject::set_audioReliable(bool) {
-    notBuilt("set audioReliable");
+void NetStreamObject::set_audioReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableAudio, reliable);
 }
 
 bool NetStreamObject::get_videoReliable() {
-    notBuilt("get videoReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableVideo);
 }
 
-void NetStreamObject::set_videoReliable(bool) {
-    notBuilt("set videoReliable");
+void NetStreamObject::set_videoReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableVideo, reliable);
 }
 
 bool NetStreamObject::get_dataReliable() {
-    notBuilt("get dataReliable");
+    return validEngine()->isReliable(NetStreamEngine::kReliableData);
 }
 
-void NetStreamObject::set_dataReliable(bool) {
-    notBuilt("set dataReliable");
+void NetStreamObject::set_dataReliable(bool reliable) {
+    validEngine()->setReliable(NetStreamEngine::kReliableData, reliable);
 }
 
 bool NetStreamObject::get_audioSampleAccess() {

@@ -13,11 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/CommandRecord.h"
 #include "net/stream/NetStreamEngine.h"
 #include "player/script/system/BoundEventDispatcherObject.h"
@@ -139,6 +141,9 @@ private:
     NetStreamEngine* validEngine();
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
     [[noreturn]] void notBuilt(const char* member);
+    // A text of the peer stream's session (its far peer's ID or a nonce);
+    // null for other streams and before the session shows it.
+    Nerith::String* peerSessionText(std::string RtmfpConnection::PeerStreamState::*member);
     // The control appendBytes feeds; TypeError 2004 outside appendBytes
     // mode.
     ProgressiveStreamControl* appendingControl();

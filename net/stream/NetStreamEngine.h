@@ -122,6 +122,12 @@ public:
     bool dispatchNextData();
     bool checkPolicyFile() const { return m_checkPolicyFile; }
     void setCheckPolicyFile(bool on) { m_checkPolicyFile = on; }
+    // Whether a peer-to-peer connection sends the stream's audio, video
+    // and data until acknowledged (the network thread reads them). Audio
+    // starts at 2, read as true, until script sets it.
+    enum ReliableKind : int { kReliableAudio = 0, kReliableVideo = 1, kReliableData = 2 };
+    bool isReliable(int kind) const { return m_reliable[kind].load() != 0; }
+    void setReliable(int kind, bool on) { m_reliable[kind].store(on ? 1 : 0); }
     bool useHardwareDecoder() const { return m_useHardwareDecoder; }
     void setUseHardwareDecoder(bool on) { m_useHardwareDecoder = on; }
     // Cleared when playing starts: the decoder choice is made then.
@@ -626,6 +632,7 @@ private:
     // A frame was shown since the last step's "render".
     bool m_framePresented = false;
     bool m_checkPolicyFile = false;
+    std::atomic<uint8_t> m_reliable[3] = {2, 1, 1};
     bool m_useHardwareDecoder = true;
     bool m_hardwareDecoderChoice = true;
     bool m_audioSampleAccess = false;

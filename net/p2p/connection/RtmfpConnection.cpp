@@ -34,7 +34,9 @@ std::string& rtmfpBindAddress(int family) {
     return family == AF_INET ? ipv4 : ipv6;
 }
 
-bool bindRtmfpSocket(PlatformUdpSocket& socket, int family) {
+}  // namespace
+
+bool RtmfpConnection::bindSocket(PlatformUdpSocket& socket, int family) {
     if (!socket.open(family))
         return false;
     std::string named;
@@ -64,8 +66,7 @@ bool bindRtmfpSocket(PlatformUdpSocket& socket, int family) {
     return false;
 }
 
-// The server's addresses in resolution order, at most `perFamily` of each.
-std::vector<RtmfpAddress> resolveRtmfpServer(const std::string& host, int32_t port, size_t perFamily) {
+std::vector<RtmfpAddress> RtmfpConnection::resolveHost(const std::string& host, int32_t port, size_t perFamily) {
     std::vector<RtmfpAddress> found;
     addrinfo* list = nullptr;
     if (resolveHostAddress(host.c_str(), port, 0, &list, SocketKind::kDatagram) != 0)
@@ -87,8 +88,6 @@ std::vector<RtmfpAddress> resolveRtmfpServer(const std::string& host, int32_t po
     freeaddrinfo(list);
     return found;
 }
-
-}  // namespace
 
 void RtmfpConnection::setBindAddresses(const char* ipv4, const char* ipv6) {
     std::lock_guard<std::mutex> hold(rtmfpBindLock());
@@ -122,8 +121,8 @@ int32_t RtmfpConnection::localPort(int family) const {
 void RtmfpConnection::openSockets() {
     // A family that cannot be opened leaves its watch empty; the other
     // carries the connection.
-    m_watchIPv4.setSocket(bindRtmfpSocket(m_socketIPv4, AF_INET) ? &m_socketIPv4 : nullptr);
-    m_watchIPv6.setSocket(bindRtmfpSocket(m_socketIPv6, AF_INET6) ? &m_socketIPv6 : nullptr);
+    m_watchIPv4.setSocket(bindSocket(m_socketIPv4, AF_INET) ? &m_socketIPv4 : nullptr);
+    m_watchIPv6.setSocket(bindSocket(m_socketIPv6, AF_INET6) ? &m_socketIPv6 : nullptr);
     m_portIPv4 = m_socketIPv4.isOpen() ? m_socketIPv4.localPort() : 0;
     m_portIPv6 = m_socketIPv6.isOpen() ? m_socketIPv6.localPort() : 0;
 }
@@ -142,6 +141,7 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     }
     m_interfaceIdIPv4 = m_instance->addInterface(1);
     m_interfaceIdIPv6 = m_instance->addInterface(2);
+    setUpRelay();
     m_instance->setPeerSilenceTimeout(kPeerSilenceTimeoutMs);
     m_instance->setKeepaliveIdleTime(kKeepaliveIdleMs);
     m_blockedIPv4 = m_blockedIPv6 = m_blockedRelay = false;
@@ -168,7 +168,7 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
 }
 
 bool RtmfpConnection::openServerFlow(const std::string& host, int32_t port, const std::string& uri) {
-    const std::vector<RtmfpAddress> addresses = resolveRtmfpServer(host, port, kServerAddressesPerFamily);
+    const std::vector<RtmfpAddress> addresses = resolveHost(host, port, kServerAddressesPerFamily);
     if (addresses.empty())
         return false;
     // The server is named by the URI it serves, which any certificate that
@@ -210,16 +210,25 @@ void RtmfpConnection::onConnectAcknowledged() {
 
 int RtmfpConnection::runEventLoop() {
     bool waitFailed = false;
-    SocketSelector waiter;
-    for (SocketSelectSourceBase* source : m_waitList)
-        waiter.add(source);
     for (long pass = 0; m_state.load() != kClosed && m_instance != nullptr; ++pass) {
         const uint32_t timeout = (m_blockedIPv4 || m_blockedIPv6) ? 0 : m_instance->nextTimeout(0);
-        // The selector numbers only the sources that have a descriptor now.
+        // The multicast sockets follow the connection's own entries, in the
+        // order they were opened; the selector numbers only the sources
+        // that have a descriptor now.
+        SocketSelector waiter;
         std::vector<SocketSelectSourceBase*> active;
-        for (SocketSelectSourceBase* source : m_waitList)
+        const auto watch = [&](SocketSelectSourceBase* source) {
+            waiter.add(source);
             if (source->watchedDescriptor() >= 0)
                 active.push_back(source);
+        };
+        for (SocketSelectSourceBase* source : m_waitList)
+            watch(source);
+        {
+            std::lock_guard<std::mutex> hold(m_multicastLock);
+            for (const std::unique_ptr<MulticastSocket>& multicast : m_multicastSockets)
+                watch(&multicast->watch);
+        }
         bool error = false;
         const int32_t ready = waiter.waitReadable(int32_t(timeout), error);
         m_loopTimeMs = now();
@@ -249,16 +258,22 @@ int RtmfpConnection::runEventLoop() {
             receiveDatagram(m_socketIPv4, m_interfaceIdIPv4);
         } else if (source == &m_watchIPv6) {
             receiveDatagram(m_socketIPv6, m_interfaceIdIPv6);
+        } else if (source == &m_watchRelay) {
+            receiveRelayDatagram();
         } else if (source == &m_sessionKickEvent) {
             pumpSessions();
         } else if (source == &m_callEvent) {
             takeCall();
+        } else if (source != nullptr) {
+            receiveMulticastDatagram(source);
         }
         m_instance->runTimers();
         if (m_blockedIPv4)
             m_blockedIPv4 = m_instance->retryInterface(m_interfaceIdIPv4) == 2;
         if (m_blockedIPv6)
             m_blockedIPv6 = m_instance->retryInterface(m_interfaceIdIPv6) == 2;
+        if (m_blockedRelay && m_relayClient != nullptr)
+            m_blockedRelay = m_instance->retryInterface(m_interfaceIdRelay) == 2;
     }
     teardownRtmfp();
     return waitFailed ? -1 : 0;
@@ -522,7 +537,11 @@ void RtmfpConnection::sendDatagram(const uint8_t* bytes, uint32_t length, const 
     const int state = m_state.load();
     if (state != kOpen && state != kClosing)
         return;
-    // Kind 3 is the relay's, which is not set up: its datagrams are dropped.
+    if (interfaceKind == 3) {
+        if (m_relayClient != nullptr && m_relay->socket.isOpen())
+            m_relayClient->sendTo(bytes, length, address.sockaddr());
+        return;
+    }
     PlatformUdpSocket* socket = nullptr;
     if (interfaceKind == 1 && address.family() == P2PAddress::kFamilyIPv4)
         socket = &m_socketIPv4;
@@ -584,6 +603,8 @@ void RtmfpConnection::teardownRtmfp() {
     }
     m_announceTimer.cancel();
     m_announcePending = false;
+    closeMulticastSockets();
+    tearDownRelay();
     if (m_serverFlow != nullptr) {
         release(m_serverFlow);
         m_serverFlow = nullptr;
@@ -652,6 +673,10 @@ void RtmfpConnection::sendPeerInfo() {
             addresses.push_back(withPort);
         }
     }
+    std::vector<std::string> texts = announcedAddressTexts(addresses);
+    const std::string relayed = relayedAddressText();
+    if (!relayed.empty())
+        texts.push_back(relayed);
     if (m_owner != nullptr)
-        m_owner->sendPeerInfoCommand(announcedAddressTexts(addresses));
+        m_owner->sendPeerInfoCommand(texts);
 }

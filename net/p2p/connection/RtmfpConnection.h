@@ -22,6 +22,11 @@
 // our streams waits, paused, until the main thread takes it for a stream
 // (at most maxPeerConnections of them) or refuses it.
 //
+// When the administrator names a relay (TURN) host, a third socket talks
+// to it and the relayed address joins the announced ones. The group layer
+// opens one socket per IP multicast group through the connection's
+// multicast adapter; their datagrams go back to that group layer.
+//
 // One object serves every connect of its NetConnection: a reconnect after
 // a close makes a new instance under the same identity.
 #pragma once
@@ -38,6 +43,9 @@
 #include <vector>
 
 #include "net/p2p/connection/RtmfpStreamChannel.h"
+#include "net/p2p/group/P2PGroupManager.h"
+#include "net/p2p/rtmfp/P2PTurnClient.h"
+#include "net/p2p/rtmfp/RtmfpAddress.h"
 #include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/RtmfpPlatform.h"
@@ -69,6 +77,8 @@ public:
     static constexpr uint32_t kReceiveCapacity = 16383 * 1024;
     // Messages one kick sends at most before the loop looks elsewhere.
     static constexpr int kMessagesPerKick = 1024;
+    // Where relay (TURN) servers listen.
+    static constexpr int32_t kRelayPort = 3478;
     // Subscribers a published stream takes while the connection sets no
     // other number.
     static constexpr uint32_t kDefaultMaxPeerConnections = 8;
@@ -102,6 +112,9 @@ public:
     static void setBindAddresses(const char* ipv4, const char* ipv6);
 
     void attach(RtmfpConnectionOwner* owner) { m_owner = owner; }
+    // Before a connect: the relay host the administrator named (empty for
+    // none) and the player's version text, for the relay's software name.
+    void setRelay(const std::string& host, const std::string& playerVersion);
     // Connection thread: 1 started (runEventLoop follows on the same
     // thread), 0 failed. A second connect while open answers 1.
     int connectRtmfp(const std::string& host, int32_t port, const std::string& uri);
@@ -153,6 +166,12 @@ public:
     // false (without running it) unless the connection is open.
     bool runOnNetworkThread(const std::function<void()>& call);
 
+    // Network thread: what the group layer opens its IP multicast sockets
+    // through.
+    P2PMulticastSocketProvider* multicastAdapter() { return &m_multicastAdapter; }
+    // Whether the relay has reported an allocation; for tests.
+    bool relayAllocated() const { return m_relayAllocated.load(); }
+
     int state() const { return m_state.load(); }
     bool isServerless() const { return m_serverless.load(); }
     bool connectAcknowledged() const { return m_connectAcknowledged.load(); }
@@ -188,6 +207,48 @@ private:
     private:
         RtmfpConnection* m_connection;
     };
+    // The relay server's addresses and socket; the TURN client's glue.
+    class RelayEndpoint final : public P2PTurnSocketListener {
+    public:
+        explicit RelayEndpoint(RtmfpConnection* connection) : m_connection(connection) {}
+        void onAllocated(P2PTurnClient* client, void* argument) override;
+        void onAllocationFailed(P2PTurnClient* client, void* argument) override;
+        void onDatagram(P2PTurnClient* client, void* argument, const uint8_t* bytes, uint32_t length,
+                        const uint8_t* from, uint32_t fromLength, int extra) override;
+        void sendDatagram(P2PTurnClient* client, void* argument, const uint8_t* bytes, uint32_t length,
+                          const uint8_t* to, uint32_t toLength) override;
+        // (Re)opens the socket for the current address's family; true when
+        // open.
+        bool openSocket();
+
+        std::vector<RtmfpAddress> addresses;
+        size_t current = 0;
+        PlatformUdpSocket socket;
+
+    private:
+        RtmfpConnection* m_connection;
+    };
+    // The group layer's sockets.
+    class MulticastAdapter final : public P2PMulticastSocketProvider {
+    public:
+        explicit MulticastAdapter(RtmfpConnection* connection) : m_connection(connection) {}
+        int32_t openMulticastSocket(P2PGroupManager* manager, void* argument, const P2PAddress& group,
+                                    const P2PAddress* source, int32_t registrationId) override;
+        void closeMulticastSocket(P2PGroupManager* manager, void* argument, int32_t handle) override;
+        void sendMulticast(P2PGroupManager* manager, void* argument, const uint8_t* bytes, uint32_t length,
+                           const P2PAddress& address) override;
+
+    private:
+        RtmfpConnection* m_connection;
+    };
+    struct MulticastSocket {
+        PlatformUdpSocket socket;
+        SocketSelectSource watch{&socket};
+        int32_t id = 0;
+        // The group layer's registration for the address.
+        int32_t interfaceId = 0;
+        P2PGroupManager* manager = nullptr;
+    };
     struct StreamFlows;
     // Every flow's context: one of a stream's four channels, or (without a
     // stream) the connection's own.
@@ -203,8 +264,6 @@ private:
         Channel channels[rtmfpchannel::kKinds];
         // Every flow the far end opened toward the stream.
         std::vector<RecvFlow*> flows;
-        // Nothing sets it yet: script streams keep every kind reliable.
-        rtmfpchannel::Reliability reliability;
         bool namesPeer = false;
         std::string peerText;
         RecvFlow* incomingFlow = nullptr;
@@ -233,6 +292,12 @@ private:
         std::vector<uint8_t> payload;
     };
 
+    // Opens the socket and binds it to the family's wildcard address (or
+    // the one a test named).
+    static bool bindSocket(PlatformUdpSocket& socket, int family);
+    // The host's addresses in resolution order, at most `perFamily` of
+    // each.
+    static std::vector<RtmfpAddress> resolveHost(const std::string& host, int32_t port, size_t perFamily);
     static void onAnnounceTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void onConnectAcknowledged();
     bool openServerFlow(const std::string& host, int32_t port, const std::string& uri);
@@ -262,6 +327,15 @@ private:
     void teardownRtmfp();
     void openSockets();
     void receiveDatagram(PlatformUdpSocket& socket, int interfaceId);
+    // ---- Relay and multicast sockets (RtmfpRelaySockets.cpp) ----
+    void setUpRelay();
+    void startRelayAllocation();
+    void tearDownRelay();
+    void receiveRelayDatagram();
+    void receiveMulticastDatagram(SocketSelectSourceBase* ready);
+    void closeMulticastSockets();
+    // The relayed address's text for the next announcement (empty: none).
+    std::string relayedAddressText();
     void pumpSessions();
     void runOneJob();
     void takeCall();
@@ -274,6 +348,7 @@ private:
     std::atomic<bool> m_serverless{false};
     int m_interfaceIdIPv4 = 0;
     int m_interfaceIdIPv6 = 0;
+    int m_interfaceIdRelay = 0;
     bool m_blockedIPv4 = false;
     bool m_blockedIPv6 = false;
     bool m_blockedRelay = false;
@@ -314,10 +389,25 @@ private:
     SocketWakePipe m_callEvent;
     SocketSelectSource m_watchIPv4;
     SocketSelectSource m_watchIPv6;
-    // No relay socket yet: its watch stays empty.
     SocketSelectSource m_watchRelay;
     // In the order of preference when several are ready at once.
     std::vector<SocketSelectSourceBase*> m_waitList;
+
+    // The relay, set before a connect and used on the network thread.
+    std::string m_relayHost;
+    std::string m_relaySoftware;
+    std::unique_ptr<RelayEndpoint> m_relay;
+    P2PTurnClient* m_relayClient = nullptr;
+    std::atomic<bool> m_relayAllocated{false};
+    // The relayed address as the main thread announces it.
+    std::mutex m_relayedLock;
+    std::string m_relayedText;
+
+    MulticastAdapter m_multicastAdapter{this};
+    // Guards the list against the loop's search for a ready socket.
+    std::mutex m_multicastLock;
+    std::vector<std::unique_ptr<MulticastSocket>> m_multicastSockets;
+    int32_t m_nextMulticastId = 0;
 
     std::mutex m_jobsLock;
     std::deque<Job> m_jobs;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "net/p2p/connection/RtmfpStreamChannel.h"
+
 class RtmfpConnectionOwner {
 public:
     // Kinds of connection events.
@@ -31,6 +33,12 @@ public:
     // Network thread: whether a flow a peer opens toward one of our streams
     // waits for the main thread to take it (false refuses it at once).
     virtual bool holdsPeerFlows() = 0;
+    // Network thread: what the stream `streamId` asks of its messages'
+    // delivery; an owner without such a stream sends everything reliably.
+    virtual rtmfpchannel::Reliability streamReliability(uint32_t streamId) {
+        static_cast<void>(streamId);
+        return {};
+    }
     // Network thread: a message the server or a peer sent on a flow of
     // `streamId`.
     virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,

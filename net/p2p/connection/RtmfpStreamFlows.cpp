@@ -149,8 +149,9 @@ int RtmfpConnection::sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t 
     // waits for the flow's first writable call.
     if (flow == nullptr || flow->session() == nullptr || !flow->session()->isOpen())
         return 0;
+    const rtmfpchannel::Reliability reliability = m_owner->streamReliability(streamId);
     const MessageLimits limits = rtmfpchannel::limitsOf(type, payload.data(), uint32_t(payload.size()),
-                                                        stream != nullptr ? &stream->reliability : nullptr,
+                                                        stream != nullptr ? &reliability : nullptr,
                                                         flow->getRetransmitTimeout());
     const std::vector<uint8_t> framed =
         RtmfpFlowMessage::frame(type, timestamp, payload.data(), uint32_t(payload.size()));

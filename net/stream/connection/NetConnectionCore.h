@@ -215,9 +215,15 @@ public:
     void addStream(NetStreamEngine* stream);
     void removeStream(NetStreamEngine* stream) override;
     size_t streamCount();
+    // Main thread: the stream id of the next stream of a far peer (they
+    // count up from 2000000, clear of the server's ids).
+    uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }
     // Network threads: a message for a listed stream's id goes to it (true);
     // false leaves it to the caller.
     bool deliverStreamMessage(MediaMessage* message);
+    // Network threads: whether the listed stream of that id sends each
+    // kind until acknowledged (the flags stay as given without one).
+    void streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data);
     // The server's user control stream events (begin, end, dry, recorded).
     void deliverStreamEvent(uint16_t event, uint32_t streamId);
     // Per frame, for each stream: its commands (at most 16), its data
@@ -260,4 +266,5 @@ private:
     NetConnectionIO* m_io = nullptr;
     PlatformCriticalSection m_streamListLock;
     std::vector<NetStreamEngine*> m_streams;
+    int32_t m_nextLocalStreamId = 2000000;
 };

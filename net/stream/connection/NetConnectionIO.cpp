@@ -253,6 +253,7 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
         m_objectEncoding = m_connection->objectEncoding();
         m_rtmfp = std::make_unique<RtmfpConnection>();
         m_rtmfp->attach(this);
+        m_rtmfp->setRelay(m_relayHost, m_playerVersion);
     }
     startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
                     "NetConnection");
@@ -585,6 +586,14 @@ bool NetConnectionIO::takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uin
         return true;
     }
     return false;
+}
+
+rtmfpchannel::Reliability NetConnectionIO::streamReliability(uint32_t streamId) {
+    rtmfpchannel::Reliability reliability;
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr)
+        m_connection->streamReliability(streamId, reliability.audio, reliability.video, reliability.data);
+    return reliability;
 }
 
 void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,

@@ -85,6 +85,12 @@ public:
 
     // The two prepared connect commands ("zpad" true and false), taken over.
     void setConnectCommands(MediaMessage* withZpad, MediaMessage* withoutZpad);
+    // Before startConnect: the relay host an "rtmfp:" connect uses (empty
+    // for none) and the player's version text it names itself with.
+    void setRelay(const std::string& host, const std::string& playerVersion) {
+        m_relayHost = host;
+        m_playerVersion = playerVersion;
+    }
     // Main thread: starts the connector thread. False when it cannot run.
     // `contentVersion`: the SWF version of the connecting content (the
     // proxy's CONNECT line depends on it).
@@ -179,6 +185,7 @@ private:
     void sendPeerInfoCommand(const std::vector<std::string>& addresses) override;
     bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
                              std::vector<uint8_t>& payload) override;
+    rtmfpchannel::Reliability streamReliability(uint32_t streamId) override;
     // No script stream publishes: a peer's flow toward one is refused.
     bool holdsPeerFlows() override { return false; }
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
@@ -227,6 +234,8 @@ private:
     int32_t m_kind = 0;
     int32_t m_proxyMode = kProxyNone;
     int32_t m_contentVersion = 0;
+    std::string m_relayHost;
+    std::string m_playerVersion;
     // The connection's, when the connect started: how its commands are
     // written.
     uint32_t m_objectEncoding = 0;

@@ -6,6 +6,7 @@
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 
 bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode,
@@ -19,6 +20,8 @@ bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kin
     m_io = new NetConnectionIO(this);
     m_io->setConnectCommands(withZpad, withoutZpad);
     m_io->setDiscoveryOptions(discovery);
+    if (m_player->globals() != nullptr)
+        m_io->setRelay(m_player->globals()->admin.rtmfpTurnProxy, CorePlayer::kVersionText);
     return m_io->startConnect(host, port, kind, proxyMode, m_player->getContentVersion());
 }
 

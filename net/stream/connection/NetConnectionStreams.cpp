@@ -67,6 +67,18 @@ bool NetConnectionCore::deliverStreamMessage(MediaMessage* message) {
     return false;
 }
 
+void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data) {
+    CriticalSectionHolder hold(&m_streamListLock);
+    for (NetStreamEngine* stream : m_streams) {
+        if (stream->streamId() != 0 && stream->streamId() == streamId) {
+            audio = stream->isReliable(NetStreamEngine::kReliableAudio);
+            video = stream->isReliable(NetStreamEngine::kReliableVideo);
+            data = stream->isReliable(NetStreamEngine::kReliableData);
+            return;
+        }
+    }
+}
+
 void NetConnectionCore::deliverStreamEvent(uint16_t event, uint32_t streamId) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {

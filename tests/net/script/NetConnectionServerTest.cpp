@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "storage/sharedobject/SharedObjectNative.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
@@ -738,6 +740,101 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysOverARendezvousServersSession) {
         EXPECT_TRUE(played);
         call(toplevel, stream->toValue(), "close");
     });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A NetStream made with a far peer's ID plays over a session of its own to
+// that peer, found through the rendezvous server: the peer hears "play" on
+// the stream's id, and the status it sends back reaches the stream.
+TEST_F(NetConnectionServerTest, ANetStreamOfAFarPeerPlaysOverASessionToThatPeer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    // The far peer: an engine of its own on the same server.
+    rtmfptest::RecordingOwner peerOwner;
+    RtmfpConnection peer;
+    peer.attach(&peerOwner);
+    rtmfptest::Amf0Writer connect;
+    connect.text("connect");
+    connect.number(1);
+    connect.beginObject();
+    connect.endObject();
+    peerOwner.queueCommand(connect.bytes);
+    ASSERT_EQ(peer.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+    std::future<int> peerLoop = std::async(std::launch::async, [&] { return peer.runEventLoop(); });
+    ASSERT_TRUE(peerOwner.waitForIncoming(1));
+    const std::string peerId = peer.getNearIdText();
+    constexpr uint32_t kPublishedStream = 7;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      stream = make(toplevel, Abc::NetStream::kClassId,
+                                    {connection->toValue(), textValue(core, peerId.c_str())});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, stream->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr);
+        // Peer streams count from 2000000, clear of the server's ids.
+        EXPECT_EQ(engine->streamId(), 2000000u);
+        std::vector<RtmfpConnection::PendingPeerFlow> pending;
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !(pending = peer.pendingPeerFlows()).empty(); }));
+        EXPECT_EQ(pending[0].streamId, 2000000u);
+        ASSERT_TRUE(peer.acceptPeerFlow(pending[0].id, kPublishedStream, RtmfpConnection::kDefaultMaxPeerConnections));
+        const auto heardPlay = [&] {
+            std::lock_guard<std::mutex> hold(peerOwner.lock);
+            for (const auto& message : peerOwner.incoming) {
+                // AMF3 content sends its commands as type 17 after a 0 byte.
+                const size_t skip = message.type == 17 && !message.payload.empty() ? 1 : 0;
+                std::string name;
+                rtmfptest::Amf0Reader reader(message.payload.data() + skip, uint32_t(message.payload.size() - skip));
+                if (message.streamId == kPublishedStream && (message.type == 20 || message.type == 17) &&
+                    reader.text(name) && name == "play")
+                    return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(serviceUntil(&player, heardPlay)) << [&] {
+            std::string heard;
+            std::lock_guard<std::mutex> hold(peerOwner.lock);
+            for (const auto& message : peerOwner.incoming)
+                heard += std::to_string(message.streamId) + "/" + std::to_string(message.type) + " ";
+            return heard;
+        }();
+        rtmfptest::Amf0Writer status;
+        status.text("onStatus");
+        status.number(0);
+        status.null();
+        status.beginObject();
+        status.key("level");
+        status.text("status");
+        status.key("code");
+        status.text("NetStream.Play.Start");
+        status.endObject();
+        peerOwner.queueCommand(status.bytes, kPublishedStream, 20);
+        peer.kickSessions();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log)[0], "NetStream.Play.Start");
+        // Both ends agree on the IDs and nonces.
+        const RtmfpConnection::PeerStreamState published = peer.peerStreamState(kPublishedStream);
+        EXPECT_EQ(published.farPeerId, textOf(core, get(toplevel, connection->toValue(), "nearID")));
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "farID")), peerId);
+        EXPECT_FALSE(published.nearNonce.empty());
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "farNonce")), published.nearNonce);
+        EXPECT_EQ(textOf(core, get(toplevel, stream->toValue(), "nearNonce")), published.farNonce);
+        call(toplevel, stream->toValue(), "close");
+    });
+    peer.shutdownRtmfp();
+    EXPECT_EQ(peerLoop.get(), 0);
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }

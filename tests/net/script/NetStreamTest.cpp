@@ -6,6 +6,7 @@
 
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
+#include "net/stream/NetStreamEngine.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -52,6 +53,36 @@ TEST_F(NetStreamTest, APeerConnectionMakesItsStreamWithoutTheServer) {
                  {peers->toValue(), textValue(core, "directConnections")});
         });
         EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
+// A peer-to-peer connection reads them for each message it sends.
+TEST_F(NetStreamTest, EachKindStaysReliableUntilScriptGivesItUp) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        ASSERT_EQ(raised(core, [&] {
+                      auto* local =
+                          static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                      call(toplevel, local->toValue(), "connect", {Nerith::kNullObjectValue});
+                      auto* stream = static_cast<NetStreamObject*>(
+                          make(toplevel, Abc::NetStream::kClassId, {local->toValue()}));
+                      const Nerith::TaggedValue value = stream->toValue();
+                      const struct {
+                          const char* name;
+                          int kind;
+                      } kinds[] = {{"audioReliable", NetStreamEngine::kReliableAudio},
+                                   {"videoReliable", NetStreamEngine::kReliableVideo},
+                                   {"dataReliable", NetStreamEngine::kReliableData}};
+                      for (const auto& kind : kinds) {
+                          EXPECT_TRUE(get(toplevel, value, kind.name) == Nerith::kTrueValue) << kind.name;
+                          set(toplevel, value, kind.name, Nerith::kFalseValue);
+                          EXPECT_TRUE(get(toplevel, value, kind.name) == Nerith::kFalseValue) << kind.name;
+                          EXPECT_FALSE(stream->engine()->isReliable(kind.kind)) << kind.name;
+                      }
+                      set(toplevel, value, "videoReliable", Nerith::kTrueValue);
+                      EXPECT_TRUE(stream->engine()->isReliable(NetStreamEngine::kReliableVideo));
+                      EXPECT_FALSE(stream->engine()->isReliable(NetStreamEngine::kReliableAudio));
+                  }).name,
+                  "");
     });
 }
 
