@@ -124,7 +124,6 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
     const bool hasIntroducer = introducerAddress(&introducer);
 
     P2PGroup* group = findGroup(groupIdText);
-    const bool created = group == nullptr;
     if (group == nullptr) {
         std::string coreKey = specifier.canonicalText();
         if (specifier.has(GroupSpecifier::kPeerToPeerDisabled) && !appendRandomHex(m_instance, &coreKey))
@@ -159,7 +158,8 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
         core->setReceiveMode(Group::kExact);
     }
     group->addMulticastAddresses(specifier.multicastAddresses());
-    if (created && hasIntroducer)
+    // Every join's own bootstrap peers: they may follow the marker.
+    if (hasIntroducer)
         for (const std::string& fingerprint : specifier.bootstrapPeers())
             group->addNeighbourByFingerprint(fingerprint, group->core()->neighbors().size() < 10 ? 0 : 2);
 

@@ -71,8 +71,9 @@ public:
     // A new handle (the caller's reference), or null: no listener, a
     // specifier that does not read, or a group that cannot start. Wrong
     // passwords still join; the handle may then not publish or post. With
-    // a server flow, a new group's bootstrap peers are added through the
-    // server, and a specifier asking for the server channel opens it.
+    // a server flow, the specifier's bootstrap peers are added through the
+    // server, and a new group whose specifier asks for the server channel
+    // opens it.
     P2PGroupHandle* joinGroup(const std::string& specifier, void* owner, P2PGroupListener* listener);
     // Only when the text still names that very group.
     void removeGroup(const std::string& groupIdText, P2PGroup* group);

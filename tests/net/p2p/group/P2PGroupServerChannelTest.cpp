@@ -83,3 +83,34 @@ TEST(P2PGroupServerChannelTest, MemberHintsAndAddNeighborGoThroughTheServerOnly)
 }
 
 }  // namespace serverchanneltest
+
+namespace serverchanneltest {
+
+TEST(P2PGroupServerChannelTest, BootstrapPeersAfterTheMarkerAreReachedThroughTheServer) {
+    ServerNetwork net(73, 2);
+    ServerMember& a = *net.members[0];
+    ServerMember& b = *net.members[1];
+    net.groupServer->announceType = 27;
+    a.handle = a.manager->joinGroup(serverSpecifier(), nullptr, &a.listener);
+    ASSERT_NE(a.handle, nullptr);
+    std::string fingerprint;
+    const std::string peerId = a.endpoint->crypto.peerID();
+    for (size_t i = 0; i + 1 < peerId.size(); i += 2)
+        fingerprint.push_back(char(std::stoi(peerId.substr(i, 2), nullptr, 16)));
+    // b's group stands already; the second join brings the bootstrap peer.
+    b.handle = b.manager->joinGroup(serverSpecifier(), nullptr, &b.listener);
+    ASSERT_NE(b.handle, nullptr);
+    net.net.network.runFor(20000);
+    EXPECT_TRUE(b.listener.neighbours.empty());
+    grouptest::HandleListener second;
+    P2PGroupHandle* bootstrapped = b.manager->joinGroup(
+        serverSpecifier() + hexOf(grouptest::specifierOption(11, fingerprint)), nullptr, &second);
+    ASSERT_NE(bootstrapped, nullptr);
+    EXPECT_EQ(bootstrapped->group(), b.handle->group());
+    EXPECT_TRUE(net.net.network.runUntil([&] { return !a.listener.neighbours.empty(); }, 60000));
+    EXPECT_EQ(b.listener.neighbours, std::vector<std::string>{peerId});
+    bootstrapped->close();
+    release(bootstrapped);
+}
+
+}  // namespace serverchanneltest
