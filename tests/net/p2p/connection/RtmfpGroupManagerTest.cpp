@@ -63,10 +63,15 @@ TEST_F(RtmfpGroupManagerTest, AServerlessConnectionJoinsAndItsCloseClosesTheGrou
     ASSERT_EQ(connection.connectRtmfp("", 1935, "rtmfp:"), 1);
     startLoop();
     ASSERT_TRUE(join("G:0100"));
-    EXPECT_TRUE(handle->isOpen());
+    // The handle is the network thread's.
+    bool open = false;
+    connection.runOnNetworkThread([&] { open = handle->isOpen(); });
+    EXPECT_TRUE(open);
     // No server: nobody to reach a peer through.
     EXPECT_FALSE(addNeighbor(connection.getNearIdText()));
+    // The groups close as the loop ends.
     connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
     EXPECT_FALSE(handle->isOpen());
     EXPECT_TRUE(handle->group()->isClosed());
 }
@@ -103,6 +108,10 @@ public:
     size_t neighbourCount() {
         std::lock_guard<std::mutex> hold(lock);
         return neighbours.size();
+    }
+    std::vector<std::string> heardNeighbours() {
+        std::lock_guard<std::mutex> hold(lock);
+        return neighbours;
     }
     std::vector<std::string> heardPosts() {
         std::lock_guard<std::mutex> hold(lock);
@@ -158,7 +167,7 @@ TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
     EXPECT_TRUE(waitFor(
         [&] { return sides[0].listener.neighbourCount() == 1 && sides[1].listener.neighbourCount() == 1; }));
     EXPECT_GE(server.redirectCount(), 1);
-    EXPECT_EQ(sides[0].listener.neighbours[0], sides[1].connection.getNearIdText());
+    EXPECT_EQ(sides[0].listener.heardNeighbours(), std::vector<std::string>{sides[1].connection.getNearIdText()});
 
     const std::string post = "over loopback";
     bool posted = false;
