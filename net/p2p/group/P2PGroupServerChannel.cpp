@@ -137,7 +137,10 @@ void P2PGroup::onGroupConnectionMessage(const uint8_t* data, uint32_t length) {
 
 void P2PGroup::closeServerFlows() {
     // A closed flow may still report (its last acknowledgements): it goes
-    // back to the instance's delegate, which outlives the group.
+    // back to the instance's delegate. A closed group has no flows left and
+    // may outlive its instance, which is then not asked.
+    if (m_serverChannel == nullptr && m_incomingGroupConnection == nullptr)
+        return;
     FlowListener* delegate = m_core->instance()->getDelegate();
     if (SendFlow* channel = m_serverChannel) {
         m_serverChannel = nullptr;
