@@ -11,6 +11,7 @@
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/p2p/connection/RtmfpFlowMessage.h"
 #include "net/p2p/connection/RtmfpSocketAddress.h"
+#include "net/p2p/group/P2PGroupManager.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/RtmfpSession.h"
@@ -135,6 +136,9 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     m_loopTimeMs = now();
     if (m_instance == nullptr)
         m_instance = new RtmfpInstance(this, &m_delegate, m_identity, m_metadataCodec);
+    // No IP multicast sockets here: groups announce nothing on them.
+    if (m_groupManager == nullptr)
+        m_groupManager = new P2PGroupManager(m_instance, nullptr, nullptr);
     {
         std::lock_guard<std::mutex> hold(m_callLock);
         m_nearPeerIdText = m_identity->peerID();
@@ -360,8 +364,11 @@ void RtmfpConnection::Delegate::onMessage(RecvFlow* flow, void* context, const u
 
 void RtmfpConnection::Delegate::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
     RtmfpConnection& connection = *m_connection;
-    if (flow == connection.m_serverControlFlow)
+    if (flow == connection.m_serverControlFlow) {
         connection.m_serverControlFlow = nullptr;
+        if (connection.m_groupManager != nullptr)
+            connection.m_groupManager->setServerFlow(nullptr);
+    }
     if (context != nullptr && context != &connection.m_ownChannel)
         connection.onStreamRecvFlowClosed(flow, *static_cast<Channel*>(context));
     for (PeerFlowEntry& entry : connection.m_pendingPeerFlows)
@@ -403,6 +410,14 @@ void RtmfpConnection::Delegate::onSendFlowClosed(SendFlow* flow, void* context, 
     // Without its server the connection is over: the NetConnection hears
     // of it as the loop ends (a failed connect, or a close).
     connection.closeRtmfp();
+}
+
+P2PGroupManager* RtmfpConnection::groupManager() {
+    if (m_groupManager == nullptr || m_state.load() != kOpen)
+        return nullptr;
+    if (m_groupManager->serverFlow() != m_serverControlFlow)
+        m_groupManager->setServerFlow(m_serverControlFlow);
+    return m_groupManager;
 }
 
 void RtmfpConnection::kickSessions() {
@@ -603,6 +618,12 @@ void RtmfpConnection::teardownRtmfp() {
     }
     m_announceTimer.cancel();
     m_announcePending = false;
+    // The groups close their flows while the sessions still stand.
+    if (m_groupManager != nullptr) {
+        m_groupManager->closeAllGroups();
+        release(m_groupManager);
+        m_groupManager = nullptr;
+    }
     closeMulticastSockets();
     tearDownRelay();
     if (m_serverFlow != nullptr) {

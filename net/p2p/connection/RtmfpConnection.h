@@ -55,6 +55,7 @@
 class P2PCryptoAdapter;
 class P2PFlowGate;
 class P2PFlowMetadataCodec;
+class P2PGroupManager;
 class RecvFlow;
 class RtmfpConnectionOwner;
 class RtmfpInstance;
@@ -159,6 +160,11 @@ public:
     bool acceptPeerFlow(uint64_t pendingId, uint32_t streamId, uint32_t maxPeerConnections);
     uint32_t acceptedPeerCount();
     PeerStreamState peerStreamState(uint32_t streamId);
+
+    // Network thread (a posted job or a synchronous call): the groups of
+    // this connection, null while it is not open. Its server flow follows
+    // the server's answering flow.
+    P2PGroupManager* groupManager();
 
     // Any thread: queues the job for the network thread.
     void postJob(std::function<void()> job);
@@ -377,6 +383,8 @@ private:
     P2PCryptoAdapter* m_identity;
     P2PFlowMetadataCodec* m_metadataCodec;
     RtmfpInstance* m_instance = nullptr;
+    // Network thread: lives with the instance.
+    P2PGroupManager* m_groupManager = nullptr;
 
     // The sockets' local ports, for the main thread (0 while closed).
     std::atomic<int32_t> m_portIPv4{0};

@@ -100,8 +100,13 @@ void Group::close() {
         release(neighbor);
     }
     m_topologyTimer.cancel();
-    if (m_expiryTimer)
+    // Let go of the timer now: a handle may keep the closed group past
+    // the instance whose timer list it sat in.
+    if (m_expiryTimer) {
         m_expiryTimer->cancel();
+        release(m_expiryTimer);
+        m_expiryTimer = nullptr;
+    }
     closeStreams();
     clearPosts();
     clearReplication();

@@ -37,6 +37,7 @@ P2PGroup::P2PGroup(const std::string& groupIdText, const std::string& canonicalT
 }
 
 P2PGroup::~P2PGroup() {
+    closeServerFlows();
     for (P2PGroupHandle* handle : m_handles)
         release(handle);
     release(m_core);
@@ -106,6 +107,7 @@ void P2PGroup::close() {
         release(handle);
     }
     m_members.clear();
+    closeServerFlows();
     unregisterMulticastAddresses();
     m_announcementTimer.cancel();
     if (m_manager) {

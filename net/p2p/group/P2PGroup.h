@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/support/P2PAes.h"
 #include "net/p2p/support/P2PHmacSha256.h"
@@ -21,7 +22,9 @@ class P2PGroupHandle;
 class P2PGroupManager;
 class P2PMulticastAddress;
 class P2PRingId;
+class RecvFlow;
 class RtmfpAddress;
+class SendFlow;
 
 class P2PGroup : public P2PObject {
 public:
@@ -64,6 +67,21 @@ public:
     // names it. False for a text that does not decode.
     bool convertPeerIDToGroupAddress(const char* peerId, uint8_t out[32]) const;
 
+    // The server channel (P2PGroupServerChannel.cpp): a flow on the
+    // rendezvous server's session that asks it for the group's members,
+    // who come back as fingerprints on the server's answering flow.
+    static constexpr uint32_t kServerChannelCapacity = 0x10000;
+    static constexpr int kServerChannelPriority = 3;
+    static constexpr uint32_t kIncomingFlowCapacity = 130048;
+    // Once, and only while the manager has a server flow.
+    bool openServerChannel();
+    bool hasServerChannel() const { return m_serverChannel != nullptr; }
+    // The peer whose peer ID has these bytes becomes a neighbour candidate,
+    // reached through the server; false without a server flow.
+    bool addNeighbourByFingerprint(const std::string& fingerprint, int mode);
+    // The same for a peer ID text; false when it does not decode.
+    bool addNeighbor(const char* peerIdText, int mode);
+
     // The core's events.
     void onNeighborConnected(const P2PRingId& groupAddress, const std::string& discriminator);
     void onNeighborDisconnected(const P2PRingId& groupAddress, const std::string& discriminator);
@@ -95,6 +113,23 @@ public:
     static std::string ringAddressText(const P2PRingId& address);
 
 private:
+    // The group's own flows (the server channel and the flows answering
+    // it) report here.
+    class FlowEvents final : public FlowListener {
+    public:
+        explicit FlowEvents(P2PGroup* group) : m_group(group) {}
+        void onIncomingFlow(RecvFlow* flow) override;
+        void onMessage(RecvFlow* flow, void* context, const uint8_t* data, uint32_t length, uint64_t firstSeq,
+                       uint32_t fragmentCount) override;
+        void onRecvFlowClosed(RecvFlow* flow, void* context, int flag) override;
+        void onSendFlowClosed(SendFlow* flow, void* context, uint64_t code) override;
+
+    private:
+        P2PGroup* m_group;
+    };
+
+    void onGroupConnectionMessage(const uint8_t* data, uint32_t length);
+    void closeServerFlows();
     void updateCoverageTexts();
     static void onAnnouncementTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void announce();
@@ -127,4 +162,8 @@ private:
     uint32_t m_fastAnnouncementsLeft = 0;
     uint32_t m_announcementsToSkip = 0;
     uint32_t m_membersAdded = 0;
+    FlowEvents m_flowEvents{this};
+    SendFlow* m_serverChannel = nullptr;            // retained
+    RecvFlow* m_incomingGroupConnection = nullptr;  // retained
+    bool m_serverChannelOpened = false;
 };

@@ -108,6 +108,10 @@ bool P2PGroupHandle::denyRequestedObject(uint32_t requestId) {
     return true;
 }
 
+bool P2PGroupHandle::addNeighbor(const char* peerIdText, bool pinned) {
+    return isOpen() && m_group->addNeighbor(peerIdText, pinned ? 1 : 0);
+}
+
 void P2PGroupHandle::deliverInitialState() {
     if (!isOpen() || (m_flags & kInitialStateDelivered))
         return;

@@ -49,6 +49,10 @@ public:
     bool changeWantObjects(uint64_t first, uint64_t last, bool add);
     bool writeRequestedObject(uint32_t requestId, const uint8_t* data, uint32_t length);
     bool denyRequestedObject(uint32_t requestId);
+    // The peer becomes a neighbour, reached through the rendezvous server;
+    // pinned keeps it among the neighbours. False when the text does not
+    // decode, there is no server, or the handle is closed.
+    bool addNeighbor(const char* peerIdText, bool pinned);
 
     // Events from the group, dropped while the handle is not open.
     void deliverInitialState();

@@ -10,7 +10,9 @@
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PMulticastAddress.h"
+#include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
+#include "net/p2p/rtmfp/RtmfpSession.h"
 #include "net/p2p/session/P2PCryptoAdapter.h"
 #include "net/p2p/session/P2PEndpointDiscriminator.h"
 
@@ -118,6 +120,8 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
         return nullptr;
     }
     const std::string groupIdText = specifier.groupIdText();
+    RtmfpAddress introducer;
+    const bool hasIntroducer = introducerAddress(&introducer);
 
     P2PGroup* group = findGroup(groupIdText);
     if (group == nullptr) {
@@ -128,6 +132,9 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
         if (core == nullptr)
             return nullptr;
         core->setPeerExpiry(kPeerExpiry);
+        // Peers learn that we are reachable through the server.
+        if (hasIntroducer)
+            core->addLocalAddress(introducer);
         uint8_t flags = 0;
         const std::pair<GroupSpecifier::Option, P2PGroup::Flag> services[] = {
             {GroupSpecifier::kRouting, P2PGroup::kRoutingEnabled},
@@ -146,9 +153,15 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
             group->close();
             return nullptr;
         }
+        if (specifier.has(GroupSpecifier::kServerChannel))
+            group->openServerChannel();
         core->setReceiveMode(Group::kExact);
     }
     group->addMulticastAddresses(specifier.multicastAddresses());
+    // Every join's own bootstrap peers: they may follow the marker.
+    if (hasIntroducer)
+        for (const std::string& fingerprint : specifier.bootstrapPeers())
+            group->addNeighbourByFingerprint(fingerprint, group->core()->neighbors().size() < 10 ? 0 : 2);
 
     uint8_t handleFlags = 0;
     if (specifier.authorizes(true))
@@ -194,6 +207,26 @@ void P2PGroupManager::closeAllGroups() {
     for (auto& entry : m_groups)
         release(entry.second);
     m_groups.clear();
+    setServerFlow(nullptr);
+}
+
+void P2PGroupManager::setServerFlow(RecvFlow* flow) {
+    if (flow == m_serverFlow)
+        return;
+    if (flow)
+        retain(flow);
+    if (m_serverFlow)
+        release(m_serverFlow);
+    m_serverFlow = flow;
+}
+
+bool P2PGroupManager::introducerAddress(RtmfpAddress* out) const {
+    if (m_serverFlow == nullptr || m_serverFlow->session() == nullptr ||
+        !m_serverFlow->session()->farAddress().isValid())
+        return false;
+    *out = m_serverFlow->session()->farAddress();
+    out->setOrigin(3);
+    return true;
 }
 
 P2PGroup* P2PGroupManager::findGroup(const std::string& groupIdText) const {

@@ -20,6 +20,7 @@ class P2PGroupHandle;
 class P2PGroupListener;
 class P2PGroupManager;
 class P2PMulticastAddress;
+class RecvFlow;
 class RtmfpAddress;
 class RtmfpInstance;
 
@@ -69,15 +70,28 @@ public:
 
     // A new handle (the caller's reference), or null: no listener, a
     // specifier that does not read, or a group that cannot start. Wrong
-    // passwords still join; the handle may then not publish or post.
+    // passwords still join; the handle may then not publish or post. With
+    // a server flow, the specifier's bootstrap peers are added through the
+    // server, and a new group whose specifier asks for the server channel
+    // opens it.
     P2PGroupHandle* joinGroup(const std::string& specifier, void* owner, P2PGroupListener* listener);
     // Only when the text still names that very group.
     void removeGroup(const std::string& groupIdText, P2PGroup* group);
+    // Closes every group and drops the server flow.
     void closeAllGroups();
     P2PGroup* findGroup(const std::string& groupIdText) const;
     RtmfpInstance* instance() const { return m_instance; }
     // The own peer ID's 32 fingerprint bytes.
     const std::string& ownFingerprint() const { return m_ownFingerprint; }
+
+    // The rendezvous server's flow (the one it answers the connection on),
+    // retained; null drops it. Groups joined while it is set reach peers
+    // through the server (the introducer) and may open a server channel.
+    void setServerFlow(RecvFlow* flow);
+    RecvFlow* serverFlow() const { return m_serverFlow; }
+    // The server's address (origin 3: a peer is reached through it), or
+    // false without a server session.
+    bool introducerAddress(RtmfpAddress* out) const;
 
     // IP multicast: an address gets a registration id and a socket; a
     // datagram on that socket goes to the address's group.
@@ -96,4 +110,5 @@ private:
     void* m_socketArgument;
     std::vector<P2PMulticastAddress*> m_registered;  // by registration id, retained; null when free
     std::string m_ownFingerprint;
+    RecvFlow* m_serverFlow = nullptr;
 };

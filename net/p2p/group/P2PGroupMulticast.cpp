@@ -19,6 +19,7 @@ namespace {
 
 enum MulticastOption : uint64_t {
     kMemberFingerprint = 26,
+    kIntroducedMember = 27,
     kFastAnnouncer = 42,
 };
 
@@ -179,6 +180,9 @@ void P2PGroup::receiveMulticast(const uint8_t* datagram, uint32_t length, const 
         p += optionLength;
         if (type == kFastAnnouncer) {
             fastAnnouncer = true;
+        } else if (type == kIntroducedMember && has(kMemberUpdatesEnabled)) {
+            // Only a hint, reached through the server when there is one.
+            addNeighbourByFingerprint(std::string(reinterpret_cast<const char*>(value), valueLength), 2);
         } else if (type == kMemberFingerprint && has(kMemberUpdatesEnabled)) {
             const std::string discriminator = discriminatorOfFingerprint(value, valueLength);
             P2PRingId address;

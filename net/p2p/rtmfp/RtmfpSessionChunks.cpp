@@ -260,11 +260,16 @@ void RtmfpSession::onPacket(const RtmfpAddress& from, uint32_t, int interfaceInd
                     }
                 }
                 // Group core flows go to the group layer when there is
-                // one; the group object's own flows are not served here.
+                // one; the group object's own flows (kinds 2 to 4) only as
+                // the return of one of its flows, whose listener they get.
                 const bool groupFlow = metadata && metadata->metadataKind() == P2PFlowMetadata::kGroupCoreFlow &&
                                        m_instance->groupLayer();
+                const bool groupObjectFlow = metadata && hasAssociation &&
+                                             metadata->metadataKind() >= P2PFlowMetadata::kGroupConnection &&
+                                             metadata->metadataKind() <= P2PFlowMetadata::kGroupData;
                 if (!metadata || (metadata->metadataKind() != P2PFlowMetadata::kStream &&
-                                  metadata->metadataKind() != P2PFlowMetadata::kNone && !groupFlow))
+                                  metadata->metadataKind() != P2PFlowMetadata::kNone && !groupFlow &&
+                                  !groupObjectFlow))
                     acceptable = false;
                 FlowListener* listener =
                     groupFlow ? static_cast<FlowListener*>(m_instance->groupLayer()) : m_instance->getDelegate();

@@ -9,8 +9,12 @@
 // "NetStream.Play.Start" status and one audio message on that stream. It
 // keeps the commands and flow synchronisations it heard and the addresses of every "setPeerInfo",
 // redirects a hello that names a connected peer to that peer's session
-// address, and closes its sessions when asked. Header only: the
-// connection engine's tests and the script tests share it.
+// address, and closes its sessions when asked. A group's server channel
+// (a flow of the group-connection kind) names its group; the server
+// answers it with a flow of that kind that names the group's earlier
+// members by fingerprint (message 11), and names the newcomer to them.
+// Header only: the connection engine's tests and the script tests share
+// it.
 #pragma once
 
 #include <atomic>
@@ -191,6 +195,11 @@ public:
     // The audio message a "play" is answered with.
     static std::vector<uint8_t> playedAudio() { return {0xAF, 0x01, 0x21, 0x10}; }
     void onIncomingFlow(RecvFlow* flow) override {
+        if (flow->metadataHandle() != nullptr &&
+            flow->metadataHandle()->metadataKind() == P2PFlowMetadata::kGroupConnection) {
+            takeGroupChannel(flow);
+            return;
+        }
         int32_t streamId = 0;
         if (flow->metadataHandle() != nullptr)
             flow->metadataHandle()->metadataStreamID(&streamId);
@@ -250,6 +259,10 @@ public:
     void onMessage(RecvFlow*, void* context, const uint8_t* data, uint32_t length, uint64_t,
                    uint32_t) override {
         auto* client = static_cast<Client*>(context);
+        if (client != nullptr && client->groupChannel) {
+            onGroupChannelMessage(client, data, length);
+            return;
+        }
         RtmfpFlowMessage message;
         if (client == nullptr || !message.parse(data, length))
             return;
@@ -293,11 +306,58 @@ public:
             answerPlay(client);
     }
 
+    // How many server channels named a group.
+    int groupChannelCount() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_groupChannels;
+    }
+
 private:
     struct Client {
         SendFlow* back = nullptr;
         int32_t streamId = 0;
+        bool groupChannel = false;
+        // A server channel's: the group it named and whose channel it is.
+        std::string groupId;
+        std::string fingerprint;
     };
+    void takeGroupChannel(RecvFlow* flow) {
+        P2PFlowMetadata kind;
+        kind.setMetadataKind(P2PFlowMetadata::kGroupConnection);
+        auto client = std::make_unique<Client>();
+        client->groupChannel = true;
+        client->back = m_endpoint.instance->openFlowOnSession(flow, &kind);
+        if (client->back == nullptr)
+            return;
+        client->back->setReturnAssociation(flow);
+        if (P2PCertificate* far = flow->getPeerIdentity()) {
+            P2PEndpointDiscriminator named;
+            uint32_t length = 0;
+            if (named.setFromCertificate(far))
+                if (const uint8_t* fingerprint = named.fingerprint(&length))
+                    client->fingerprint.assign(reinterpret_cast<const char*>(fingerprint), length);
+            release(far);
+        }
+        if (!flow->accept(1 << 16, client.get(), RecvFlow::kOrdered))
+            return;
+        m_clients.push_back(std::move(client));
+    }
+    // 0x01, then option 21 (length 33) with the 32-byte group ID.
+    void onGroupChannelMessage(Client* client, const uint8_t* data, uint32_t length) {
+        if (!client->groupId.empty() || length != 35 || data[0] != 1 || data[1] != 33 || data[2] != 21)
+            return;
+        client->groupId.assign(reinterpret_cast<const char*>(data + 3), 32);
+        for (auto& other : m_clients) {
+            if (!other->groupChannel || other.get() == client || other->groupId != client->groupId)
+                continue;
+            const std::string toNew = std::string(1, '\x0b') + other->fingerprint;
+            const std::string toOther = std::string(1, '\x0b') + client->fingerprint;
+            client->back->write(toNew.data(), uint32_t(toNew.size()));
+            other->back->write(toOther.data(), uint32_t(toOther.size()));
+        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        ++m_groupChannels;
+    }
     // Every stream asked for is stream 1.
     void answerCreateStream(Client* client, double transaction) {
         Amf0Writer answer;
@@ -382,6 +442,7 @@ private:
     std::string m_firstClientPeerId;
     std::map<std::string, RtmfpAddress> m_peerAddresses;
     int m_redirects = 0;
+    int m_groupChannels = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_closeSessions{false};
     std::thread m_thread;

@@ -166,6 +166,34 @@ TEST(P2PGroupMulticastTest, TheEleventhMemberHeardIsOnlyAHint) {
     EXPECT_EQ(member.handle->group()->core()->neighbors().size(), 10u);
 }
 
+TEST(P2PGroupMulticastTest, AMemberNamedForIntroductionIsAHintReachedThroughTheServer) {
+    MulticastMember member(44);
+    ASSERT_NE(member.handle, nullptr);
+    const std::string named = seal(multicastOption(27, std::string(32, 'I')));
+    // Nobody introduces it without a server.
+    member.hear(named);
+    EXPECT_EQ(member.peers(), 0u);
+
+    rtmfptest::Endpoint* server = member.net.network.add();
+    SendFlow* flow = server->openFlowTo(member.endpoint, 0);
+    flow->requestWritable();
+    member.net.network.runUntil([&] { return flow->isWritable(); }, 10000);
+    flow->write("s", 1);
+    member.net.network.runUntil([&] { return !member.endpoint->delegate.incoming.empty(); }, 10000);
+    ASSERT_FALSE(member.endpoint->delegate.incoming.empty());
+    member.manager->setServerFlow(member.endpoint->delegate.incoming[0]);
+    member.hear(named);
+    const auto& records = member.handle->group()->core()->peerRecords();
+    ASSERT_EQ(records.size(), 1u);
+    const PeerRecord* record = records.begin()->second;
+    EXPECT_TRUE(record->flags & PeerRecord::kHint);
+    ASSERT_EQ(record->knownAddresses.size(), 1u);
+    EXPECT_EQ(record->knownAddresses[0], server->address());
+    EXPECT_EQ(record->knownAddresses[0].origin(), 3);
+    EXPECT_TRUE(member.handle->group()->core()->neighbors().empty());
+    release(flow);
+}
+
 TEST(P2PGroupMulticastTest, DatagramsBreakingTheLengthRulesOrTheTagAreDropped) {
     MulticastMember member(43);
     ASSERT_NE(member.handle, nullptr);

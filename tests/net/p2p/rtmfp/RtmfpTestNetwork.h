@@ -43,6 +43,13 @@ public:
     void onRecvFlowClosed(RecvFlow* flow, void*, int flag) override;
     void onSendFlowClosed(SendFlow*, void*, uint64_t code) override;
     bool onWritable(SendFlow* flow, void*) override;
+    // A hello for another endpoint goes to `foreignHello` when set.
+    void onForeignHello(const uint8_t* discriminator, uint32_t discriminatorLength, const uint8_t* tag,
+                        uint32_t tagLength, const RtmfpAddress& address, int interfaceIndex) override {
+        if (foreignHello)
+            foreignHello(std::string(reinterpret_cast<const char*>(discriminator), discriminatorLength),
+                         std::string(reinterpret_cast<const char*>(tag), tagLength), address, interfaceIndex);
+    }
 
     uint32_t capacity = 131072;
     int mode = RecvFlow::kOrdered;
@@ -51,6 +58,9 @@ public:
     std::vector<int> recvClosed;
     std::vector<uint64_t> sendClosed;
     std::function<bool(SendFlow*)> writable;
+    std::function<void(const std::string& discriminator, const std::string& tag, const RtmfpAddress& from,
+                       int interfaceIndex)>
+        foreignHello;
     ~RecordingDelegate() override;
 };
 

@@ -1,0 +1,51 @@
+// Messages on a group's own flows from outside bytes: two members that
+// reach a rendezvous server on the in-memory network join one group with
+// the server channel, and the server's answering flow to the first then
+// carries the input, cut into messages of a 2-byte length and their bytes
+// (member fingerprints of type 11 or 27 and whatever else comes). Both run
+// for a while; afterwards all of the library's memory must have come back.
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/FuzzHeap.h"
+#include "memory/FixedAllocHeap.h"
+#include "tests/net/p2p/group/GroupServerKit.h"
+
+namespace {
+
+constexpr uint32_t kP2PGroupFlowHeapPages = 16384;  // 64 MiB
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Nerith::fuzzing::initFuzzHeap(kP2PGroupFlowHeapPages);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 8000)
+        return 0;
+    const size_t inUse = TXgc::FixedAllocHeap::instance()->bytesInUse();
+    {
+        grouptest::ServerNetwork net(5, 2);
+        grouptest::ServerMember& a = *net.members[0];
+        grouptest::ServerMember& b = *net.members[1];
+        a.handle = a.manager->joinGroup(grouptest::serverSpecifier(), nullptr, &a.listener);
+        b.handle = b.manager->joinGroup(grouptest::serverSpecifier(), nullptr, &b.listener);
+        if (a.handle && b.handle) {
+            net.net.network.runFor(200);
+            const uint8_t* at = data + 1;
+            const uint8_t* end = data + size;
+            while (end - at >= 2) {
+                const uint32_t length = std::min<uint32_t>(uint32_t(at[0]) << 8 | at[1], uint32_t(end - at - 2));
+                net.groupServer->sendToMember(0, at + 2, length);
+                at += 2 + length;
+                net.net.network.runFor(20);
+            }
+            net.net.network.runFor((data[0] & 1) ? 30000 : 2000);
+        }
+    }
+    if (TXgc::FixedAllocHeap::instance()->bytesInUse() != inUse)
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,189 @@
+// A connection's groups: the manager lives with the open connection, takes
+// the server's answering flow as its server flow (so peers are added
+// through the server), and closes every group as the connection closes;
+// two connections to the test server meet in a group through it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/p2p/connection/RtmfpConnection.h"
+#include "net/p2p/group/P2PGroup.h"
+#include "net/p2p/group/P2PGroupHandle.h"
+#include "net/p2p/group/P2PGroupListener.h"
+#include "net/p2p/group/P2PGroupManager.h"
+#include "tests/net/p2p/connection/RecordingOwner.h"
+#include "tests/net/p2p/connection/RtmfpTestServer.h"
+
+namespace {
+
+class RtmfpGroupManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+        connection.attach(&owner);
+    }
+    void TearDown() override {
+        connection.shutdownRtmfp();
+        if (loop.valid()) {
+            EXPECT_EQ(loop.get(), 0);
+        }
+        RtmfpConnection::setBindAddresses(nullptr, nullptr);
+        release(handle);
+    }
+    void startLoop() {
+        loop = std::async(std::launch::async, [this] { return connection.runEventLoop(); });
+    }
+    // Joins on the network thread; the handle stays the test's.
+    bool join(const std::string& specifier) {
+        return connection.runOnNetworkThread([&] {
+            if (P2PGroupManager* manager = connection.groupManager())
+                handle = manager->joinGroup(specifier, nullptr, &listener);
+        }) && handle != nullptr;
+    }
+    bool addNeighbor(const std::string& peerId) {
+        bool added = false;
+        connection.runOnNetworkThread([&] { added = handle->addNeighbor(peerId.c_str(), false); });
+        return added;
+    }
+
+    rtmfptest::RecordingOwner owner;
+    RtmfpConnection connection;
+    std::future<int> loop;
+    P2PGroupListener listener;
+    P2PGroupHandle* handle = nullptr;
+};
+
+TEST_F(RtmfpGroupManagerTest, AServerlessConnectionJoinsAndItsCloseClosesTheGroups) {
+    EXPECT_FALSE(connection.runOnNetworkThread([] {}));
+    ASSERT_EQ(connection.connectRtmfp("", 1935, "rtmfp:"), 1);
+    startLoop();
+    ASSERT_TRUE(join("G:0100"));
+    // The handle is the network thread's.
+    bool open = false;
+    connection.runOnNetworkThread([&] { open = handle->isOpen(); });
+    EXPECT_TRUE(open);
+    // No server: nobody to reach a peer through.
+    EXPECT_FALSE(addNeighbor(connection.getNearIdText()));
+    // The groups close as the loop ends.
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    EXPECT_FALSE(handle->isOpen());
+    EXPECT_TRUE(handle->group()->isClosed());
+}
+
+TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
+    rtmfptest::RtmfpTestServer server;
+    rtmfptest::Amf0Writer connect;
+    connect.text("connect");
+    connect.number(1);
+    connect.beginObject();
+    connect.endObject();
+    owner.queueCommand(connect.bytes);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+    startLoop();
+    ASSERT_TRUE(owner.waitForIncoming(1));
+    ASSERT_TRUE(join("G:0100"));
+    // A 64-digit peer ID is reached through the server; a text that is no
+    // peer ID is not.
+    EXPECT_TRUE(addNeighbor(server.peerId()));
+    EXPECT_FALSE(addNeighbor("xyz"));
+}
+
+// What a handle hears on the network thread, for the test's thread.
+class LockedListener : public P2PGroupListener {
+public:
+    void onNeighborConnect(P2PGroupHandle*, void*, const char*, const char* peerId) override {
+        std::lock_guard<std::mutex> hold(lock);
+        neighbours.push_back(peerId);
+    }
+    void onPosting(P2PGroupHandle*, void*, const uint8_t* data, uint32_t length) override {
+        std::lock_guard<std::mutex> hold(lock);
+        posts.emplace_back(reinterpret_cast<const char*>(data), length);
+    }
+    size_t neighbourCount() {
+        std::lock_guard<std::mutex> hold(lock);
+        return neighbours.size();
+    }
+    std::vector<std::string> heardNeighbours() {
+        std::lock_guard<std::mutex> hold(lock);
+        return neighbours;
+    }
+    std::vector<std::string> heardPosts() {
+        std::lock_guard<std::mutex> hold(lock);
+        return posts;
+    }
+    std::mutex lock;
+    std::vector<std::string> neighbours;
+    std::vector<std::string> posts;
+};
+
+// Polls for at most 30 s.
+template <class Done>
+bool waitFor(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    // Routing, posting and the server channel.
+    const std::string specifier = "G:01000103010c" "00";
+    struct Side {
+        rtmfptest::RecordingOwner owner;
+        RtmfpConnection connection;
+        std::future<int> loop;
+        LockedListener listener;
+        P2PGroupHandle* handle = nullptr;
+    };
+    Side sides[2];
+    for (Side& side : sides) {
+        side.connection.attach(&side.owner);
+        rtmfptest::Amf0Writer connect;
+        connect.text("connect");
+        connect.number(1);
+        connect.beginObject();
+        connect.endObject();
+        side.owner.queueCommand(connect.bytes);
+        ASSERT_EQ(side.connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+        side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
+        ASSERT_TRUE(side.owner.waitForIncoming(1));
+        ASSERT_TRUE(side.connection.runOnNetworkThread([&] {
+            side.handle = side.connection.groupManager()->joinGroup(specifier, nullptr, &side.listener);
+        }));
+        ASSERT_NE(side.handle, nullptr);
+    }
+    EXPECT_TRUE(waitFor([&] { return server.groupChannelCount() == 2; }));
+    EXPECT_TRUE(waitFor(
+        [&] { return sides[0].listener.neighbourCount() == 1 && sides[1].listener.neighbourCount() == 1; }));
+    EXPECT_GE(server.redirectCount(), 1);
+    EXPECT_EQ(sides[0].listener.heardNeighbours(), std::vector<std::string>{sides[1].connection.getNearIdText()});
+
+    const std::string post = "over loopback";
+    bool posted = false;
+    sides[0].connection.runOnNetworkThread([&] {
+        posted = sides[0].handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
+    });
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(waitFor([&] { return !sides[1].listener.heardPosts().empty(); }));
+    EXPECT_EQ(sides[1].listener.heardPosts(), std::vector<std::string>{post});
+
+    for (Side& side : sides) {
+        side.connection.shutdownRtmfp();
+        EXPECT_EQ(side.loop.get(), 0);
+        release(side.handle);
+    }
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+}  // namespace
