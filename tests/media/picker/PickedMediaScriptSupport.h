@@ -13,8 +13,13 @@
 #include <vector>
 
 #include "media/picker/MediaBuffer.h"
+#include "platform/ioskit/MainThreadQueue.h"
+#include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
+#include "player/runtime/QORRuntimeHooks.h"
+#include "player/script/PlayerCodeContext.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/StringText.h"
 
@@ -45,13 +50,39 @@ private:
 
 class PickedMediaScriptTest : public SoundClassesTest {
 protected:
+    // The block loaded as code of a content of the sandbox, that code
+    // running.
     template <class Body>
-    void withScene(Body&& body) {
-        withContentBlock(Debugger::kAttached, kSoundTestBlockTable, SoundsBlock::aotAbcDescriptor,
-                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-                             SoundScene scene(player, core, loaded);
-                             body(scene);
-                         });
+    void withScene(Body&& body, int32_t sandboxType = kApplicationSandbox) {
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            ContentBlock loaded;
+            ScriptPlayer* content = newContent(player, newSandboxDomain(player, sandboxType));
+            const Raised error =
+                loadContentBlock(core, content, kSoundTestBlockTable, SoundsBlock::aotAbcDescriptor, loaded);
+            ASSERT_EQ(error.name, "") << "loading the block raised " << error.id << " " << error.message;
+            core.setRuntimeHooks(QORRuntimeHooks::create(&core, loaded.toplevel));
+            // The calls below run as the content's code.
+            PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+                &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+            {
+                Nerith::CallFrameScope scope(&core, context);
+                SoundScene scene(player, core, loaded);
+                body(scene);
+            }
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+    // Turns the main-thread queue and delivers the player's messages until
+    // the condition holds, bounded in real time.
+    static bool settleUntil(SoundScene& scene, const std::function<bool()>& condition) {
+        for (int i = 0; i < 4000; i++) {
+            ioskit::mainThreadQueue().runPending();
+            scene.player.messageQueue().processASyncMessages(100);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return condition();
     }
 
     // An EventLog listening on the target for each type.
