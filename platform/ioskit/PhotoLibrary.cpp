@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ioskit/CameraPattern.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/FileContents.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "platform/ioskit/PngImage.h"
@@ -20,6 +22,17 @@ struct OpenPicker {
     std::function<void()> cancelled;
 };
 
+struct OpenCameraPicker {
+    bool forVideo = false;
+    std::function<void(std::vector<uint8_t>, int32_t, int32_t)> photo;
+    std::function<void(std::string)> video;
+    std::function<void()> cancelled;
+};
+
+// The size of a photo the camera interface takes.
+constexpr int32_t kPhotoWidth = 640;
+constexpr int32_t kPhotoHeight = 480;
+
 // Main thread only.
 struct PhotoLibraryState {
     std::string root;
@@ -30,6 +43,9 @@ struct PhotoLibraryState {
     std::shared_ptr<OpenPicker> picker;
     PickerPresentation presentation;
     bool answerScheduled = false;
+    std::deque<PickerAnswer> cameraAnswers;
+    std::shared_ptr<OpenCameraPicker> camera;
+    bool cameraAnswerScheduled = false;
 };
 
 PhotoLibraryState& state() {
@@ -80,6 +96,48 @@ void scheduleAnswer() {
         if (!plainName || library.root.empty() || !readFileContents(library.root + "/Picks/" + answer.file, bytes))
             bytes.clear();
         picker->picked(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    });
+}
+
+std::vector<uint8_t> cameraPhoto() {
+    std::vector<uint8_t> bgra(size_t(kPhotoWidth) * kPhotoHeight * 4);
+    for (int32_t y = 0; y < kPhotoHeight; y++)
+        for (int32_t x = 0; x < kPhotoWidth; x++) {
+            const uint32_t argb = cameraPatternPixel(kPhotoWidth, kPhotoHeight, 0, x, y);
+            uint8_t* out = &bgra[(size_t(y) * kPhotoWidth + size_t(x)) * 4];
+            out[0] = uint8_t(argb);
+            out[1] = uint8_t(argb >> 8);
+            out[2] = uint8_t(argb >> 16);
+            out[3] = uint8_t(argb >> 24);
+        }
+    return bgra;
+}
+
+void scheduleCameraAnswer() {
+    PhotoLibraryState& library = state();
+    if (library.cameraAnswerScheduled || library.camera == nullptr || library.cameraAnswers.empty())
+        return;
+    library.cameraAnswerScheduled = true;
+    mainThreadQueue().post([] {
+        PhotoLibraryState& library = state();
+        library.cameraAnswerScheduled = false;
+        if (library.camera == nullptr || library.cameraAnswers.empty())
+            return;
+        const std::shared_ptr<OpenCameraPicker> camera = library.camera;
+        const PickerAnswer answer = library.cameraAnswers.front();
+        library.cameraAnswers.pop_front();
+        if (answer.kind == PickerAnswer::Kind::kCancel) {
+            camera->cancelled();
+        } else if (!camera->forVideo) {
+            camera->photo(cameraPhoto(), kPhotoWidth, kPhotoHeight);
+        } else {
+            const bool plainName = answer.file.find('/') == std::string::npos && answer.file != ".." &&
+                                   answer.file != "." && !answer.file.empty();
+            const std::string path = library.root + "/Movies/" + answer.file;
+            std::error_code error;
+            const bool exists = plainName && !library.root.empty() && std::filesystem::is_regular_file(path, error);
+            camera->video(exists ? "file://" + path : std::string());
+        }
     });
 }
 
@@ -152,5 +210,27 @@ void dismissLibraryPicker() { state().picker.reset(); }
 bool libraryPickerIsOpen() { return state().picker != nullptr; }
 
 PickerPresentation lastPickerPresentation() { return state().presentation; }
+
+}  // namespace ioskit
+
+namespace ioskit {
+
+bool cameraSourceAvailable() { return !currentDevice().cameras.empty(); }
+
+void queueCameraAnswer(PickerAnswer answer) {
+    state().cameraAnswers.push_back(std::move(answer));
+    scheduleCameraAnswer();
+}
+
+void presentCameraPicker(bool forVideo, std::function<void(std::vector<uint8_t>, int32_t, int32_t)> photo,
+                         std::function<void(std::string)> video, std::function<void()> cancelled) {
+    state().camera = std::make_shared<OpenCameraPicker>(
+        OpenCameraPicker{forVideo, std::move(photo), std::move(video), std::move(cancelled)});
+    scheduleCameraAnswer();
+}
+
+void dismissCameraPicker() { state().camera.reset(); }
+
+bool cameraPickerIsOpen() { return state().camera != nullptr; }
 
 }  // namespace ioskit

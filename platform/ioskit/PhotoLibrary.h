@@ -76,4 +76,19 @@ bool libraryPickerIsOpen();
 // How the last picker was presented.
 PickerPresentation lastPickerPresentation();
 
+// ---- The camera's own interface ----
+// Whether a camera source exists (the device profile has a camera).
+bool cameraSourceAvailable();
+// Tests queue what the next camera pickers answer: a pick takes a photo
+// (the camera's current frame) or, for a video, answers with the file of
+// Movies/ named.
+void queueCameraAnswer(PickerAnswer answer);
+// Presents the camera picker for a photo or a video. `photo` runs with the
+// frame taken, `video` with the movie's file URL (empty when the file is
+// missing), `cancelled` for a cancel.
+void presentCameraPicker(bool forVideo, std::function<void(std::vector<uint8_t> bgra, int32_t width, int32_t height)> photo,
+                         std::function<void(std::string url)> video, std::function<void()> cancelled);
+void dismissCameraPicker();
+bool cameraPickerIsOpen();
+
 }  // namespace ioskit
