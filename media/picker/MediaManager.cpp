@@ -74,7 +74,6 @@ MediaManagerOperation::MediaManagerOperation(CorePlayer* player)
 
 MediaManagerOperation::~MediaManagerOperation() {
     m_link->operation = nullptr;
-    m_scriptObject = nullptr;
 }
 
 void MediaManagerOperation::setCompletionCallback(PlayerScript::EventDispatcherObject* target,

@@ -34,7 +34,6 @@ PlatformCameraUI::~PlatformCameraUI() {
         ioskit::dismissCameraPicker();
     }
     *m_self = nullptr;
-    m_objectHold = nullptr;
 }
 
 void PlatformCameraUI::holdObject(bool hold) { m_objectHold = hold ? m_object : nullptr; }

@@ -36,12 +36,9 @@ Nerith::ClassClosure* MediaPromiseClass::createClassClosure(Nerith::DispatchTabl
 MediaPromiseObject::MediaPromiseObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : EventDispatcherObject(vtable, delegate) {}
 
-MediaPromiseObject::~MediaPromiseObject() {
-    m_relativePath = nullptr;
-    m_mediaType = nullptr;
-    m_uri = nullptr;
-    m_mediaStreamObject = nullptr;
-}
+// The members drop their counts themselves, without a barrier: their
+// referents may be finalized in the same sweep.
+MediaPromiseObject::~MediaPromiseObject() = default;
 
 bool MediaPromiseObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
