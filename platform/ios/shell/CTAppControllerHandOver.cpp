@@ -9,6 +9,7 @@
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ioskit/Application.h"
 #include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/PhotoLibrary.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/NativeApplicationObject.h"
@@ -16,6 +17,8 @@
 
 void CTAppController::applicationDidReceiveMemoryWarning() {
     ioskit::systemLog("Application received a memory warning from the system.");
+    // Album saves under way give up on it.
+    ioskit::NotificationCenter::defaultCenter().post(ioskit::kMemoryWarningNotification, nullptr);
     CTPlayer* player = m_runtime != nullptr ? m_runtime->player() : nullptr;
     if (player == nullptr)
         return;

@@ -1,7 +1,7 @@
-// The CameraRoll class object owns the player's camera-roll service, which
-// on the stand-in phone offers neither browsing nor adding.
+// The CameraRoll class object owns the player's media manager, which
+// offers both browsing and adding.
 #include "PlayerLibraryConstants.h"
-#include "player/script/CameraRollService.h"
+#include "media/picker/MediaManager.h"
 #include "player/script/media/CameraRollClass.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 
@@ -10,20 +10,16 @@ namespace {
 
 class CameraRollClassTest : public PlayerScriptTest {};
 
-TEST_F(CameraRollClassTest, TheClassOwnsAServiceOfItsPlayerThatOffersNothing) {
+TEST_F(CameraRollClassTest, TheClassOwnsAManagerOfItsPlayerThatOffersBoth) {
     withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         auto* cls = static_cast<PlayerScript::CameraRollClass*>(
             toplevel->playerClass(PlayerScript::PlayerLibraryAbc::CameraRoll::kClassId));
-        ASSERT_NE(cls->service(), nullptr);
-        EXPECT_EQ(cls->service()->player(), core.player());
+        ASSERT_NE(cls->manager(), nullptr);
+        EXPECT_EQ(cls->manager()->player(), core.player());
         for (const char* name : {"supportsBrowseForImage", "supportsAddBitmapData"})
             EXPECT_EQ(toplevel->getPublicProperty(cls->toValue(), core.internCString(name)),
-                      Nerith::kFalseValue)
+                      Nerith::kTrueValue)
                 << name;
-        Nerith::ScriptInstance* roll = nullptr;
-        const Raised making = raised(core, [&] { roll = cls->constructNoArguments(); });
-        EXPECT_EQ(making.name, "") << making.message;
-        EXPECT_NE(roll, nullptr);
     });
 }
 

@@ -80,9 +80,9 @@ TEST_F(MediaEventClassesTest, EngineOnlyFieldsReadNullAndRefuseWrites) {
                                                  Nerith::kFalseValue, scene.string("accelerated")});
         EXPECT_EQ(text(scene.core.valueToString(scene.property(video, "status"))), "accelerated");
         EXPECT_TRUE(Nerith::isNull(scene.property(video, "colorSpace")));
-        // The camera's media are not built: a promise cannot be made.
+        // Only the engine makes promises.
         EXPECT_EQ(raised(scene.core, [&] { scene.construct(MediaAbc::MediaPromise::kClassId, {}); }).id,
-                  1001);
+                  2012);
     });
 }
 

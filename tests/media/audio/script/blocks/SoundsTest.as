@@ -26,6 +26,18 @@ package mediatest.sounds {
         public function listenFor(target:EventDispatcher, type:String):void;
     }
 
+    // Keeps every event it hears, in order.
+    public class EventLog {
+        public var events:Array;
+
+        // events = [];
+        public function EventLog();
+        // events.push(event);
+        public function heard(event:Event):void;
+        // target.addEventListener(type, heard);
+        public function listenFor(target:EventDispatcher, type:String):void;
+    }
+
     // A "sampleData" listener: each of its first `limit` requests gets
     // `frames` stereo frames of `value`; later ones get nothing.
     public class SampleWriter {

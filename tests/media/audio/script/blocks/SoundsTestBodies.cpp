@@ -8,6 +8,8 @@
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArray.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
@@ -84,6 +86,33 @@ TaggedValue CompletionCounter::listenFor(ScriptInstance* self, ScriptInstance* t
                                          MethodEnv* env) {
     CompiledFrame frame(env);
     addListener(frame, target, type, frame.getProperty(CounterSlots::Name::heard, self));
+    return kUndefinedValue;
+}
+
+namespace EventLogSlots = Block::EventLog::Instance;
+constexpr auto kLoggedEvents = Nerith::slotField<ScriptInstance*>(EventLogSlots::kAnchor, EventLogSlots::Offset::events);
+
+TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kLoggedEvents.set(self, Nerith::ArrayClass::ofToplevel(frame.toplevel())->newArray());
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue EventLog::heard(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue value = frame.value(event);
+    kLoggedEvents.get(self)->asArrayObject()->push(&value, 1);
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::listenFor(ScriptInstance* self, ScriptInstance* target, Nerith::String* type, MethodEnv* env) {
+    CompiledFrame frame(env);
+    addListener(frame, target, type, frame.getProperty(EventLogSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
@@ -179,6 +208,8 @@ TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodE
     frame.initProperty(Block::Script_SoundsTest::Global::Name::SampleWriter, global->toValue(), writer);
     Nerith::ClassClosure* log = Nerith::newClass(frame, Block::MicrophoneLog::kClassId, scopes, object);
     frame.initProperty(Block::Script_SoundsTest::Global::Name::MicrophoneLog, global->toValue(), log);
+    Nerith::ClassClosure* events = Nerith::newClass(frame, Block::EventLog::kClassId, scopes, object);
+    frame.initProperty(Block::Script_SoundsTest::Global::Name::EventLog, global->toValue(), events);
     PlayerScript::definePlayerClass(
         frame, global, Block::BoundSound::kClassId, Block::Script_SoundsTest::Global::Name::BoundSound,
         {Block::Referenced::Object, Block::Referenced::EventDispatcher, Block::Referenced::Sound});

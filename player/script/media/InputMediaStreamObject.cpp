@@ -1,0 +1,208 @@
+#include "player/script/media/InputMediaStreamObject.h"
+
+#include <bit>
+
+#include "PlayerLibraryConstants.h"
+#include "media/picker/MediaBuffer.h"
+#include "media/picker/MediaStreamReader.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/util/ASyncManager.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/BuiltinClassTable.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorMediaStreamError = 2032;
+
+}  // namespace
+
+// What the reader raises on its stream, on the main thread. The stream
+// detaches it when it goes.
+class InputMediaStreamEvents final : public MediaStreamTarget {
+public:
+    explicit InputMediaStreamEvents(InputMediaStreamObject* stream) : m_stream(stream) {}
+    void detach() { m_stream = nullptr; }
+
+    void dispatchStreamError() override {
+        if (m_stream != nullptr)
+            dispatchIOErrorEvent(m_stream, type("ioError"), false, false, kErrorMediaStreamError, nullptr);
+    }
+    void dispatchProgress(uint32_t bytesLoaded, uint32_t bytesTotal) override {
+        if (m_stream != nullptr)
+            dispatchProgressEvent(m_stream, type("progress"), false, false, bytesLoaded, bytesTotal);
+    }
+    void dispatchComplete() override {
+        if (m_stream != nullptr)
+            dispatchSimpleEvent(m_stream, type("complete"), false, false);
+    }
+    void dispatchClose() override {
+        if (m_stream != nullptr)
+            dispatchSimpleEvent(m_stream, type("close"), false, false);
+    }
+
+private:
+    Nerith::String* type(const char* name) { return m_stream->core()->internCString(name); }
+
+    InputMediaStreamObject* m_stream;
+};
+
+InputMediaStreamClass::InputMediaStreamClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<InputMediaStreamObject>) {}
+
+Nerith::ClassClosure* InputMediaStreamClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<InputMediaStreamClass>(classTable);
+}
+
+InputMediaStreamObject::InputMediaStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : EventDispatcherObject(vtable, delegate), m_events(std::make_shared<InputMediaStreamEvents>(this)) {}
+
+InputMediaStreamObject::~InputMediaStreamObject() {
+    m_events->detach();
+    if (m_reader != nullptr && m_endpoints->findOpen(m_readerId) == m_reader) {
+        m_reader->close();
+        m_reader->NetworkASync::close();
+    }
+    m_reader = nullptr;
+}
+
+InputMediaStreamObject* InputMediaStreamObject::create(PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::InputMediaStream::kClassId);
+    return static_cast<InputMediaStreamObject*>(cls->constructNoArguments());
+}
+
+void InputMediaStreamObject::attachReader(std::unique_ptr<PlatformMediaBuffer> source) {
+    CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
+    m_reader = MediaStreamReader::create(player->messageQueue(), m_events, std::move(source), PlayerToplevel::of(this));
+    m_endpoints = &m_reader->manager();
+    m_readerId = m_reader->id();
+}
+
+MediaStreamReader& InputMediaStreamObject::openReader() {
+    if (m_reader == nullptr || !m_reader->isOpen())
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
+    return *m_reader;
+}
+
+void InputMediaStreamObject::copySettingsToReader() {
+    if (m_reader == nullptr)
+        return;
+    m_reader->setEndian(m_endian);
+    m_reader->setObjectEncoding(m_objectEncoding);
+}
+
+// ---- Natives ----
+
+void InputMediaStreamObject::open() {
+    if (m_reader == nullptr)
+        return;
+    copySettingsToReader();
+    m_reader->start();
+}
+
+void InputMediaStreamObject::close() {
+    if (m_reader != nullptr)
+        m_reader->close();
+}
+
+uint32_t InputMediaStreamObject::get_bytesAvailable() {
+    return openReader().available();
+}
+
+void InputMediaStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
+    MediaStreamReader& source = openReader();
+    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
+    source.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
+}
+
+bool InputMediaStreamObject::readBoolean() {
+    return openReader().readBoolean();
+}
+
+int32_t InputMediaStreamObject::readByte() {
+    return int8_t(openReader().readUnsignedByte());
+}
+
+uint32_t InputMediaStreamObject::readUnsignedByte() {
+    return openReader().readUnsignedByte();
+}
+
+int32_t InputMediaStreamObject::readShort() {
+    return int16_t(openReader().readUnsignedShort());
+}
+
+uint32_t InputMediaStreamObject::readUnsignedShort() {
+    return openReader().readUnsignedShort();
+}
+
+int32_t InputMediaStreamObject::readInt() {
+    return int32_t(openReader().readUnsignedInt());
+}
+
+uint32_t InputMediaStreamObject::readUnsignedInt() {
+    return openReader().readUnsignedInt();
+}
+
+double InputMediaStreamObject::readFloat() {
+    return double(std::bit_cast<float>(openReader().readFloatBits()));
+}
+
+double InputMediaStreamObject::readDouble() {
+    return openReader().readDouble();
+}
+
+Nerith::String* InputMediaStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
+    MediaStreamReader& source = openReader();
+    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
+    return source.readMultiByte(length, charSet);
+}
+
+Nerith::String* InputMediaStreamObject::readUTF() {
+    return openReader().readUTF();
+}
+
+Nerith::String* InputMediaStreamObject::readUTFBytes(uint32_t length) {
+    return openReader().readUTFBytes(length);
+}
+
+Nerith::TaggedValue InputMediaStreamObject::readObject() {
+    return openReader().readObject();
+}
+
+void InputMediaStreamObject::set_objectEncoding(uint32_t version) {
+    if (version != Nerith::DataIOBase::kEncodingAmf0 && version != Nerith::DataIOBase::kEncodingAmf3) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          Nerith::kErrorParameterNotAcceptedValue,
+                                          {toplevel->errorArg("objectEncoding")});
+    }
+    m_objectEncoding = version;
+    copySettingsToReader();
+}
+
+Nerith::String* InputMediaStreamObject::get_endian() {
+    return core()->internCString(m_endian == Nerith::DataIOBase::kLittleEndian ? "littleEndian" : "bigEndian");
+}
+
+void InputMediaStreamObject::set_endian(Nerith::String* type) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(type, "endian");
+    if (type->equalsLatin1("littleEndian"))
+        m_endian = Nerith::DataIOBase::kLittleEndian;
+    else if (type->equalsLatin1("bigEndian"))
+        m_endian = Nerith::DataIOBase::kBigEndian;
+    else
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          Nerith::kErrorParameterNotAcceptedValue,
+                                          {toplevel->errorArg("type")});
+    copySettingsToReader();
+}
+
+}  // namespace PlayerScript
