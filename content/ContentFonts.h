@@ -35,8 +35,14 @@ public:
     // The character exported under the name, or null.
     SCharacter* findExport(const char* name) const;
 
+    // The record through which the movie's text lines draw the font
+    // engine's built-in font as glyph images; null until they first do.
+    FontCharacter* builtInFontRecord() const { return m_builtInFontRecord; }
+    void setBuiltInFontRecord(FontCharacter* record) { m_builtInFontRecord = record; }
+
 private:
     TXgc::GCMember<FontCharacter> m_first;
     TXgc::GCMember<FontCharacter> m_last;
     TXgc::GCMember<ExportedCharacter> m_exports;
+    TXgc::GCMember<FontCharacter> m_builtInFontRecord;
 };

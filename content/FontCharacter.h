@@ -186,6 +186,11 @@ public:
     // Makes the record a font-engine font around an opened font that it
     // never releases: DefineFont4's tag code, wide codes, no data.
     void initForFont(FontEngineContext* context, FontEngineFont* font);
+    // Makes the record a font-engine font over the engine's built-in
+    // notdef font program, opened here and released with the record (a
+    // record belongs to one movie; the engine's own font lives with the
+    // process). False when the engine cannot open it.
+    bool initForBuiltInFont(FontEngineContext* context);
     // The engine's font: the stored one, or one opened (once) from the
     // DefineFont4 font program; null without data or on an engine error.
     FontEngineFont* fontEngineFont();

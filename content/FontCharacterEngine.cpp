@@ -18,6 +18,7 @@
 #include "text/engine/OutlineScaler.h"
 #include "text/engine/TextEngineLock.h"
 #include "text/engine/font/FontSource.h"
+#include "text/engine/font/NotdefFont.h"
 #include "text/engine/font/SfntFont.h"
 
 namespace {
@@ -73,6 +74,19 @@ void FontCharacter::initForFont(FontEngineContext* context, FontEngineFont* font
     m_ownsEngineFont = false;
     m_engineDataOffset = 0;
     m_engineDataLength = 0;
+}
+
+bool FontCharacter::initForBuiltInFont(FontEngineContext* context) {
+    initForFont(context, nullptr);
+    TextEngineLock lock;
+    int error = 0;
+    m_engineFile = FontEngineFile::open(context, notdefFontData(), notdefFontLength(), &error);
+    m_engineFont = m_engineFile != nullptr ? m_engineFile->openFont(0, false, &error) : nullptr;
+    if (m_engineFont == nullptr)
+        return false;
+    m_engineFont->setOwnerRecord(this);
+    m_ownsEngineFont = true;
+    return true;
 }
 
 FontEngineFont* FontCharacter::fontEngineFont() {

@@ -71,6 +71,8 @@ public:
     // The built-in notdef font, opened once; null with `err` set when it
     // cannot be.
     SfntFont* builtInFont(FontError* err);
+    // Whether the font is the built-in notdef font (never opens it).
+    bool isBuiltInFont(const SfntFont* font) const;
     // A device font by name in its regular style.
     SfntFont* findDeviceFontByName(FontError* err, const uint16_t* name, uint32_t length);
     // The heap's request to free memory (what the listener does).

@@ -86,6 +86,10 @@ SfntFont* FontEngineContext::builtInFont(FontError* err) {
     return made->notdefFont;
 }
 
+bool FontEngineContext::isBuiltInFont(const SfntFont* font) const {
+    return font != nullptr && m_supply != nullptr && m_supply->notdefFont == font;
+}
+
 SfntFont* FontEngineContext::findDeviceFontByName(FontError* err, const uint16_t* name, uint32_t length) {
     EngineDeviceFontCache* cache = deviceFontCache();
     if (!cache)

@@ -106,7 +106,7 @@ void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& 
     if (images) {
         SRECT ink;
         textLineInkBounds(node, ink);
-        LineImageDrawer drawer(*player, edges, state, ink);
+        LineImageDrawer drawer(*player, movie, edges, state, ink);
         // Device text first, then the embedded glyphs, as the line's passes go.
         for (const bool devicePass : {true, false}) {
             for (LineGlyphRun& run : runs) {

@@ -5,18 +5,23 @@
 #include <memory>
 #include <vector>
 
+#include "content/ContentFonts.h"
 #include "content/FontCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "display/edges/ShapeEdges.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/SpanPixel.h"
 #include "render/software/TransformRecord.h"
+#include "text/engine/FontEngineContext.h"
 #include "text/engine/font/FontSource.h"
+#include "text/engine/font/NotdefFont.h"
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/layout/DeviceFonts.h"
 #include "text/field/device/DeviceFont.h"
 #include "text/field/device/GlyphImageFill.h"
 #include "text/field/glyph/DeviceGlyphRuns.h"
+#include "text/field/glyph/FontHash.h"
 #include "text/field/glyph/GlyphEngine.h"
 #include "text/field/glyph/GlyphRunImages.h"
 
@@ -44,6 +49,25 @@ bool isDeviceFont(const SfntFont* font) {
 void turnedAxes(uint32_t rotation, double out[4]) {
     static constexpr double kTurns[4][4] = {{1, 0, 0, 1}, {0, -1, 1, 0}, {-1, 0, 0, -1}, {0, 1, -1, 0}};
     std::copy(kTurns[rotation & 3], kTurns[rotation & 3] + 4, out);
+}
+
+// The movie's record of the engine's built-in font, made on first use; null
+// when the engine cannot open the font. The record is the movie's, not the
+// font's user data: the font lives with the process, the record is
+// collected with the movie.
+FontCharacter* builtInFontRecord(ScriptPlayer* movie) {
+    if (movie == nullptr)
+        return nullptr;
+    ContentFonts& fonts = movie->fonts();
+    FontCharacter* record = fonts.builtInFontRecord();
+    if (record == nullptr) {
+        record = FontCharacter::create(movie, 0, FontCharacter::kDefineFont4);
+        // A record that failed stays, so that no drawing tries again.
+        if (record->initForBuiltInFont(getFontEngineContext()))
+            record->setFontHash(superFastHash(notdefFontData(), notdefFontLength()));
+        fonts.setBuiltInFontRecord(record);
+    }
+    return record->fontEngineFont() != nullptr ? record : nullptr;
 }
 
 }  // namespace
@@ -80,9 +104,10 @@ LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& mat
                                                                   : LineRunDrawing::kOutlines;
 }
 
-LineImageDrawer::LineImageDrawer(CorePlayer& player, NodeEdges& edges, const TransformRecord& state,
-                                 const SRECT& ink)
+LineImageDrawer::LineImageDrawer(CorePlayer& player, ScriptPlayer* movie, NodeEdges& edges,
+                                 const TransformRecord& state, const SRECT& ink)
     : m_player(player),
+      m_movie(movie),
       m_engine(*GlyphEngine::get(&player)),
       m_edges(edges),
       m_state(state),
@@ -146,6 +171,8 @@ bool LineImageDrawer::drawDeviceRun(const LineGlyphRun& run) {
 
 bool LineImageDrawer::drawEmbeddedRun(const LineGlyphRun& run) {
     FontCharacter* record = FontCharacter::ofTextEngineFont(run.run.font);
+    if (record == nullptr && getFontEngineContext()->isBuiltInFont(run.run.font))
+        record = builtInFontRecord(m_movie);
     if (record == nullptr)
         return false;
     if (!m_glyphFillReady) {

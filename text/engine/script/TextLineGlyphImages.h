@@ -12,6 +12,7 @@
 #include "text/engine/script/TextLineOutlines.h"
 
 class CorePlayer;
+class ScriptPlayer;
 class GlyphEngine;
 class NodeEdges;
 struct MATRIX;
@@ -42,8 +43,11 @@ void countLineRun(LineRunDrawing drawing);
 
 class LineImageDrawer {
 public:
-    // `ink`: the line's ink bounds in the node's twips.
-    LineImageDrawer(CorePlayer& player, NodeEdges& edges, const TransformRecord& state, const SRECT& ink);
+    // `ink`: the line's ink bounds in the node's twips; `movie`: the content
+    // whose record of the engine's built-in font the line's notdef glyphs
+    // are drawn through (none: they are left to the outlines).
+    LineImageDrawer(CorePlayer& player, ScriptPlayer* movie, NodeEdges& edges, const TransformRecord& state,
+                    const SRECT& ink);
     // False when the run must be drawn as outlines (its face or record
     // cannot be had, or no glyph could be drawn).
     bool drawDeviceRun(const LineGlyphRun& run);
@@ -56,6 +60,7 @@ private:
     uint32_t straightColour(uint32_t argb) const;
 
     CorePlayer& m_player;
+    ScriptPlayer* m_movie;
     GlyphEngine& m_engine;
     NodeEdges& m_edges;
     const TransformRecord& m_state;

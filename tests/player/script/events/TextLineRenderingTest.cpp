@@ -126,6 +126,43 @@ TEST_F(TextLineRenderingTest, EachRunIsDrawnTheWayItsFontSizeAndUseAsk) {
     }
 }
 
+// Characters no font has are drawn in the engine's built-in font, its one
+// glyph a box with four holes: as small glyph images like any embedded
+// font's, as outlines above 100 pixels. At 40 px the images show the box's
+// ink and its holes.
+TEST_F(TextLineRenderingTest, TheBuiltInFontsBoxesDrawAsImagesWhenSmall) {
+    const char* const kNoFontHasIt = "\x8F\x8F";  // U+008F twice: a control no font draws
+    struct Case {
+        double size;
+        Drawn drawn;
+    };
+    for (const Case& c : {Case{12, {0, 0, 1}}, Case{40, {0, 0, 1}}, Case{120, {1, 0, 0}}}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            RgbaImage frame;
+            EXPECT_EQ(drawOneLine(scene, "NoSuchFont", "embeddedCFF", c.size, "cff", Use::kAlone, &frame, "normal",
+                                  kNoFontHasIt),
+                      c.drawn)
+                << c.size;
+            if (c.size != 40)
+                return;
+            writePng("/tmp/h9-notdef.png", frame);
+            // The row 14 px above the baseline (at 40 px) crosses the first box
+            // (20 px wide) through its left and right holes: ink, hole, ink,
+            // hole, ink.
+            size_t ink = 0, changes = 0;
+            bool wasInk = false;
+            for (int32_t x = 0; x < 20; x++) {
+                const bool isInk = frame.pixels[(size_t(40 - 14) * frame.width + x) * 4] < 128;
+                ink += isInk;
+                changes += x > 0 && isInk != wasInk;
+                wasInk = isInk;
+            }
+            EXPECT_GE(ink, 4u);
+            EXPECT_GE(changes, 4u) << "the box and its two side holes";
+        });
+    }
+}
+
 // A masked line shows only inside its mask, whichever way its glyphs are
 // drawn: ink left of the strip's edge, none to the right of it.
 TEST_F(TextLineRenderingTest, AMaskedLineShowsOnlyInsideItsMask) {
