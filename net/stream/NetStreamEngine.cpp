@@ -369,6 +369,49 @@ bool NetStreamEngine::swallowPauseNotification() {
     return true;
 }
 
+bool NetStreamEngine::runNamedCommand(const std::string& name, StreamCall& call) {
+    StreamControl& stream = control();
+    if (name == "play2" || name == "loadMetadata") {
+        std::vector<CommandValue> rewritten;
+        const bool handled = stream.playWithOptions(call, &rewritten);
+        if (handled && !rewritten.empty()) {
+            std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string("play")),
+                                                CommandValue::null()};
+            values.insert(values.end(), rewritten.begin(), rewritten.end());
+            ValueStreamCall play(values);
+            if (!stream.play(play))
+                sendCommand("play", 0, rewritten);
+        }
+        return handled;
+    }
+    if (name == "play")
+        return stream.play(call);
+    if (name == "seek")
+        return stream.seek(call);
+    if (name == "pause")
+        return stream.pause(call);
+    if (name == "publish")
+        return stream.publish(call);
+    return false;
+}
+
+bool NetStreamEngine::noteServerStatus(const std::string& code, const std::string* details) {
+    bool swallowed = false;
+    if (code == "NetStream.Pause.Notify") {
+        swallowed = swallowPauseNotification();
+    } else if (code == "NetStream.Unpause.Notify") {
+        // The client reported its own unpause of recorded content.
+        swallowed = bufferTime() != 0 && m_buffer.recorded();
+    } else if (code == "NetStream.Play.Start") {
+        noteServerStart();
+    } else if (code == "NetStream.Play.Stop") {
+        noteServerStop();
+    }
+    if ((code == "NetStream.Play.Start" || code == "NetStream.Play.Transition") && details != nullptr)
+        setCurrentStreamName(*details);
+    return swallowed;
+}
+
 void NetStreamEngine::dispatchBufferStatus(const char* code, const char* description) {
     dispatchStatus(code, "status", description);
 }

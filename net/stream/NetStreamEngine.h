@@ -203,6 +203,11 @@ public:
     // player.
     StreamControl& control();
     void setControl(std::unique_ptr<StreamControl> control);
+    // A named command of the stream's call operation ("play2" and
+    // "loadMetadata", "play", "seek", "pause", "publish") offered to its
+    // control; a play2 the control rewrote runs as that play. False when
+    // the command goes to the server as the caller gave it.
+    bool runNamedCommand(const std::string& name, StreamCall& call);
 
     // The component the data feeder hands samples to (the engine keeps a
     // count). Without one given or a pipeline to build, the media the
@@ -286,6 +291,11 @@ public:
     void expectPauseNotification() { m_expectedPauseNotifications++; }
     // Lowers the count and answers true when one was expected.
     bool swallowPauseNotification();
+    // The engine's own bookkeeping of a status the server sent the stream
+    // (its code and "details"): the play start and stop, the stream's name,
+    // the answers to the client's own pause and unpause. True when the
+    // status is one of those answers and reaches no script.
+    bool noteServerStatus(const std::string& code, const std::string* details);
     void noteServerStart();
     void noteServerStop();
     // The SWF version of the content that made the stream.
