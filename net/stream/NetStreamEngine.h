@@ -35,6 +35,7 @@
 #include "net/stream/FrameRateRing.h"
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
+#include "net/stream/OutgoingMediaQueue.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
@@ -278,6 +279,9 @@ public:
     bool appendBytesMode() const { return m_appendBytesMode.load(); }
     PlaybackBuffer& playbackBuffer() { return m_buffer; }
     ArrivalQueue& arrivalQueue() { return m_arrival; }
+    // The publishing side's send queue, on while the buffer time and the
+    // stream id are set.
+    OutgoingMediaQueue& outgoingQueue() { return m_outgoing; }
     // Zero-buffer play: what arrives is shown as it comes.
     bool directFeed() const { return m_buffer.bufferTimeUnlocked() == 0; }
     bool serverStarted() const { return m_serverStarted; }
@@ -548,6 +552,8 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
+    // Its clock reads the connection, declared before it.
+    OutgoingMediaQueue m_outgoing{[this] { return connectionTime(); }};
     std::atomic<PipelineFactory> m_pipelineFactory{nullptr};
     std::atomic<bool> m_setupPending{false};
     std::atomic<uint32_t> m_decoderBufferTime{0};
