@@ -246,6 +246,9 @@ public:
     // The next engine step rebuilds the component: a codec changed that it
     // could not take.
     bool codecChangePending() const { return m_codecChangePending.load(); }
+    // The end time of a play with a length: nothing later is handed over.
+    static constexpr uint32_t kNoFeedLimit = 0xFFFFFFFF;
+    uint32_t feedLimit() const { return m_feedLimit.load(); }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
@@ -556,6 +559,7 @@ private:
     OutgoingMediaQueue m_outgoing{[this] { return connectionTime(); }};
     std::atomic<PipelineFactory> m_pipelineFactory{nullptr};
     std::atomic<bool> m_setupPending{false};
+    std::atomic<uint32_t> m_feedLimit{kNoFeedLimit};
     std::atomic<uint32_t> m_decoderBufferTime{0};
     std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
     std::atomic<int32_t> m_pendingAudioFlags{kNoTrack};
