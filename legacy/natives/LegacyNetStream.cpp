@@ -26,9 +26,9 @@ constexpr int32_t kLegacyStreamValues = 64;
 // Names a data message may not call on the object: the stream's own
 // commands.
 constexpr const char* kLegacyReservedHandlers[] = {
-    "publish", "play",      "receiveAudio",  "receiveVideo", "pause",         "seek",
-    "close",   "attachAudio", "attachVideo", "send",         "call",          "onStatus",
-    "setBufferTime", "play2", "getBufferInfo", "onPeerConnect", "appendBytes", "appendBytesAction"};
+    "publish",       "play",        "receiveAudio",  "receiveVideo",  "pause",       "seek",
+    "close",         "attachAudio", "attachVideo",   "send",          "call",        "onStatus",
+    "setBufferTime", "play2",       "getBufferInfo", "onPeerConnect", "appendBytes", "appendBytesAction"};
 
 bool isLegacyReservedHandler(const std::string& name) {
     for (const char* reserved : kLegacyReservedHandlers)
@@ -113,7 +113,8 @@ LegacyNetStream::~LegacyNetStream() {
 LegacyNetStream* LegacyNetStream::of(ScriptObject* object) {
     if (object == nullptr || object->kind() != kObjectKindNetStream || object->auxiliaryData() == nullptr)
         return nullptr;
-    return dynamic_cast<LegacyNetStream*>(static_cast<NetStreamEngine*>(object->auxiliaryData()->nativeData()));
+    return dynamic_cast<LegacyNetStream*>(
+        static_cast<NetStreamEngine*>(object->auxiliaryData()->nativeData()));
 }
 
 LegacyNetConnection* LegacyNetStream::legacyConnection() const {
@@ -167,8 +168,8 @@ int LegacyNetStream::dispatchStatusInfo(ScriptAtom info) {
 void LegacyNetStream::receiveStatus(ScriptObject* info) {
     const std::string code = legacyStreamMember(m_player, info, "code");
     ScriptAtom detailsValue;
-    const bool hasDetails = m_player->getMemberByName(info, "details", &detailsValue, 0, nullptr) == 1 &&
-                            detailsValue.isString();
+    const bool hasDetails =
+        m_player->getMemberByName(info, "details", &detailsValue, 0, nullptr) == 1 && detailsValue.isString();
     const std::string details = hasDetails ? legacyStreamString(m_player, detailsValue) : std::string();
     if (!noteServerStatus(code, hasDetails ? &details : nullptr))
         dispatchStatusInfo(ScriptAtom::ofObject(info));
@@ -215,8 +216,8 @@ void LegacyNetStream::receiveCommand(const MediaMessage& message) {
     ScriptAtom answer;
     if (ran) {
         const std::vector<ScriptAtom> arguments = legacyStreamElementsFrom(values, 3);
-        answer = callScript(m_player, m_object, nullptr, legacyStreamAtom(m_player, name.c_str()), arguments.data(),
-                            int32_t(arguments.size()));
+        answer = callScript(m_player, m_object, nullptr, legacyStreamAtom(m_player, name.c_str()),
+                            arguments.data(), int32_t(arguments.size()));
     }
     if (id == 0 || connection() == nullptr)
         return;

@@ -207,7 +207,8 @@ void installLegacyGetters(CorePlayer* player, ScriptObject* object) {
     ScriptObject* prototype = object->prototypeCache();
     if (prototype == nullptr)
         return;
-    const ScriptAtom first = player->cStringToStringAtom(kLegacyStreamGetters[0].name, player->getContentVersion());
+    const ScriptAtom first =
+        player->cStringToStringAtom(kLegacyStreamGetters[0].name, player->getContentVersion());
     if (prototype->findMemberExact(first) != nullptr)
         return;
     for (const LegacyStreamGetter& getter : kLegacyStreamGetters)
@@ -376,8 +377,9 @@ void dispatch(NativeCallInfo* call) {
     // These name the stream in argument 0, the rest are its methods.
     const bool streamFirst = call->methodIndex == kStreamOnResult || call->methodIndex == kStreamCall ||
                              call->methodIndex == kStreamAttach;
-    ScriptObject* object = streamFirst ? (call->argument(0).isObject() ? call->argument(0).objectValue() : nullptr)
-                                       : thisObject(call);
+    ScriptObject* object = streamFirst
+                               ? (call->argument(0).isObject() ? call->argument(0).objectValue() : nullptr)
+                               : thisObject(call);
     if (object == nullptr)
         return;
     LegacyNetStream* stream = LegacyNetStream::of(object);

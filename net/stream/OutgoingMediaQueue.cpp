@@ -119,7 +119,8 @@ void OutgoingMediaQueue::push(MediaMessage* message) {
     MessageChannelConnection* waker = nullptr;
     {
         CriticalSectionHolder hold(&m_lock);
-        if (m_limit == 0 || !m_hasKey || (kind != MediaMessage::kKindAudio && kind != MediaMessage::kKindVideo)) {
+        if (m_limit == 0 || !m_hasKey ||
+            (kind != MediaMessage::kKindAudio && kind != MediaMessage::kKindVideo)) {
             MediaMessage::release(message);
             return;
         }
@@ -140,7 +141,8 @@ void OutgoingMediaQueue::push(MediaMessage* message) {
         }
         if (kind == MediaMessage::kKindVideo) {
             const uint8_t frameType = outgoingFrameType(*message);
-            if ((overLimit && frameType == kOutgoingDisposableFrame) || (m_waitKeyframe && frameType != kOutgoingKeyFrame)) {
+            if ((overLimit && frameType == kOutgoingDisposableFrame) ||
+                (m_waitKeyframe && frameType != kOutgoingKeyFrame)) {
                 MediaMessage::release(message);
                 return;
             }

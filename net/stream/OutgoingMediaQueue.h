@@ -65,7 +65,8 @@ public:
     void notifyStatus(const std::function<void(const char* code)>& report);
 
 private:
-    static MediaMessage* pullSourceCallback(void* context, int32_t kind, int32_t* streamId, int32_t* timestamp);
+    static MediaMessage* pullSourceCallback(void* context, int32_t kind, int32_t* streamId,
+                                            int32_t* timestamp);
     void dropPullSources();
     void clearLocked();
     void append(int kind, MediaMessage* message);

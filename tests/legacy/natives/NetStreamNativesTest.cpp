@@ -112,7 +112,8 @@ ScriptObject* connectedConnection(CorePlayer& player, RtmpTestServer& server) {
     const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
     legacy_testing::callNative(player, &NetConnectionNatives::dispatch, 0, ScriptAtom::ofObject(connection),
                                {streamText(player, url)});
-    EXPECT_TRUE(serviceStreamsUntil(player, [] { return streamHeard("connection NetConnection.Connect.Success status"); }));
+    EXPECT_TRUE(serviceStreamsUntil(
+        player, [] { return streamHeard("connection NetConnection.Connect.Success status"); }));
     return connection;
 }
 
@@ -142,8 +143,8 @@ ScriptObject* createdStream(CorePlayer& player, ScriptObject* connection, bool h
 
 ScriptAtom streamOperation(CorePlayer& player, ScriptObject* stream, intptr_t operation,
                            std::initializer_list<ScriptAtom> arguments) {
-    return legacy_testing::callNative(player, &NetStreamNatives::dispatch, operation, ScriptAtom::ofObject(stream),
-                                      arguments)
+    return legacy_testing::callNative(player, &NetStreamNatives::dispatch, operation,
+                                      ScriptAtom::ofObject(stream), arguments)
         .result;
 }
 
@@ -190,16 +191,21 @@ TEST_F(NetStreamNativesTest, PlaysTheServersStreamWithItsStatusesReachingOnStatu
         EXPECT_EQ(streamNumber(player, stream, "bufferTime"), 0.5);
         RtmpTestMessage bufferLength;
         ASSERT_TRUE(server.waitForMessage(
-            [](const RtmpTestMessage& m) { return m.type == 4 && m.payload.size() == 10 && m.payload[1] == 3; },
+            [](const RtmpTestMessage& m) {
+                return m.type == 4 && m.payload.size() == 10 && m.payload[1] == 3;
+            },
             &bufferLength, 5000));
         EXPECT_EQ(bufferLength.payload, (std::vector<uint8_t>{0, 3, 0, 0, 0, 1, 0, 0, 0x01, 0xF4}))
             << "SetBufferLength: the stream id and 500 ms";
 
         playStream(player, stream, "clip");
-        ASSERT_TRUE(serviceStreamsUntil(player, [] { return streamHeard("stream NetStream.Buffer.Full status"); }));
+        ASSERT_TRUE(
+            serviceStreamsUntil(player, [] { return streamHeard("stream NetStream.Buffer.Full status"); }));
         ASSERT_FALSE(g_streamHeard.empty());
-        const auto start = std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Play.Start status");
-        const auto full = std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Buffer.Full status");
+        const auto start =
+            std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Play.Start status");
+        const auto full =
+            std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Buffer.Full status");
         EXPECT_LT(start, full) << "the server's start comes first";
         EXPECT_TRUE(serviceStreamsUntil(player, [] { return streamHeard("onTextData hello"); }));
         EXPECT_EQ(engine->currentStreamName(), "clip");

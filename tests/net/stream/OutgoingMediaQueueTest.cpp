@@ -90,7 +90,8 @@ TEST(OutgoingMediaQueue, VideoWaitsForAKeyframeAndIsDroppedPastTheLimit) {
     EXPECT_EQ(queue.span(), 1100u);
     queue.push(outgoingVideo(1150, 3));
     queue.push(outgoingVideo(1200, 2));
-    EXPECT_EQ(queue.durationQueued(1), 1200) << "over the limit a disposable frame goes, an inter frame stays";
+    EXPECT_EQ(queue.durationQueued(1), 1200)
+        << "over the limit a disposable frame goes, an inter frame stays";
     queue.push(outgoingAudio(1600));
     // 1600 ms queued over a limit of 1000: the next push drops all video,
     // then video until a keyframe.
