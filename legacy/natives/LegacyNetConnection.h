@@ -61,8 +61,10 @@ public:
     static void reportStatus(CorePlayer* player, ScriptObject* object, const char* code, const char* level,
                              const char* description = nullptr);
 
-private:
+    // The NetConnection object while the connection holds it.
     ScriptObject* object() const;
+
+private:
     // The object's "onStatus" with the info object, as a connection-state
     // report when asked.
     void sendStatusInfo(ScriptAtom info, bool connectionState);

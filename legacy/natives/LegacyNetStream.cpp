@@ -11,6 +11,7 @@
 #include "legacy/natives/LegacyNetConnection.h"
 #include "legacy/natives/NativeConventions.h"
 #include "media/video/MediaDecodePipeline.h"
+#include "memory/RCList.h"
 #include "memory/SystemMalloc.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
@@ -98,16 +99,9 @@ std::vector<ScriptAtom> legacyStreamElementsFrom(ScriptObject* values, int32_t f
 
 }  // namespace
 
-LegacyNetStream::LegacyNetStream(CorePlayer* player, LegacyNetConnection* connection, ScriptObject* object,
-                                 ScriptObject* connectionObject)
-    : NetStreamEngine(connection), m_player(player), m_object(object), m_connectionObject(player->gc(), 0) {
-    m_connectionObject.add(connectionObject);
+LegacyNetStream::LegacyNetStream(CorePlayer* player, LegacyNetConnection* connection, ScriptObject* object)
+    : NetStreamEngine(connection), m_player(player), m_object(object) {
     setPipelineFactory(&makeLegacyStreamPipeline);
-}
-
-LegacyNetStream::~LegacyNetStream() {
-    while (m_connectionObject.length() > 0)
-        m_connectionObject.removeLast();
 }
 
 LegacyNetStream* LegacyNetStream::of(ScriptObject* object) {
@@ -154,7 +148,8 @@ int LegacyNetStream::dispatchStatusInfo(ScriptAtom info) {
         answer = callScript(m_player, m_object, nullptr, legacyStreamAtom(m_player, "onStatus"), &info, 1);
     const bool answeredTrue = answer.isBoolean() && answer.booleanValue();
     int result = answeredTrue ? 1 : 0;
-    ScriptObject* connectionObject = m_connectionObject.length() > 0 ? m_connectionObject.get(0) : nullptr;
+    LegacyNetConnection* link = legacyConnection();
+    ScriptObject* connectionObject = link != nullptr ? link->object() : nullptr;
     if (!handled && isError && !answeredTrue && connectionObject != nullptr &&
         hasMethod(connectionObject, "onStatus")) {
         const ScriptAtom returned =

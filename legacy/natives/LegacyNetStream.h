@@ -1,7 +1,7 @@
 // LegacyNetStream: the engine of a legacy NetStream object (class 2101) on
 // a legacy NetConnection to a streaming server. Its statuses go to the
-// object's "onStatus" (an error no handler took, or took without answering
-// true, goes on to the connection's "onStatus"); the server's commands to
+// object's "onStatus" (an error no handler took goes on to the
+// connection's "onStatus"); the server's commands to
 // the stream are read as AMF0: "onStatus" after the engine's own
 // bookkeeping, "_result" and "_error" to the responder of a numbered call,
 // any other name to the object's method of that name (answered when the
@@ -11,7 +11,6 @@
 
 #include <string>
 
-#include "memory/RCList.h"
 #include "net/stream/NetStreamEngine.h"
 
 class CorePlayer;
@@ -22,12 +21,9 @@ class ScriptObject;
 class LegacyNetStream final : public NetStreamEngine {
 public:
     // `object` is the stream's legacy object (its native data will be this
-    // engine), `connectionObject` the NetConnection object of `connection`,
-    // kept alive while the stream lives: its "onStatus" hears the errors
-    // the stream's own handler left.
-    LegacyNetStream(CorePlayer* player, LegacyNetConnection* connection, ScriptObject* object,
-                    ScriptObject* connectionObject);
-    ~LegacyNetStream() override;
+    // engine). The NetConnection object of `connection` hears, in its
+    // "onStatus", the errors the stream's own handler left.
+    LegacyNetStream(CorePlayer* player, LegacyNetConnection* connection, ScriptObject* object);
 
     // The engine of an object of kind 16 whose engine is a legacy one, or null.
     static LegacyNetStream* of(ScriptObject* object);
@@ -42,8 +38,8 @@ public:
     void receiveDataMessage(const MediaMessage& message) override;
 
     // Hands `info` to the object's "onStatus" (level "error" read from its
-    // "level"); an error that no handler answered with true goes to the
-    // connection's "onStatus". 1 when true was answered, else 0.
+    // "level"); an error no handler took goes to the connection's
+    // "onStatus". 1 when a handler answered true, else 0.
     int dispatchStatusInfo(ScriptAtom info);
 
 private:
@@ -52,5 +48,4 @@ private:
 
     CorePlayer* m_player;
     ScriptObject* m_object;
-    TXgc::RCList<ScriptObject> m_connectionObject;
 };

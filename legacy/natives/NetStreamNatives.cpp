@@ -240,7 +240,7 @@ void constructLegacyStream(NativeCallInfo* call) {
             return;
         }
     }
-    auto* engine = new LegacyNetStream(player, connection, object, connectionObject);
+    auto* engine = new LegacyNetStream(player, connection, object);
     engine->setContentVersion(player->getContentVersion());
     bindNetStreamEngine(object, engine);
     engine->setVideoOutput(std::make_unique<StreamVideoOutput>(*engine, player->videoActivity()));
