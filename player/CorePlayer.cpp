@@ -97,7 +97,7 @@ void CorePlayer::constructGuarded() {
         m_sharedObjects->setFileManagers(m_fileManager, m_appFileManager);
     // Without a file system the settings last only as long as the player.
     m_settingsManager = new SettingsManager(settingsFilePath(m_fileManager));
-    m_netMonitor = new NetMonitor();
+    m_netMonitor = new NetMonitor(this);
     m_clampTimerIntervals = m_globals->config.limitFramerate;
     m_intervalMgr = new IntervalMgr(this);
 

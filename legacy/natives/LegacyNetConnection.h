@@ -77,8 +77,10 @@ public:
     static void reportStatus(CorePlayer* player, ScriptObject* object, const char* code, const char* level,
                              const char* description = nullptr);
 
-private:
+    // The NetConnection object while the connection holds it.
     ScriptObject* object() const;
+
+private:
     // The object's "zpadPort", "uri", "zpadZone", "zpadOnly" and "zpadWait".
     ProxyDiscoveryOptions discoveryOptions() const;
     // The proxy discovery found, as the object's "zpadInfo" ("ip", "port"

@@ -40,7 +40,7 @@ const NativeClassEntry kNativeClasses[] = {
     // 2100: NetConnection
     {2100, &NetConnectionNatives::dispatch},
     // 2101: NetStream
-    {2101, &notBuilt<2101>},
+    {2101, &NetStreamNatives::dispatch},
     // 2108: NetGroup
     {2108, &notBuilt<2108>},
     // 2102: Camera

@@ -75,6 +75,9 @@ void dispatch(NativeCallInfo* call);
 namespace NetConnectionNatives {  // 2100: NetConnection
 void dispatch(NativeCallInfo* call);
 }
+namespace NetStreamNatives {  // 2101: NetStream
+void dispatch(NativeCallInfo* call);
+}
 
 // ---- Timers (IntervalNatives.cpp) ----
 namespace IntervalNatives {  // 250: setInterval, clearInterval, setTimeout

@@ -1,6 +1,6 @@
 // Video (class 667): a placed video's source, size, picture and decoding
-// options. A camera is the one source legacy Videos attach (legacy
-// NetStreams do not play); the size comes from the pictures decoded or
+// options. A camera is the one source legacy Videos attach (a legacy
+// NetStream's frames are not shown); the size comes from the pictures decoded or
 // copied into the node, and the options from the video character's flag
 // byte.
 #include <algorithm>

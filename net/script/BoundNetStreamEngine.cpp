@@ -114,24 +114,10 @@ void BoundNetStreamEngine::receiveStatus(Nerith::ScriptInstance* info) {
     Nerith::AvmCore* core = toplevel->core();
     const Nerith::TaggedValue codeValue = toplevel->getPublicProperty(info->toValue(), core->internStringUTF8("code"));
     const std::string code = textOf(codeValue);
-    const bool recordedWithBuffer = bufferTime() != 0 && playbackBuffer().recorded();
-    bool swallowed = false;
-    if (code == "NetStream.Pause.Notify") {
-        swallowed = swallowPauseNotification();
-    } else if (code == "NetStream.Unpause.Notify") {
-        // The client reported its own unpause of recorded content.
-        swallowed = recordedWithBuffer;
-    } else if (code == "NetStream.Play.Start") {
-        noteServerStart();
-    } else if (code == "NetStream.Play.Stop") {
-        noteServerStop();
-    }
-    if (code == "NetStream.Play.Start" || code == "NetStream.Play.Transition") {
-        const Nerith::TaggedValue details =
-            toplevel->getPublicProperty(info->toValue(), core->internStringUTF8("details"));
-        if (Nerith::isStringValue(details))
-            setCurrentStreamName(textOf(details));
-    }
+    const Nerith::TaggedValue detailsValue =
+        toplevel->getPublicProperty(info->toValue(), core->internStringUTF8("details"));
+    const std::string details = textOf(detailsValue);
+    const bool swallowed = noteServerStatus(code, Nerith::isStringValue(detailsValue) ? &details : nullptr);
     if (!swallowed) {
         const bool nested = inStatusDispatch();
         setInStatusDispatch(true);

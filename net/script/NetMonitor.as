@@ -1,5 +1,5 @@
 // NetMonitor: lists the live NetStream objects and announces new ones.
-// Streams are not built, so listStreams raises Error 1001.
+// listStreams is not built: it raises Error 1001.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;

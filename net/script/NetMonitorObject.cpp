@@ -1,5 +1,8 @@
 #include "net/script/NetMonitorObject.h"
 
+#include "net/NetMonitor.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
@@ -17,7 +20,11 @@ Nerith::ClassClosure* NetMonitorClass::createClassClosure(Nerith::DispatchTable*
 }
 
 NetMonitorObject::NetMonitorObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : EventDispatcherObject(vtable, delegate) {}
+    : EventDispatcherObject(vtable, delegate) {
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    if (player != nullptr && player->netMonitor() != nullptr)
+        player->netMonitor()->add(this);
+}
 
 Nerith::TaggedValue NetMonitorObject::listStreams() {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);

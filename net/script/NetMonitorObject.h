@@ -1,6 +1,7 @@
 // NetMonitorClass and NetMonitorObject: the class object of
-// zarvo.net.NetMonitor and its instances. Streams are not built, so there is
-// nothing to list: listStreams raises Error 1001.
+// zarvo.net.NetMonitor and its instances. A new instance joins the player's
+// NetMonitor record, which tells it of every script NetStream made after
+// ("netStreamCreate"); listStreams is not built and raises Error 1001.
 #pragma once
 
 #include "player/script/events/EventDispatcherObject.h"

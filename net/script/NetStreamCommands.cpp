@@ -8,6 +8,7 @@
 
 #include "legacy/ScriptObject.h"
 #include "media/audio/script/SoundTransformObject.h"
+#include "net/NetMonitor.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
@@ -113,12 +114,14 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
         NetConnectionIO* io = connectionEngine->io();
         if (farPeer && io != nullptr && io->rtmfp() != nullptr)
             io->rtmfp()->setStreamPeer(engine->streamId(), id);
-        return;
+    } else {
+        // A connection to null: the stream plays progressively, stepped by
+        // the player.
+        auto link = std::make_unique<NullConnectionPlayerLink>(player, engine, toplevel->getCurrentSecurityContext());
+        engine->setControl(std::make_unique<ProgressiveStreamControl>(*engine, std::move(link), true));
     }
-    // A connection to null: the stream plays progressively, stepped by the
-    // player.
-    auto link = std::make_unique<NullConnectionPlayerLink>(player, engine, toplevel->getCurrentSecurityContext());
-    engine->setControl(std::make_unique<ProgressiveStreamControl>(*engine, std::move(link), true));
+    if (NetMonitor* monitor = player->netMonitor())
+        monitor->notifyStreamCreated(this, toplevel->getCurrentSecurityContext());
 }
 
 void NetStreamObject::onResult(int32_t streamId) {

@@ -11,7 +11,6 @@
 #include "net/script/NetStreamOperation.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptNetConnection.h"
-#include "net/stream/StreamControl.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "player/script/PlayerToplevel.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
@@ -115,28 +114,7 @@ void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::v
         return;
     ScriptStreamCall call(PlayerToplevel::of(stream), args);
     const std::string name = call.valueAt(1).text;
-    StreamControl& control = engine.control();
-    bool handled = false;
-    if (name == "play2" || name == "loadMetadata") {
-        std::vector<CommandValue> rewritten;
-        handled = control.playWithOptions(call, &rewritten);
-        if (handled && !rewritten.empty()) {
-            std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string("play")),
-                                                CommandValue::null()};
-            values.insert(values.end(), rewritten.begin(), rewritten.end());
-            ValueStreamCall play(values);
-            if (!control.play(play))
-                engine.sendCommand("play", 0, rewritten);
-        }
-    } else if (name == "play") {
-        handled = control.play(call);
-    } else if (name == "seek") {
-        handled = control.seek(call);
-    } else if (name == "pause") {
-        handled = control.pause(call);
-    } else if (name == "publish") {
-        handled = control.publish(call);
-    }
+    const bool handled = engine.runNamedCommand(name, call);
     if (!handled)
         sendAsGiven(stream, engine, call);
 }

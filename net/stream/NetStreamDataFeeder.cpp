@@ -29,7 +29,6 @@ constexpr int32_t kAudioSlackMs = 100;
 // What one pass hands over at most: a bound, never reached by a component
 // that refuses once its own buffer is full.
 constexpr int kMostFeedsPerPass = 100000;
-constexpr uint32_t kNoFeedLimit = 0xFFFFFFFF;
 
 bool isFedVideoCommand(const MediaMessage& message) {
     return message.length() > 0 && (message.data()[0] & 0xF0) == 0x50;
@@ -119,7 +118,7 @@ void NetStreamEngine::feedPass() {
     if (!startKnown)
         return;
     bool finished[2] = {false, false};
-    uint32_t limit = kNoFeedLimit;
+    uint32_t limit = m_feedLimit.load();
     for (int fed = 0; fed < kMostFeedsPerPass; fed++) {
         MediaMessage* audio = finished[kFedAudio] ? nullptr : m_buffer.peekHead(kFedAudio);
         MediaMessage* video = finished[kFedVideo] ? nullptr : m_buffer.peekHead(kFedVideo);

@@ -90,6 +90,11 @@ void NetStreamEngine::registerChannels() {
         if (m_connection != nullptr)
             m_connection->addChunkStream(channel.chunkStream(), kChannelWeights[kind], kind);
     }
+    m_outgoing.setWaker(m_connection != nullptr ? m_connection->channelConnection() : nullptr);
+    if (m_connection == nullptr)
+        return;
+    for (int kind : {kAudioChannel, kVideoChannel})
+        m_connection->addChunkStream(m_outgoing.pullSource(kind), kChannelWeights[kind], kind);
 }
 
 void NetStreamEngine::unregisterChannels() {
@@ -99,6 +104,8 @@ void NetStreamEngine::unregisterChannels() {
         channel.renewChunkStream();
         channel.setConnection(nullptr);
     }
+    m_outgoing.recreatePullSources();
+    m_outgoing.setWaker(nullptr);
 }
 
 // ---- Lifecycle ----
@@ -173,8 +180,11 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
 
 void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
     m_buffer.setBufferTime(ms);
-    if (ms == 0 || clearQueues)
+    m_outgoing.setLimit(ms);
+    if (ms == 0 || clearQueues) {
         m_buffer.reset(0, false);
+        m_outgoing.reset();
+    }
     if (clearQueues)
         m_arrival.clear();
 }
@@ -207,6 +217,7 @@ void NetStreamEngine::dispose() {
 
 void NetStreamEngine::takeStreamId(uint32_t id) {
     setStreamId(id);
+    m_outgoing.setStreamKey(id);
     for (MessageChannel& channel : m_channels)
         channel.restampAndAdopt();
     if (m_bufferTime != 0)
@@ -367,6 +378,49 @@ bool NetStreamEngine::swallowPauseNotification() {
         return false;
     m_expectedPauseNotifications--;
     return true;
+}
+
+bool NetStreamEngine::runNamedCommand(const std::string& name, StreamCall& call) {
+    StreamControl& stream = control();
+    if (name == "play2" || name == "loadMetadata") {
+        std::vector<CommandValue> rewritten;
+        const bool handled = stream.playWithOptions(call, &rewritten);
+        if (handled && !rewritten.empty()) {
+            std::vector<CommandValue> values = {CommandValue::null(), CommandValue::of(std::string("play")),
+                                                CommandValue::null()};
+            values.insert(values.end(), rewritten.begin(), rewritten.end());
+            ValueStreamCall play(values);
+            if (!stream.play(play))
+                sendCommand("play", 0, rewritten);
+        }
+        return handled;
+    }
+    if (name == "play")
+        return stream.play(call);
+    if (name == "seek")
+        return stream.seek(call);
+    if (name == "pause")
+        return stream.pause(call);
+    if (name == "publish")
+        return stream.publish(call);
+    return false;
+}
+
+bool NetStreamEngine::noteServerStatus(const std::string& code, const std::string* details) {
+    bool swallowed = false;
+    if (code == "NetStream.Pause.Notify") {
+        swallowed = swallowPauseNotification();
+    } else if (code == "NetStream.Unpause.Notify") {
+        // The client reported its own unpause of recorded content.
+        swallowed = bufferTime() != 0 && m_buffer.recorded();
+    } else if (code == "NetStream.Play.Start") {
+        noteServerStart();
+    } else if (code == "NetStream.Play.Stop") {
+        noteServerStop();
+    }
+    if ((code == "NetStream.Play.Start" || code == "NetStream.Play.Transition") && details != nullptr)
+        setCurrentStreamName(*details);
+    return swallowed;
 }
 
 void NetStreamEngine::dispatchBufferStatus(const char* code, const char* description) {
@@ -611,6 +665,7 @@ void NetStreamEngine::consumeArrivals() {
 int NetStreamEngine::process() {
     if (m_recordedBufferPending.exchange(false) && m_bufferTime == 0)
         setBufferTime(m_minBufferTime);
+    m_outgoing.notifyStatus([this](const char* code) { dispatchStatus(code, "status", nullptr); });
     if (m_streamMode != kPlayingMode)
         return 0;
     if (directFeed()) {

@@ -35,6 +35,7 @@
 #include "net/stream/FrameRateRing.h"
 #include "net/stream/MediaComponent.h"
 #include "net/stream/NetStreamConnectionLink.h"
+#include "net/stream/OutgoingMediaQueue.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
@@ -209,6 +210,11 @@ public:
     // player.
     StreamControl& control();
     void setControl(std::unique_ptr<StreamControl> control);
+    // A named command of the stream's call operation ("play2" and
+    // "loadMetadata", "play", "seek", "pause", "publish") offered to its
+    // control; a play2 the control rewrote runs as that play. False when
+    // the command goes to the server as the caller gave it.
+    bool runNamedCommand(const std::string& name, StreamCall& call);
 
     // The component the data feeder hands samples to (the engine keeps a
     // count). Without one given or a pipeline to build, the media the
@@ -246,6 +252,9 @@ public:
     // The next engine step rebuilds the component: a codec changed that it
     // could not take.
     bool codecChangePending() const { return m_codecChangePending.load(); }
+    // The end time of a play with a length: nothing later is handed over.
+    static constexpr uint32_t kNoFeedLimit = 0xFFFFFFFF;
+    uint32_t feedLimit() const { return m_feedLimit.load(); }
     DecoderEventSink& decoderEvents() { return m_decoderEvents; }
 
     // ---- Statistics (NetStreamStatistics.cpp) ----
@@ -279,6 +288,9 @@ public:
     bool appendBytesMode() const { return m_appendBytesMode.load(); }
     PlaybackBuffer& playbackBuffer() { return m_buffer; }
     ArrivalQueue& arrivalQueue() { return m_arrival; }
+    // The publishing side's send queue, on while the buffer time and the
+    // stream id are set.
+    OutgoingMediaQueue& outgoingQueue() { return m_outgoing; }
     // Zero-buffer play: what arrives is shown as it comes.
     bool directFeed() const { return m_buffer.bufferTimeUnlocked() == 0; }
     bool serverStarted() const { return m_serverStarted; }
@@ -292,6 +304,11 @@ public:
     void expectPauseNotification() { m_expectedPauseNotifications++; }
     // Lowers the count and answers true when one was expected.
     bool swallowPauseNotification();
+    // The engine's own bookkeeping of a status the server sent the stream
+    // (its code and "details"): the play start and stop, the stream's name,
+    // the answers to the client's own pause and unpause. True when the
+    // status is one of those answers and reaches no script.
+    bool noteServerStatus(const std::string& code, const std::string* details);
     void noteServerStart();
     void noteServerStop();
     // The SWF version of the content that made the stream.
@@ -544,8 +561,11 @@ private:
     MediaComponent* m_component = MediaComponent::makeInert();
     DecoderEventSink m_decoderEvents;
     ArrivalQueue m_arrival;
+    // Its clock reads the connection, declared before it.
+    OutgoingMediaQueue m_outgoing{[this] { return connectionTime(); }};
     std::atomic<PipelineFactory> m_pipelineFactory{nullptr};
     std::atomic<bool> m_setupPending{false};
+    std::atomic<uint32_t> m_feedLimit{kNoFeedLimit};
     std::atomic<uint32_t> m_decoderBufferTime{0};
     std::atomic<int32_t> m_pendingVideoCodec{kNoTrack};
     std::atomic<int32_t> m_pendingAudioFlags{kNoTrack};

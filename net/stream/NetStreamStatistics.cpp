@@ -65,18 +65,24 @@ double NetStreamEngine::peakRate() {
 }
 
 double NetStreamEngine::bufferByteLength(int kind) {
+    if (m_streamMode == kPublishingMode && m_outgoing.isActive())
+        return m_outgoing.bytesQueued(kind);
     if (m_streamMode != kPlayingMode)
         return 0;
     return directFeed() ? m_arrival.bytesQueued(kind) : m_buffer.bytesQueued(kind);
 }
 
 double NetStreamEngine::bufferLengthMs(int kind) {
+    if (m_streamMode == kPublishingMode && m_outgoing.isActive())
+        return m_outgoing.durationQueued(kind);
     if (m_streamMode != kPlayingMode)
         return 0;
     return directFeed() ? m_arrival.durationQueued(kind) : m_buffer.durationQueued(kind);
 }
 
 uint32_t NetStreamEngine::bufferedLength() {
+    if (m_streamMode == kPublishingMode)
+        return m_outgoing.span();
     if (m_streamMode != kPlayingMode)
         return 0;
     return directFeed() ? m_arrival.span() : m_buffer.bufferedLength(true);

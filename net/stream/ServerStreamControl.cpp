@@ -130,6 +130,10 @@ bool ServerStreamControl::play(StreamCall& call) {
         sendPause(false);
     m_pauseSeen = false;
     engine.m_requestedStart = call.isNumber(4) ? int32_t(call.valueAt(4).number) : 0;
+    // A length (ms) ends the play that much after its start.
+    const double length = call.isNumber(5) ? call.valueAt(5).number : -1;
+    const double end = std::max(0.0, double(engine.m_requestedStart)) + length;
+    engine.m_feedLimit.store(length >= 0 && end < 4294967295.0 ? uint32_t(end) : NetStreamEngine::kNoFeedLimit);
     if (call.isString(kCommandArgument) && !call.valueAt(kCommandArgument).text.empty())
         engine.m_currentStreamName = call.valueAt(kCommandArgument).text;
     return false;

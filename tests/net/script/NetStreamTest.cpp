@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "net/NetMonitor.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/stream/NetStreamEngine.h"
+#include "player/CorePlayer.h"
+#include "player/script/events/EventDispatcherObject.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -123,6 +126,36 @@ TEST_F(NetStreamTest, TheConstructorChecksItsConnectionAndPeerID) {
         });
         EXPECT_EQ(refused.name, "ArgumentError");
         EXPECT_NE(refused.message.find("directConnections"), std::string::npos) << refused.message;
+    });
+}
+
+TEST_F(NetStreamTest, ANetMonitorHearsEveryStreamMadeAfterIt) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            NetConnectionObject* connection = connected(toplevel, "rtmp");
+            make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+            const Nerith::TaggedValue monitor = make(toplevel, Abc::NetMonitor::kClassId)->toValue();
+            // The listener keeps the event's text as an XML document would.
+            Nerith::ScriptInstance* heard = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+            auto lastHeard = [&] { return textOf(core, call(toplevel, heard->toValue(), "toString")); };
+            call(toplevel, monitor, "addEventListener",
+                 {textValue(core, "netStreamCreate"), get(toplevel, heard->toValue(), "parseXML")});
+            const std::string silent = lastHeard();
+            EXPECT_EQ(silent.find("netStreamCreate"), std::string::npos)
+                << "a stream made before the monitor is not announced";
+            make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+            const std::string announced = lastHeard();
+            EXPECT_NE(announced.find("NetMonitorEvent"), std::string::npos) << announced;
+            EXPECT_NE(announced.find("netStreamCreate"), std::string::npos) << announced;
+            NetMonitor* record = core.player()->netMonitor();
+            ASSERT_NE(record, nullptr);
+            EXPECT_GE(record->monitorCount(), 1u);
+            record->remove(static_cast<PlayerScript::EventDispatcherObject*>(Nerith::scriptObjectOf(monitor)));
+            call(toplevel, heard->toValue(), "parseXML", {textValue(core, "")});
+            make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+            EXPECT_EQ(lastHeard(), silent) << "a monitor taken off the record hears nothing";
+        });
+        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
     });
 }
 

@@ -1004,6 +1004,44 @@ TEST(NetStreamEngine, TheDataFeederHandsTheQueueOverAheadOfTheClockInTimestampOr
     component->release();
 }
 
+TEST(NetStreamEngine, APlayWithALengthHandsNothingOverPastItsEnd) {
+    const struct {
+        std::vector<CommandValue> arguments;
+        uint32_t limit;
+        size_t handed;
+    } cases[] = {
+        {{CommandValue::of(std::string("clip")), CommandValue::of(1000.0), CommandValue::of(500.0)}, 1500, 12},
+        {{CommandValue::of(std::string("clip")), CommandValue::of(-2.0), CommandValue::of(1300.0)}, 1300, 8},
+        {{CommandValue::of(std::string("clip")), CommandValue::of(1000.0), CommandValue::of(-1.0)},
+         NetStreamEngine::kNoFeedLimit, 26},
+        {{CommandValue::of(std::string("clip"))}, NetStreamEngine::kNoFeedLimit, 26},
+    };
+    for (const auto& c : cases) {
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        TestMediaComponent* component = TestMediaComponent::make();
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(1000);
+        ValueStreamCall call = callOf("play", c.arguments);
+        EXPECT_FALSE(engine.control().play(call));
+        EXPECT_EQ(engine.feedLimit(), c.limit);
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100) {
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+            engine.receiveMessage(audioAt(time, 0x2E));
+        }
+        connection.now += 100;
+        stepFed(engine);
+        engine.feedPass();
+        const std::vector<TestMediaComponent::Record> samples = component->recorded();
+        EXPECT_EQ(samples.size(), c.handed) << c.limit;
+        for (const auto& sample : samples)
+            EXPECT_LE(sample.timestamp, c.limit);
+        engine.close(false);
+        component->release();
+    }
+}
+
 TEST(NetStreamEngine, ACodecChangeTheDecoderTakesGoesAsAChangeSampleElseTheDecoderIsRebuilt) {
     const struct {
         bool video;

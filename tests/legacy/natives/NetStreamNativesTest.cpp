@@ -1,0 +1,263 @@
+// The legacy NetStream through its dispatcher (class 2101) on a legacy
+// NetConnection to the suite's RTMP server on 127.0.0.1: constructed (200)
+// it answers the untouched codecs through its prototype's getters, takes
+// the createStream answer (201), tells the server its buffer time, plays
+// through the call operation (202) with the server's and its own statuses
+// reaching "onStatus" and the server's data calling its handlers; an error
+// status no handler took reaches the connection's "onStatus". The
+// connection service runs on the test's thread, as the idle pass runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "legacy/NativeCallInfo.h"
+#include "legacy/ScriptMember.h"
+#include "legacy/natives/LegacyNetConnection.h"
+#include "legacy/natives/LegacyNetStream.h"
+#include "legacy/natives/NativeDispatchers.h"
+#include "net/stream/connection/NetStreamEngineBinding.h"
+#include "tests/legacy/natives/NativeCallTestSupport.h"
+#include "tests/legacy/natives/NativeTestSupport.h"
+#include "tests/net/RtmpTestServer.h"
+
+namespace natives_testing {
+namespace {
+
+using net_testing::Amf0Value;
+using net_testing::RtmpTestMessage;
+using net_testing::RtmpTestServer;
+using NetStreamNativesTest = NativeTest;
+
+// What script heard, in order: "stream <code> <level>", "connection <code>
+// <level>", "onTextData <text>".
+std::vector<std::string> g_streamHeard;
+// The stream the createStream responder names.
+ScriptObject* g_answeredStream = nullptr;
+
+std::string streamMemberText(CorePlayer& player, ScriptObject* object, const char* name) {
+    return legacy_testing::textOf(legacy_testing::memberValue(object, player, name));
+}
+
+std::string statusLine(NativeCallInfo* call, const char* who) {
+    ScriptObject* info = call->argc >= 1 ? call->player->atomToObject(call->argv[0]) : nullptr;
+    if (info == nullptr)
+        return std::string(who) + " <none>";
+    return std::string(who) + " " + streamMemberText(*call->player, info, "code") + " " +
+           streamMemberText(*call->player, info, "level");
+}
+
+void hearStreamStatus(NativeCallInfo* call) {
+    g_streamHeard.push_back(statusLine(call, "stream"));
+}
+
+void hearConnectionStatus(NativeCallInfo* call) {
+    g_streamHeard.push_back(statusLine(call, "connection"));
+}
+
+void hearTextData(NativeCallInfo* call) {
+    ScriptObject* data = call->argc >= 1 ? call->player->atomToObject(call->argv[0]) : nullptr;
+    g_streamHeard.push_back("onTextData " +
+                            (data != nullptr ? streamMemberText(*call->player, data, "text") : "<none>"));
+}
+
+// The content's createStream responder: the answer goes to operation 201.
+void takeCreatedStream(NativeCallInfo* call) {
+    legacy_testing::callNative(*call->player, &NetStreamNatives::dispatch, 201, ScriptAtom::undefined(),
+                               {ScriptAtom::ofObject(g_answeredStream), call->argument(0)});
+}
+
+void setStreamMethod(CorePlayer& player, ScriptObject* object, const char* name, NativeFunction native) {
+    ScriptAtom function, prototype;
+    player.makeNativeClass(native, 0, &function, &prototype);
+    object->setMemberByName(name, function, 0);
+}
+
+ScriptAtom streamText(CorePlayer& player, const std::string& value) {
+    return player.cStringToStringAtom(value.c_str(), player.getContentVersion());
+}
+
+bool serviceStreamsUntil(CorePlayer& player, const std::function<bool()>& done) {
+    for (int pass = 0; pass < 500; pass++) {
+        player.serviceNetConnections();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A property read as script reads it (getters run).
+double streamNumber(CorePlayer& player, ScriptObject* stream, const char* name) {
+    ScriptAtom value;
+    if (player.getMemberByName(stream, name, &value, 0, nullptr) != 1)
+        return -1;
+    return player.atomToNumber(value, 0);
+}
+
+bool streamHeard(const std::string& line) {
+    return std::find(g_streamHeard.begin(), g_streamHeard.end(), line) != g_streamHeard.end();
+}
+
+// A legacy NetConnection connected to the server, hearing its statuses.
+ScriptObject* connectedConnection(CorePlayer& player, RtmpTestServer& server) {
+    ScriptObject* connection = legacy_testing::newKeptObject(player);
+    connection->setKind(kObjectKindNetConnection);
+    LegacyNetConnection::setConnectedMember(&player, connection, false);
+    setStreamMethod(player, connection, "onStatus", &hearConnectionStatus);
+    const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+    legacy_testing::callNative(player, &NetConnectionNatives::dispatch, 0, ScriptAtom::ofObject(connection),
+                               {streamText(player, url)});
+    EXPECT_TRUE(serviceStreamsUntil(
+        player, [] { return streamHeard("connection NetConnection.Connect.Success status"); }));
+    return connection;
+}
+
+// new NetStream(connection) as the content's class makes it: constructed,
+// then asking the server for its stream through a responder.
+ScriptObject* createdStream(CorePlayer& player, ScriptObject* connection, bool hearing) {
+    ScriptObject* stream = legacy_testing::newKeptObject(player);
+    ScriptObject* prototype = legacy_testing::newKeptObject(player);
+    stream->setProto(ScriptAtom::ofObject(prototype), 0);
+    if (hearing)
+        setStreamMethod(player, stream, "onStatus", &hearStreamStatus);
+    legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                               {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+    LegacyNetStream* engine = LegacyNetStream::of(stream);
+    EXPECT_NE(engine, nullptr);
+    if (engine == nullptr)
+        return stream;
+    g_answeredStream = stream;
+    ScriptObject* responder = legacy_testing::newKeptObject(player);
+    setStreamMethod(player, responder, "onResult", &takeCreatedStream);
+    legacy_testing::callNative(player, &NetConnectionNatives::dispatch, 2, ScriptAtom::ofObject(connection),
+                               {streamText(player, "createStream"), ScriptAtom::ofObject(responder)});
+    const uint32_t before = engine->streamId();
+    EXPECT_TRUE(serviceStreamsUntil(player, [&] { return engine->streamId() != before; }));
+    return stream;
+}
+
+ScriptAtom streamOperation(CorePlayer& player, ScriptObject* stream, intptr_t operation,
+                           std::initializer_list<ScriptAtom> arguments) {
+    return legacy_testing::callNative(player, &NetStreamNatives::dispatch, operation,
+                                      ScriptAtom::ofObject(stream), arguments)
+        .result;
+}
+
+void playStream(CorePlayer& player, ScriptObject* stream, const char* name) {
+    legacy_testing::callNative(player, &NetStreamNatives::dispatch, 202, ScriptAtom::undefined(),
+                               {ScriptAtom::ofObject(stream), streamText(player, "play"), ScriptAtom::null(),
+                                streamText(player, name)});
+}
+
+// An AMF0 data message: the handler's name, then an object with a "text".
+std::vector<uint8_t> textDataMessage(const std::string& text) {
+    return net_testing::encodeAmf0(
+        {Amf0Value::str("onTextData"), Amf0Value::object({{"text", Amf0Value::str(text)}})});
+}
+
+TEST_F(NetStreamNativesTest, PlaysTheServersStreamWithItsStatusesReachingOnStatus) {
+    RtmpTestServer server;
+    server.setCommandHandler([](RtmpTestServer& s, const std::vector<Amf0Value>& values) {
+        if (values.empty() || values[0].text != "play")
+            return false;
+        s.sendUserControl(0, 1);
+        s.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
+        s.sendStreamMessage(18, 1, 0, textDataMessage("hello"));
+        // Two seconds of 44.1 kHz 16-bit stereo PCM in 100 ms messages.
+        for (uint32_t time = 0; time <= 2000; time += 100) {
+            std::vector<uint8_t> audio(1 + 4410 * 4, 0);
+            audio[0] = 0x3F;
+            s.sendStreamMessage(8, 1, time, audio);
+        }
+        return true;
+    });
+    withNatives(10, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        ScriptObject* connection = connectedConnection(player, server);
+        ScriptObject* stream = createdStream(player, connection, true);
+        setStreamMethod(player, stream, "onTextData", &hearTextData);
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        EXPECT_EQ(engine->streamId(), 1u);
+        EXPECT_EQ(streamNumber(player, stream, "videocodec"), 2048);
+        EXPECT_EQ(streamNumber(player, stream, "audiocodec"), 128);
+
+        streamOperation(player, stream, 4, {streamText(player, "0.5")});
+        EXPECT_EQ(streamNumber(player, stream, "bufferTime"), 0.5);
+        RtmpTestMessage bufferLength;
+        ASSERT_TRUE(server.waitForMessage(
+            [](const RtmpTestMessage& m) {
+                return m.type == 4 && m.payload.size() == 10 && m.payload[1] == 3;
+            },
+            &bufferLength, 5000));
+        EXPECT_EQ(bufferLength.payload, (std::vector<uint8_t>{0, 3, 0, 0, 0, 1, 0, 0, 0x01, 0xF4}))
+            << "SetBufferLength: the stream id and 500 ms";
+
+        playStream(player, stream, "clip");
+        ASSERT_TRUE(
+            serviceStreamsUntil(player, [] { return streamHeard("stream NetStream.Buffer.Full status"); }));
+        ASSERT_FALSE(g_streamHeard.empty());
+        const auto start =
+            std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Play.Start status");
+        const auto full =
+            std::find(g_streamHeard.begin(), g_streamHeard.end(), "stream NetStream.Buffer.Full status");
+        EXPECT_LT(start, full) << "the server's start comes first";
+        EXPECT_TRUE(serviceStreamsUntil(player, [] { return streamHeard("onTextData hello"); }));
+        EXPECT_EQ(engine->currentStreamName(), "clip");
+        RtmpTestMessage play;
+        ASSERT_TRUE(server.waitForMessage(
+            [](const RtmpTestMessage& m) {
+                if (m.type != 20 || m.streamId != 1)
+                    return false;
+                const std::vector<Amf0Value> values = net_testing::decodeAmf0(m.payload);
+                return values.size() >= 4 && values[0].text == "play" && values[3].text == "clip";
+            },
+            &play, 5000));
+        EXPECT_FALSE(streamHeard("connection NetStream.Play.Start status"));
+
+        streamOperation(player, stream, 0, {});
+        EXPECT_EQ(engine->streamMode(), NetStreamEngine::kIdle);
+    });
+}
+
+TEST_F(NetStreamNativesTest, AnErrorNoHandlerTookReachesTheConnection) {
+    RtmpTestServer server;
+    server.setCommandHandler([](RtmpTestServer& s, const std::vector<Amf0Value>& values) {
+        if (values.empty() || values[0].text != "play")
+            return false;
+        s.sendStreamStatus(1, "NetStream.Play.StreamNotFound", "error", "no such clip");
+        return true;
+    });
+    withNatives(10, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        ScriptObject* connection = connectedConnection(player, server);
+        ScriptObject* unheard = createdStream(player, connection, false);
+        g_streamHeard.clear();
+        playStream(player, unheard, "missing");
+        ASSERT_TRUE(serviceStreamsUntil(player, [] { return !g_streamHeard.empty(); }));
+        EXPECT_EQ(g_streamHeard, std::vector<std::string>{"connection NetStream.Play.StreamNotFound error"});
+        streamOperation(player, unheard, 0, {});
+    });
+}
+
+TEST_F(NetStreamNativesTest, ConstructionNeedsAServerConnectionAndGettersAnswerZeroWithoutAnEngine) {
+    withNatives(10, [&](CorePlayer& player) {
+        ScriptObject* connection = legacy_testing::newKeptObject(player);
+        ScriptObject* stream = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        EXPECT_EQ(LegacyNetStream::of(stream), nullptr) << "an unconnected NetConnection makes no stream";
+        EXPECT_NE(stream->kind(), kObjectKindNetStream);
+        EXPECT_EQ(player.atomToNumber(streamOperation(player, stream, 300, {}), 0), 0);
+        EXPECT_EQ(streamOperation(player, stream, 454, {}), ScriptAtom::boolean(false));
+        EXPECT_EQ(streamOperation(player, stream, 202, {}), ScriptAtom::undefined());
+    });
+}
+
+}  // namespace
+}  // namespace natives_testing
