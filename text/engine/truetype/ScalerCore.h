@@ -66,6 +66,10 @@ struct ScalerGlyphOutput {
     int32_t verticalAdvanceX, verticalAdvanceY;
     uint32_t flags;
     PointZone* zone;  // the finished outline (16.16, mapped), phantoms after it
+    // The bounds of the contours' points (phantoms left out), when the
+    // upright placement gathered them on its way.
+    bool contourBoundsKnown;
+    int32_t contourXMin, contourYMin, contourXMax, contourYMax;
 };
 
 struct GlyphElement;
