@@ -425,9 +425,12 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
             z.y[i] = int32_t(uint32_t(y) * 1024u + moveY);
         }
     };
-    // The contours' points first, so that their bounds come out of the
-    // same pass as the extremes checked below.
-    const uint32_t contourPoints = z.contourCount > 0 ? std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, n) : 0;
+    // When their bounds are asked for, the contours' points first, so that
+    // the bounds come out of the same pass as the extremes checked below
+    // (two passes cost more than one when nobody reads them).
+    const bool contourBounds = (request->options & kRequestContourBounds) && z.contourCount > 0;
+    const uint32_t contourPoints =
+        contourBounds ? std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, n) : n;
     place(0, contourPoints);
     const int32_t contourLow[2] = {xLow, yLow}, contourHigh[2] = {xHigh, yHigh};
     place(contourPoints, n);
@@ -439,7 +442,7 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
         return kScalerOutOfRange;
     // Every point is in range, so moving keeps their order: the moved
     // extremes are the extremes moved.
-    if (contourPoints > 0) {
+    if (contourBounds) {
         out->contourBoundsKnown = true;
         out->contourXMin = int32_t(uint32_t(contourLow[0]) * 1024u + moveX);
         out->contourYMin = int32_t(uint32_t(contourLow[1]) * 1024u + moveY);

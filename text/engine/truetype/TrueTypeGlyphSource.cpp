@@ -292,9 +292,11 @@ int32_t outlineOnce(TrueTypeSource* source, uint32_t glyph, bool hinted, ScalerR
 
 // Runs the core for one glyph; the finished zone (16.16, mapped by the
 // rotation, phantom 1 at the given origin) or null with the error set.
-// `out` keeps what the core said of the glyph.
+// `out` keeps what the core said of the glyph; `options` are request
+// options the caller adds.
 const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
-                                  int32_t originY, const int32_t transform[4], ScalerGlyphOutput& out) {
+                                  int32_t originY, const int32_t transform[4], ScalerGlyphOutput& out,
+                                  uint32_t options) {
     if (*err)
         return nullptr;
     if (glyph >= source->maxp.numGlyphs) {
@@ -316,12 +318,13 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
                               darken ? source->darkening.x * passFactor : 0,
                               darken ? source->darkening.y * passFactor : 0};
         request.sizeState = &source->sizeStates[passFactor == 1 ? 0 : 1];
+        request.options = options;
         if (hinted && subpixel) {
             // Coverage hints on sixteenths of a pixel across, whole pixels
             // down; the advance keeps to the rasterizer's samples.
             request.hint = HintRequest{7, 0, false, true, source->renderMode == 1 ? 8 : 6, 1};
             if (passFactor == 1)
-                request.options = kRequestHinting | kRequestDensityCheck | kDensityLimit;
+                request.options |= kRequestHinting | kRequestDensityCheck | kDensityLimit;
         }
         rc = outlineOnce(source, glyph, hinted, &request, &out);
         if (rc == kScalerRedrawUnhinted) {
@@ -444,10 +447,14 @@ void markTrueTypeDirty(TrueTypeSource* source) { source->dirty = true; }
 FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
                                int32_t originY, const int32_t transform[4], int32_t recordingMode,
                                OutlineRecord* record, const BufferAllocator* buffers) {
+    // Recorded as given or flattened, the outline's bounds are its points'.
+    const int32_t mode = recordingMode ? recordingMode : 1;
+    const bool pointBounds = mode == kRecordAsGiven || mode == kRecordFlattened;
     ScalerGlyphOutput placed{};
-    const PointZone* zone = runTrueTypeGlyph(source, err, glyph, originX, originY, transform, placed);
+    const PointZone* zone = runTrueTypeGlyph(source, err, glyph, originX, originY, transform, placed,
+                                             pointBounds ? uint32_t(kRequestContourBounds) : 0u);
     OutlineRecorder recorder;
-    beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
+    beginOutline(&recorder, source->allocator, err, record, mode);
     if (zone) {
         if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
             // Segments of the zone's own points and midpoints between
@@ -480,7 +487,7 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
     // The origin's fraction is drawn; its whole pixels place the bitmap.
     ScalerGlyphOutput placed{};
     const PointZone* zone =
-        runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform, placed);
+        runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform, placed, 0);
     if (!zone)
         return *err;
     CoveragePathSink* raster = source->raster;
