@@ -54,22 +54,20 @@ constexpr FlagTables makeFlagTables() {
 }
 constexpr FlagTables kFlagTables = makeFlagTables();
 
-// Both axes of coordinates whose bytes are known to be within the data,
-// without a branch per value (the flags vary too much to be predicted):
-// each read takes two bytes and keeps what its form says. `Clamp` keeps
-// the reads within the data when a shorter last value could read past it
-// (not when two bytes follow the coordinates).
+// Both axes of coordinates from point `from` to `to`, without a branch per
+// value (the flags vary too much to be predicted): each read takes two
+// bytes and keeps what its form says. `Clamp` keeps the reads within the
+// data, for the last points whose second byte could lie past it.
 template <bool Clamp>
-void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt, uint32_t yAt, uint8_t* flags,
-                             uint32_t count, int32_t* xs, int32_t* ys) {
+void readCoordinateRun(const uint8_t* data, uint32_t length, uint32_t& xAt, uint32_t& yAt, uint8_t* flags,
+                       uint32_t from, uint32_t to, int32_t& x, int32_t& y, int32_t* xs, int32_t* ys) {
     const uint32_t last = length - 1;
     auto value = [&](uint32_t at, const CoordinateForm& form) {
         const uint32_t b0 = data[Clamp ? std::min(at, last) : at], b1 = data[Clamp ? std::min(at + 1, last) : at + 1];
         const int32_t word = int16_t(uint16_t(b0 << 8 | b1));
         return (word & form.word) + ((int32_t(b0) & form.byte) ^ form.negate) - form.negate;
     };
-    int32_t x = 0, y = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = from; i < to; ++i) {
         const FlagForms& forms = kFlagTables.forms[flags[i]];
         const CoordinateForm& fx = forms.x;
         const CoordinateForm& fy = forms.y;
@@ -79,6 +77,22 @@ void readCoordinatesInBounds(const uint8_t* data, uint32_t length, uint32_t xAt,
         xs[i] = x, ys[i] = y;
         flags[i] &= kOnCurve;
     }
+}
+
+// The first point from which a two-byte read of either axis could pass the
+// data's end (`points` when none can): only the last few points, found
+// from the end, since the reads of both axes move forward.
+uint32_t firstClampedPoint(const uint8_t* flags, uint32_t points, uint64_t xEnd, uint64_t yEnd, uint32_t length) {
+    uint32_t from = points;
+    uint64_t xTail = 0, yTail = 0;
+    while (from > 0) {
+        const FlagForms& forms = kFlagTables.forms[flags[from - 1]];
+        xTail += forms.x.bytes, yTail += forms.y.bytes;
+        if (xEnd - xTail + 1 < length && yEnd - yTail + 1 < length)
+            break;
+        --from;
+    }
+    return from;
 }
 
 }  // namespace
@@ -242,13 +256,13 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
     const uint64_t coordinatesEnd = uint64_t(at) + xBytes + yBytes;
     int32_t* xs = target.x + target.firstPoint;
     int32_t* ys = target.y + target.firstPoint;
-    if (coordinatesEnd + 2 <= length) {
-        readCoordinatesInBounds<false>(data, length, at, at + xBytes, flags, points, xs, ys);
-    } else if (coordinatesEnd <= length) {
-        readCoordinatesInBounds<true>(data, length, at, at + xBytes, flags, points, xs, ys);
-    } else {
+    if (coordinatesEnd > length)
         return kScalerShortGlyph;  // the coordinates run past the data
-    }
+    uint32_t xAt = at, yAt = at + xBytes;
+    int32_t x = 0, y = 0;
+    const uint32_t clampFrom = firstClampedPoint(flags, points, yAt, coordinatesEnd, length);
+    readCoordinateRun<false>(data, length, xAt, yAt, flags, 0, clampFrom, x, y, xs, ys);
+    readCoordinateRun<true>(data, length, xAt, yAt, flags, clampFrom, points, x, y, xs, ys);
     out->points = points;
     out->contours = contours;
     return kScalerOk;

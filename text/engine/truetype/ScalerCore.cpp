@@ -416,19 +416,39 @@ int32_t placeUprightZone(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
     const uint32_t n = z.pointCount;
     const uint32_t moveX = uint32_t(uint64_t(shiftX)), moveY = uint32_t(uint64_t(shiftY));
     int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
-    for (uint32_t i = 0; i < n; ++i) {
-        const int32_t x = z.x[i], y = z.y[i];
-        xLow = std::min(xLow, x), xHigh = std::max(xHigh, x);
-        yLow = std::min(yLow, y), yHigh = std::max(yHigh, y);
-        z.x[i] = int32_t(uint32_t(x) * 1024u + moveX);
-        z.y[i] = int32_t(uint32_t(y) * 1024u + moveY);
-    }
+    auto place = [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            const int32_t x = z.x[i], y = z.y[i];
+            xLow = std::min(xLow, x), xHigh = std::max(xHigh, x);
+            yLow = std::min(yLow, y), yHigh = std::max(yHigh, y);
+            z.x[i] = int32_t(uint32_t(x) * 1024u + moveX);
+            z.y[i] = int32_t(uint32_t(y) * 1024u + moveY);
+        }
+    };
+    // When their bounds are asked for, the contours' points first, so that
+    // the bounds come out of the same pass as the extremes checked below
+    // (two passes cost more than one when nobody reads them).
+    const bool contourBounds = (request->options & kRequestContourBounds) && z.contourCount > 0;
+    const uint32_t contourPoints =
+        contourBounds ? std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, n) : n;
+    place(0, contourPoints);
+    const int32_t contourLow[2] = {xLow, yLow}, contourHigh[2] = {xHigh, yHigh};
+    place(contourPoints, n);
     auto fits = [](int32_t low, int32_t high, int64_t shift) {
         const int64_t wLow = int64_t(low) * 1024, wHigh = int64_t(high) * 1024;
         return inInt32(wLow) && inInt32(wHigh) && inInt32(wLow + shift) && inInt32(wHigh + shift);
     };
     if (!fits(xLow, xHigh, shiftX) || !fits(yLow, yHigh, shiftY))
         return kScalerOutOfRange;
+    // Every point is in range, so moving keeps their order: the moved
+    // extremes are the extremes moved.
+    if (contourBounds) {
+        out->contourBoundsKnown = true;
+        out->contourXMin = int32_t(uint32_t(contourLow[0]) * 1024u + moveX);
+        out->contourYMin = int32_t(uint32_t(contourLow[1]) * 1024u + moveY);
+        out->contourXMax = int32_t(uint32_t(contourHigh[0]) * 1024u + moveX);
+        out->contourYMax = int32_t(uint32_t(contourHigh[1]) * 1024u + moveY);
+    }
     return finishOutput(key, request, out, glyphBlock, fontBlock);
 }
 
@@ -456,6 +476,7 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     }
     // The density of the last glyph says nothing about this one.
     key->outputFlags &= ~0xFFu;
+    out->contourBoundsKnown = false;
     if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
         return rc;
     const bool subpixel = request->hint.mode == 7;

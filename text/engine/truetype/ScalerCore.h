@@ -51,7 +51,8 @@ struct ScalerRequest {
     HintRequest hint;
     int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
     // The subpixel mode's checks: 0x200 hinting asked for, 0x100 the
-    // density check with its limit in the low byte.
+    // density check with its limit in the low byte; 0x400 the contours'
+    // bounds wanted in the output.
     uint32_t options = 0;
     SizeStateSlot* sizeState = nullptr;  // none: the program runs at every size change
 };
@@ -59,6 +60,7 @@ struct ScalerRequest {
 enum ScalerRequestOption : uint32_t {
     kRequestDensityCheck = 0x100,
     kRequestHinting = 0x200,
+    kRequestContourBounds = 0x400,
 };
 
 struct ScalerGlyphOutput {
@@ -66,6 +68,10 @@ struct ScalerGlyphOutput {
     int32_t verticalAdvanceX, verticalAdvanceY;
     uint32_t flags;
     PointZone* zone;  // the finished outline (16.16, mapped), phantoms after it
+    // The bounds of the contours' points (phantoms left out), when asked
+    // for and the upright placement gathered them on its way.
+    bool contourBoundsKnown;
+    int32_t contourXMin, contourYMin, contourXMax, contourYMax;
 };
 
 struct GlyphElement;

@@ -292,8 +292,11 @@ int32_t outlineOnce(TrueTypeSource* source, uint32_t glyph, bool hinted, ScalerR
 
 // Runs the core for one glyph; the finished zone (16.16, mapped by the
 // rotation, phantom 1 at the given origin) or null with the error set.
+// `out` keeps what the core said of the glyph; `options` are request
+// options the caller adds.
 const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
-                                  int32_t originY, const int32_t transform[4]) {
+                                  int32_t originY, const int32_t transform[4], ScalerGlyphOutput& out,
+                                  uint32_t options) {
     if (*err)
         return nullptr;
     if (glyph >= source->maxp.numGlyphs) {
@@ -307,7 +310,6 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
     const bool subpixel = source->renderMode != 0;
     bool hinted = source->options & kTrueTypeHinting;
     int32_t passFactor = 1;
-    ScalerGlyphOutput out;
     int32_t rc;
     for (;;) {
         ScalerRequest request{{p[0], p[1], p[2], p[3], originX, originY},
@@ -316,12 +318,13 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
                               darken ? source->darkening.x * passFactor : 0,
                               darken ? source->darkening.y * passFactor : 0};
         request.sizeState = &source->sizeStates[passFactor == 1 ? 0 : 1];
+        request.options = options;
         if (hinted && subpixel) {
             // Coverage hints on sixteenths of a pixel across, whole pixels
             // down; the advance keeps to the rasterizer's samples.
             request.hint = HintRequest{7, 0, false, true, source->renderMode == 1 ? 8 : 6, 1};
             if (passFactor == 1)
-                request.options = kRequestHinting | kRequestDensityCheck | kDensityLimit;
+                request.options |= kRequestHinting | kRequestDensityCheck | kDensityLimit;
         }
         rc = outlineOnce(source, glyph, hinted, &request, &out);
         if (rc == kScalerRedrawUnhinted) {
@@ -351,9 +354,13 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
 }
 
 // The bounds of the points of the zone's contours (phantoms left out).
-void includeZoneBounds(const PointZone& z, OutlineBatchOf<false, false>* batch) {
+void includeZoneBounds(const PointZone& z, const ScalerGlyphOutput& placed, OutlineBatchOf<false, false>* batch) {
     if (z.contourCount <= 0)
         return;
+    if (placed.contourBoundsKnown) {
+        batch->includeBounds(placed.contourXMin, placed.contourYMin, placed.contourXMax, placed.contourYMax);
+        return;
+    }
     const uint32_t n = std::min<uint32_t>(z.contourEnds[z.contourCount - 1] + 1u, z.pointCount);
     int32_t xMin = INT32_MAX, yMin = INT32_MAX, xMax = INT32_MIN, yMax = INT32_MIN;
     for (uint32_t i = 0; i < n; ++i) {
@@ -440,16 +447,21 @@ void markTrueTypeDirty(TrueTypeSource* source) { source->dirty = true; }
 FontError outlineTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t glyph, int32_t originX,
                                int32_t originY, const int32_t transform[4], int32_t recordingMode,
                                OutlineRecord* record, const BufferAllocator* buffers) {
-    const PointZone* zone = runTrueTypeGlyph(source, err, glyph, originX, originY, transform);
+    // Recorded as given or flattened, the outline's bounds are its points'.
+    const int32_t mode = recordingMode ? recordingMode : 1;
+    const bool pointBounds = mode == kRecordAsGiven || mode == kRecordFlattened;
+    ScalerGlyphOutput placed{};
+    const PointZone* zone = runTrueTypeGlyph(source, err, glyph, originX, originY, transform, placed,
+                                             pointBounds ? uint32_t(kRequestContourBounds) : 0u);
     OutlineRecorder recorder;
-    beginOutline(&recorder, source->allocator, err, record, recordingMode ? recordingMode : 1);
+    beginOutline(&recorder, source->allocator, err, record, mode);
     if (zone) {
         if (recorder.mode == kRecordAsGiven || recorder.mode == kRecordFlattened) {
             // Segments of the zone's own points and midpoints between
             // them: its points bound them.
             OutlineBatchOf<false, false> batch(&recorder);
             emitGlyphZone(*zone, batch);
-            includeZoneBounds(*zone, &batch);
+            includeZoneBounds(*zone, placed, &batch);
             batch.flush();
         } else {
             OutlineBatchOf<true, false> batch(&recorder);
@@ -473,8 +485,9 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
     const int32_t mode = source->renderMode;
     const int32_t factor = mode == 2 ? 3 : 1;
     // The origin's fraction is drawn; its whole pixels place the bitmap.
+    ScalerGlyphOutput placed{};
     const PointZone* zone =
-        runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform);
+        runTrueTypeGlyph(source, err, glyph, factor * (originX & 0xFFFF), originY & 0xFFFF, transform, placed, 0);
     if (!zone)
         return *err;
     CoveragePathSink* raster = source->raster;
