@@ -900,6 +900,14 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
         EXPECT_EQ(textOf(core, get(toplevel, subscriber, "farID")),
                   textOf(core, get(toplevel, playing->toValue(), "nearID")));
         EXPECT_EQ(textOf(core, get(toplevel, subscriber, "nearNonce")), textOf(core, get(toplevel, viewer->toValue(), "farNonce")));
+        // The publisher's reliability reaches a subscriber unless the
+        // subscriber chose its own.
+        set(toplevel, subscriber, "videoReliable", Nerith::kTrueValue);
+        set(toplevel, publisher->toValue(), "dataReliable", Nerith::kFalseValue);
+        set(toplevel, publisher->toValue(), "videoReliable", Nerith::kFalseValue);
+        EXPECT_EQ(get(toplevel, subscriber, "dataReliable"), Nerith::kFalseValue);
+        EXPECT_EQ(get(toplevel, subscriber, "videoReliable"), Nerith::kTrueValue);
+        set(toplevel, publisher->toValue(), "dataReliable", Nerith::kTrueValue);
         Nerith::ScriptInstance* info = nullptr;
         ASSERT_EQ(raised(core, [&] {
                       info = static_cast<Nerith::ObjectClass*>(toplevel->objectClass())->createEmptyObject();
@@ -913,6 +921,56 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
             return statuses->getLength() > 0 && textOf(core, statuses->getIndexedProperty(0)) == "hello";
         };
         EXPECT_TRUE(serviceUntil(&player, heardHello));
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, publisher->toValue(), "close");
+        call(toplevel, playing->toValue(), "close");
+        call(toplevel, publishing->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A publisher whose onPeerConnect answers false refuses the peer: the
+// player hears "NetStream.Play.Failed" and its subscriber stream stays in
+// the publisher's connection's unconnectedPeerStreams.
+TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesThePeer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* publisherLog = nullptr;
+        Nerith::ScriptInstance* playerLog = nullptr;
+        NetConnectionObject* publishing = heardConnection(toplevel, core, loaded, &publisherLog);
+        NetConnectionObject* playing = heardConnection(toplevel, core, loaded, &playerLog);
+        for (NetConnectionObject* connection : {publishing, playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publishing->get_connected() && playing->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* viewerStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        const std::string publisherId = textOf(core, get(toplevel, publishing->toValue(), "nearID"));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = Nerith::scriptObjectOf(loaded.call(
+                          LogGlobals::newRefusingStream,
+                          {publishing->toValue(), textValue(core, "directConnections")}));
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      viewer = make(toplevel, Abc::NetStream::kClassId,
+                                    {playing->toValue(), textValue(core, publisherId.c_str())});
+                      call(toplevel, viewerStatus->toValue(), "listenFor",
+                           {viewer->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, viewerStatus).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, viewerStatus), std::vector<std::string>{"NetStream.Play.Failed"});
+        auto* subscribers = static_cast<Nerith::ArrayObject*>(
+            Nerith::scriptObjectOf(get(toplevel, publisher->toValue(), "peerStreams")));
+        EXPECT_EQ(subscribers->getLength(), 0u);
+        auto* waiting = static_cast<Nerith::ArrayObject*>(
+            Nerith::scriptObjectOf(get(toplevel, publishing->toValue(), "unconnectedPeerStreams")));
+        EXPECT_EQ(waiting->getLength(), 1u);
         call(toplevel, viewer->toValue(), "close");
         call(toplevel, publisher->toValue(), "close");
         call(toplevel, playing->toValue(), "close");
