@@ -154,6 +154,8 @@ void BoundNetStreamEngine::receiveCommand(const MediaMessage& message) {
             receiveStatus(Nerith::scriptObjectOf(fourth));
         return;
     }
+    if (receivePeerCommand(text, values))
+        return;
     Nerith::TaggedValue answer = Nerith::kUndefinedValue;
     const bool ran = callClient(name, values, 3, &answer);
     if (id == 0 || scriptConnection() == nullptr)

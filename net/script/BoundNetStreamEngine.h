@@ -4,7 +4,17 @@
 // (after the engine's own bookkeeping), "_result" and "_error" answer the
 // stream's numbered calls, any other name calls the client's method. Data
 // messages call the client's handlers when their time comes.
+//
+// On a peer-to-peer connection a stream made with "directConnections"
+// publishes to peers: each peer that plays it is served by a subscriber
+// stream made for the peer's flow, which the publisher admits (its
+// "onPeerConnect") and copies its messages to. Subscribers wait in the
+// connection's unconnectedPeerStreams until a publisher of the name they
+// asked for takes them into its peerStreams. Main thread only.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "net/stream/NetStreamEngine.h"
 #include "vm/values/TaggedValue.h"
@@ -23,6 +33,10 @@ class NetStreamObject;
 
 class BoundNetStreamEngine final : public NetStreamEngine {
 public:
+    enum PeerRole : int { kNoPeerRole = 0, kDirectPublisher = 1, kPeerSubscriber = 2 };
+    // The reliability bits a publisher hands its subscribers.
+    enum SubscriberSetting : int { kAudioSetting = 1, kVideoSetting = 2, kDataSetting = 4, kAllSettings = 7 };
+
     BoundNetStreamEngine(ScriptNetConnection* connection, NetStreamObject* object);
 
     void dispatchStatus(const char* code, const char* level, const char* description) override;
@@ -34,7 +48,48 @@ public:
     // The connection while the stream has one.
     ScriptNetConnection* scriptConnection() const;
 
+    // ---- Peers (PeerStreamPublishing.cpp) ----
+    // Before the stream is listed with its connection.
+    void setPeerRole(PeerRole role) { m_peerRole = role; }
+    PeerRole peerRole() const { return m_peerRole; }
+    bool takesPeerFlows() const override { return m_peerRole == kDirectPublisher; }
+    const std::string& publishedName() const { return m_publishedName; }
+    const std::string& requestedName() const { return m_requestedName; }
+    // "publish" on a direct publisher: the name (value 3 of the call) or,
+    // for false or null, an unpublish. Fewer than four values do nothing.
+    void publishToPeers(const std::vector<Nerith::TaggedValue>& values);
+    // A close: subscribers hear the name is unpublished and wait again.
+    void closeToPeers();
+    // Main thread: a data message (its AMF body) to every subscriber of a
+    // publisher, or to the peer of a subscriber stream; false on any other
+    // stream.
+    bool sendDataToPeers(const uint8_t* body, int32_t length);
+    // An "onStatus" command to the far peer of a subscriber stream (a
+    // publisher's reaches every subscriber).
+    void sendPeerStatus(const char* level, const char* code, const std::string& description);
+    // A script setter of a reliability flag: an explicit choice of the
+    // stream's own, handed on to subscribers that made none.
+    void setReliableByScript(int kind, bool on);
+    // Each subscriber that did not set a flag of the mask takes the
+    // publisher's.
+    void propagateSubscriberSettings(int mask);
+
 private:
+    // A peer's command on a subscriber stream; false leaves it to the
+    // client.
+    bool receivePeerCommand(const std::string& name, Nerith::ArrayObject* values);
+    void peerPlay(Nerith::ArrayObject* values);
+    // The subscriber goes back to the connection's unconnected list.
+    void leavePublisher();
+    void stopPeerPlay();
+    bool askPeerConnect(BoundNetStreamEngine* subscriber);
+    void sendStreamBegin();
+    void sendDataToPeer(uint8_t type, const uint8_t* body, int32_t length, uint32_t timestamp);
+    // The connection's other direct publishers.
+    std::vector<BoundNetStreamEngine*> directPublishers() const;
+    Nerith::ArrayObject* subscriberList() const;
+    Nerith::ArrayObject* unconnectedList() const;
+
     // The body's values, or null (an AMF3 form without its leading 0).
     Nerith::ArrayObject* valuesOf(const MediaMessage& message);
     void receiveStatus(Nerith::ScriptInstance* info);
@@ -43,6 +98,13 @@ private:
     bool callClient(Nerith::String* name, Nerith::ArrayObject* values, uint32_t first, Nerith::TaggedValue* answer);
 
     NetStreamObject* m_object;
+    PeerRole m_peerRole = kNoPeerRole;
+    // With a leading "/"; empty when none.
+    std::string m_publishedName;
+    std::string m_requestedName;
+    // The flags script set on this stream itself (a subscriber keeps them
+    // over its publisher's).
+    bool m_reliableSetByScript[3] = {false, false, false};
 };
 
 }  // namespace PlayerScript

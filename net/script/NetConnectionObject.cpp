@@ -75,6 +75,7 @@ bool NetConnectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_client.value());
         gc->markReachable(m_connectionBridge.value());
+        gc->markReachable(m_unconnectedPeerStreams.value());
     }
     return more;
 }
@@ -374,7 +375,13 @@ Nerith::String* NetConnectionObject::get_farNonce() {
 }
 Nerith::ScriptInstance* NetConnectionObject::get_unconnectedPeerStreams() {
     checkConnected();
-    return Nerith::ArrayClass::ofToplevel(toplevel())->newArray(0);
+    return unconnectedPeerStreams();
+}
+
+Nerith::ArrayObject* NetConnectionObject::unconnectedPeerStreams() {
+    if (m_unconnectedPeerStreams.value() == nullptr)
+        m_unconnectedPeerStreams = Nerith::ArrayClass::ofToplevel(toplevel())->newArray(0);
+    return m_unconnectedPeerStreams.value()->asArrayObject();
 }
 
 uint32_t NetConnectionObject::get_objectEncoding() {

@@ -19,6 +19,10 @@
 class ScriptNetConnection;
 class RtmfpConnection;
 
+namespace Nerith {
+class ArrayObject;
+}
+
 namespace PlayerScript {
 
 // The engine connection's command codes.
@@ -88,6 +92,8 @@ public:
     Nerith::String* get_nearNonce();
     Nerith::String* get_farNonce();
     Nerith::ScriptInstance* get_unconnectedPeerStreams();
+    // The list itself, without the connected check (made on first use).
+    Nerith::ArrayObject* unconnectedPeerStreams();
     uint32_t get_objectEncoding();
     void set_objectEncoding(uint32_t version);
     Nerith::String* get_proxyType();
@@ -160,6 +166,8 @@ private:
     void releaseEngine();
 
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
+    // Subscriber streams of peers that belong to no publisher.
+    TXgc::RCMember<Nerith::ScriptInstance> m_unconnectedPeerStreams;
     TXgc::RCMember<ScriptObject> m_connectionBridge;
     double m_httpIdleTimeout = 0;
     std::string m_protocol;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/script/SoundTransformObject.h"
 #include "net/NetMonitor.h"
@@ -26,6 +27,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -99,7 +101,9 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     // The rendezvous server's own streams run over the connection's engine,
     // and so do those of a far peer, found through that server.
     const bool farPeer = peerToPeer && netConnection->hasRendezvousServer() && namesFarPeer(id);
-    if (peerToPeer && !farPeer && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
+    // A publisher to peers needs the server to be found by them.
+    const bool directPublisher = peerToPeer && netConnection->hasRendezvousServer() && id == kDirectConnections;
+    if (peerToPeer && !farPeer && !directPublisher && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
         return;
     CorePlayer* player = playerCore()->player();
     ScriptNetConnection* connectionEngine = netConnection->engine();
@@ -109,6 +113,10 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     if (connectionEngine != nullptr) {
         if (farPeer)
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
+        if (directPublisher) {
+            engine->setPeerRole(BoundNetStreamEngine::kDirectPublisher);
+            engine->takeStreamId(1);
+        }
         connectionEngine->addStream(engine);
         // Its messages go on a session to that peer.
         NetConnectionIO* io = connectionEngine->io();
@@ -122,6 +130,37 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     }
     if (NetMonitor* monitor = player->netMonitor())
         monitor->notifyStreamCreated(this, toplevel->getCurrentSecurityContext());
+}
+
+NetStreamObject* NetStreamObject::makePeerSubscriber(NetConnectionObject* connection) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(connection);
+    Nerith::AvmCore* core = toplevel->core();
+    ScriptNetConnection* connectionEngine = connection->engine();
+    if (connectionEngine == nullptr)
+        return nullptr;
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::NetStream::kClassId);
+    NetStreamObject* stream = nullptr;
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kReportUncaught,
+        [&] {
+            // A peer specification that names nobody: the engine is made
+            // here, for the peer.
+            Nerith::TaggedValue argv[3] = {cls->toValue(), connection->toValue(),
+                                           Nerith::stringValue(core->internCString("connectToZIV"))};
+            stream = dynamic_cast<NetStreamObject*>(Nerith::scriptObjectOf(cls->construct(2, argv)));
+            return true;
+        },
+        [&](Nerith::Exception*) { return false; });
+    if (stream == nullptr || stream->engine() != nullptr)
+        return nullptr;
+    CorePlayer* player = stream->playerCore()->player();
+    auto* engine = new BoundNetStreamEngine(connectionEngine, stream);
+    engine->setContentVersion(player->getContentVersion());
+    stream->bindEngine(player->newScriptObject(0), engine);
+    engine->setPeerRole(BoundNetStreamEngine::kPeerSubscriber);
+    engine->takeStreamId(connectionEngine->takeLocalStreamId());
+    connectionEngine->addStream(engine);
+    return stream;
 }
 
 void NetStreamObject::onResult(int32_t streamId) {
@@ -391,7 +430,11 @@ bool NetStreamObject::get_audioReliable() {
 }
 
 void NetStreamObject::set_audioReliable(bool reliable) {
-    validEngine()->setReliable(NetStreamEngine::kReliableAudio, reliable);
+    NetStreamEngine* stream = validEngine();
+    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+        bound->setReliableByScript(NetStreamEngine::kReliableAudio, reliable);
+    else
+        stream->setReliable(NetStreamEngine::kReliableAudio, reliable);
 }
 
 bool NetStreamObject::get_videoReliable() {
@@ -399,7 +442,11 @@ bool NetStreamObject::get_videoReliable() {
 }
 
 void NetStreamObject::set_videoReliable(bool reliable) {
-    validEngine()->setReliable(NetStreamEngine::kReliableVideo, reliable);
+    NetStreamEngine* stream = validEngine();
+    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+        bound->setReliableByScript(NetStreamEngine::kReliableVideo, reliable);
+    else
+        stream->setReliable(NetStreamEngine::kReliableVideo, reliable);
 }
 
 bool NetStreamObject::get_dataReliable() {
@@ -407,7 +454,11 @@ bool NetStreamObject::get_dataReliable() {
 }
 
 void NetStreamObject::set_dataReliable(bool reliable) {
-    validEngine()->setReliable(NetStreamEngine::kReliableData, reliable);
+    NetStreamEngine* stream = validEngine();
+    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+        bound->setReliableByScript(NetStreamEngine::kReliableData, reliable);
+    else
+        stream->setReliable(NetStreamEngine::kReliableData, reliable);
 }
 
 bool NetStreamObject::get_audioSampleAccess() {

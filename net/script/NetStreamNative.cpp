@@ -114,9 +114,29 @@ void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::v
         return;
     ScriptStreamCall call(PlayerToplevel::of(stream), args);
     const std::string name = call.valueAt(1).text;
+    // A publisher to peers sends the server nothing.
+    if (engine.peerRole() == BoundNetStreamEngine::kDirectPublisher) {
+        if (name == "publish")
+            engine.publishToPeers(args);
+        return;
+    }
     const bool handled = engine.runNamedCommand(name, call);
     if (!handled)
         sendAsGiven(stream, engine, call);
+}
+
+// send() on a stream that publishes to peers, or that serves one: the
+// values as one data message.
+void sendToPeers(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::vector<Nerith::TaggedValue>& args) {
+    if (engine.peerRole() == BoundNetStreamEngine::kNoPeerRole)
+        stream->notBuilt("send on a server stream");
+    if (args.empty() || engine.connection() == nullptr || engine.connection()->isNullConnection())
+        return;
+    TagRecordWriter buffer;
+    Amf0ScriptWriter writer(PlayerToplevel::of(stream), buffer, false);
+    for (const Nerith::TaggedValue& value : args)
+        writer.writeAmf0ScriptValue(value);
+    engine.sendDataToPeers(buffer.data(), buffer.position());
 }
 
 }  // namespace
@@ -132,6 +152,7 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         return code >= NetStreamOperation::kGetTime ? number(0) : Nerith::kUndefinedValue;
     switch (code) {
         case NetStreamOperation::kClose:
+            engine->closeToPeers();
             if (engine->inStatusDispatch())
                 engine->setPendingClose(true);
             else
@@ -199,7 +220,8 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         case NetStreamOperation::kAttachVideo:
             notBuilt("attachCamera");
         case NetStreamOperation::kSend:
-            notBuilt("send");
+            sendToPeers(this, *engine, args);
+            return Nerith::kUndefinedValue;
         case NetStreamOperation::kAttach:
             notBuilt("attach");
         case NetStreamOperation::kStep:

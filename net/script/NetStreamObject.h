@@ -29,6 +29,7 @@ class ScriptObject;
 
 namespace PlayerScript {
 
+class NetConnectionObject;
 class NetStreamObject;
 
 class NetStreamClass : public Nerith::ClassClosure {
@@ -106,6 +107,13 @@ public:
     bool get_videoSampleAccess();
     void set_videoSampleAccess(bool value);
 
+    // Error 1001 naming the member.
+    [[noreturn]] void notBuilt(const char* member);
+    // A stream that serves a peer's flow toward the connection: a stream id
+    // of its own, listed with the connection; null when it could not be
+    // made (an error was reported).
+    static NetStreamObject* makePeerSubscriber(NetConnectionObject* connection);
+
     // The engine's operation of that number (0 or false without an engine).
     Nerith::TaggedValue runNative(uint32_t code, const std::vector<Nerith::TaggedValue>& args);
 
@@ -140,7 +148,6 @@ private:
     // The engine; Error 2154 without one.
     NetStreamEngine* validEngine();
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
-    [[noreturn]] void notBuilt(const char* member);
     // A text of the peer stream's session (its far peer's ID or a nonce);
     // null for other streams and before the session shows it.
     Nerith::String* peerSessionText(std::string RtmfpConnection::PeerStreamState::*member);

@@ -10,6 +10,7 @@
 #include "legacy/ScriptObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/NetConnectionObject.h"
+#include "net/script/NetStreamObject.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptRemotingConnection.h"
 #include "net/stream/MediaMessage.h"
@@ -417,6 +418,33 @@ void ScriptNetConnection::deliverStatusCode(const char* code) {
         return;
     }
     m_vmObject->sendStatus(code, "status");
+}
+
+void ScriptNetConnection::servicePeerFlows() {
+    RtmfpConnection* peers = io() != nullptr ? io()->rtmfp() : nullptr;
+    if (peers == nullptr || m_vmObject == nullptr || peers->state() != RtmfpConnection::kOpen || !holdsPeerFlows())
+        return;
+    const uint32_t limit = m_vmObject->get_maxPeerConnections();
+    for (const RtmfpConnection::PendingPeerFlow& pending : peers->pendingPeerFlows()) {
+        if (pending.closed || peers->acceptedPeerCount() >= limit) {
+            peers->acceptPeerFlow(pending.id, 0, limit);
+            continue;
+        }
+        PlayerScript::NetStreamObject* subscriber = PlayerScript::NetStreamObject::makePeerSubscriber(m_vmObject);
+        NetStreamEngine* engine = subscriber != nullptr ? subscriber->engine() : nullptr;
+        if (engine == nullptr) {
+            peers->acceptPeerFlow(pending.id, 0, limit);
+            continue;
+        }
+        Nerith::ArrayObject* unconnected = m_vmObject->unconnectedPeerStreams();
+        const Nerith::TaggedValue value = subscriber->toValue();
+        unconnected->push(&value, 1);
+        if (peers->acceptPeerFlow(pending.id, engine->streamId(), limit))
+            continue;
+        // The flow went meanwhile: so does its stream.
+        unconnected->setLength(unconnected->getLength() - 1);
+        engine->close(false);
+    }
 }
 
 void ScriptNetConnection::reportEnded() {

@@ -70,6 +70,10 @@ public:
     void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
+    // Each flow a peer opened toward the connection gets a subscriber
+    // stream, in the connection's unconnectedPeerStreams, unless
+    // maxPeerConnections peers are taken already.
+    void servicePeerFlows() override;
     // The VM object is let go (closing).
     void detachScript();
 

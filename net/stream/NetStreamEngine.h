@@ -121,6 +121,9 @@ public:
     // is due. "onPlayStatus" with "NetStream.Play.Complete" waits for the
     // end of playback.
     bool dispatchNextData();
+    // Whether peers' flows toward the connection may come for this stream
+    // (a publisher to peers); fixed before the stream is listed.
+    virtual bool takesPeerFlows() const { return false; }
     bool checkPolicyFile() const { return m_checkPolicyFile; }
     void setCheckPolicyFile(bool on) { m_checkPolicyFile = on; }
     // Whether a peer-to-peer connection sends the stream's audio, video

@@ -191,6 +191,8 @@ public:
     // A command message (type 20, or 17); false when it was malformed, which
     // leaves the rest of the frame's commands for the next frame.
     virtual bool processCommandMessage(const MediaMessage& message);
+    // Per frame, before the streams: the peers' flows waiting for a stream.
+    virtual void servicePeerFlows() {}
     // A queued status code (level "status").
     virtual void deliverStatusCode(const char* code);
     // The transport ended.
@@ -215,6 +217,10 @@ public:
     void addStream(NetStreamEngine* stream);
     void removeStream(NetStreamEngine* stream) override;
     size_t streamCount();
+    // A copy of the list, for the main thread's searches.
+    std::vector<NetStreamEngine*> listedStreams();
+    // Network threads: whether a listed stream takes peers' flows.
+    bool holdsPeerFlows();
     // Main thread: the stream id of the next stream of a far peer (they
     // count up from 2000000, clear of the server's ids).
     uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }

@@ -580,7 +580,10 @@ bool NetConnectionIO::takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uin
             continue;
         }
         streamId = uint32_t(id);
-        timestamp = uint32_t(stamp);
+        // A stamp from before the writer's start (a publisher's clock that
+        // began later than the connection's) goes as 0, not wrapped to the
+        // far end's distant future.
+        timestamp = stamp < 0 ? 0 : uint32_t(stamp);
         payload.assign(message->data(), message->data() + message->length());
         MediaMessage::release(message);
         return true;
@@ -594,6 +597,11 @@ rtmfpchannel::Reliability NetConnectionIO::streamReliability(uint32_t streamId) 
     if (m_connection != nullptr)
         m_connection->streamReliability(streamId, reliability.audio, reliability.video, reliability.data);
     return reliability;
+}
+
+bool NetConnectionIO::holdsPeerFlows() {
+    CriticalSectionHolder hold(&m_receiveLock);
+    return m_connection != nullptr && m_connection->holdsPeerFlows();
 }
 
 void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,

@@ -186,8 +186,9 @@ private:
     bool takeOutgoingMessage(uint32_t& streamId, uint8_t& type, uint32_t& timestamp,
                              std::vector<uint8_t>& payload) override;
     rtmfpchannel::Reliability streamReliability(uint32_t streamId) override;
-    // No script stream publishes: a peer's flow toward one is refused.
-    bool holdsPeerFlows() override { return false; }
+    // A peer's flow waits for the main thread while one of the
+    // connection's streams publishes to peers; else it is refused.
+    bool holdsPeerFlows() override;
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
                                 uint32_t length) override;
     bool isClosed();

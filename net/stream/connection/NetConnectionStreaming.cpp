@@ -105,6 +105,7 @@ void NetConnectionCore::serviceFrame() {
             receiveMessage(message->type(), message->data(), int32_t(message->length()));
         MediaMessage::release(message);
     }
+    servicePeerFlows();
     serviceStreams();
     std::vector<std::string> codes;
     {

@@ -51,6 +51,17 @@ void NetConnectionCore::removeStream(NetStreamEngine* stream) {
     m_streams.erase(std::remove(m_streams.begin(), m_streams.end(), stream), m_streams.end());
 }
 
+std::vector<NetStreamEngine*> NetConnectionCore::listedStreams() {
+    CriticalSectionHolder hold(&m_streamListLock);
+    return m_streams;
+}
+
+bool NetConnectionCore::holdsPeerFlows() {
+    CriticalSectionHolder hold(&m_streamListLock);
+    return std::any_of(m_streams.begin(), m_streams.end(),
+                       [](const NetStreamEngine* stream) { return stream->takesPeerFlows(); });
+}
+
 size_t NetConnectionCore::streamCount() {
     CriticalSectionHolder hold(&m_streamListLock);
     return m_streams.size();

@@ -47,6 +47,7 @@
 #include "tests/net/stream/TestMediaComponent.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/objects/ObjectClass.h"
 
 namespace net_script_testing {
 namespace {
@@ -835,6 +836,146 @@ TEST_F(NetConnectionServerTest, ANetStreamOfAFarPeerPlaysOverASessionToThatPeer)
     });
     peer.shutdownRtmfp();
     EXPECT_EQ(peerLoop.get(), 0);
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Two script connections to the rendezvous server: the first publishes
+// with DIRECT_CONNECTIONS, the second plays by the first's peer ID. The
+// publisher makes a subscriber stream for the peer's flow and admits it;
+// the player hears "NetStream.Play.Start", then the data message the
+// publisher sends.
+TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerId) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* publisherLog = nullptr;
+        Nerith::ScriptInstance* playerLog = nullptr;
+        NetConnectionObject* publishing = heardConnection(toplevel, core, loaded, &publisherLog);
+        NetConnectionObject* playing = heardConnection(toplevel, core, loaded, &playerLog);
+        for (NetConnectionObject* connection : {publishing, playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publishing->get_connected() && playing->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* publisherStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        Nerith::ScriptInstance* viewerStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        const std::string publisherId = textOf(core, get(toplevel, publishing->toValue(), "nearID"));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {publishing->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, publisherStatus->toValue(), "listenFor",
+                           {publisher->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      viewer = make(toplevel, Abc::NetStream::kClassId,
+                                    {playing->toValue(), textValue(core, publisherId.c_str())});
+                      call(toplevel, viewerStatus->toValue(), "listenFor",
+                           {viewer->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, viewer->toValue(), "client", viewerStatus->toValue());
+                      // Live from a peer: data messages are handled as they come.
+                      set(toplevel, viewer->toValue(), "bufferTime", core.doubleToValue(0));
+                      call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        EXPECT_EQ(codes(core, toplevel, publisherStatus),
+                  std::vector<std::string>{"NetStream.Publish.Start (cam is now published.)"});
+        const auto viewerHeard = [&](const std::string& code) {
+            const std::vector<std::string> heard = codes(core, toplevel, viewerStatus);
+            return std::any_of(heard.begin(), heard.end(),
+                               [&](const std::string& one) { return one.rfind(code, 0) == 0; });
+        };
+        ASSERT_TRUE(serviceUntil(&player, [&] { return viewerHeard("NetStream.Play.Start"); }))
+            << ::testing::PrintToString(codes(core, toplevel, viewerStatus));
+        auto* subscribers = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, publisher->toValue(), "peerStreams")));
+        ASSERT_EQ(subscribers->getLength(), 1u);
+        auto* waiting = static_cast<Nerith::ArrayObject*>(
+            Nerith::scriptObjectOf(get(toplevel, publishing->toValue(), "unconnectedPeerStreams")));
+        EXPECT_EQ(waiting->getLength(), 0u);
+        EXPECT_EQ(codes(core, toplevel, publisherStatus).back(), "NetStream.Play.Start (Started playing cam)");
+        // The subscriber's far peer is the player's connection.
+        const Nerith::TaggedValue subscriber = subscribers->getIndexedProperty(0);
+        EXPECT_EQ(textOf(core, get(toplevel, subscriber, "farID")),
+                  textOf(core, get(toplevel, playing->toValue(), "nearID")));
+        EXPECT_EQ(textOf(core, get(toplevel, subscriber, "nearNonce")), textOf(core, get(toplevel, viewer->toValue(), "farNonce")));
+        // The publisher's reliability reaches a subscriber unless the
+        // subscriber chose its own.
+        set(toplevel, subscriber, "videoReliable", Nerith::kTrueValue);
+        set(toplevel, publisher->toValue(), "dataReliable", Nerith::kFalseValue);
+        set(toplevel, publisher->toValue(), "videoReliable", Nerith::kFalseValue);
+        EXPECT_EQ(get(toplevel, subscriber, "dataReliable"), Nerith::kFalseValue);
+        EXPECT_EQ(get(toplevel, subscriber, "videoReliable"), Nerith::kTrueValue);
+        set(toplevel, publisher->toValue(), "dataReliable", Nerith::kTrueValue);
+        Nerith::ScriptInstance* info = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      info = static_cast<Nerith::ObjectClass*>(toplevel->objectClass())->createEmptyObject();
+                      set(toplevel, info->toValue(), "code", textValue(core, "hello"));
+                      call(toplevel, publisher->toValue(), "send", {textValue(core, "onPlayStatus"), info->toValue()});
+                  }).name,
+                  "");
+        const auto heardHello = [&] {
+            auto* statuses = static_cast<Nerith::ArrayObject*>(
+                Nerith::scriptObjectOf(get(toplevel, viewerStatus->toValue(), "playStatuses")));
+            return statuses->getLength() > 0 && textOf(core, statuses->getIndexedProperty(0)) == "hello";
+        };
+        EXPECT_TRUE(serviceUntil(&player, heardHello));
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, publisher->toValue(), "close");
+        call(toplevel, playing->toValue(), "close");
+        call(toplevel, publishing->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A publisher whose onPeerConnect answers false refuses the peer: the
+// player hears "NetStream.Play.Failed" and its subscriber stream stays in
+// the publisher's connection's unconnectedPeerStreams.
+TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesThePeer) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* publisherLog = nullptr;
+        Nerith::ScriptInstance* playerLog = nullptr;
+        NetConnectionObject* publishing = heardConnection(toplevel, core, loaded, &publisherLog);
+        NetConnectionObject* playing = heardConnection(toplevel, core, loaded, &playerLog);
+        for (NetConnectionObject* connection : {publishing, playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publishing->get_connected() && playing->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* viewerStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        const std::string publisherId = textOf(core, get(toplevel, publishing->toValue(), "nearID"));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = Nerith::scriptObjectOf(loaded.call(
+                          LogGlobals::newRefusingStream,
+                          {publishing->toValue(), textValue(core, "directConnections")}));
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      viewer = make(toplevel, Abc::NetStream::kClassId,
+                                    {playing->toValue(), textValue(core, publisherId.c_str())});
+                      call(toplevel, viewerStatus->toValue(), "listenFor",
+                           {viewer->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, viewerStatus).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, viewerStatus), std::vector<std::string>{"NetStream.Play.Failed"});
+        auto* subscribers = static_cast<Nerith::ArrayObject*>(
+            Nerith::scriptObjectOf(get(toplevel, publisher->toValue(), "peerStreams")));
+        EXPECT_EQ(subscribers->getLength(), 0u);
+        auto* waiting = static_cast<Nerith::ArrayObject*>(
+            Nerith::scriptObjectOf(get(toplevel, publishing->toValue(), "unconnectedPeerStreams")));
+        EXPECT_EQ(waiting->getLength(), 1u);
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, publisher->toValue(), "close");
+        call(toplevel, playing->toValue(), "close");
+        call(toplevel, publishing->toValue(), "close");
+    });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }

@@ -1,6 +1,8 @@
 package nettest.loads {
     import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
+    import zarvo.net.NetConnection;
+    import zarvo.net.NetStream;
 
     // Writes down the events it hears: the events, their types, and their
     // text forms.
@@ -23,6 +25,15 @@ package nettest.loads {
         public function onPlayStatus(info:Object):void;
     }
 
+    // A publisher that admits no peer: super(connection, peerID);
+    public class RefusingStream extends NetStream {
+        public function RefusingStream(connection:NetConnection, peerID:String);
+        // false
+        override public function onPeerConnect(subscriber:NetStream):Boolean;
+    }
+
     // new EventLog()
     public function newLog():EventLog;
+    // new RefusingStream(connection, peerID)
+    public function newRefusingStream(connection:NetConnection, peerID:String):RefusingStream;
 }

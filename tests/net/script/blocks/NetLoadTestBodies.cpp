@@ -79,6 +79,30 @@ TaggedValue EventLog::onPlayStatus(ScriptInstance* self, TaggedValue info, Metho
     return kUndefinedValue;
 }
 
+TaggedValue RefusingStream::constructor(ScriptInstance* self, ScriptInstance* connection, Nerith::String* peerID,
+                                        MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, connection != nullptr ? connection->toValue() : Nerith::kNullObjectValue,
+                         peerID != nullptr ? Nerith::stringValue(peerID) : Nerith::kNullObjectValue);
+    return kUndefinedValue;
+}
+
+bool RefusingStream::onPeerConnect(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return false;
+}
+
+TaggedValue RefusingStream::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return Nerith::initializeNothing(env);
+}
+
+ScriptInstance* Script_NetLoadTest::newRefusingStream(ScriptInstance*, ScriptInstance* connection,
+                                                      Nerith::String* peerID, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::RefusingStream::kName),
+                                                  connection->toValue(), Nerith::stringValue(peerID)));
+}
+
 ScriptInstance* Script_NetLoadTest::newLog(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::EventLog::kName)));
@@ -92,6 +116,10 @@ TaggedValue Script_NetLoadTest::scriptInitializer(ScriptInstance* global, Method
     scopes.push(object);
     Nerith::ClassClosure* log = Nerith::newClass(frame, Block::EventLog::kClassId, scopes, object);
     frame.initProperty(Block::Script_NetLoadTest::Global::Name::EventLog, global->toValue(), log);
+    PlayerScript::definePlayerClass(frame, global, Block::RefusingStream::kClassId,
+                                    Block::Script_NetLoadTest::Global::Name::RefusingStream,
+                                    {Block::Referenced::Object, Block::Referenced::EventDispatcher,
+                                     Block::Referenced::NetStream});
     return kUndefinedValue;
 }
 
