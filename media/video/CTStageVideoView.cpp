@@ -24,6 +24,7 @@ std::unique_ptr<CTStageVideoView> CTStageVideoView::create(std::unique_ptr<Stage
 }
 
 CTStageVideoView::~CTStageVideoView() {
+    m_host->attachRenderer(nullptr);
     m_playing = false;
     if (m_stage != nullptr && m_stage->videoView == m_view.get())
         m_stage->videoView = nullptr;
@@ -32,11 +33,18 @@ CTStageVideoView::~CTStageVideoView() {
 }
 
 void CTStageVideoView::attach() {
+    m_host->attachRenderer(this);
     m_stage = m_host->stageView();
     if (m_stage == nullptr)
         return;
     m_view->placeBehindStage();
     m_stage->videoView = m_view.get();
+}
+
+void CTStageVideoView::showPart(const SRECT& destination, const SRECT& source) {
+    setRectangle(destination);
+    setSourceRect(source);
+    updateViewport(true);
 }
 
 void CTStageVideoView::play(const std::string& url) {

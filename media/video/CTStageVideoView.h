@@ -18,6 +18,7 @@
 #include "media/video/StagePlane.h"
 #include "platform/ioskit/MoviePlayer.h"
 
+class CTStageVideoView;
 class CTVideoViewController;
 
 class StageVideoViewHost {
@@ -50,6 +51,9 @@ public:
     // The calling code's compatibility flags select "likely to keep up" as
     // the buffer-full signal.
     virtual bool keepUpSignalsBufferFull() = 0;
+    // The plane renders the engine's picture itself (null: no longer); the
+    // StageVideo then gives it where to show and which part.
+    virtual void attachRenderer(CTStageVideoView* plane) = 0;
 };
 
 class CTStageVideoView final : public StagePlane {
@@ -62,8 +66,12 @@ public:
     static std::unique_ptr<CTStageVideoView> create(std::unique_ptr<StageVideoViewHost> host);
     ~CTStageVideoView() override;
 
-    // Places the view behind the player's stage view.
+    // Places the view behind the player's stage view; the StageVideo
+    // places the plane from then on.
     void attach();
+    // Shows the source part of the picture (picture pixels) in the
+    // destination (view pixels).
+    void showPart(const SRECT& destination, const SRECT& source);
     // A URL starting with "app:/" or "app-storage:/" (any case) plays its
     // file; any other as given. A file that cannot be found gives
     // "NetStream.Play.StreamNotFound".

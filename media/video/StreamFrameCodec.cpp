@@ -4,6 +4,48 @@
 #include <cstring>
 
 #include "media/video/DecodedVideoFrame.h"
+#include "media/video/VideoFrameConversion.h"
+#include "render/bitmap/SBitmapCore.h"
+
+namespace {
+
+// A stream's decoded 32-bit picture renders itself by copying its rows;
+// what lies past them is left transparent black.
+class DecodedBitmapSource final : public SelfRenderingVideoSource {
+public:
+    DecodedBitmapSource(SBitmapCore& pixels, int32_t width, int32_t height)
+        : m_pixels(pixels), m_width(width), m_height(height) {}
+
+    int32_t width() const override { return m_width; }
+    int32_t height() const override { return m_height; }
+    VideoSurface* frameObject() override { return nullptr; }
+
+    bool renderInto(uint8_t* to, int32_t rowBytes, int32_t width, int32_t height) override {
+        m_pixels.lockBits(false);
+        const uint8_t* from = m_pixels.lockedBits();
+        if (from != nullptr) {
+            const int32_t rows = std::min(height, m_pixels.height());
+            const size_t copied = size_t(std::min(width, m_pixels.width())) * 4;
+            const size_t wide = size_t(width) * 4;
+            for (int32_t row = 0; row < height; ++row) {
+                uint8_t* out = to + int64_t(row) * rowBytes;
+                const size_t taken = row < rows ? copied : 0;
+                if (taken != 0)
+                    std::memcpy(out, from + int64_t(row) * m_pixels.rowBytes(), taken);
+                std::memset(out + taken, 0, wide - taken);
+            }
+        }
+        m_pixels.unlockBits();
+        return from != nullptr;
+    }
+
+private:
+    SBitmapCore& m_pixels;
+    int32_t m_width;
+    int32_t m_height;
+};
+
+}  // namespace
 
 StreamFrameCodec::StreamFrameCodec(std::shared_ptr<ActiveVideos> videos) : VideoCodec(std::move(videos), 0) {}
 
@@ -63,21 +105,8 @@ bool StreamFrameCodec::showPixels(SObject* node, SBitmapCore& pixels, int32_t wi
     if (node == nullptr)
         return true;
     SBitmapCore* target = prepareOutput(node, width, height, false, false);
-    if (target == nullptr)
-        return false;
-    pixels.lockBits(false);
-    target->lockBits(true);
-    const uint8_t* from = pixels.lockedBits();
-    uint8_t* to = target->lockedBits();
-    const int32_t rows = std::min(height, pixels.height());
-    const size_t rowBytes = size_t(std::min(width, pixels.width())) * 4;
-    if (from != nullptr && to != nullptr) {
-        for (int32_t row = 0; row < rows; ++row)
-            std::memcpy(to + int64_t(row) * target->rowBytes(), from + int64_t(row) * pixels.rowBytes(), rowBytes);
-    }
-    target->unlockBits();
-    pixels.unlockBits();
-    if (from == nullptr || to == nullptr)
+    DecodedBitmapSource source(pixels, width, height);
+    if (target == nullptr || !renderVideoSource(*target, drawsOnGpuContext(node), &source))
         return false;
     showBitmap(node);
     return true;

@@ -159,6 +159,9 @@ protected:
     // when it goes elsewhere or nowhere.
     SBitmapCore* prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
                                bool allowExternalFrame);
+    // Whether the node's view draws on a GPU display context (the player's
+    // GPU render interface).
+    static bool drawsOnGpuContext(SObject* node);
     // After a frame was decoded: the software decoder's picture written
     // into the GPU texture cache, which the node's bitmap then shows, or
     // shown through the own plane (nothing without either).

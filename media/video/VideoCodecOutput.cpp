@@ -105,6 +105,12 @@ void VideoCodec::configureOutput(SObject* node, int32_t width, int32_t height, b
     coreplayer::StageVideoEntry* sv = stageVideoOf(node);
     DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
     m_surfaceDropped = false;
+    // A stage video's plane lies beneath the stage and shows its frames
+    // opaque; its host node is never drawn. Frames with an alpha plane go
+    // to the plane without it: kept, the alpha would send them into the
+    // hidden node's bitmap, and the stage video would show nothing.
+    if (sv != nullptr)
+        alpha = false;
 
     // GPU texture cache.
     if (useGpu && view != nullptr && sv == nullptr) {
@@ -245,14 +251,17 @@ void VideoCodec::dropTextureCache() {
     m_textureCache.reset();
 }
 
+bool VideoCodec::drawsOnGpuContext(SObject* node) {
+    coreplayer::View* view = videoViewOf(node);
+    const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
+    return context != nullptr && context->renderKind() == kGpuRenderKind;
+}
+
 SBitmapCore* VideoCodec::prepareOutput(SObject* node, int32_t width, int32_t height, bool alpha,
                                        bool allowExternalFrame) {
     // A stage video's host, and a node the GPU renderer draws when the
     // frame may go out unconverted, take their frames unconverted.
-    coreplayer::View* view = videoViewOf(node);
-    const DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
-    const bool gpuRenderer = context != nullptr && context->renderKind() == kGpuRenderKind;
-    configureOutput(node, width, height, (gpuRenderer && allowExternalFrame) || stageVideoOf(node) != nullptr,
+    configureOutput(node, width, height, (drawsOnGpuContext(node) && allowExternalFrame) || stageVideoOf(node) != nullptr,
                     alpha, bm32Bit);
     if (m_bitmap.format() != bm32Bit || !bitmapHasPixels(m_bitmap) || m_bitmap.width() != width ||
         m_bitmap.height() != height)

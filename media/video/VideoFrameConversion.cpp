@@ -105,3 +105,32 @@ bool attachVideoTexture(SBitmapCore& core, VideoSurface& frame) {
     core.setTexture(texture);
     return true;
 }
+
+bool renderVideoSource(SBitmapCore& core, bool gpuRenderInterface, SelfRenderingVideoSource* source) {
+    if (source == nullptr)
+        return false;
+    const int32_t width = source->width();
+    const int32_t height = source->height();
+    if (width <= 0 || height <= 0)
+        return false;
+    VideoSurface* frame = gpuRenderInterface ? nullptr : source->frameObject();
+    GPUTextureSource* texture = frame != nullptr ? frame->textureSource() : nullptr;
+    const int32_t format = texture != nullptr ? bmTexture : bm32Bit;
+    if (core.width() != width || core.height() != height || core.format() != format ||
+        core.rebuildItem() == nullptr) {
+        core.purge(true);
+        if (!core.setup(format, width, height, nullptr, false, false))
+            return false;
+    }
+    if (texture != nullptr) {
+        core.setTexture(texture);
+        return true;
+    }
+    core.lockBits(true);
+    uint8_t* pixels = core.lockedBits();
+    const bool rendered = pixels != nullptr && source->renderInto(pixels, core.rowBytes(), width, height);
+    if (rendered)
+        invalidateMipRect(core, MipRect{0, width - 1, 0, height - 1});
+    core.unlockBits();
+    return rendered;
+}

@@ -25,6 +25,9 @@ public:
     // How the video is drawn now: "renderState" with the status, the
     // colour-space code and the codec's description (null: none).
     virtual void renderStateChanged(int32_t status, int32_t colorSpace, const std::string* description) = 0;
+    // The view placed the entry (its screen rectangle is new): an engine
+    // that renders the picture itself is given where and which part.
+    virtual void updateEngineCrop() = 0;
 
 protected:
     ~StageVideoHolder() = default;

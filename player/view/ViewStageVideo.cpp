@@ -152,6 +152,8 @@ void View::updateStageVideo() {
     std::vector<StageVideoEntry*> shown;
     for (const std::unique_ptr<StageVideoEntry>& entry : m_stageVideos) {
         entry->screenRect = placementOf(*entry, *m_displayList);
+        if (entry->holder != nullptr)
+            entry->holder->updateEngineCrop();
         if (entry->plane != StageVideoEntry::kNoPlane)
             shown.push_back(entry.get());
     }

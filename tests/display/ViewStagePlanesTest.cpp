@@ -7,17 +7,20 @@
 // stage drawn again where it was and where it is. An embedded stream
 // decoded on a stage video's hidden node shows its frames through the
 // plane under a transparent stage, and a second codec on the node writes
-// into the same plane; screen video's pixels reach the plane too.
+// into the same plane; screen video's pixels reach the plane too, and VP6
+// with alpha shows its colour frames there, opaque.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "media/video/ScreenVideoCodec.h"
 #include "media/video/SorensonVideoCodec.h"
+#include "media/video/Vp6VideoCodec.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/view/View.h"
 #include "render/3d/gl/GLContext3DDevice.h"
@@ -31,6 +34,7 @@
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/media/video/ScreenVideoTestEncoder.h"
 #include "tests/media/video/SorensonTestClip.h"
+#include "tests/media/video/Vp6TestFrames.h"
 #include "tests/render/gpu/support/StageHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
@@ -409,6 +413,64 @@ TEST_F(ViewStagePlanesTest, ScreenVideoOnAStageVideoShowsItsPixelsThroughThePlan
             EXPECT_EQ(off, 0u) << seed;
             EXPECT_EQ(client.shown(0, 0), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
         }
+        host->adoptVideoCodec(nullptr);
+        player.videoActivity()->dropRenderStates();
+    });
+}
+
+// The plane beneath the stage has no alpha to blend with: VP6 with alpha on
+// a stage video's host shows its colour frames there, opaque, rather than
+// in the hidden node's bitmap.
+TEST_F(ViewStagePlanesTest, Vp6WithAlphaOnAStageVideoShowsItsColourFramesThroughThePlane) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    constexpr int32_t kWidth = 64;
+    constexpr int32_t kHeight = 48;
+    constexpr SRECT kShown{16, 16 + kWidth, 8, 8 + kHeight};
+    // Flat frames of 4 x 3 blocks: luma 128, both chroma planes 255
+    // (magenta); the alpha frame is the same flat frame, level 128.
+    const std::vector<uint8_t> key = vp6test::flatKeyFrame(4, 3);
+    const std::vector<uint8_t> inter = vp6test::flatInterFrame();
+    const std::vector<uint8_t> messages[] = {vp6test::message(5, 0x00, key, key),
+                                             vp6test::message(5, 0x00, inter, inter)};
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        DirectViewClient client(96, 64);
+        coreplayer::View view(&list, &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        auto* context = dynamic_cast<GLDirectDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        Canvas& stage = *context->stageCanvas();
+        ASSERT_TRUE(stage.lock(nullptr, 0));
+        stage.clearRect(nullptr);
+        ASSERT_TRUE(stage.unlock(0));
+        view.syncStageVideos();
+        ASSERT_EQ(view.stageVideos().size(), 1u);
+        coreplayer::StageVideoEntry& entry = *view.stageVideos()[0];
+        entry.viewport = {double(kShown.xmin), double(kShown.ymin), double(kShown.xmax), double(kShown.ymax)};
+        SObject* host = entry.node;
+        auto* codec = new Vp6VideoCodec(player.videoActivity(), 0);
+        host->adoptVideoCodec(codec);
+        for (const std::vector<uint8_t>& message : messages) {
+            ASSERT_TRUE(codec->decodeTag(host, message.data(), message.size(), true, false));
+            ASSERT_NE(codec->softwareDecoder().a, nullptr) << "the alpha frame is decoded";
+            EXPECT_EQ(codec->ownPlane(), 0);
+            EXPECT_EQ(entry.plane, 0);
+            EXPECT_EQ(codec->bitmap().bits(), nullptr) << "the hidden host keeps no pixels";
+            view.finish(true);
+            const std::vector<uint32_t> shown = presentedWords(*client.layer, kShown);
+            size_t off = 0;
+            for (const uint32_t word : shown) {
+                const int32_t channels[] = {int32_t(word >> 24), int32_t(word >> 16 & 0xff),
+                                            int32_t(word >> 8 & 0xff), int32_t(word & 0xff)};
+                const int32_t expected[] = {0xff, 0xff, 0x00, 0xff};
+                for (size_t i = 0; i < 4; i++)
+                    off += std::abs(channels[i] - expected[i]) > 2;
+            }
+            EXPECT_EQ(shown.size(), size_t(kWidth * kHeight));
+            EXPECT_EQ(off, 0u);
+            EXPECT_EQ(client.shown(0, 0), (std::array<uint8_t, 4>{0x33, 0x66, 0x99, 0xff}));
+        }
+        EXPECT_EQ(codec->decodedFrames(), 2);
         host->adoptVideoCodec(nullptr);
         player.videoActivity()->dropRenderStates();
     });

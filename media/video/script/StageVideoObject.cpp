@@ -9,6 +9,7 @@
 #include "display/geom/ScriptGeometry.h"
 #include "media/camera/CameraInstance.h"
 #include "media/camera/CameraInstanceManager.h"
+#include "media/video/CTStageVideoView.h"
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoFrameSource.h"
 #include "media/video/script/VideoObject.h"
@@ -356,6 +357,42 @@ void StageVideoObject::renderStateChanged(int32_t status, int32_t colorSpace,
                                           const std::string* description) {
     dispatchRenderState(status, colorSpace,
                         description != nullptr ? playerCore()->internCString(description->c_str()) : nullptr);
+}
+
+void StageVideoObject::attachEngineRenderer(NetStreamEngine* engine, CTStageVideoView* renderer) {
+    // A plane going lets go only of its own engine's link.
+    if (renderer == nullptr && engine != m_rendererEngine)
+        return;
+    m_rendererEngine = renderer != nullptr ? engine : nullptr;
+    m_renderer = m_rendererEngine != nullptr ? renderer : nullptr;
+    m_sourceCrop = {0, 0, 0, 0};
+    m_rendererDestination = {0, 0, 0, 0};
+    invalidate();
+}
+
+void StageVideoObject::updateEngineCrop() {
+    if (m_renderer == nullptr || m_entry == nullptr)
+        return;
+    // The plane renders the whole of the part shown into the rectangle:
+    // the part follows the zoom and pan alone.
+    const SRECT& destination = m_entry->screenRect;
+    const int32_t videoWidth = m_rendererEngine->videoWidth();
+    const int32_t videoHeight = m_rendererEngine->videoHeight();
+    const auto shown = int32_t(double(videoWidth) / m_zoom[0]);
+    const auto shownHeight = int32_t(double(videoHeight) / m_zoom[1]);
+    int32_t left = (videoWidth - shown) / 2;
+    left += int32_t(m_pan[0] * left);
+    int32_t top = (videoHeight - shownHeight) / 2;
+    top += int32_t(m_pan[1] * top);
+    const SRECT crop{left, left + shown, top, top + shownHeight};
+    const auto same = [](const SRECT& a, const SRECT& b) {
+        return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax;
+    };
+    if (!same(crop, m_sourceCrop) || !same(destination, m_rendererDestination)) {
+        m_rendererDestination = destination;
+        m_renderer->showPart(destination, crop);
+    }
+    m_sourceCrop = crop;
 }
 
 void StageVideoObject::entryReleased(bool tellScript) {

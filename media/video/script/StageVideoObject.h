@@ -14,6 +14,9 @@
 #include "player/view/StageVideoEntry.h"
 #include "vm/objects/ClassClosure.h"
 
+class CTStageVideoView;
+class NetStreamEngine;
+
 namespace coreplayer {
 class View;
 }
@@ -96,6 +99,13 @@ public:
     void dispatchStatus(int32_t status, int32_t colorSpace);
     void entryReleased(bool tellScript) override;
     void renderStateChanged(int32_t status, int32_t colorSpace, const std::string* description) override;
+    // The engine's picture is rendered by a plane of its own (null: no
+    // longer); the view places it from the next present.
+    void attachEngineRenderer(NetStreamEngine* engine, CTStageVideoView* renderer);
+    // That plane gets the entry's screen rectangle and the part of the
+    // engine's picture the zoom and pan show, when either changed.
+    void updateEngineCrop() override;
+    const SRECT& sourceCrop() const { return m_sourceCrop; }
 
     // The NetStream or Camera attached, or null.
     Nerith::ScriptInstance* source() const { return m_source; }
@@ -127,6 +137,12 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_colorSpaces;
     TXgc::RCMember<Nerith::ScriptInstance> m_source;
     VideoRecord m_record;
+    // The engine whose picture a plane of its own renders, the plane, the
+    // part of the picture it was last given and where.
+    NetStreamEngine* m_rendererEngine = nullptr;
+    CTStageVideoView* m_renderer = nullptr;
+    SRECT m_sourceCrop{0, 0, 0, 0};
+    SRECT m_rendererDestination{0, 0, 0, 0};
 };
 
 }  // namespace PlayerScript

@@ -104,6 +104,11 @@ bool StageVideoPlaneHost::rootFromMakerDomain() {
     return m_player->isRootFromMakerDomain();
 }
 
+void StageVideoPlaneHost::attachRenderer(CTStageVideoView* plane) {
+    if (StageVideoObject* shown = video())
+        shown->attachEngineRenderer(m_engine, plane);
+}
+
 void StageVideoPlaneHost::setEngineVideoSize(int32_t width, int32_t height) {
     enter([&] { m_engine->setVideoSize(width, height); });
 }

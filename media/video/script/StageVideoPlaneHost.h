@@ -51,6 +51,7 @@ public:
     void setEngineVideoSize(int32_t width, int32_t height) override;
     std::optional<std::string> resolveAppFile(const std::string& url) override;
     bool keepUpSignalsBufferFull() override { return false; }
+    void attachRenderer(CTStageVideoView* plane) override;
 
 private:
     StageVideoObject* video() const;

@@ -99,8 +99,10 @@ bool FrameStagingPlanes::writeYuv(const VideoSurface::YuvPlanes& planes, int32_t
         if (m_width < luma.width)
             std::memcpy(out + m_width * texel, out + (m_width - 1) * texel, size_t(texel));
     }
+    // The row after the frame repeats its last one, as the column after it
+    // does: a bilinear sample of the bottom row never takes in padding.
     const bool lastRow = firstRow + rows == m_height;
-    if (lastRow && (m_height & 1) != 0 && m_height < luma.height)
+    if (lastRow && m_height < luma.height)
         std::memcpy(luma.row(m_height), luma.row(m_height - 1),
                     size_t(std::min((m_width + 1) * texel, luma.rowBytes)));
     const Plane& chroma = m_planes[1];
@@ -122,8 +124,7 @@ bool FrameStagingPlanes::writeYuv(const VideoSurface::YuvPlanes& planes, int32_t
             }
         }
         const int32_t lastChroma = m_height / 2;
-        if (chromaRows > 0 && chromaFirst + chromaRows == lastChroma && (m_height & 1) != 0 &&
-            lastChroma < chroma.height)
+        if (chromaRows > 0 && chromaFirst + chromaRows == lastChroma && lastChroma < chroma.height)
             std::memcpy(chroma.row(lastChroma), chroma.row(lastChroma - 1),
                         size_t(std::min(2 * texels + 2, chroma.rowBytes)));
     }

@@ -5,7 +5,7 @@
 // interface turn into RGB; the RGBA layout is one plane of 4-byte texels.
 // Sizes are padded to multiples of 32 (first to powers of two where the
 // GPU needs them) and start mid grey; where the texture has room, the
-// column after the frame's last and the row after an odd last row repeat
+// column after the frame's last and the row after its last row repeat
 // their neighbours, so that bilinear filtering at the frame's edge reads no
 // stale texel.
 #pragma once

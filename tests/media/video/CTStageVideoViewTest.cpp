@@ -20,6 +20,7 @@ struct HostRecord {
     bool alive = true;
     bool visible = false;
     ioskit::StageViewState stage;
+    const CTStageVideoView* renderer = nullptr;
 };
 
 class RecordingHost final : public StageVideoViewHost {
@@ -48,6 +49,7 @@ public:
         return std::nullopt;
     }
     bool keepUpSignalsBufferFull() override { return false; }
+    void attachRenderer(CTStageVideoView* plane) override { m_record.renderer = plane; }
 
 private:
     HostRecord& m_record;
@@ -75,10 +77,12 @@ protected:
 };
 
 TEST_F(StageVideoViewTest, AttachPlacesTheViewBehindTheStage) {
+    EXPECT_EQ(record.renderer, plane.get()) << "the plane renders for its engine from attach on";
     EXPECT_TRUE(plane->view().behindStage());
     EXPECT_EQ(record.stage.videoView, &plane->view());
     plane.reset();
     EXPECT_EQ(record.stage.videoView, nullptr);
+    EXPECT_EQ(record.renderer, nullptr);
 }
 
 TEST_F(StageVideoViewTest, AppUrlsResolveWhateverTheirCaseAndAMissingFileIsNotFound) {

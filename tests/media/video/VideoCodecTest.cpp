@@ -18,11 +18,13 @@
 #include "media/video/VideoCodec.h"
 #include "media/video/VideoFrameConversion.h"
 #include "media/video/VideoFrameStorage.h"
+#include "media/video/VideoSurface.h"
 #include "media/video/Vp6VideoCodec.h"
 #include "memory/VMPI.h"
 #include "platform/ios/system/BackgroundThread.h"
 #include "player/CorePlayer.h"
 #include "render/software/BackgroundRenderThreads.h"
+#include "render/gpu/interface/GPUTextureSource.h"
 #include "render/software/RenderThreadPool.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/media/video/SorensonTestClip.h"
@@ -356,6 +358,80 @@ TEST(VideoFrameConversion, StreamFramesConvertInBandsOfAtLeast64Rows) {
         EXPECT_EQ(pool.whiteRows(), c.caller) << c.height;
         core.unlockBits();
         EXPECT_EQ(frame.useCount(), 0u);
+    }
+}
+
+// A frame that renders itself: a word per pixel from its position, and a
+// frame object when it is given a texture.
+class SelfRenderingPattern final : public SelfRenderingVideoSource {
+public:
+    class Texture final : public GPUTextureSource {
+    public:
+        bool bindTexture(GLRenderInterface&, int32_t, int32_t, int32_t) override { return false; }
+        void unbindTexture(GLRenderInterface&, int32_t) override {}
+        void releaseTexture(bool) override {}
+        int32_t textureWidth() const override { return 8; }
+        int32_t textureHeight() const override { return 4; }
+        int32_t formatFlags() const override { return 0; }
+    };
+    class Frame final : public VideoSurface {
+    public:
+        int32_t frameWidth() const override { return 8; }
+        int32_t frameHeight() const override { return 4; }
+        void writeYuvPlanes(const YuvPlanes&, int32_t, int32_t, int32_t, int32_t) override {}
+        GPUTextureSource* textureSource() override { return &texture; }
+        bool switchToRgba() override { return false; }
+        void writeRgbRows(const uint8_t*, int32_t, int32_t) override {}
+        Texture texture;
+    };
+
+    explicit SelfRenderingPattern(bool withFrame) : m_withFrame(withFrame) {}
+    int32_t width() const override { return 8; }
+    int32_t height() const override { return 4; }
+    VideoSurface* frameObject() override { return m_withFrame ? &frame : nullptr; }
+    bool renderInto(uint8_t* pixels, int32_t rowBytes, int32_t width, int32_t height) override {
+        ++renders;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                reinterpret_cast<uint32_t*>(pixels + y * rowBytes)[x] = 0xFF000000u | uint32_t(y << 8 | x);
+        return true;
+    }
+
+    Frame frame;
+    int renders = 0;
+
+private:
+    bool m_withFrame;
+};
+
+TEST(VideoFrameConversion, ASelfRenderingSourceRendersIntoTheCoreOrHandsOutItsFrameObject) {
+    SBitmapCore untouched;
+    EXPECT_FALSE(renderVideoSource(untouched, false, nullptr));
+    const struct {
+        bool withFrame;
+        bool gpuRenderInterface;
+        bool texture;
+    } cases[] = {{false, false, false}, {false, true, false}, {true, true, false}, {true, false, true}};
+    for (const auto& c : cases) {
+        SelfRenderingPattern source(c.withFrame);
+        SBitmapCore core;
+        // A core of another size is made anew at the source's.
+        ASSERT_TRUE(core.setup(bm32Bit, 3, 3, nullptr, false, false));
+        ASSERT_TRUE(renderVideoSource(core, c.gpuRenderInterface, &source));
+        EXPECT_EQ(core.width(), 8);
+        EXPECT_EQ(core.height(), 4);
+        if (c.texture) {
+            EXPECT_EQ(core.format(), bmTexture);
+            EXPECT_EQ(core.texture(), &source.frame.texture);
+            EXPECT_EQ(source.renders, 0);
+            continue;
+        }
+        EXPECT_EQ(core.format(), bm32Bit) << c.withFrame << c.gpuRenderInterface;
+        EXPECT_EQ(source.renders, 1);
+        core.lockBits(false);
+        ASSERT_NE(core.lockedBits(), nullptr);
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(core.lockedBits() + 3 * core.rowBytes())[7], 0xFF000307u);
+        core.unlockBits();
     }
 }
 

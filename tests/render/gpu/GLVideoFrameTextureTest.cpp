@@ -80,7 +80,13 @@ TEST_F(FrameTextureTest, EdgesRepeatAndChromaRowsFollowTheLumaRowsWritten) {
                           kChromaWidth);
     EXPECT_EQ(chroma.row(5)[0], 10);
     EXPECT_EQ(chroma.row(9)[1], 100);
-    EXPECT_EQ(chroma.row(10)[0], 127);
+    // The rows after the frame's last luma and chroma rows repeat them, as
+    // the columns after them do, so the bottom row samples no padding.
+    EXPECT_EQ(chroma.row(10)[0], 10);
+    EXPECT_EQ(chroma.row(10)[1], 100);
+    EXPECT_EQ(chroma.row(11)[0], 127);
+    EXPECT_EQ(lumaPlane.row(20)[5], 5);
+    EXPECT_EQ(lumaPlane.row(20)[33], 32);
     EXPECT_TRUE(frame->bindPlanes(0, 1));
 }
 
