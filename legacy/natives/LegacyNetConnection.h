@@ -67,6 +67,7 @@ public:
     bool processCommandMessage(const MediaMessage& message) override;
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
+    void releaseAtPlayerEnd() override { detach(); }
     int32_t serverCapabilities() const override { return m_capabilities; }
 
     // The object's read-only "isConnected".

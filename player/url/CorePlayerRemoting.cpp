@@ -95,8 +95,10 @@ void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
 
 void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
-    for (NetConnectionCore* connection : connections)
+    for (NetConnectionCore* connection : connections) {
         connection->close();
+        connection->releaseAtPlayerEnd();
+    }
     // Closing for good lets each stream's control go, and with it the
     // stream's place in the list: nothing of them reaches the player later.
     const std::vector<NetStreamEngine*> streams = m_nullConnectionStreams;

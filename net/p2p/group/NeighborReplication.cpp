@@ -339,10 +339,13 @@ void GroupNeighbor::failOutstanding() {
 }
 
 void GroupNeighbor::onReplicationInClosed() {
+    // Closing can let go of the group's last hold on this neighbour.
+    retain(this);
     close();
     m_flags &= uint16_t(~kUnchokedByNeighbor);
     if (!m_drainTimer.running())
         failOutstanding();
+    release(this);
 }
 
 void GroupNeighbor::onDrainTimer(P2PCallbackTimer*, uint32_t, void* context) {

@@ -197,6 +197,9 @@ public:
     virtual void deliverStatusCode(const char* code);
     // The transport ended.
     virtual void reportEnded();
+    // The player is being deleted with this connection open: a connection
+    // nothing but the player deletes lets the player drop it (no script runs).
+    virtual void releaseAtPlayerEnd() {}
     static constexpr int32_t kCommandsPerFrame = 16;
     static constexpr int32_t kSharedObjectMessagesPerFrame = 16;
 
