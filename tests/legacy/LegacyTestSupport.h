@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/ScriptPlayer.h"
+#include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
@@ -55,11 +56,19 @@ inline std::string takeText(char* text) {
 }
 
 // A new object that the global object holds (with a count), for tests that
-// keep only pointers into it (member slots) across allocations.
+// keep only pointers into it (member slots) across allocations. The store
+// runs in the global's own context: the running code's (a movie's, say) may
+// not write the global, and a refused store would leave the object to the
+// next reap that does not happen to see it on the stack.
 inline ScriptObject* newKeptObject(CorePlayer& player) {
     ScriptObject* object = player.newScriptObject(0);
     ScriptObject* global = player.legacyGlobal(0).objectValue();
-    global->pushElement(ScriptAtom::ofObject(object), 0);
+    {
+        CurrentSecurityContextScope globalContext(&player, global->securityContext());
+        global->pushElement(ScriptAtom::ofObject(object), 0);
+    }
+    if (object->refCount() == 0)
+        ADD_FAILURE() << "the global object did not keep the new object";
     return object;
 }
 

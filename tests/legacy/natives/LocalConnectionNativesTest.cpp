@@ -128,6 +128,18 @@ TEST_F(LocalConnectionNativesTest, ConnectRegistersTheFullNameOnce) {
     });
 }
 
+// The listener holds its connection only weakly: the movie's reference is
+// what keeps it registered, even through a reap that sees nothing on the
+// stack.
+TEST_F(LocalConnectionNativesTest, AConnectionTheMovieKeepsStaysRegisteredThroughACollection) {
+    withNatives(10, [](CorePlayer& player) {
+        ASSERT_EQ(call(player, newConnection(player, "http://a.b.c/movie.swf"), 0, {stringOf(player, "kept")}),
+                  ScriptAtom::boolean(true));
+        player.gc()->collect(false);
+        EXPECT_EQ(listenerNames(player), std::vector<std::string>{"b.c:kept"});
+    });
+}
+
 TEST_F(LocalConnectionNativesTest, TheDomainAndAPerUserChoiceMadeBeforeTheFirstUse) {
     withNatives(10, [](CorePlayer& player) {
         ScriptObject* connection = newConnection(player, "http://a.b.c/movie.swf");
