@@ -8,9 +8,11 @@
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/core/AvmCore.h"
+#include "vm/library/collections/VectorObject.h"
 
 NetMonitor::NetMonitor(CorePlayer* player)
-    : TXgc::GCRoot(player->gc()), m_player(player), m_monitors(player->gc(), kInitialCapacity) {}
+    : TXgc::GCRoot(player->gc()), m_player(player), m_monitors(player->gc(), kInitialCapacity),
+      m_streams(player->gc(), kInitialCapacity) {}
 
 void NetMonitor::add(PlayerScript::EventDispatcherObject* monitor) {
     m_monitors.removeCollected();
@@ -27,7 +29,27 @@ uint32_t NetMonitor::monitorCount() {
     return m_monitors.length();
 }
 
+uint32_t NetMonitor::streamCount() {
+    m_streams.removeCollected();
+    return m_streams.length();
+}
+
+void NetMonitor::collectNetStreams(Nerith::ObjectVectorObject* out, SecurityContext* context) {
+    // Held while the vector grows: its allocations may collect.
+    TXgc::RCList<PlayerScript::EventDispatcherObject> streams(m_player->gc(), 0);
+    snapshotWeakList(m_streams, streams);
+    for (uint32_t i = 0; i < streams.length(); i++) {
+        PlayerScript::EventDispatcherObject* stream = streams.get(i);
+        SecurityContext* owner = stream->getCreatorSecurityContext();
+        if (context == nullptr || owner == nullptr || !context->canAccess(owner, 1))
+            continue;
+        out->storeElement(out->getLength(), stream->toValue());
+    }
+}
+
 void NetMonitor::notifyStreamCreated(PlayerScript::EventDispatcherObject* stream, SecurityContext* owner) {
+    m_streams.removeCollected();
+    m_streams.add(stream);
     // Held while the events run: a listener may make monitors or streams.
     TXgc::RCList<PlayerScript::EventDispatcherObject> monitors(m_player->gc(), 0);
     snapshotWeakList(m_monitors, monitors);

@@ -1,5 +1,4 @@
 // NetMonitor: lists the live NetStream objects and announces new ones.
-// listStreams is not built: it raises Error 1001.
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;

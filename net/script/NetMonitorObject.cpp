@@ -1,10 +1,13 @@
 #include "net/script/NetMonitorObject.h"
 
 #include "net/NetMonitor.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
-#include "vm/errors/ErrorIds.h"
+#include "PlayerLibraryConstants.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/library/collections/VectorObject.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/objects/ObjectClass.h"
 
@@ -28,7 +31,15 @@ NetMonitorObject::NetMonitorObject(Nerith::DispatchTable* vtable, Nerith::Script
 
 Nerith::TaggedValue NetMonitorObject::listStreams() {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("NetMonitor/listStreams"));
+    SecurityContext* context = toplevel->getCurrentSecurityContext();
+    Nerith::ScriptInstance* made =
+        Nerith::VectorClass::newVector(toplevel, toplevel->playerClass(PlayerLibraryAbc::NetStream::kClassId), 0);
+    if (made == nullptr)
+        return Nerith::kNullObjectValue;
+    CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(this);
+    if (player != nullptr && player->netMonitor() != nullptr)
+        player->netMonitor()->collectNetStreams(static_cast<Nerith::ObjectVectorObject*>(made), context);
+    return made->toValue();
 }
 
 }  // namespace PlayerScript

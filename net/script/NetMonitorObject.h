@@ -1,7 +1,8 @@
 // NetMonitorClass and NetMonitorObject: the class object of
 // zarvo.net.NetMonitor and its instances. A new instance joins the player's
 // NetMonitor record, which tells it of every script NetStream made after
-// ("netStreamCreate"); listStreams is not built and raises Error 1001.
+// ("netStreamCreate"); listStreams gives a Vector of the live streams the
+// calling content may reach.
 #pragma once
 
 #include "player/script/events/EventDispatcherObject.h"

@@ -37,12 +37,23 @@ SecurityContext* runningContextOf(Nerith::ScriptInstance* object) {
     return context != nullptr ? context->securityContext() : nullptr;
 }
 
+constexpr int32_t kErrorFeatureNotAvailable = 2014;
+
+// Asked before the instance is allocated, so a refusal leaves no partly
+// built Microphone behind.
+Nerith::ScriptInstance* createSupportedMicrophone(Nerith::ClassClosure* cls) {
+    if (!static_cast<MicrophoneClass*>(cls)->get_isSupported())
+        PlayerToplevel::of(cls)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
+                                                         kErrorFeatureNotAvailable);
+    return Nerith::createNativeInstance<MicrophoneObject>(cls);
+}
+
 }  // namespace
 
 // ---- MicrophoneClass ----
 
 MicrophoneClass::MicrophoneClass(Nerith::DispatchTable* classTable)
-    : ClassClosure(classTable, Nerith::createNativeInstance<MicrophoneObject>) {}
+    : ClassClosure(classTable, createSupportedMicrophone) {}
 
 Nerith::ClassClosure* MicrophoneClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<MicrophoneClass>(classTable);

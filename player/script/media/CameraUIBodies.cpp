@@ -1,9 +1,10 @@
-// The compiled bodies of CameraUI: its constructor makes the platform
-// object before the sandbox check, and launch takes only the two media
-// types.
+// The compiled bodies of MediaType and CameraUI: CameraUI's constructor
+// makes the platform object before the sandbox check, and launch takes
+// only the two media types.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/media/CameraUIObject.h"
 #include "vm/errors/ErrorIds.h"
@@ -11,6 +12,12 @@
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+// ---- MediaType ----
+
+ENUMERATION_CLASS_BODIES(MediaType, StringConstant, {Offset::IMAGE, "image"}, {Offset::VIDEO, "video"})
+
+// ---- CameraUI ----
 
 // super(); then the platform object and the sandbox check.
 Nerith::TaggedValue CameraUI::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {

@@ -23,6 +23,7 @@ class PlatformMediaBuffer;
 namespace PlayerScript {
 
 class InputMediaStreamEvents;
+class PlayerToplevel;
 
 class InputMediaStreamClass final : public Nerith::ClassClosure {
 public:

@@ -14,6 +14,8 @@
 
 namespace PlayerScript {
 
+class PlayerToplevel;
+
 class MediaPromiseClass final : public Nerith::ClassClosure {
 public:
     explicit MediaPromiseClass(Nerith::DispatchTable* classTable);

@@ -78,7 +78,10 @@ TEST_F(NetConnectionTest, ClientAndDefaultEncodingAreKeptANullConnectionHasNoPee
         EXPECT_EQ(textOf(core, get(toplevel, value, "farID")), "");
         EXPECT_EQ(textOf(core, get(toplevel, value, "nearNonce")), "");
         const Nerith::TaggedValue monitor = make(toplevel, Abc::NetMonitor::kClassId)->toValue();
-        EXPECT_EQ(raised(core, [&] { call(toplevel, monitor, "listStreams"); }).id, 1001);
+        // A null connection makes no stream until asked: the monitor lists none.
+        Nerith::TaggedValue listed = Nerith::kUndefinedValue;
+        EXPECT_EQ(raised(core, [&] { listed = call(toplevel, monitor, "listStreams"); }).name, "");
+        EXPECT_EQ(textOf(core, listed), "");
     });
 }
 

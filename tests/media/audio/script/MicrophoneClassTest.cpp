@@ -149,6 +149,28 @@ TEST_F(MicrophoneClassTest, SettingsSnapToWhatTheCodecsCanDo) {
     });
 }
 
+TEST_F(MicrophoneClassTest, NullSettingsRaiseNamingTheirParameter) {
+    // A debugger attached, so the messages carry their arguments.
+    withContentBlock(Debugger::kAttached, kSoundTestBlockTable, SoundsBlock::aotAbcDescriptor,
+                     [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                         SoundScene scene(player, core, loaded);
+                         Nerith::ScriptInstance* mic = getMicrophone(scene);
+                         ASSERT_NE(mic, nullptr);
+                         for (const char* property : {"codec", "soundTransform"}) {
+                             const Raised error =
+                                 raised(core, [&] { scene.set(mic, property, Nerith::kNullObjectValue); });
+                             EXPECT_EQ(error.name, "TypeError") << property;
+                             EXPECT_EQ(error.id, 2007) << property;
+                             const char* named = std::string(property) == "codec" ? "codecString" : "sndTransform";
+                             EXPECT_NE(error.message.find(named), std::string::npos) << error.message;
+                         }
+                         EXPECT_EQ(textOf(scene, scene.get(mic, "codec")), "nellymoser");
+                         // Supported here, so making one passes the construct check.
+                         const Raised made = raised(core, [&] { scene.constructPlayerClass(Library::Microphone::kClassId); });
+                         EXPECT_EQ(made.name, "") << made.id << " " << made.message;
+                     });
+}
+
 TEST_F(MicrophoneClassTest, AnUnknownCodecIsOneErrorEventAndChangesNothing) {
     withSounds([&](SoundScene& scene) {
         Nerith::ScriptInstance* mic = getMicrophone(scene);
