@@ -1,5 +1,6 @@
 // System, Capabilities, IME, fscommand and the constant classes as content
 // code sees them.
+#include <algorithm>
 #include <cstdlib>
 
 #include "PlayerLibraryConstants.h"
@@ -65,10 +66,16 @@ TEST_F(SystemClassesTest, TotalMemoryIsZeroForAFigureAUintCannotHold) {
     for (const auto& c : cases)
         EXPECT_EQ(PlayerScript::SystemClass::totalMemoryOf(c.bytes), c.expected) << c.bytes;
 
+    // A collection between two reads (a stress run makes one at any
+    // allocation) may change the figure: the uint reading lies between the
+    // number readings on either side of it, and equals them when they agree.
     asContentOf(kApplicationSandbox, [](SystemCaller& caller) {
-        const double number = caller.core.valueToNumber(caller.get(Abc::System::kClassId, "totalMemoryNumber"));
-        EXPECT_GT(number, 0);
-        EXPECT_EQ(caller.core.valueToNumber(caller.get(Abc::System::kClassId, "totalMemory")), number);
+        const double before = caller.core.valueToNumber(caller.get(Abc::System::kClassId, "totalMemoryNumber"));
+        const double total = caller.core.valueToNumber(caller.get(Abc::System::kClassId, "totalMemory"));
+        const double after = caller.core.valueToNumber(caller.get(Abc::System::kClassId, "totalMemoryNumber"));
+        EXPECT_GT(before, 0);
+        EXPECT_GE(total, std::min(before, after));
+        EXPECT_LE(total, std::max(before, after));
     });
 }
 
