@@ -149,8 +149,8 @@ Nerith::TaggedValue NetGroupObject::runCommand(uint32_t code, Nerith::TaggedValu
         binding->requestClose();
         return Nerith::kUndefinedValue;
     }
-    if (connectionOrThrow() == nullptr)
-        return Nerith::kUndefinedValue;
+    // A closed group answers as one without a handle.
+    connectionOrThrow();
     PlayerAvmCore* vm = playerCore();
     const auto text = [&](const std::string& value) {
         return Nerith::stringValue(vm->internStringUTF8(value.c_str()));

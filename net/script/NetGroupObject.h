@@ -61,8 +61,8 @@ public:
 private:
     // The commands on a joined (or refused) group.
     Nerith::TaggedValue runCommand(uint32_t code, Nerith::TaggedValue* args, uint32_t argc);
-    // ArgumentError 2126 unless the connection is connected; the bound
-    // connection, or null once it has gone.
+    // The bound connection, or null once it has gone; ArgumentError 2126
+    // when it is not connected.
     NetConnectionObject* connectionOrThrow();
 
     CommandRecord m_commands;
