@@ -749,7 +749,8 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysOverARendezvousServersSession) {
 // group: each connection hears "NetGroup.Connect.Success" naming its
 // group, each group hears the other as a neighbour, a post reaches the
 // other under the messageID its sender got, and a message routed to the
-// sender's own address comes back to it as from itself.
+// sender's own address comes back to it as from itself. A group closed in
+// its own status handler is reported closed at the next frame.
 TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
@@ -833,6 +834,15 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
         EXPECT_EQ(get(toplevel, sentTo, "fromLocal"), Nerith::kTrueValue);
         EXPECT_EQ(textOf(core, get(toplevel, sentTo, "message")), "me");
 
+        // Closed from its own status handler: reported at the next frame.
+        Nerith::ScriptInstance* closer = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        call(toplevel, closer->toValue(), "closeOn", {groups[1]->toValue(), textValue(core, "netStatus")});
+        call(toplevel, groups[0]->toValue(), "post", {textValue(core, "close on this")});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, closer).empty(); }));
+        EXPECT_EQ(heard(connectionLogs[1], "NetGroup.Connect.Closed"), Nerith::kUndefinedValue);
+        player.serviceNetConnections();
+        EXPECT_EQ(get(toplevel, heard(connectionLogs[1], "NetGroup.Connect.Closed"), "group"), groups[1]->toValue());
+
         call(toplevel, groups[0]->toValue(), "close");
         EXPECT_EQ(get(toplevel, heard(connectionLogs[0], "NetGroup.Connect.Closed"), "group"), groups[0]->toValue());
         EXPECT_TRUE(Nerith::isNull(call(toplevel, groups[0]->toValue(), "post", {textValue(core, "gone")})))
@@ -840,7 +850,6 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
         EXPECT_EQ(textOf(core, get(toplevel, groups[0]->toValue(), "replicationStrategy")), "error");
         for (NetConnectionObject* connection : connections)
             call(toplevel, connection->toValue(), "close");
-        EXPECT_NE(heard(connectionLogs[1], "NetGroup.Connect.Closed"), Nerith::kUndefinedValue);
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
