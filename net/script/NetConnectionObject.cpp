@@ -64,7 +64,7 @@ NetConnectionObject::~NetConnectionObject() {
     // object hands it out.
     if (ScriptNetConnection* engine = m_engine) {
         m_engine = nullptr;
-        engine->detachScript();
+        engine->detachScript(false);
         engine->close();
         delete engine;
     }

@@ -1,9 +1,8 @@
 // NetGroup: a peer-to-peer group joined over a peer-to-peer NetConnection:
 // posting, routing to neighbours and group addresses, object replication.
 // Its script code forwards each operation as a numbered command and checks
-// object ranges. The engine group behind it is not built: the natives keep
-// the commands and the connection checks of the constructor; the rest
-// raises Error 1001 (see NetGroupObject.h).
+// object ranges; the natives run the commands on the connection's
+// peer-to-peer engine (see NetGroupObject.h).
 
 package zarvo.net {
     import zarvo.events.EventDispatcher;

@@ -102,7 +102,9 @@ Nerith::TaggedValue NetGroup::close(Nerith::ScriptInstance* self, Nerith::Method
 Nerith::String* NetGroup::post(Nerith::ScriptInstance* self, Nerith::TaggedValue message,
                                Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
-    return groupCommandText(self, GroupCode::kPost, {message});
+    // Null when nothing was posted.
+    const Nerith::TaggedValue id = groupCommand(self, GroupCode::kPost, {message});
+    return Nerith::isNullOrUndefined(id) ? nullptr : self->core()->valueToString(id);
 }
 
 Nerith::String* NetGroup::sendToNearest(Nerith::ScriptInstance* self, Nerith::TaggedValue message,

@@ -10,6 +10,7 @@
 #include "legacy/ScriptObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/NetConnectionObject.h"
+#include "net/script/NetGroupBinding.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptRemotingConnection.h"
@@ -452,7 +453,25 @@ void ScriptNetConnection::reportEnded() {
         m_vmObject->reportEnded();
 }
 
-void ScriptNetConnection::detachScript() {
+void ScriptNetConnection::serviceGroups() {
+    // A status handler may close (and so remove) any group meanwhile.
+    const std::vector<PlayerScript::NetGroupBinding*> groups = m_groups;
+    for (PlayerScript::NetGroupBinding* group : groups)
+        if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end())
+            group->service();
+}
+
+void ScriptNetConnection::addGroup(PlayerScript::NetGroupBinding* group) {
+    m_groups.insert(m_groups.begin(), group);
+}
+
+void ScriptNetConnection::removeGroup(PlayerScript::NetGroupBinding* group) {
+    m_groups.erase(std::remove(m_groups.begin(), m_groups.end(), group), m_groups.end());
+}
+
+void ScriptNetConnection::detachScript(bool reportGroups) {
+    while (!m_groups.empty())
+        m_groups.front()->detach(reportGroups && m_vmObject != nullptr);
     if (m_vmObject != nullptr)
         setObjectEncoding(m_vmObject->get_objectEncoding());
     m_vmObject = nullptr;

@@ -22,6 +22,7 @@ class String;
 }  // namespace Nerith
 namespace PlayerScript {
 class NetConnectionObject;
+class NetGroupBinding;
 class PlayerToplevel;
 }
 
@@ -74,8 +75,14 @@ public:
     // stream, in the connection's unconnectedPeerStreams, unless
     // maxPeerConnections peers are taken already.
     void servicePeerFlows() override;
-    // The VM object is let go (closing).
-    void detachScript();
+    // The groups joined on this connection, newest first; each delivers
+    // its events.
+    void serviceGroups() override;
+    void addGroup(PlayerScript::NetGroupBinding* group);
+    void removeGroup(PlayerScript::NetGroupBinding* group);
+    // The VM object is let go (closing): the groups are left, and reported
+    // closed unless the VM object is being collected.
+    void detachScript(bool reportGroups = true);
 
 private:
     // Writes type 20, or 17 with its leading 0, and the values; false when
@@ -98,4 +105,5 @@ private:
     // same order.
     TXgc::RCList<Nerith::ScriptInstance> m_responders;
     std::vector<uint32_t> m_responderIds;
+    std::vector<PlayerScript::NetGroupBinding*> m_groups;
 };

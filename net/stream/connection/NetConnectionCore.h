@@ -193,6 +193,8 @@ public:
     virtual bool processCommandMessage(const MediaMessage& message);
     // Per frame, before the streams: the peers' flows waiting for a stream.
     virtual void servicePeerFlows() {}
+    // Per frame, after the peers' flows: the peer-to-peer groups' events.
+    virtual void serviceGroups() {}
     // A queued status code (level "status").
     virtual void deliverStatusCode(const char* code);
     // The transport ended.

@@ -106,6 +106,7 @@ void NetConnectionCore::serviceFrame() {
         MediaMessage::release(message);
     }
     servicePeerFlows();
+    serviceGroups();
     serviceStreams();
     std::vector<std::string> codes;
     {

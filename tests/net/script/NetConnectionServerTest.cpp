@@ -745,6 +745,116 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysOverARendezvousServersSession) {
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// Two NetGroups on two RTMFP connections to the rendezvous server join one
+// group: each connection hears "NetGroup.Connect.Success" naming its
+// group, each group hears the other as a neighbour, a post reaches the
+// other under the messageID its sender got, and a message routed to the
+// sender's own address comes back to it as from itself. A group closed in
+// its own status handler is reported closed at the next frame.
+TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Routing, posting and the server channel.
+        const char* const groupspec = "G:01000103010c00";
+        Nerith::ScriptInstance* connectionLogs[2] = {};
+        NetConnectionObject* connections[2] = {};
+        Nerith::ScriptInstance* groups[2] = {};
+        Nerith::ScriptInstance* groupLogs[2] = {};
+        for (int i = 0; i < 2; i++) {
+            connections[i] = heardConnection(toplevel, core, loaded, &connectionLogs[i]);
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connections[i]->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        }
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connections[0]->get_connected() && connections[1]->get_connected(); }));
+        for (int i = 0; i < 2; i++) {
+            groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core, [&] {
+                          groups[i] = make(toplevel, Abc::NetGroup::kClassId,
+                                           {connections[i]->toValue(), textValue(core, groupspec)});
+                          call(toplevel, groupLogs[i]->toValue(), "listenFor",
+                               {groups[i]->toValue(), textValue(core, "netStatus")});
+                      }).name,
+                      "");
+        }
+        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) -> Nerith::TaggedValue {
+            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+            for (uint32_t i = 0; i < events->getLength(); i++) {
+                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
+                if (textOf(core, get(toplevel, info, "code")) == code)
+                    return info;
+            }
+            return Nerith::kUndefinedValue;
+        };
+        for (int i = 0; i < 2; i++) {
+            ASSERT_TRUE(serviceUntil(&player, [&] {
+                return heard(connectionLogs[i], "NetGroup.Connect.Success") != Nerith::kUndefinedValue;
+            })) << ::testing::PrintToString(codes(core, toplevel, connectionLogs[i]));
+            EXPECT_EQ(get(toplevel, heard(connectionLogs[i], "NetGroup.Connect.Success"), "group"), groups[i]->toValue());
+            EXPECT_TRUE(codes(core, toplevel, groupLogs[i]).empty()) << "the success is the connection's";
+        }
+        for (int i = 0; i < 2; i++) {
+            ASSERT_TRUE(serviceUntil(&player, [&] {
+                return heard(groupLogs[i], "NetGroup.Neighbor.Connect") != Nerith::kUndefinedValue;
+            })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[i]));
+            const Nerith::TaggedValue neighbor = heard(groupLogs[i], "NetGroup.Neighbor.Connect");
+            const std::string otherId = textOf(core, get(toplevel, connections[1 - i]->toValue(), "nearID"));
+            EXPECT_EQ(textOf(core, get(toplevel, neighbor, "peerID")), otherId);
+            EXPECT_EQ(textOf(core, get(toplevel, neighbor, "neighbor")),
+                      textOf(core, call(toplevel, groups[i]->toValue(), "convertPeerIDToGroupAddress",
+                                        {textValue(core, otherId.c_str())})));
+            EXPECT_EQ(core.valueToNumber(get(toplevel, groups[i]->toValue(), "neighborCount")), 1);
+        }
+        Nerith::TaggedValue posted = Nerith::kUndefinedValue;
+        ASSERT_EQ(raised(core, [&] { posted = call(toplevel, groups[0]->toValue(), "post", {textValue(core, "over loopback")}); }).name,
+                  "");
+        ASSERT_TRUE(Nerith::isStringValue(posted));
+        EXPECT_EQ(textOf(core, posted).size(), 64u);
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return heard(groupLogs[1], "NetGroup.Posting.Notify") != Nerith::kUndefinedValue;
+        })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[1]));
+        const Nerith::TaggedValue notify = heard(groupLogs[1], "NetGroup.Posting.Notify");
+        EXPECT_EQ(textOf(core, get(toplevel, notify, "message")), "over loopback");
+        EXPECT_EQ(textOf(core, get(toplevel, notify, "messageID")), textOf(core, posted));
+
+        EXPECT_EQ(textOf(core, call(toplevel, groups[0]->toValue(), "sendToNeighbor",
+                                    {textValue(core, "m"), textValue(core, "sideways")})),
+                  "error");
+        const std::string ownId = textOf(core, get(toplevel, connections[0]->toValue(), "nearID"));
+        const Nerith::TaggedValue ownAddress =
+            call(toplevel, groups[0]->toValue(), "convertPeerIDToGroupAddress", {textValue(core, ownId.c_str())});
+        EXPECT_EQ(textOf(core, call(toplevel, groups[0]->toValue(), "sendToNearest", {textValue(core, "me"), ownAddress})),
+                  "sent");
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return heard(groupLogs[0], "NetGroup.SendTo.Notify") != Nerith::kUndefinedValue;
+        }));
+        const Nerith::TaggedValue sentTo = heard(groupLogs[0], "NetGroup.SendTo.Notify");
+        EXPECT_EQ(get(toplevel, sentTo, "fromLocal"), Nerith::kTrueValue);
+        EXPECT_EQ(textOf(core, get(toplevel, sentTo, "message")), "me");
+
+        // Closed from its own status handler: reported at the next frame.
+        Nerith::ScriptInstance* closer = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        call(toplevel, closer->toValue(), "closeOn", {groups[1]->toValue(), textValue(core, "netStatus")});
+        call(toplevel, groups[0]->toValue(), "post", {textValue(core, "close on this")});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, closer).empty(); }));
+        EXPECT_EQ(heard(connectionLogs[1], "NetGroup.Connect.Closed"), Nerith::kUndefinedValue);
+        player.serviceNetConnections();
+        EXPECT_EQ(get(toplevel, heard(connectionLogs[1], "NetGroup.Connect.Closed"), "group"), groups[1]->toValue());
+
+        call(toplevel, groups[0]->toValue(), "close");
+        EXPECT_EQ(get(toplevel, heard(connectionLogs[0], "NetGroup.Connect.Closed"), "group"), groups[0]->toValue());
+        EXPECT_TRUE(Nerith::isNull(call(toplevel, groups[0]->toValue(), "post", {textValue(core, "gone")})))
+            << "a closed group posts nothing";
+        EXPECT_EQ(textOf(core, get(toplevel, groups[0]->toValue(), "replicationStrategy")), "error");
+        for (NetConnectionObject* connection : connections)
+            call(toplevel, connection->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // A NetStream made with a far peer's ID plays over a session of its own to
 // that peer, found through the rendezvous server: the peer hears "play" on
 // the stream's id, and the status it sends back reaches the stream.

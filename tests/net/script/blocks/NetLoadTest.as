@@ -23,6 +23,10 @@ package nettest.loads {
         public function onSeekPoint(time:Number, position:Number):void;
         // As a stream's client: playStatuses.push(info.code);
         public function onPlayStatus(info:Object):void;
+        // target.addEventListener(type, closeTarget);
+        public function closeOn(target:EventDispatcher, type:String):void;
+        // events.push(event); event.target.close();
+        public function closeTarget(event:Event):void;
     }
 
     // A publisher that admits no peer: super(connection, peerID);

@@ -66,6 +66,23 @@ TaggedValue EventLog::listenFor(ScriptInstance* self, ScriptInstance* target, Ne
     return kUndefinedValue;
 }
 
+TaggedValue EventLog::closeOn(ScriptInstance* self, ScriptInstance* target, Nerith::String* type, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue close = frame.getProperty(LogSlots::Name::closeTarget, self);
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
+    frame.call(add, frame.value(target), Nerith::stringValue(type), close);
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::closeTarget(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    push(kEvents.get(self), frame.value(event));
+    const TaggedValue target = frame.toplevel()->getPublicProperty(frame.value(event), frame.text("target"));
+    frame.call(frame.toplevel()->getPublicProperty(target, frame.text("close")), target);
+    return kUndefinedValue;
+}
+
 TaggedValue EventLog::onSeekPoint(ScriptInstance* self, double time, double position, MethodEnv* env) {
     CompiledFrame frame(env);
     push(kSeekPoints.get(self), frame.core()->doubleToValue(time));
