@@ -121,9 +121,12 @@ protected:
         return values;
     }
     // Runs the player's loads and connection service until done() holds:
-    // at most 1000 passes 5 ms apart.
+    // passes 5 ms apart for at most 30 s. The download server and the
+    // stream's worker are threads: on a loaded machine, under collector
+    // stress, a count of passes ran out before they had had their turns.
     static bool serviceUntil(CTPlayer& player, const std::function<bool()>& done) {
-        for (int pass = 0; pass < 1000; pass++) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
             player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
