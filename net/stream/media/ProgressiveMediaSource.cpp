@@ -348,7 +348,9 @@ void ProgressiveMediaSource::workerLoop() {
                 m_flags |= kFlagReportSeekNotify;
             producer.completeRound();
         }
-        const bool again = chunksRemain || !producer.workDone;
+        // A round openLocal took slept on the event, so a feed's signal in
+        // that sleep is spent: look again rather than wait for another.
+        const bool again = chunksRemain || tookRound || !producer.workDone;
         hold.leave();
         if (!again) {
             if (m_worker.isStopRequested() || m_closing.load())

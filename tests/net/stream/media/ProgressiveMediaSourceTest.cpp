@@ -90,6 +90,26 @@ TEST_F(SourceTest, ADownloadInPiecesPlaysFromTheCacheFile) {
     }
 }
 
+// The first bytes arrive while the worker sleeps between looks for them:
+// that feed's wake-up is spent ending the sleep, and the worker still
+// reads them without being woken again.
+TEST_F(SourceTest, BytesFedWhileTheWorkerWaitsForThemAreRead) {
+    const Bytes file = mp3Flv(5);
+    ProgressiveMediaSource source(&host, &files, 11, false, false);
+    // The worker idles first, so the play's wake-up starts its sleep.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    source.startPlay("http://127.0.0.1/a.flv", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    source.feed(file.data(), file.size(), int64_t(file.size()));
+    ASSERT_TRUE(eventually([&] {
+        while (MediaMessage* message = source.ring().take()) {
+            taken.push_back({message->type(), message->timestamp()});
+            MediaMessage::release(message);
+        }
+        return taken.size() == 5;
+    })) << taken.size();
+}
+
 TEST_F(SourceTest, WithoutATemporaryFileTheDownloadIsHeldInMemory) {
     const char* saved = getenv("TMPDIR");
     const std::string before = saved != nullptr ? saved : "";
