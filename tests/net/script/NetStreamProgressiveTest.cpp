@@ -205,12 +205,15 @@ TEST_F(NetStreamProgressiveTest, ALocalAacFlvFailsItsPlay) {
         PlayerToplevel* toplevel = loaded.toplevel;
         player.lendContentFileManager(&files);
         Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
-        playing(core, toplevel, log, "file://" + path);
+        // Held, as script holds a stream it plays: a stream nothing holds
+        // may be collected, and its play ends unheard.
+        Nerith::ScriptInstance* stream = playing(core, toplevel, log, "file://" + path);
         ASSERT_TRUE(serviceUntilStopped(player, core, toplevel, log));
         // Nothing decodes AAC: the decoder does not open.
         const std::vector<std::string> heard = codes(core, toplevel, log);
         EXPECT_NE(std::find(heard.begin(), heard.end(), "NetStream.Play.Failed"), heard.end());
         EXPECT_EQ(heard.back(), "NetStream.Play.Stop");
+        EXPECT_GE(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
         player.lendContentFileManager(nullptr);
     });
     unlink(path.c_str());
