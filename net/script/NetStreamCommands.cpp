@@ -143,7 +143,7 @@ NetStreamObject* NetStreamObject::makePeerSubscriber(NetConnectionObject* connec
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
         [&] {
-            // A peer specification that names nobody: the engine is made
+            // A peer stream that names no peer: the engine is made
             // here, for the peer.
             Nerith::TaggedValue argv[3] = {cls->toValue(), connection->toValue(),
                                            Nerith::stringValue(core->internCString("connectToZIV"))};
