@@ -73,11 +73,14 @@ TEST_F(FileOperationsTest, OperationsAtOnceAndAsJobsAgree) {
         {"its tree", "deleteDirectory", "/a", nullptr, true, -1, "/a", nullptr},
         {"a folder to the trash", "moveToTrash", "/a", nullptr, false, -1, "/a", nullptr},
     };
+    // One player serves every case of a mode: a case's files are its own and
+    // a refusal leaves nothing behind, while a player start is the test's
+    // main cost under the collector's stress mode.
     for (const bool async : {false, true}) {
-        for (const auto& c : cases) {
-            makeTree();
-            withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
-                                         ContentBlock& loaded) {
+        withEvents(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                     ContentBlock& loaded) {
+            for (const auto& c : cases) {
+                makeTree();
                 Nerith::ScriptInstance* file = newFile(core, toplevel, (root + c.source).c_str());
                 Nerith::ScriptInstance* log = eventLog(core, loaded, file);
                 const std::string member = std::string(c.member) + (async ? "Async" : "");
@@ -111,8 +114,8 @@ TEST_F(FileOperationsTest, OperationsAtOnceAndAsJobsAgree) {
                 if (c.made != nullptr) {
                     EXPECT_TRUE(std::filesystem::exists(root + c.made)) << c.what;
                 }
-            });
-        }
+            }
+        });
     }
 }
 
