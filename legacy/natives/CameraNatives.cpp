@@ -83,20 +83,11 @@ ScriptObject* CameraNatives::legacyObjectOf(CorePlayer* player, CameraInstance* 
     namespace camera = legacycamera;
     if (ScriptObject* made = instance->legacyObject())
         return made;
-    ScriptObject* object = player->newScriptObject(0);
-    if (object == nullptr)
-        return nullptr;
-    object->setNativeData(instance);
-    instance->setLegacyObject(object);
-    player->setClassByName(object, "Camera", false);
-    object->setKind(camera::kNativeKindCamera);
-    ScriptObject* prototype = object->prototypeCache();
-    const ScriptAtom first = player->cStringToStringAtom(camera::kPropertyNames[0], player->getContentVersion());
-    if (prototype != nullptr && prototype->findMemberExact(first) == nullptr) {
-        for (int index = 0; index < camera::kPropertyCount; index++)
-            prototype->addPropertyNamed(camera::kPropertyNames[index], &CameraNatives::dispatch,
-                                        int(camera::kNativeModes) + index, int(camera::kIgnoredAssignment), 0);
-    }
+    ScriptObject* object = newDeviceObject(player, camera::kNativeKindCamera, instance, "Camera",
+                                           camera::kPropertyNames, camera::kPropertyCount, &CameraNatives::dispatch,
+                                           int(camera::kNativeModes), int(camera::kIgnoredAssignment));
+    if (object != nullptr)
+        instance->setLegacyObject(object);
     return object;
 }
 

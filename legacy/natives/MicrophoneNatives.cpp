@@ -68,24 +68,13 @@ MicrophoneInstance* instanceOf(const NativeCallInfo* call) {
 ScriptObject* legacyObjectOf(CorePlayer* player, MicrophoneInstance* instance) {
     if (ScriptObject* made = instance->legacyObject())
         return made;
-    ScriptObject* object = player->newScriptObject(0);
-    if (object == nullptr)
-        return nullptr;
-    object->setKind(kNativeKindMicrophone);
-    object->setNativeData(instance);
-    instance->setLegacyObject(object);
-    player->setClassByName(object, "Microphone", false);
-    ScriptObject* prototype = object->prototypeCache();
-    const ScriptAtom first = player->cStringToStringAtom(kReadableNames[0], player->getContentVersion());
-    if (prototype != nullptr && prototype->findMemberExact(first) == nullptr) {
-        const int version = player->getContentVersion();
-        const bool codecProperties =
-            player->rootPlayer() == nullptr || version > kCodecPropertiesAfterVersion;
-        const int count = codecProperties ? kReadableCount : kReadableBeforeCodec;
-        for (int index = 0; index < count; index++)
-            prototype->addPropertyNamed(kReadableNames[index], &MicrophoneNatives::dispatch,
-                                        int(kFirstReadable) + index, kNoSetter, 0);
-    }
+    const int version = player->getContentVersion();
+    const bool codecProperties = player->rootPlayer() == nullptr || version > kCodecPropertiesAfterVersion;
+    ScriptObject* object = newDeviceObject(player, kNativeKindMicrophone, instance, "Microphone", kReadableNames,
+                                           codecProperties ? kReadableCount : kReadableBeforeCodec,
+                                           &MicrophoneNatives::dispatch, int(kFirstReadable), kNoSetter);
+    if (object != nullptr)
+        instance->setLegacyObject(object);
     return object;
 }
 

@@ -21,6 +21,24 @@ void adoptNativeRecord(const NativeCallInfo* call, uint8_t kind, void* record, N
     object->setNativeDataDestructor(destructor);
 }
 
+ScriptObject* newDeviceObject(CorePlayer* player, uint8_t kind, void* record, const char* className,
+                              const char* const* names, int count, NativeFunction dispatcher, int firstGetter,
+                              int setter) {
+    ScriptObject* object = player->newScriptObject(0);
+    if (object == nullptr)
+        return nullptr;
+    object->setKind(kind);
+    object->setNativeData(record);
+    player->setClassByName(object, className, false);
+    ScriptObject* prototype = object->prototypeCache();
+    const ScriptAtom first = player->cStringToStringAtom(names[0], player->getContentVersion());
+    if (prototype != nullptr && prototype->findMemberExact(first) == nullptr) {
+        for (int index = 0; index < count; index++)
+            prototype->addPropertyNamed(names[index], dispatcher, firstGetter + index, setter, 0);
+    }
+    return object;
+}
+
 ScriptAtom callScript(CorePlayer* player, ScriptObject* target, ScriptObject* function, ScriptAtom method,
                       const ScriptAtom* arguments, int32_t count) {
     ActionScriptStack& stack = player->legacyStack(0);

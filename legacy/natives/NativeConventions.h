@@ -86,6 +86,16 @@ void adoptNativeRecord(const NativeCallInfo* call, uint8_t kind, void* record, N
 // The record could not be made: the construction yields undefined.
 inline void failConstruction(NativeCallInfo* call) { call->thisAtom = ScriptAtom::undefined(); }
 
+// An object of a device class that native code hands out (no construction
+// runs): of kind `kind`, with `record` as its native data (owned elsewhere),
+// of the global class `className` when there is one. The class's prototype
+// is given the first `count` of `names` as properties once, property i read
+// through `dispatcher` with index firstGetter + i and written with `setter`.
+// Null when no object could be made.
+ScriptObject* newDeviceObject(CorePlayer* player, uint8_t kind, void* record, const char* className,
+                              const char* const* names, int count, NativeFunction dispatcher, int firstGetter,
+                              int setter);
+
 // Calls `function` (or, when it is null, the member `method` of `target`)
 // with this = target and the arguments; answers what it returned
 // (undefined when nothing was returned).
