@@ -53,11 +53,13 @@ void writeCommandValue(TagRecordWriter& buffer, const CommandValue& value) {
 }  // namespace
 
 NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connection(connection) {
+    m_videoSource = makeVideoSource(*this);
     registerChannels();
     resetPlayback(true, false);
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    releaseDisplayObjects();
     stopDataFeeder();
     stopAudioChannel();
     if (m_connection != nullptr)
@@ -155,6 +157,7 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_pendingAudioFlags.store(kNoTrack);
         m_playbackComplete.store(false);
         m_setupPending.store(true);
+        m_rebuildPending.store(false);
         m_codecChangePending.store(false);
         m_endOfStreamSent = false;
         m_inClientSeek = false;
@@ -697,7 +700,9 @@ int NetStreamEngine::process() {
     }
     if (m_pipelineFactory != nullptr && m_playbackComplete.load())
         restartAfterCompletion();
-    if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
+    if (m_pipelineFactory != nullptr && m_setupPending.load() && m_rebuildPending.load())
+        rebuildDecoder();
+    else if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
     const bool feeding =
         m_pipelineFactory != nullptr ? !m_setupPending.load() && !m_playbackComplete.load() : m_componentGiven;
@@ -735,9 +740,10 @@ int NetStreamEngine::process() {
         CriticalSectionHolder hold(&m_frameRateLock);
         m_frameRate.update(presented, connectionTime());
     }
+    const bool shownAgain = !presented && presentAgain();
     reportPresented();
     reportSeekComplete();
-    return presented ? 1 : 0;
+    return presented || shownAgain ? 1 : 0;
 }
 
 // ---- Publishing ----

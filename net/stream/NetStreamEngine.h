@@ -41,6 +41,7 @@
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamSoundOutput.h"
+#include "net/stream/VideoSurfaceProvider.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ios/system/ThreadEvent.h"
 #include "platform/ios/system/TSafeThread.h"
@@ -50,6 +51,9 @@ class MediaSample;
 class StreamControl;
 class MicrophoneInstance;
 class VideoSourceLink;
+class VideoSurfaceProvider;
+class VideoSurfaceView;
+struct VideoRecord;
 
 // What a playing stream shows of its video: the player side makes it (it
 // decodes into the pixels of the Video nodes attached to it) and the engine
@@ -68,6 +72,12 @@ public:
     // display refused it (the engine gives it back). With no node attached
     // the frame counts as taken.
     virtual bool showFrame(const FrameInfo& frame) = 0;
+    // Whether the record's node is a StageVideo plane (its decoder then
+    // writes into the plane's textures), and the view it is drawn in (null:
+    // the player's). An output that cannot tell shows on Videos only, in
+    // the player's view.
+    virtual bool showsOnStageVideo(const VideoRecord&) const { return false; }
+    virtual VideoSurfaceView* viewOf(const VideoRecord&) { return nullptr; }
 };
 
 // The script side of a stream, told when the stored data messages change
@@ -394,9 +404,45 @@ public:
             m_videoOutput->refreshVideoSize();
     }
     // A playing stream with a video output produces video; a publishing one
-    // sends the camera's instead.
-    NetStreamVideoOutput* videoOutput() const { return isPublishing() ? nullptr : m_videoOutput.get(); }
-    void setVideoOutput(std::unique_ptr<NetStreamVideoOutput> output) { m_videoOutput = std::move(output); }
+    // sends the camera's instead. What Video and StageVideo objects attach
+    // to is the engine's own source in front of the output: it keeps the
+    // list of display objects the stream is shown on.
+    NetStreamVideoOutput* videoOutput() const {
+        return isPublishing() || !m_videoOutput ? nullptr : m_videoSource.get();
+    }
+    // Objects attached to the old output move to the new one.
+    void setVideoOutput(std::unique_ptr<NetStreamVideoOutput> output);
+    // The output itself, behind the engine's source.
+    NetStreamVideoOutput* videoSink() const { return m_videoOutput.get(); }
+
+    // ---- Display objects and decoding (NetStreamVideoGlue.cpp, main thread) ----
+    // Lists the record's object at `position` (clamped). With `replace`
+    // the first object (content of SWF 7 or below: every Video) is taken
+    // off the stream and the list emptied first. The first object shows
+    // the stream's frames; for content of SWF 7 or below every Video of
+    // the list does. A new first object in another view, or a move between
+    // Video and StageVideo output, rebuilds the decoder at the current
+    // position from the replay cache.
+    void attachDisplayObject(VideoRecord& record, size_t position, bool replace);
+    void detachDisplayObject(VideoRecord& record);
+    size_t displayObjectCount() const { return m_displayObjects.size(); }
+    bool stageVideoOutput() const { return m_stageVideoOutput; }
+    // Decoding stops: the feeder, the audio channel, the frame on screen
+    // and the component go.
+    void stopDecoding();
+    // As stopDecoding; the next step builds the decoder again and replays
+    // the cached samples into it.
+    void resetDecoding();
+    // The renderers' question before drawing: false while a decoder that
+    // makes the display wait has reported no frame yet.
+    bool isVideoReady() const;
+    // The display context was rebuilt: a decoder bound to it (not a
+    // software one) or anything the provider handed out must go.
+    void onDisplayContextLost();
+    // The next step shows the current frame again.
+    void invalidatePresentedFrame() { m_presentedFrameKey = -1; }
+    // Null before the first decoder setup.
+    VideoSurfaceProvider* surfaceProvider() const { return m_surfaceProvider.get(); }
 
     // ---- Publishing ----
     // Tells the script side its cache is stale.
@@ -423,6 +469,13 @@ public:
 private:
     friend class ServerStreamControl;
     friend class ProgressiveStreamControl;
+
+    // A display object the stream is listed on (bound: the output shows
+    // the stream on it).
+    struct DisplayEntry {
+        VideoRecord* record;
+        bool bound;
+    };
 
     // ---- What the playback buffer asks ----
     int32_t nowMs() override;
@@ -548,6 +601,21 @@ private:
     // The decoder asked for the cached samples again: it seeks to the
     // earliest and they go before anything else.
     void replayCachedSamples();
+    // The component for the codecs in use, opened; false when the play
+    // failed.
+    bool openDecoder();
+    // A reset decoder comes back with the same codecs, at the cache.
+    void rebuildDecoder();
+    // Display objects (NetStreamVideoGlue.cpp).
+    static std::unique_ptr<NetStreamVideoOutput> makeVideoSource(NetStreamEngine& engine);
+    void bindDisplayObject(DisplayEntry& entry);
+    // Takes the stream's picture off the object; with `clearBinding` the
+    // record leaves the stream too.
+    void unbindDisplayObject(DisplayEntry& entry, bool clearBinding);
+    void bindShownObjects();
+    void releaseDisplayObjects();
+    // The current frame again on the display when its key was cleared.
+    bool presentAgain();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
@@ -684,4 +752,15 @@ private:
     int32_t m_videoWidth = 0;
     int32_t m_videoHeight = 0;
     std::unique_ptr<NetStreamVideoOutput> m_videoOutput;
+    // The source Videos attach to, and the display objects listed on it.
+    std::unique_ptr<NetStreamVideoOutput> m_videoSource;
+    std::vector<DisplayEntry> m_displayObjects;
+    bool m_stageVideoOutput = false;
+    // The time of the frame last handed to the display; -1 shows it again.
+    int64_t m_presentedFrameKey = -1;
+    std::unique_ptr<VideoSurfaceProvider> m_surfaceProvider;
+    // A decoder was opened and not stopped since; a reset builds it again
+    // with the codecs in use.
+    bool m_decoderBuilt = false;
+    std::atomic<bool> m_rebuildPending{false};
 };
