@@ -297,6 +297,20 @@ bool NetStreamEngine::step(int32_t frames) {
     return true;
 }
 
+void NetStreamEngine::reseekToCurrentTime() {
+    if ((m_timeJumpPending.load() && m_pendingStartTime.load() < 0) || m_appendBytesMode.load())
+        return;
+    seekScriptTo(m_time);
+}
+
+void NetStreamEngine::seekScriptTo(double seconds) {
+    const double ms = seconds * 1000;
+    ValueStreamCall call({CommandValue::null(), CommandValue::of(std::string("seek")), CommandValue::null(),
+                          CommandValue::of(ms)});
+    if (!runNamedCommand("seek", call))
+        sendCommand("seek", 0, {CommandValue::of(ms)});
+}
+
 bool NetStreamEngine::positionInBuffer(int32_t targetMs, bool stepping) {
     if (!inBufferSeekActive() || targetMs < 0 || m_progressiveLoader.load())
         return false;
@@ -512,6 +526,10 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
             // Data keeps its place among the media.
             if (m_buffer.bufferTime() != 0) {
                 m_buffer.push(message, false);
+                return;
+            }
+            if (message->mediaKind() == MediaMessage::kKindAudio) {
+                pushToTimelines(message);
                 return;
             }
             m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());

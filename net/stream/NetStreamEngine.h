@@ -41,6 +41,7 @@
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamSoundOutput.h"
+#include "net/stream/StreamSoundTimeline.h"
 #include "net/stream/VideoSurfaceProvider.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ios/system/ThreadEvent.h"
@@ -118,6 +119,9 @@ public:
     // A status of the stream: the base engine keeps the codes in order.
     virtual void dispatchStatus(const char* code, const char* level, const char* description);
     const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // The seek of reseekToCurrentTime: the stream's call "seek" with the
+    // time in ms; a legacy stream calls its object's "seek" instead.
+    virtual void seekScriptTo(double seconds);
     // A frame went on screen in this step (content of SWF 10 and later):
     // the script side sends "render"; the base counts them.
     virtual void dispatchRender() { m_renderEvents++; }
@@ -207,9 +211,24 @@ public:
 
     // ---- Server messages (network threads) ----
     // Audio, video and data go to the playback buffer, or with bufferTime 0
-    // to the arrival queue; commands wait in the data channel for the
-    // frame's service. Takes the message over.
+    // to the arrival queue (audio to the stream's timelines when it has
+    // any); commands wait in the data channel for the frame's service.
+    // Takes the message over.
     void receiveMessage(MediaMessage* message);
+    // Zero-buffer audio: each timeline gets it (a copy for all but the
+    // last), else the arrival queue; audio of a sound format no decoder
+    // takes goes.
+    void pushToTimelines(MediaMessage* message);
+    // The timelines the stream's sound is attached to (main thread); with
+    // `replace` the list is emptied first.
+    void attachTimeline(StreamSoundTimeline* timeline, size_t position, bool replace);
+    void detachTimeline(StreamSoundTimeline* timeline);
+
+    // A Video that switched its decoder asks for the current position
+    // again: a seek to the stream's time, as script's own seek would go.
+    // Nothing while a jump waits for its start, or while script appends
+    // the media.
+    void reseekToCurrentTime();
 
     // ---- Commands ----
     // A command message on the data channel: the name, the transaction id,
@@ -759,6 +778,8 @@ private:
     // The time of the frame last handed to the display; -1 shows it again.
     int64_t m_presentedFrameKey = -1;
     std::unique_ptr<VideoSurfaceProvider> m_surfaceProvider;
+    PlatformCriticalSection m_timelinesLock;
+    std::vector<StreamSoundTimeline*> m_timelines;
     // A decoder was opened and not stopped since; a reset builds it again
     // with the codecs in use.
     bool m_decoderBuilt = false;

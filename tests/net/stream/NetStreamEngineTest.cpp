@@ -1329,4 +1329,84 @@ TEST(NetStreamEngine, AnInvalidatedFrameIsShownAgainAtTheNextStep) {
     EXPECT_EQ(stepFed(played.engine), 0);
 }
 
+// A timeline that keeps the stream sound it is handed.
+class SoundTimeline final : public StreamSoundTimeline {
+public:
+    ~SoundTimeline() {
+        for (MediaMessage* message : taken)
+            MediaMessage::release(message);
+    }
+    void takeStreamSound(MediaMessage* message) override { taken.push_back(message); }
+    std::vector<MediaMessage*> taken;
+};
+
+TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
+    const struct {
+        int timelines;
+        uint8_t firstByte;
+        uint32_t length;
+        size_t eachGets;
+        bool queued;
+    } cases[] = {{0, 0x2E, 5, 0, true},  {2, 0x2E, 5, 1, false}, {3, 0xAF, 5, 1, false},
+                 {2, 0x9E, 5, 0, false}, {0, 0x9E, 5, 0, false}, {1, 0x9E, 0, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.timelines << " " << int(c.firstByte) << " " << c.length);
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        std::vector<SoundTimeline> timelines(size_t(c.timelines));
+        for (SoundTimeline& timeline : timelines)
+            engine.attachTimeline(&timeline, 0, false);
+        MediaMessage* audio = audioAt(500, c.firstByte);
+        audio->setLength(c.length);
+        engine.receiveMessage(audio);
+        for (const SoundTimeline& timeline : timelines) {
+            ASSERT_EQ(timeline.taken.size(), c.eachGets);
+            if (c.eachGets != 0) {
+                EXPECT_EQ(timeline.taken[0]->timestamp(), 500u);
+            }
+        }
+        if (c.timelines > 1 && c.eachGets != 0) {
+            EXPECT_NE(timelines[0].taken[0], timelines[1].taken[0]) << "a copy for all but one";
+        }
+        MediaMessage* queued = engine.arrivalQueue().popDue(MediaMessage::kKindAudio, 0x7FFFFFFE);
+        EXPECT_EQ(queued != nullptr, c.queued);
+        MediaMessage::release(queued);
+    }
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    SoundTimeline kept, replaced;
+    engine.attachTimeline(&replaced, 0, false);
+    engine.attachTimeline(&kept, 0, true);
+    engine.receiveMessage(audioAt(600, 0x2E));
+    engine.detachTimeline(&kept);
+    engine.receiveMessage(audioAt(700, 0x2E));
+    EXPECT_EQ(kept.taken.size(), 1u);
+    EXPECT_TRUE(replaced.taken.empty());
+    MediaMessage* queued = engine.arrivalQueue().popDue(MediaMessage::kKindAudio, 0x7FFFFFFE);
+    ASSERT_NE(queued, nullptr) << "no timeline left";
+    EXPECT_EQ(queued->timestamp(), 700u);
+    MediaMessage::release(queued);
+}
+
+TEST(NetStreamEngine, AReseekSeeksToTheCurrentTimeOnceTheClockKnowsIt) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(1);
+    engine.setBufferTime(1000);
+    play(engine, "clip");
+    engine.reseekToCurrentTime();
+    EXPECT_TRUE(sentCommands(engine).empty()) << "a jump waits for its start";
+    engine.noteServerStart();
+    for (uint32_t time = 1000; time <= 2200; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    for (int step = 0; step < 4; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    ASSERT_GT(engine.time(), 1.0);
+    const int64_t at = int64_t(engine.time() * 1000);
+    engine.reseekToCurrentTime();
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seek " + std::to_string(at)});
+}
+
 }  // namespace
