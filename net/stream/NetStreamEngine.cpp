@@ -59,7 +59,7 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
-    releaseDisplayObjects();
+    forgetDisplayObjects();
     stopDataFeeder();
     stopAudioChannel();
     if (m_connection != nullptr)

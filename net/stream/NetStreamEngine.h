@@ -633,6 +633,9 @@ private:
     void unbindDisplayObject(DisplayEntry& entry, bool clearBinding);
     void bindShownObjects();
     void releaseDisplayObjects();
+    // The engine goes: the records leave it without a node being touched
+    // (the output, going too, lets go of its own).
+    void forgetDisplayObjects();
     // The current frame again on the display when its key was cleared.
     bool presentAgain();
 

@@ -104,6 +104,11 @@ void NetStreamEngine::releaseDisplayObjects() {
         unbindDisplayObject(entry, true);
 }
 
+void NetStreamEngine::forgetDisplayObjects() {
+    for (DisplayEntry& entry : std::exchange(m_displayObjects, {}))
+        clearStreamBinding(*entry.record);
+}
+
 void NetStreamEngine::attachDisplayObject(VideoRecord& record, size_t position, bool replace) {
     if (!m_videoOutput)
         return;
