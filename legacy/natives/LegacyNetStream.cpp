@@ -160,6 +160,14 @@ int LegacyNetStream::dispatchStatusInfo(ScriptAtom info) {
     return result;
 }
 
+void LegacyNetStream::seekScriptTo(double seconds) {
+    if (!hasMethod(m_object, "seek"))
+        return;
+    ScriptAtom time;
+    time.setDouble(m_player, seconds);
+    callScript(m_player, m_object, nullptr, legacyStreamAtom(m_player, "seek"), &time, 1);
+}
+
 void LegacyNetStream::receiveStatus(ScriptObject* info) {
     const std::string code = legacyStreamMember(m_player, info, "code");
     ScriptAtom detailsValue;

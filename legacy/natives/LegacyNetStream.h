@@ -36,6 +36,8 @@ public:
     void dispatchStatus(const char* code, const char* level, const char* description) override;
     void receiveCommand(const MediaMessage& message) override;
     void receiveDataMessage(const MediaMessage& message) override;
+    // The object's own "seek" method, with the time in seconds.
+    void seekScriptTo(double seconds) override;
 
     // Hands `info` to the object's "onStatus" (level "error" read from its
     // "level"); an error no handler took goes to the connection's

@@ -11,6 +11,7 @@
 #include <string>
 
 class MediaSample;
+class VideoSurfaceProvider;
 
 // The codecs a component takes: FLV video codec ids and audio codec words.
 struct CodecLists {
@@ -30,7 +31,8 @@ struct OutputFormat {
     uint8_t bytesPerSample = 0;
     // 1 software, 2 and 3 hardware.
     int32_t decoderKind = 0;
-    // Bit 1: the display waits for the first decoded frame.
+    // The display waits for the first decoded frame.
+    static constexpr int32_t kWaitsForFirstFrame = 0x2;
     int32_t flags = 0;
 };
 
@@ -91,6 +93,9 @@ public:
     virtual void detachOutput() {}
     virtual void getVideoSize(int32_t*, int32_t*) {}
     virtual int getCodecName(std::string&) { return 0; }
+    // Where decoders that draw into the display get their surfaces; given
+    // before open (a component that makes its own frames ignores it).
+    virtual void setSurfaceProvider(VideoSurfaceProvider*) {}
 
 protected:
     MediaComponent() = default;

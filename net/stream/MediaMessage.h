@@ -53,6 +53,10 @@ public:
     // The FLV sound format of an audio message, the codec id of a video
     // message, -1 for other types.
     int codecId() const;
+    // The FLV sound formats the mixer's decoders take.
+    static bool isSupportedSoundFormat(int format) {
+        return (format >= 0 && format <= 8) || format == 10 || format == 11;
+    }
 
     uint32_t capacity() const { return m_capacity; }
     uint8_t* data() const { return m_data; }

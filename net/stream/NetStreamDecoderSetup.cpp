@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "net/stream/DecoderSetup.h"
@@ -82,6 +83,10 @@ void NetStreamEngine::setupDecoder() {
         dispatchStatus("NetStream.Play.Stop", "status", nullptr);
         return;
     }
+    openDecoder();
+}
+
+bool NetStreamEngine::openDecoder() {
     MediaComponent* component = m_pipelineFactory.load()();
     CodecLists lists;
     if (component != nullptr)
@@ -96,16 +101,25 @@ void NetStreamEngine::setupDecoder() {
         std::fprintf(stderr, "not built yet: converting a stream's audio to PCM; it opens with its own codec\n");
     if (component == nullptr) {
         failPlayback();
-        return;
+        return false;
     }
     releaseCurrentFrame();
     installComponent(component);
     component->release();
+    if (!m_surfaceProvider) {
+        m_surfaceProvider = std::make_unique<VideoSurfaceProvider>();
+        if (m_videoOutput && !m_displayObjects.empty())
+            m_surfaceProvider->setView(m_videoOutput->viewOf(*m_displayObjects.front().record));
+        m_surfaceProvider->setStageVideoOutput(m_stageVideoOutput);
+    }
+    m_component->setSurfaceProvider(m_surfaceProvider.get());
+    m_decoderEvents.frameReady.store(false);
     OutputFormat format = outputFormat();
     if (m_component->open(m_videoCodecId.load(), m_audioCodecByte.load(), format) == 0) {
         failPlayback();
-        return;
+        return false;
     }
+    m_decoderBuilt = true;
     {
         CriticalSectionHolder state(&m_stateLock);
         m_outputFormat = format;
@@ -125,6 +139,17 @@ void NetStreamEngine::setupDecoder() {
     m_needFirstFrame = true;
     if (m_bufferTime != 0)
         m_component->pause();
+    return true;
+}
+
+void NetStreamEngine::rebuildDecoder() {
+    stopDataFeeder();
+    m_rebuildPending.store(false);
+    if (m_videoCodecId.load() == kNoTrack && m_audioCodecByte.load() == kNoTrack)
+        return;
+    m_setupPending.store(false);
+    if (openDecoder())
+        replayCachedSamples();
 }
 
 void NetStreamEngine::restartAfterCompletion() {
@@ -140,6 +165,7 @@ void NetStreamEngine::restartAfterCompletion() {
 }
 
 void NetStreamEngine::failPlayback() {
+    m_decoderBuilt = false;
     releaseCurrentFrame();
     MediaComponent* inert = MediaComponent::makeInert();
     installComponent(inert);

@@ -53,11 +53,13 @@ void writeCommandValue(TagRecordWriter& buffer, const CommandValue& value) {
 }  // namespace
 
 NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connection(connection) {
+    m_videoSource = makeVideoSource(*this);
     registerChannels();
     resetPlayback(true, false);
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    forgetDisplayObjects();
     stopDataFeeder();
     stopAudioChannel();
     if (m_connection != nullptr)
@@ -155,6 +157,7 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_pendingAudioFlags.store(kNoTrack);
         m_playbackComplete.store(false);
         m_setupPending.store(true);
+        m_rebuildPending.store(false);
         m_codecChangePending.store(false);
         m_endOfStreamSent = false;
         m_inClientSeek = false;
@@ -292,6 +295,20 @@ bool NetStreamEngine::step(int32_t frames) {
         return false;
     sendCommand("seekRaw", 0, {CommandValue::of(double(target))});
     return true;
+}
+
+void NetStreamEngine::reseekToCurrentTime() {
+    if ((m_timeJumpPending.load() && m_pendingStartTime.load() < 0) || m_appendBytesMode.load())
+        return;
+    seekScriptTo(m_time);
+}
+
+void NetStreamEngine::seekScriptTo(double seconds) {
+    const double ms = seconds * 1000;
+    ValueStreamCall call({CommandValue::null(), CommandValue::of(std::string("seek")), CommandValue::null(),
+                          CommandValue::of(ms)});
+    if (!runNamedCommand("seek", call))
+        sendCommand("seek", 0, {CommandValue::of(ms)});
 }
 
 bool NetStreamEngine::positionInBuffer(int32_t targetMs, bool stepping) {
@@ -511,6 +528,10 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
                 m_buffer.push(message, false);
                 return;
             }
+            if (message->mediaKind() == MediaMessage::kKindAudio) {
+                pushToTimelines(message);
+                return;
+            }
             m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
             return;
         case 17:
@@ -697,7 +718,9 @@ int NetStreamEngine::process() {
     }
     if (m_pipelineFactory != nullptr && m_playbackComplete.load())
         restartAfterCompletion();
-    if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
+    if (m_pipelineFactory != nullptr && m_setupPending.load() && m_rebuildPending.load())
+        rebuildDecoder();
+    else if (m_pipelineFactory != nullptr && m_setupPending.load() && decoderMayStart())
         setupDecoder();
     const bool feeding =
         m_pipelineFactory != nullptr ? !m_setupPending.load() && !m_playbackComplete.load() : m_componentGiven;
@@ -735,9 +758,10 @@ int NetStreamEngine::process() {
         CriticalSectionHolder hold(&m_frameRateLock);
         m_frameRate.update(presented, connectionTime());
     }
+    const bool shownAgain = !presented && presentAgain();
     reportPresented();
     reportSeekComplete();
-    return presented ? 1 : 0;
+    return presented || shownAgain ? 1 : 0;
 }
 
 // ---- Publishing ----

@@ -41,6 +41,8 @@
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamSoundOutput.h"
+#include "net/stream/StreamSoundTimeline.h"
+#include "net/stream/VideoSurfaceProvider.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ios/system/ThreadEvent.h"
 #include "platform/ios/system/TSafeThread.h"
@@ -50,6 +52,9 @@ class MediaSample;
 class StreamControl;
 class MicrophoneInstance;
 class VideoSourceLink;
+class VideoSurfaceProvider;
+class VideoSurfaceView;
+struct VideoRecord;
 
 // What a playing stream shows of its video: the player side makes it (it
 // decodes into the pixels of the Video nodes attached to it) and the engine
@@ -68,6 +73,12 @@ public:
     // display refused it (the engine gives it back). With no node attached
     // the frame counts as taken.
     virtual bool showFrame(const FrameInfo& frame) = 0;
+    // Whether the record's node is a StageVideo plane (its decoder then
+    // writes into the plane's textures), and the view it is drawn in (null:
+    // the player's). An output that cannot tell shows on Videos only, in
+    // the player's view.
+    virtual bool showsOnStageVideo(const VideoRecord&) const { return false; }
+    virtual VideoSurfaceView* viewOf(const VideoRecord&) { return nullptr; }
 };
 
 // The script side of a stream, told when the stored data messages change
@@ -108,6 +119,9 @@ public:
     // A status of the stream: the base engine keeps the codes in order.
     virtual void dispatchStatus(const char* code, const char* level, const char* description);
     const std::vector<std::string>& dispatchedCodes() const { return m_dispatchedCodes; }
+    // The seek of reseekToCurrentTime: the stream's call "seek" with the
+    // time in ms; a legacy stream calls its object's "seek" instead.
+    virtual void seekScriptTo(double seconds);
     // A frame went on screen in this step (content of SWF 10 and later):
     // the script side sends "render"; the base counts them.
     virtual void dispatchRender() { m_renderEvents++; }
@@ -197,9 +211,24 @@ public:
 
     // ---- Server messages (network threads) ----
     // Audio, video and data go to the playback buffer, or with bufferTime 0
-    // to the arrival queue; commands wait in the data channel for the
-    // frame's service. Takes the message over.
+    // to the arrival queue (audio to the stream's timelines when it has
+    // any); commands wait in the data channel for the frame's service.
+    // Takes the message over.
     void receiveMessage(MediaMessage* message);
+    // Zero-buffer audio: each timeline gets it (a copy for all but the
+    // last), else the arrival queue; audio of a sound format no decoder
+    // takes goes.
+    void pushToTimelines(MediaMessage* message);
+    // The timelines the stream's sound is attached to (main thread); with
+    // `replace` the list is emptied first.
+    void attachTimeline(StreamSoundTimeline* timeline, size_t position, bool replace);
+    void detachTimeline(StreamSoundTimeline* timeline);
+
+    // A Video that switched its decoder asks for the current position
+    // again: a seek to the stream's time, as script's own seek would go.
+    // Nothing while a jump waits for its start, or while script appends
+    // the media.
+    void reseekToCurrentTime();
 
     // ---- Commands ----
     // A command message on the data channel: the name, the transaction id,
@@ -394,9 +423,45 @@ public:
             m_videoOutput->refreshVideoSize();
     }
     // A playing stream with a video output produces video; a publishing one
-    // sends the camera's instead.
-    NetStreamVideoOutput* videoOutput() const { return isPublishing() ? nullptr : m_videoOutput.get(); }
-    void setVideoOutput(std::unique_ptr<NetStreamVideoOutput> output) { m_videoOutput = std::move(output); }
+    // sends the camera's instead. What Video and StageVideo objects attach
+    // to is the engine's own source in front of the output: it keeps the
+    // list of display objects the stream is shown on.
+    NetStreamVideoOutput* videoOutput() const {
+        return isPublishing() || !m_videoOutput ? nullptr : m_videoSource.get();
+    }
+    // Objects attached to the old output move to the new one.
+    void setVideoOutput(std::unique_ptr<NetStreamVideoOutput> output);
+    // The output itself, behind the engine's source.
+    NetStreamVideoOutput* videoSink() const { return m_videoOutput.get(); }
+
+    // ---- Display objects and decoding (NetStreamVideoGlue.cpp, main thread) ----
+    // Lists the record's object at `position` (clamped). With `replace`
+    // the first object (content of SWF 7 or below: every Video) is taken
+    // off the stream and the list emptied first. The first object shows
+    // the stream's frames; for content of SWF 7 or below every Video of
+    // the list does. A new first object in another view, or a move between
+    // Video and StageVideo output, rebuilds the decoder at the current
+    // position from the replay cache.
+    void attachDisplayObject(VideoRecord& record, size_t position, bool replace);
+    void detachDisplayObject(VideoRecord& record);
+    size_t displayObjectCount() const { return m_displayObjects.size(); }
+    bool stageVideoOutput() const { return m_stageVideoOutput; }
+    // Decoding stops: the feeder, the audio channel, the frame on screen
+    // and the component go.
+    void stopDecoding();
+    // As stopDecoding; the next step builds the decoder again and replays
+    // the cached samples into it.
+    void resetDecoding();
+    // The renderers' question before drawing: false while a decoder that
+    // makes the display wait has reported no frame yet.
+    bool isVideoReady() const;
+    // The display context was rebuilt: a decoder bound to it (not a
+    // software one) or anything the provider handed out must go.
+    void onDisplayContextLost();
+    // The next step shows the current frame again.
+    void invalidatePresentedFrame() { m_presentedFrameKey = -1; }
+    // Null before the first decoder setup.
+    VideoSurfaceProvider* surfaceProvider() const { return m_surfaceProvider.get(); }
 
     // ---- Publishing ----
     // Tells the script side its cache is stale.
@@ -423,6 +488,13 @@ public:
 private:
     friend class ServerStreamControl;
     friend class ProgressiveStreamControl;
+
+    // A display object the stream is listed on (bound: the output shows
+    // the stream on it).
+    struct DisplayEntry {
+        VideoRecord* record;
+        bool bound;
+    };
 
     // ---- What the playback buffer asks ----
     int32_t nowMs() override;
@@ -548,6 +620,24 @@ private:
     // The decoder asked for the cached samples again: it seeks to the
     // earliest and they go before anything else.
     void replayCachedSamples();
+    // The component for the codecs in use, opened; false when the play
+    // failed.
+    bool openDecoder();
+    // A reset decoder comes back with the same codecs, at the cache.
+    void rebuildDecoder();
+    // Display objects (NetStreamVideoGlue.cpp).
+    static std::unique_ptr<NetStreamVideoOutput> makeVideoSource(NetStreamEngine& engine);
+    void bindDisplayObject(DisplayEntry& entry);
+    // Takes the stream's picture off the object; with `clearBinding` the
+    // record leaves the stream too.
+    void unbindDisplayObject(DisplayEntry& entry, bool clearBinding);
+    void bindShownObjects();
+    void releaseDisplayObjects();
+    // The engine goes: the records leave it without a node being touched
+    // (the output, going too, lets go of its own).
+    void forgetDisplayObjects();
+    // The current frame again on the display when its key was cleared.
+    bool presentAgain();
 
     NetStreamConnectionLink* m_connection;
     // Guards the play state the network threads touch; taken before the
@@ -684,4 +774,17 @@ private:
     int32_t m_videoWidth = 0;
     int32_t m_videoHeight = 0;
     std::unique_ptr<NetStreamVideoOutput> m_videoOutput;
+    // The source Videos attach to, and the display objects listed on it.
+    std::unique_ptr<NetStreamVideoOutput> m_videoSource;
+    std::vector<DisplayEntry> m_displayObjects;
+    bool m_stageVideoOutput = false;
+    // The time of the frame last handed to the display; -1 shows it again.
+    int64_t m_presentedFrameKey = -1;
+    std::unique_ptr<VideoSurfaceProvider> m_surfaceProvider;
+    PlatformCriticalSection m_timelinesLock;
+    std::vector<StreamSoundTimeline*> m_timelines;
+    // A decoder was opened and not stopped since; a reset builds it again
+    // with the codecs in use.
+    bool m_decoderBuilt = false;
+    std::atomic<bool> m_rebuildPending{false};
 };

@@ -29,6 +29,7 @@ bool NetStreamEngine::presentFrame(int32_t timeMs) {
     if (m_currentFrame.holdsFrame())
         m_component->releaseFrame(m_currentFrame);
     m_currentFrame = frame;
+    m_presentedFrameKey = frame.time;
     if (frame.width != m_videoWidth || frame.height != m_videoHeight)
         dimensionChange(frame.width, frame.height);
     return true;

@@ -1,6 +1,8 @@
 // A stream's audio through the mixer: the mixer's pulls read PCM from the
 // component, keep the play clock on the audio heard and buffer again when
 // the component runs dry; the component plays at the stream's volume.
+// Zero-buffer audio goes to the timelines the sound is attached to.
+#include <algorithm>
 #include <cstdlib>
 
 #include "net/stream/MediaMessage.h"
@@ -133,4 +135,37 @@ void NetStreamEngine::pushVolume(bool force, int32_t globalVolume) {
         return;
     m_component->setVolume(volume & 0xFF);
     m_lastVolume = volume;
+}
+
+// ---- Timelines ----
+
+void NetStreamEngine::pushToTimelines(MediaMessage* message) {
+    CriticalSectionHolder hold(&m_timelinesLock);
+    if (message->length() > 0 && !MediaMessage::isSupportedSoundFormat(message->codecId())) {
+        MediaMessage::release(message);
+        return;
+    }
+    if (m_timelines.empty()) {
+        if (directFeed())
+            m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
+        else
+            MediaMessage::release(message);
+        return;
+    }
+    for (size_t at = 0; at + 1 < m_timelines.size(); at++)
+        m_timelines[at]->takeStreamSound(message->clone(nullptr));
+    m_timelines.back()->takeStreamSound(message);
+}
+
+void NetStreamEngine::attachTimeline(StreamSoundTimeline* timeline, size_t position, bool replace) {
+    CriticalSectionHolder hold(&m_timelinesLock);
+    if (replace)
+        m_timelines.clear();
+    m_timelines.erase(std::remove(m_timelines.begin(), m_timelines.end(), timeline), m_timelines.end());
+    m_timelines.insert(m_timelines.begin() + ptrdiff_t(std::min(position, m_timelines.size())), timeline);
+}
+
+void NetStreamEngine::detachTimeline(StreamSoundTimeline* timeline) {
+    CriticalSectionHolder hold(&m_timelinesLock);
+    m_timelines.erase(std::remove(m_timelines.begin(), m_timelines.end(), timeline), m_timelines.end());
 }

@@ -23,11 +23,6 @@ int frameTypeOf(const MediaMessage& message) {
     return message.length() > 0 ? message.data()[0] >> 4 : 0;
 }
 
-// The sound formats the mixer's decoders take.
-bool isSupportedSoundFormat(int format) {
-    return (format >= 0 && format <= 8) || format == 10 || format == 11;
-}
-
 bool isAacSequenceHeader(const MediaMessage& message) {
     return message.length() >= 2 && message.codecId() == 10 && message.data()[1] == 0;
 }
@@ -123,7 +118,7 @@ bool PlaybackBuffer::keeps(const MediaMessage& message) {
     if (isAudioType(message.type())) {
         if (m_owner->audioDisabled())
             return false;
-        return message.length() == 0 || isSupportedSoundFormat(message.codecId());
+        return message.length() == 0 || MediaMessage::isSupportedSoundFormat(message.codecId());
     }
     if (isVideoType(message.type()) && message.length() > 0 && m_awaitKeyframe) {
         const int frameType = frameTypeOf(message);

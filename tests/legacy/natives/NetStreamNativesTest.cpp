@@ -259,5 +259,33 @@ TEST_F(NetStreamNativesTest, ConstructionNeedsAServerConnectionAndGettersAnswerZ
     });
 }
 
+// The times the stream object's own "seek" was called with.
+std::vector<double> g_seekTimes;
+
+void recordSeek(NativeCallInfo* call) {
+    g_seekTimes.push_back(call->argc >= 1 ? call->player->atomToNumber(call->argv[0], 0) : -1);
+}
+
+TEST_F(NetStreamNativesTest, AReseekCallsTheObjectsOwnSeekWithTheTimeInSeconds) {
+    withNatives(10, [&](CorePlayer& player) {
+        ScriptObject* connectionObject = legacy_testing::newKeptObject(player);
+        connectionObject->setKind(kObjectKindNetConnection);
+        LegacyNetConnection::setConnectedMember(&player, connectionObject, true);
+        auto* connection = new LegacyNetConnection(&player, "rtmp://127.0.0.1/app", connectionObject);
+        ScriptObject* stream = legacy_testing::newKeptObject(player);
+        stream->setProto(ScriptAtom::ofObject(legacy_testing::newKeptObject(player)), 0);
+        setStreamMethod(player, stream, "seek", &recordSeek);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connectionObject)});
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        g_seekTimes.clear();
+        engine->reseekToCurrentTime();
+        EXPECT_EQ(g_seekTimes, std::vector<double>{0});
+        connection->closeFromScript();
+        player.serviceNetConnections();
+    });
+}
+
 }  // namespace
 }  // namespace natives_testing

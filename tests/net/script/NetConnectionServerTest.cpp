@@ -642,7 +642,7 @@ TEST_F(NetConnectionServerTest, ANetStreamIsHeardThroughTheMixerAndSeenOnAnAttac
         ASSERT_TRUE(serviceUntil(&player, [&] { return heard() >= 4410 && engine->lastFrameTime() >= 300; }))
             << heard() << " samples heard, last frame " << engine->lastFrameTime();
         EXPECT_EQ(component->openedAudio, 0x30) << "linear PCM";
-        const auto* output = static_cast<StreamVideoOutput*>(engine->videoOutput());
+        const auto* output = static_cast<StreamVideoOutput*>(engine->videoSink());
         EXPECT_EQ(output->attachedCount(), 1u);
         EXPECT_TRUE(output->shownFrame().holdsFrame());
         EXPECT_EQ(core.valueToNumber(get(toplevel, video->toValue(), "videoWidth")), 320);

@@ -1110,4 +1110,303 @@ TEST(NetStreamEngine, AClientSeekMarkerSeeksTheDecoderAndTheAvcConfigurationGoes
     component->release();
 }
 
+// A display the engine's display objects are shown on: it keeps the
+// records bound to it, takes every frame, and answers which records are
+// StageVideo planes and which view each is drawn in.
+class BindingVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
+public:
+    VideoSourceLink& sourceLink() override { return *this; }
+    void refreshVideoSize() override {}
+    void dropCurrentFrame() override {}
+    bool showFrame(const FrameInfo& frame) override {
+        shown.push_back(int32_t(frame.time));
+        return true;
+    }
+    bool showsOnStageVideo(const VideoRecord& record) const override { return &record == stageVideo; }
+    VideoSurfaceView* viewOf(const VideoRecord& record) override { return &record == inOtherView ? otherView : nullptr; }
+
+    bool isBound(const VideoRecord& record) const {
+        return std::find(bound.begin(), bound.end(), &record) != bound.end();
+    }
+
+    std::vector<const VideoRecord*> bound;
+    std::vector<int32_t> shown;
+    const VideoRecord* stageVideo = nullptr;
+    const VideoRecord* inOtherView = nullptr;
+    VideoSurfaceView* otherView = nullptr;
+
+private:
+    void attachVideo(VideoRecord& record) override {
+        bound.push_back(&record);
+        record.source = this;
+    }
+    void detachVideo(VideoRecord& record) override {
+        bound.erase(std::remove(bound.begin(), bound.end(), &record), bound.end());
+        record.source = nullptr;
+        record.streamEngine = nullptr;
+    }
+};
+
+// Attaches the record the way a Video's attachNetStream does.
+void attachRecord(NetStreamEngine& engine, VideoRecord& record) {
+    record.attachSource(&engine.videoOutput()->sourceLink(), nullptr, true);
+}
+
+TEST(NetStreamEngine, OnlyTheFirstVideoShowsTheStreamAfterSwf7AndAStageVideoReplacesThemAll) {
+    const struct {
+        int32_t version;
+        bool secondShows;
+    } cases[] = {{7, true}, {10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        NetStreamEngine engine;
+        engine.setContentVersion(c.version);
+        auto owned = std::make_unique<BindingVideoOutput>();
+        BindingVideoOutput* display = owned.get();
+        engine.setVideoOutput(std::move(owned));
+        VideoRecord first, second, third, stage;
+        attachRecord(engine, first);
+        attachRecord(engine, second);
+        attachRecord(engine, third);
+        EXPECT_EQ(engine.displayObjectCount(), 3u);
+        EXPECT_TRUE(display->isBound(first));
+        EXPECT_EQ(display->isBound(second), c.secondShows);
+        EXPECT_EQ(second.streamEngine, &engine) << "listed, its size read from the stream";
+        first.detachSource();
+        EXPECT_TRUE(display->isBound(second)) << "the next object shows the stream";
+        EXPECT_EQ(display->isBound(third), c.secondShows);
+        EXPECT_EQ(first.source, nullptr);
+        display->stageVideo = &stage;
+        attachRecord(engine, stage);
+        EXPECT_EQ(engine.displayObjectCount(), 1u);
+        EXPECT_EQ(display->bound, std::vector<const VideoRecord*>{&stage});
+        EXPECT_EQ(second.source, nullptr) << "the first one replaced leaves the stream";
+        EXPECT_EQ(third.source == nullptr, c.secondShows) << "SWF 7 takes every Video off";
+        EXPECT_TRUE(engine.stageVideoOutput());
+        third.detachSource();
+        EXPECT_EQ(third.source, nullptr);
+        EXPECT_EQ(engine.displayObjectCount(), 1u);
+    }
+}
+
+TEST(NetStreamEngine, MovingTheStreamToAStageVideoRebuildsTheDecoderAtTheCachedPosition) {
+    DecodedPlay played(0, false);
+    auto owned = std::make_unique<BindingVideoOutput>();
+    BindingVideoOutput* display = owned.get();
+    played.engine.setVideoOutput(std::move(owned));
+    VideoRecord video, stage;
+    attachRecord(played.engine, video);
+    for (int step = 0; step < 3; step++) {
+        played.connection.now += 100;
+        stepFed(played.engine);
+    }
+    ASSERT_NE(played.engine.surfaceProvider(), nullptr) << "made at the decoder's setup";
+    EXPECT_FALSE(played.engine.decoderSetupPending()) << "attaching a Video keeps the decoder";
+    TestMediaComponent* rebuilt = TestMediaComponent::make();
+    TestMediaComponent::install(played.engine, rebuilt);
+    display->stageVideo = &stage;
+    attachRecord(played.engine, stage);
+    EXPECT_TRUE(played.engine.decoderSetupPending());
+    EXPECT_EQ(played.component->detachedOutputs, 0);
+    played.connection.now += 100;
+    stepFed(played.engine);
+    played.engine.feedPass();
+    EXPECT_EQ(rebuilt->opens, 1);
+    EXPECT_EQ(rebuilt->openedVideo, 2) << "the codec in use, though nothing is queued";
+    EXPECT_EQ(rebuilt->seeksTold(), std::vector<int32_t>{1000}) << "the cache from its keyframe";
+    const std::vector<TestMediaComponent::Record> samples = rebuilt->recorded();
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().timestamp, 1000u);
+    EXPECT_TRUE(played.engine.surfaceProvider()->stageVideoOutput());
+    stage.detachSource();
+    EXPECT_EQ(rebuilt->detachedOutputs, 1) << "the first object went";
+    rebuilt->release();
+}
+
+// A view that lends nothing: only its identity matters here.
+class BareView final : public VideoSurfaceView {
+public:
+    PlatformCriticalSection& viewLock() override { return m_lock; }
+    int32_t displayContextKind() override { return kNoDisplayContext; }
+    VideoDisplayResource* createSurface(int32_t, int32_t, int32_t, uint32_t) override { return nullptr; }
+    VideoDisplayResource* createContextTexture(int32_t) override { return nullptr; }
+    VideoDisplayResource* createClientTexture(int32_t) override { return nullptr; }
+    bool allowsHardwareVideo() override { return false; }
+    int32_t contextHardwareDecoder(int32_t, bool) override { return 0; }
+    int32_t clientHardwareDecoder(int32_t) override { return 0; }
+    VideoRenderInterface* renderInterface() override { return nullptr; }
+
+private:
+    PlatformCriticalSection m_lock;
+};
+
+TEST(NetStreamEngine, AVideoInAnotherViewDrainsTheFramePoolAndResetsTheDecoder) {
+    DecodedPlay played(0, false);
+    auto owned = std::make_unique<BindingVideoOutput>();
+    BindingVideoOutput* display = owned.get();
+    played.engine.setVideoOutput(std::move(owned));
+    BareView first, second;
+    VideoSurfaceProvider& provider = *played.engine.surfaceProvider();
+    provider.setView(&first);
+    provider.returnFrameBuffer(provider.takeFrameBuffer());
+    ASSERT_EQ(provider.pooledCount(), 1u);
+    VideoRecord there;
+    display->inOtherView = &there;
+    display->otherView = &second;
+    attachRecord(played.engine, there);
+    EXPECT_EQ(provider.pooledCount(), 0u);
+    EXPECT_EQ(provider.view(), &second);
+    EXPECT_TRUE(played.engine.decoderSetupPending());
+    TestMediaComponent::forgetInstalled();
+}
+
+TEST(NetStreamEngine, TheVideoIsReadyUnlessItsDecoderMakesTheDisplayWaitForAFrame) {
+    const struct {
+        int32_t flags;
+        bool frameReported;
+        bool ready;
+    } cases[] = {{0, false, true}, {OutputFormat::kWaitsForFirstFrame, false, false},
+                 {OutputFormat::kWaitsForFirstFrame, true, true}};
+    for (const auto& c : cases) {
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        TestMediaComponent* component = TestMediaComponent::make();
+        component->formatFlags = c.flags;
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100)
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+        stepFed(engine);
+        if (c.frameReported)
+            engine.decoderEvents().reportFrameReady();
+        EXPECT_EQ(engine.isVideoReady(), c.ready) << c.flags << " " << c.frameReported;
+        component->release();
+    }
+}
+
+TEST(NetStreamEngine, ALostDisplayContextResetsAHardwareDecoderOrOneThatWasLentSurfaces) {
+    const struct {
+        int32_t decoderKind;
+        bool lent;
+        bool reset;
+    } cases[] = {{1, false, false}, {2, false, true}, {1, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decoderKind);
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        TestMediaComponent* component = TestMediaComponent::make();
+        component->decoderKind = c.decoderKind;
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(1000);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 1000; time <= 2200; time += 100)
+            engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+        stepFed(engine);
+        ASSERT_FALSE(engine.decoderSetupPending());
+        if (c.lent)
+            engine.surfaceProvider()->returnFrameBuffer(engine.surfaceProvider()->takeFrameBuffer());
+        engine.onDisplayContextLost();
+        EXPECT_EQ(engine.decoderSetupPending(), c.reset);
+        EXPECT_FALSE(engine.surfaceProvider()->allocated() && c.reset);
+        component->release();
+    }
+}
+
+TEST(NetStreamEngine, AnInvalidatedFrameIsShownAgainAtTheNextStep) {
+    DecodedPlay played(0, false);
+    auto owned = std::make_unique<BindingVideoOutput>();
+    BindingVideoOutput* display = owned.get();
+    played.engine.setVideoOutput(std::move(owned));
+    played.connection.now += 100;
+    EXPECT_EQ(stepFed(played.engine), 1);
+    EXPECT_EQ(stepFed(played.engine), 0) << "no new frame at the same time";
+    played.engine.invalidatePresentedFrame();
+    EXPECT_EQ(stepFed(played.engine), 1);
+    EXPECT_EQ(display->shown, (std::vector<int32_t>{1100, 1100}));
+    EXPECT_EQ(stepFed(played.engine), 0);
+}
+
+// A timeline that keeps the stream sound it is handed.
+class SoundTimeline final : public StreamSoundTimeline {
+public:
+    ~SoundTimeline() {
+        for (MediaMessage* message : taken)
+            MediaMessage::release(message);
+    }
+    void takeStreamSound(MediaMessage* message) override { taken.push_back(message); }
+    std::vector<MediaMessage*> taken;
+};
+
+TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
+    const struct {
+        int timelines;
+        uint8_t firstByte;
+        uint32_t length;
+        size_t eachGets;
+        bool queued;
+    } cases[] = {{0, 0x2E, 5, 0, true},  {2, 0x2E, 5, 1, false}, {3, 0xAF, 5, 1, false},
+                 {2, 0x9E, 5, 0, false}, {0, 0x9E, 5, 0, false}, {1, 0x9E, 0, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.timelines << " " << int(c.firstByte) << " " << c.length);
+        FakeConnection connection;
+        NetStreamEngine engine(&connection);
+        std::vector<SoundTimeline> timelines(size_t(c.timelines));
+        for (SoundTimeline& timeline : timelines)
+            engine.attachTimeline(&timeline, 0, false);
+        MediaMessage* audio = audioAt(500, c.firstByte);
+        audio->setLength(c.length);
+        engine.receiveMessage(audio);
+        for (const SoundTimeline& timeline : timelines) {
+            ASSERT_EQ(timeline.taken.size(), c.eachGets);
+            if (c.eachGets != 0) {
+                EXPECT_EQ(timeline.taken[0]->timestamp(), 500u);
+            }
+        }
+        if (c.timelines > 1 && c.eachGets != 0) {
+            EXPECT_NE(timelines[0].taken[0], timelines[1].taken[0]) << "a copy for all but one";
+        }
+        MediaMessage* queued = engine.arrivalQueue().popDue(MediaMessage::kKindAudio, 0x7FFFFFFE);
+        EXPECT_EQ(queued != nullptr, c.queued);
+        MediaMessage::release(queued);
+    }
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    SoundTimeline kept, replaced;
+    engine.attachTimeline(&replaced, 0, false);
+    engine.attachTimeline(&kept, 0, true);
+    engine.receiveMessage(audioAt(600, 0x2E));
+    engine.detachTimeline(&kept);
+    engine.receiveMessage(audioAt(700, 0x2E));
+    EXPECT_EQ(kept.taken.size(), 1u);
+    EXPECT_TRUE(replaced.taken.empty());
+    MediaMessage* queued = engine.arrivalQueue().popDue(MediaMessage::kKindAudio, 0x7FFFFFFE);
+    ASSERT_NE(queued, nullptr) << "no timeline left";
+    EXPECT_EQ(queued->timestamp(), 700u);
+    MediaMessage::release(queued);
+}
+
+TEST(NetStreamEngine, AReseekSeeksToTheCurrentTimeOnceTheClockKnowsIt) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.takeStreamId(1);
+    engine.setBufferTime(1000);
+    play(engine, "clip");
+    engine.reseekToCurrentTime();
+    EXPECT_TRUE(sentCommands(engine).empty()) << "a jump waits for its start";
+    engine.noteServerStart();
+    for (uint32_t time = 1000; time <= 2200; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    for (int step = 0; step < 4; step++) {
+        connection.now += 100;
+        engine.process();
+    }
+    ASSERT_GT(engine.time(), 1.0);
+    const int64_t at = int64_t(engine.time() * 1000);
+    engine.reseekToCurrentTime();
+    EXPECT_EQ(sentCommands(engine), std::vector<std::string>{"seek " + std::to_string(at)});
+}
+
 }  // namespace

@@ -58,7 +58,8 @@ public:
         openedVideo = video;
         openedAudio = audio;
         opens++;
-        format.decoderKind = 1;
+        format.decoderKind = decoderKind;
+        format.flags |= formatFlags;
         return failOpen ? 0 : 1;
     }
     int pushSample(MediaSample* sample, int) override {
@@ -114,6 +115,7 @@ public:
     void releaseFrame(FrameInfo&) override { releasedFrames++; }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
     void pause() override { pauses++; }
+    void detachOutput() override { detachedOutputs++; }
     // Frames come again from the samples handed over after the seek.
     void seek(int32_t ms) override {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -146,6 +148,9 @@ public:
     // reconfigure takes a codec change.
     std::atomic<bool> absorbChanges{false};
     bool failOpen = false;
+    // What open reports of the decoder: its kind and its display flags.
+    int32_t decoderKind = 1;
+    int32_t formatFlags = 0;
     int32_t frameWidth = 320;
     int32_t frameHeight = 240;
     int32_t openedVideo = -1;
@@ -153,6 +158,7 @@ public:
     int32_t opens = 0;
     int32_t pauses = 0;
     int32_t releasedFrames = 0;
+    int32_t detachedOutputs = 0;
     std::vector<int32_t> bufferTimes;
     std::vector<int32_t> volumes;
     std::vector<int32_t> seeks;

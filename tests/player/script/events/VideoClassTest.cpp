@@ -155,7 +155,7 @@ TEST_F(VideoClassTest, AStreamAttachesOnceShowsItsFramesOnTheNodeAndDetachesOnNu
         scene.keep(stream);
         auto* engine = new NetStreamEngine();
         stream->bindEngine(scene.core.player()->newScriptObject(0), engine);
-        auto* output = static_cast<StreamVideoOutput*>(engine->videoOutput());
+        auto* output = static_cast<StreamVideoOutput*>(engine->videoSink());
         ASSERT_NE(output, nullptr);
 
         VideoObject* video = newVideo(scene, 64, 48);
@@ -221,7 +221,7 @@ TEST_F(VideoClassTest, AStreamsDecodedFramesShowOnEveryAttachedVideoAndOutliveTh
         scene.keep(stream);
         auto* engine = new NetStreamEngine();
         stream->bindEngine(scene.core.player()->newScriptObject(0), engine);
-        auto* output = static_cast<StreamVideoOutput*>(engine->videoOutput());
+        auto* output = static_cast<StreamVideoOutput*>(engine->videoSink());
         VideoObject* first = newVideo(scene, 64, 48);
         VideoObject* second = newVideo(scene, 32, 24);
         scene.callMethod(first, "attachNetStream", {stream->toValue()});
