@@ -2,7 +2,9 @@
 // searched at a point, changed, rendered (which consumes the tree's change
 // marks) and searched again at the same surface point, the answer is the
 // node under the point now.
-#include <functional>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
@@ -37,78 +39,101 @@ SObject* hitCacheNodeOf(PointerScene& pointer, HitCacheExpect expect) {
     return nullptr;
 }
 
-TEST_F(HitCacheTest, AfterAChangeAndARenderTheSearchAtTheSamePointFindsTheNodeNowThere) {
-    using Step = std::function<void(PointerScene&)>;
-    auto container = [](PointerScene& p) { return static_cast<ContainerObject*>(p.c); };
-    // B at 50 pixels lies under A (A is linked above it).
-    const Step bUnderA = [](PointerScene& p) { p.b->set_x(50); };
-    const Step none = [](PointerScene&) {};
-    const struct {
-        const char* change;
-        Step setup;
-        HitCacheExpect before;
-        Step apply;
-        HitCacheExpect after;
-    } cases[] = {
-        {"move away", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_x(200); },
-         HitCacheExpect::Nothing},
-        {"move in", [](PointerScene& p) { p.a->set_x(200); }, HitCacheExpect::Nothing,
-         [](PointerScene& p) { p.a->set_x(50); }, HitCacheExpect::A},
-        {"scale", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_scaleX(0.1); },
-         HitCacheExpect::Nothing},
-        {"rotate", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_rotation(180); },
-         HitCacheExpect::Nothing},
-        {"hide", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_visible(false); },
-         HitCacheExpect::Nothing},
-        {"show", [](PointerScene& p) { p.a->set_visible(false); }, HitCacheExpect::Nothing,
-         [](PointerScene& p) { p.a->set_visible(true); }, HitCacheExpect::A},
-        // A transparent object still takes the pointer.
-        {"alpha 0", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_alpha(0); }, HitCacheExpect::A},
-        {"mouseEnabled", none, HitCacheExpect::A,
-         [](PointerScene& p) { static_cast<InteractiveObject*>(p.a)->set_mouseEnabled(false); },
-         HitCacheExpect::C},
-        {"mouseChildren", none, HitCacheExpect::A,
-         [&](PointerScene& p) { container(p)->set_mouseChildren(false); }, HitCacheExpect::C},
-        {"remove", none, HitCacheExpect::A, [&](PointerScene& p) { container(p)->removeChild(p.a); },
-         HitCacheExpect::Nothing},
-        {"add",
-         [&](PointerScene& p) {
-             container(p)->removeChild(p.b);
-             p.b->set_x(50);
-         },
-         HitCacheExpect::A, [&](PointerScene& p) { container(p)->addChild(p.b); }, HitCacheExpect::B},
-        {"reorder",
-         [&](PointerScene& p) {
-             bUnderA(p);
-             // The scene links its nodes directly: the script's child index
-             // is built on first use.
-             p.c->node()->setFlag(SObject::kChildIndexStale, true);
-         },
-         HitCacheExpect::A, [&](PointerScene& p) { container(p)->setChildIndex(p.a, 0); }, HitCacheExpect::B},
-        {"swap", bUnderA, HitCacheExpect::A, [&](PointerScene& p) { container(p)->swapChildren(p.a, p.b); },
-         HitCacheExpect::B},
-        // B's square, far from the point, masks A.
-        {"mask", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_mask(p.b); },
-         HitCacheExpect::Nothing},
-        {"unmask", [](PointerScene& p) { p.a->set_mask(p.b); }, HitCacheExpect::Nothing,
-         [](PointerScene& p) { p.a->set_mask(nullptr); }, HitCacheExpect::A},
-        {"cacheAsBitmap", none, HitCacheExpect::A, [](PointerScene& p) { p.a->set_cacheAsBitmap(true); },
-         HitCacheExpect::A},
-    };
-    for (const auto& c : cases) {
-        withEvents(Debugger::kNone, [&](EventScene& scene) {
-            PointerScene pointer(scene);
-            c.setup(pointer);
-            pointer.list->render();
-            EXPECT_EQ(pointer.list->findPointerTarget(kPointOnA, 0), hitCacheNodeOf(pointer, c.before))
-                << c.change;
-            c.apply(pointer);
-            pointer.list->render();
-            EXPECT_EQ(pointer.list->findPointerTarget(kPointOnA, 0), hitCacheNodeOf(pointer, c.after))
-                << c.change;
-        });
-    }
+ContainerObject* hitCacheContainer(PointerScene& p) { return static_cast<ContainerObject*>(p.c); }
+// B at 50 pixels lies under A (A is linked above it).
+void hitCacheBUnderA(PointerScene& p) { p.b->set_x(50); }
+void hitCacheNoChange(PointerScene&) {}
+
+struct HitCacheChange {
+    const char* change;
+    void (*setup)(PointerScene&);
+    HitCacheExpect before;
+    void (*apply)(PointerScene&);
+    HitCacheExpect after;
+};
+
+void PrintTo(const HitCacheChange& change, std::ostream* out) { *out << change.change; }
+
+// Every case starts a player of its own: a test apiece, so that the
+// collector's stress runs spread them over their shards.
+const HitCacheChange kHitCacheChanges[] = {
+    {"move away", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_x(200); },
+     HitCacheExpect::Nothing},
+    {"move in", [](PointerScene& p) { p.a->set_x(200); }, HitCacheExpect::Nothing,
+     [](PointerScene& p) { p.a->set_x(50); }, HitCacheExpect::A},
+    {"scale", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_scaleX(0.1); },
+     HitCacheExpect::Nothing},
+    {"rotate", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_rotation(180); },
+     HitCacheExpect::Nothing},
+    {"hide", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_visible(false); },
+     HitCacheExpect::Nothing},
+    {"show", [](PointerScene& p) { p.a->set_visible(false); }, HitCacheExpect::Nothing,
+     [](PointerScene& p) { p.a->set_visible(true); }, HitCacheExpect::A},
+    // A transparent object still takes the pointer.
+    {"alpha 0", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_alpha(0); },
+     HitCacheExpect::A},
+    {"mouseEnabled", hitCacheNoChange, HitCacheExpect::A,
+     [](PointerScene& p) { static_cast<InteractiveObject*>(p.a)->set_mouseEnabled(false); }, HitCacheExpect::C},
+    {"mouseChildren", hitCacheNoChange, HitCacheExpect::A,
+     [](PointerScene& p) { hitCacheContainer(p)->set_mouseChildren(false); }, HitCacheExpect::C},
+    {"remove", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { hitCacheContainer(p)->removeChild(p.a); },
+     HitCacheExpect::Nothing},
+    {"add",
+     [](PointerScene& p) {
+         hitCacheContainer(p)->removeChild(p.b);
+         p.b->set_x(50);
+     },
+     HitCacheExpect::A, [](PointerScene& p) { hitCacheContainer(p)->addChild(p.b); }, HitCacheExpect::B},
+    {"reorder",
+     [](PointerScene& p) {
+         hitCacheBUnderA(p);
+         // The scene links its nodes directly: the script's child index
+         // is built on first use.
+         p.c->node()->setFlag(SObject::kChildIndexStale, true);
+     },
+     HitCacheExpect::A, [](PointerScene& p) { hitCacheContainer(p)->setChildIndex(p.a, 0); }, HitCacheExpect::B},
+    {"swap", hitCacheBUnderA, HitCacheExpect::A,
+     [](PointerScene& p) { hitCacheContainer(p)->swapChildren(p.a, p.b); }, HitCacheExpect::B},
+    // B's square, far from the point, masks A.
+    {"mask", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_mask(p.b); },
+     HitCacheExpect::Nothing},
+    {"unmask", [](PointerScene& p) { p.a->set_mask(p.b); }, HitCacheExpect::Nothing,
+     [](PointerScene& p) { p.a->set_mask(nullptr); }, HitCacheExpect::A},
+    {"cacheAsBitmap", hitCacheNoChange, HitCacheExpect::A, [](PointerScene& p) { p.a->set_cacheAsBitmap(true); },
+     HitCacheExpect::A},
+};
+
+class HitCacheChangeTest : public EventTest, public ::testing::WithParamInterface<HitCacheChange> {};
+
+TEST_P(HitCacheChangeTest, AfterTheChangeAndARenderTheSearchAtTheSamePointFindsTheNodeNowThere) {
+    const HitCacheChange& c = GetParam();
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        c.setup(pointer);
+        pointer.list->render();
+        EXPECT_EQ(pointer.list->findPointerTarget(kPointOnA, 0), hitCacheNodeOf(pointer, c.before)) << c.change;
+        c.apply(pointer);
+        pointer.list->render();
+        EXPECT_EQ(pointer.list->findPointerTarget(kPointOnA, 0), hitCacheNodeOf(pointer, c.after)) << c.change;
+    });
 }
+
+// "move away" runs as MoveAway.
+std::string hitCacheChangeName(const ::testing::TestParamInfo<HitCacheChange>& info) {
+    std::string name;
+    bool upper = true;
+    for (const char* at = info.param.change; *at != 0; at++) {
+        if (!std::isalnum(static_cast<unsigned char>(*at))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? char(std::toupper(static_cast<unsigned char>(*at))) : *at;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, HitCacheChangeTest, ::testing::ValuesIn(kHitCacheChanges), hitCacheChangeName);
 
 TEST_F(HitCacheTest, AfterTheStageMatrixChangesAndARenderTheSameSurfacePointIsSearchedAgain) {
     withEvents(Debugger::kNone, [&](EventScene& scene) {
