@@ -24,6 +24,10 @@ enum RasterSite : uint32_t {
 };
 
 constexpr int32_t kMaxCoordinate = 0x7FFF0000;
+// A curve piece is flat when its control points lie within 150/256 pixel
+// of the chord's thirds; for a quadratic that bounds its second
+// difference, in 16.16.
+constexpr uint64_t kFlatQuadraticBend = 150 << 8;
 
 bool failed(const CoveragePathSink* s) { return *s->status != 0; }
 
@@ -161,12 +165,55 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     subdivide(p, line, s->status);
 }
 
+// A quadratic goes straight to lines, never raised to a cubic: its second
+// difference is the same all along, so 2^k equal pieces each bend a
+// quarter to the k of the whole, and the least k that leaves every piece
+// as flat as a cubic's piece must be (150/256 pixel) gives the pieces a
+// halving would. Their ends are the curve's own points, rounded half up
+// from exact integers: the same bytes on every machine.
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
     if (failed(s))
         return;
-    int32_t c[4];
-    elevateQuadratic(s->x, s->y, cx, cy, x, y, c);
-    sinkCubicTo(s, c[0], c[1], c[2], c[3], x, y);
+    const int64_t x0 = s->x, y0 = s->y;
+    // The bounds take the raised cubic's control points, as for a cubic;
+    // they lie between the ends and the control point, so they only count
+    // when the control point is outside the bounds so far.
+    extend(s, x, y);
+    if (cx < s->xMin || cx > s->xMax || cy < s->yMin || cy > s->yMax) {
+        int32_t c[4];
+        elevateQuadratic(int32_t(x0), int32_t(y0), cx, cy, x, y, c);
+        extend(s, c[0], c[1]);
+        extend(s, c[2], c[3]);
+    }
+    const int64_t ax = x0 - 2 * int64_t(cx) + x, ay = y0 - 2 * int64_t(cy) + y;
+    uint64_t bend = uint64_t(std::max(ax < 0 ? -ax : ax, ay < 0 ? -ay : ay));
+    int32_t k = 0;
+    for (; bend > kFlatQuadraticBend; bend >>= 2)
+        ++k;
+    if (k == 0) {
+        addEdge(s, s->x, s->y, x, y);
+        s->x = x, s->y = y;
+        s->contourOpen = true;
+        return;
+    }
+    // Point i of n is p0 + (b i n + a i^2) / n^2 with b = 2 (c - p0): the
+    // numerator steps by b n + a (2 i + 1).
+    const int32_t n = 1 << k, shift = 2 * k;
+    const int64_t half = int64_t(1) << (shift - 1);
+    const int64_t bx = 2 * (int64_t(cx) - x0), by = 2 * (int64_t(cy) - y0);
+    int64_t stepX = bx * n + ax, stepY = by * n + ay;
+    int64_t sumX = 0, sumY = 0;
+    int32_t px = s->x, py = s->y;
+    for (int32_t i = 1; i < n; ++i) {
+        sumX += stepX, sumY += stepY;
+        stepX += 2 * ax, stepY += 2 * ay;
+        const int32_t qx = int32_t(x0 + ((sumX + half) >> shift)), qy = int32_t(y0 + ((sumY + half) >> shift));
+        addEdge(s, px, py, qx, qy);
+        px = qx, py = qy;
+    }
+    addEdge(s, px, py, x, y);
+    s->x = x, s->y = y;
+    s->contourOpen = true;
 }
 
 // Floor and ceiling of a coordinate of the mask (well within 32 bits),

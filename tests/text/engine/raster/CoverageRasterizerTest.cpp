@@ -79,6 +79,38 @@ TEST_F(RasterFixture, CubicAlongItsChordIsOneLine) {
     EXPECT_EQ(err, 0u);
 }
 
+// A quadratic is cut into 2^k equal pieces, k the least that makes each
+// piece flat, whose ends are the curve's own points; its bounds are the
+// raised cubic's.
+TEST_F(RasterFixture, QuadraticBecomesEqualPiecesOnTheCurve) {
+    struct Case {
+        int32_t cx;              // control point (cx, 2 px), ends (0, 0) and (0, 4 px)
+        uint32_t pieces;
+        int32_t firstX, firstY;  // end of the first piece
+    };
+    const Case cases[] = {
+        {kPx / 8, 1, 0, 4 * kPx},        // bend 1/4 px: flat
+        {kPx, 2, kPx / 2, 2 * kPx},      // bend 2 px: halves
+        {4 * kPx, 4, 3 * kPx / 2, kPx},  // bend 8 px: quarters
+        {-4 * kPx, 4, -3 * kPx / 2, kPx},
+    };
+    for (const Case& c : cases) {
+        resetCoveragePathSink(&sink);
+        sink.moveTo(&sink, 0, 0);
+        sink.quadTo(&sink, c.cx, 2 * kPx, 0, 4 * kPx);
+        ASSERT_EQ(sink.lines.count, 4 * c.pieces) << c.cx;
+        const auto* edges = reinterpret_cast<const int32_t*>(sink.lines.data);
+        EXPECT_EQ(edges[2], c.firstX) << c.cx;
+        EXPECT_EQ(edges[3], c.firstY) << c.cx;
+        EXPECT_EQ(edges[4 * c.pieces - 2], 0) << c.cx;
+        EXPECT_EQ(edges[4 * c.pieces - 1], 4 * kPx) << c.cx;
+        // Two thirds of the way to the control point, rounded.
+        const int32_t raised = int32_t((2 * int64_t(c.cx) + (c.cx >= 0 ? 1 : -1)) / 3);
+        EXPECT_EQ(c.cx >= 0 ? sink.xMax : sink.xMin, raised) << c.cx;
+    }
+    EXPECT_EQ(err, 0u);
+}
+
 TEST_F(RasterFixture, EleventhSubdivisionLevelFails) {
     sink.moveTo(&sink, 0, 0);
     sink.cubicTo(&sink, 30000 * kPx, 30000 * kPx, -30000 * kPx, 30000 * kPx, 10 * kPx, 0);
