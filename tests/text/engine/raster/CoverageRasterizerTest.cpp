@@ -208,3 +208,39 @@ TEST_F(RasterFixture, NotdefShapeMatchesExactPolygonArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// Curves and stars of several windings, some past the mask's edges, in
+// masks of odd and even heights: the 128-bit sums give the portable loop's
+// bytes.
+TEST_F(RasterFixture, WideAndPortableSumsGiveTheSameBytes) {
+    for (int32_t size : {1, 6, 7, 33}) {
+        std::vector<uint8_t> portable;
+        for (bool wide : {false, true}) {
+            resetCoveragePathSink(&sink);
+            const int32_t s = size * kPx;
+            sink.moveTo(&sink, s / 2, -s / 7);
+            sink.lineTo(&sink, s + s / 5, s - s / 3);
+            sink.lineTo(&sink, -s / 9, s / 3);
+            sink.lineTo(&sink, s, s / 3 + 77);
+            sink.lineTo(&sink, s / 5, s + 3);
+            sink.moveTo(&sink, s / 3, s / 3);
+            sink.quadTo(&sink, s, 0, s - s / 4, s - s / 5);
+            sink.cubicTo(&sink, s / 2, s, 0, s / 2, s / 3 + 1234, s / 2);
+            rect(s / 4, s / 4 + 999, s / 2 + 4321, s / 2);
+            rect(s / 2, s / 2, s / 4 + 555, s / 4 + 99);  // the other winding
+            finishCoveragePath(&sink);
+            pixels.assign(size_t(size * size), 0xEE);
+            bitmap = {size, size, 0, 0, 0, 0, size, uint32_t(pixels.size()), pixels.data()};
+            rasterizeCoverage(&sink, &bitmap, wide);
+            ASSERT_EQ(err, 0u);
+            if (!wide)
+                portable = pixels;
+        }
+        EXPECT_EQ(pixels, portable) << size;
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), int64_t(pixels.size())) << size;
+    }
+}
+
+}  // namespace
