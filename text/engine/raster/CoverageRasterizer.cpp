@@ -170,11 +170,11 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
 }
 
 // A quadratic goes straight to lines, never raised to a cubic: its second
-// difference is the same all along, so 2^k equal pieces each bend a
-// quarter to the k of the whole, and the least k that leaves every piece
-// as flat as a cubic's piece must be (150/256 pixel) gives the pieces a
-// halving would. Their ends are the curve's own points, rounded half up
-// from exact integers: the same bytes on every machine.
+// difference is the same all along, so each of 2^k equal pieces bends by
+// the whole curve's bend over 4^k, and the least k that leaves every
+// piece as flat as a cubic's piece must be (150/256 pixel) gives the
+// pieces a halving would. Their ends are the curve's own points, rounded
+// half up from exact integers: the same bytes on every machine.
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
     if (failed(s))
         return;
