@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/engine/cff/Fixed30.h"
 
 namespace {
@@ -24,6 +28,10 @@ enum RasterSite : uint32_t {
 };
 
 constexpr int32_t kMaxCoordinate = 0x7FFF0000;
+// A curve piece is flat when its control points lie within 150/256 pixel
+// of the chord's thirds; for a quadratic that bounds its second
+// difference, in 16.16.
+constexpr uint64_t kFlatQuadraticBend = 150 << 8;
 
 bool failed(const CoveragePathSink* s) { return *s->status != 0; }
 
@@ -161,12 +169,55 @@ void sinkCubicTo(CoveragePathSink* s, int32_t x1, int32_t y1, int32_t x2, int32_
     subdivide(p, line, s->status);
 }
 
+// A quadratic goes straight to lines, never raised to a cubic: its second
+// difference is the same all along, so each of 2^k equal pieces bends by
+// the whole curve's bend over 4^k, and the least k that leaves every
+// piece as flat as a cubic's piece must be (150/256 pixel) gives the
+// pieces a halving would. Their ends are the curve's own points, rounded
+// half up from exact integers: the same bytes on every machine.
 void sinkQuadTo(CoveragePathSink* s, int32_t cx, int32_t cy, int32_t x, int32_t y) {
     if (failed(s))
         return;
-    int32_t c[4];
-    elevateQuadratic(s->x, s->y, cx, cy, x, y, c);
-    sinkCubicTo(s, c[0], c[1], c[2], c[3], x, y);
+    const int64_t x0 = s->x, y0 = s->y;
+    // The bounds take the raised cubic's control points, as for a cubic;
+    // they lie between the ends and the control point, so they only count
+    // when the control point is outside the bounds so far.
+    extend(s, x, y);
+    if (cx < s->xMin || cx > s->xMax || cy < s->yMin || cy > s->yMax) {
+        int32_t c[4];
+        elevateQuadratic(int32_t(x0), int32_t(y0), cx, cy, x, y, c);
+        extend(s, c[0], c[1]);
+        extend(s, c[2], c[3]);
+    }
+    const int64_t ax = x0 - 2 * int64_t(cx) + x, ay = y0 - 2 * int64_t(cy) + y;
+    uint64_t bend = uint64_t(std::max(ax < 0 ? -ax : ax, ay < 0 ? -ay : ay));
+    int32_t k = 0;
+    for (; bend > kFlatQuadraticBend; bend >>= 2)
+        ++k;
+    if (k == 0) {
+        addEdge(s, s->x, s->y, x, y);
+        s->x = x, s->y = y;
+        s->contourOpen = true;
+        return;
+    }
+    // Point i of n is p0 + (b i n + a i^2) / n^2 with b = 2 (c - p0): the
+    // numerator steps by b n + a (2 i + 1).
+    const int32_t n = 1 << k, shift = 2 * k;
+    const int64_t half = int64_t(1) << (shift - 1);
+    const int64_t bx = 2 * (int64_t(cx) - x0), by = 2 * (int64_t(cy) - y0);
+    int64_t stepX = bx * n + ax, stepY = by * n + ay;
+    int64_t sumX = 0, sumY = 0;
+    int32_t px = s->x, py = s->y;
+    for (int32_t i = 1; i < n; ++i) {
+        sumX += stepX, sumY += stepY;
+        stepX += 2 * ax, stepY += 2 * ay;
+        const int32_t qx = int32_t(x0 + ((sumX + half) >> shift)), qy = int32_t(y0 + ((sumY + half) >> shift));
+        addEdge(s, px, py, qx, qy);
+        px = qx, py = qy;
+    }
+    addEdge(s, px, py, x, y);
+    s->x = x, s->y = y;
+    s->contourOpen = true;
 }
 
 // Floor and ceiling of a coordinate of the mask (well within 32 bits),
@@ -178,6 +229,13 @@ int32_t floorToInt(double v) {
 int32_t ceilToInt(double v) {
     const int32_t t = int32_t(v);
     return t + (double(t) < v ? 1 : 0);
+}
+
+// The cells of two rows lie side by side, column by column (row 2k's
+// cell c at 2c, row 2k + 1's at 2c + 1, pairs one after the other), so
+// that a pair is summed in one 128-bit lane. The cells of `row`:
+double* rowCells(double* acc, int32_t stride, int32_t row) {
+    return acc + size_t(row >> 1) * 2 * size_t(stride) + size_t(row & 1);
 }
 
 // Deposits one edge's area into the accumulation rows (coordinates in
@@ -204,9 +262,9 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
         for (; row < last; ++row) {
             const double top = std::max(double(row), y0), bottom = std::min(double(row + 1), y1);
             const double d = (bottom - top) * dir;
-            double* line = acc + size_t(row) * size_t(stride);
-            line[left] += d * (1.0 - middle);
-            line[right] += d * middle;
+            double* line = rowCells(acc, stride, row);
+            line[2 * left] += d * (1.0 - middle);
+            line[2 * right] += d * middle;
         }
         return;
     }
@@ -216,9 +274,9 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
         double xa = x0 + (top - y0) * dxdy, xb = x0 + (bottom - y0) * dxdy;
         double d = dy * dir;
         double lo = std::min(xa, xb), hi = std::max(xa, xb);
-        double* line = acc + size_t(row) * size_t(stride);
+        double* line = rowCells(acc, stride, row);
         // Pixel c is cell c + 1; cell 0 gathers what lies left of the mask.
-        auto add = [&](int32_t column, double value) { line[std::clamp(column + 1, 0, width + 1)] += value; };
+        auto add = [&](int32_t column, double value) { line[2 * std::clamp(column + 1, 0, width + 1)] += value; };
         int32_t loCell = floorToInt(lo);
         int32_t hiCell = ceilToInt(hi);
         if (hiCell <= loCell + 1) {
@@ -248,42 +306,67 @@ void depositEdge(double* acc, int32_t width, int32_t height, double x0, double y
 }
 
 // A pixel's byte from its winding-weighted area: the area, at most 1,
-// in 16.16 rounded (it is not negative: as lround, without the call).
-// Clamped after the rounding, in integers, which gives the same value
-// without a branch (a full pixel next to a partial one is not
-// predictable); the sum stays far below 2^47 (at most the edge count).
+// in 16.16 rounded (it is not negative: truncation after adding the half,
+// clamped before it, which gives the same value); the sum stays far below
+// 2^47 (at most the edge count).
 uint8_t coverageByte(double sum) {
-    const int64_t rounded = int64_t(std::fabs(sum) * 65536.0 + 0.5);
-    const int32_t value = int32_t(std::min<int64_t>(rounded, 65536));
+    const int32_t value = int32_t(std::min(std::fabs(sum) * 65536.0 + 0.5, 65536.0));
     // No branch for empty pixels: 0 maps to 0 as it is.
     return uint8_t((value - (value >> 8) + 128) >> 8);
 }
 
-// Rows [row, row + Rows) of the cells summed along into coverage bytes,
-// the cells cleared behind for the next mask. Several rows side by side:
-// each row's running sum is a chain of dependent additions, and a few
-// chains at once keep the adder busy.
-template <int Rows>
-void coverRows(double* acc, int32_t width, int32_t row, uint8_t* buffer) {
-    const size_t stride = size_t(width) + 2;
-    double* line[Rows];
-    uint8_t* out[Rows];
-    double sum[Rows];
-    for (int32_t k = 0; k < Rows; ++k) {
-        line[k] = acc + size_t(row + k) * stride;
-        out[k] = buffer + size_t(row + k) * size_t(width);
-        sum[k] = line[k][0];  // area left of the mask
-        line[k][0] = 0.0;
-    }
+// One pair of rows summed along into coverage bytes (the second row's
+// bytes only when `both`), the cells cleared behind for the next mask:
+// the portable loop.
+void coverPairPortable(double* cells, int32_t width, uint8_t* first, uint8_t* second, bool both) {
+    double sum0 = cells[0], sum1 = cells[1];  // area left of the mask
+    cells[0] = cells[1] = 0.0;
     for (int32_t column = 0; column < width; ++column) {
-        for (int32_t k = 0; k < Rows; ++k) {
-            sum[k] += line[k][column + 1];
-            line[k][column + 1] = 0.0;
-            out[k][column] = coverageByte(sum[k]);
-        }
+        double* cell = cells + 2 * (column + 1);
+        sum0 += cell[0], sum1 += cell[1];
+        cell[0] = cell[1] = 0.0;
+        first[column] = coverageByte(sum0);
+        if (both)
+            second[column] = coverageByte(sum1);
     }
-    for (int32_t k = 0; k < Rows; ++k)
-        line[k][width + 1] = 0.0;  // right of the mask: deposited, never read
+    // Right of the mask: deposited, never read.
+    cells[2 * (width + 1)] = cells[2 * (width + 1) + 1] = 0.0;
+}
+
+#if defined(__SSE2__)
+// The same with both rows' running sums in one lane: every step the same
+// operations as coverageByte's, two at a time.
+void coverPairWide(double* cells, int32_t width, uint8_t* first, uint8_t* second, bool both) {
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+    const __m128d scale = _mm_set1_pd(65536.0), half = _mm_set1_pd(0.5), full = _mm_set1_pd(65536.0);
+    const __m128i rounding = _mm_set1_epi32(128);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d sum = _mm_loadu_pd(cells);
+    _mm_storeu_pd(cells, zero);
+    for (int32_t column = 0; column < width; ++column) {
+        double* cell = cells + 2 * (column + 1);
+        sum = _mm_add_pd(sum, _mm_loadu_pd(cell));
+        _mm_storeu_pd(cell, zero);
+        const __m128d area = _mm_min_pd(_mm_add_pd(_mm_mul_pd(_mm_and_pd(sum, magnitude), scale), half), full);
+        const __m128i value = _mm_cvttpd_epi32(area);
+        const __m128i bytes = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(value, _mm_srai_epi32(value, 8)), rounding), 8);
+        first[column] = uint8_t(_mm_cvtsi128_si32(bytes));
+        if (both)
+            second[column] = uint8_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+    }
+    _mm_storeu_pd(cells + 2 * (width + 1), zero);
+}
+#endif
+
+void coverPair(double* cells, int32_t width, uint8_t* first, uint8_t* second, bool both, bool wide) {
+#if defined(__SSE2__)
+    if (wide) {
+        coverPairWide(cells, width, first, second, both);
+        return;
+    }
+#endif
+    (void)wide;
+    coverPairPortable(cells, width, first, second, both);
 }
 
 }  // namespace
@@ -383,7 +466,7 @@ void finishCoverageBitmap(CoveragePathSink* sink, int32_t renderMode, uint32_t o
     }
 }
 
-void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
+void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap, bool wideSums) {
     if (failed(s))
         return;
     int32_t width = bitmap->width, height = bitmap->height;
@@ -398,7 +481,8 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
     }
     if (bytes == 0)
         return;
-    const size_t cells = size_t(width + 2) * size_t(height);
+    // Rows go in pairs: an odd count has one more, never drawn.
+    const size_t cells = size_t(width + 2) * size_t(height + (height & 1));
     if (cells > s->cellCapacity) {
         auto* grown = static_cast<double*>(s->allocator->alloc(s->allocator, cells * sizeof(double)));
         if (!grown) {
@@ -417,11 +501,11 @@ void rasterizeCoverage(CoveragePathSink* s, BitmapRecord* bitmap) {
     for (uint32_t i = 0; i + 3 < s->lines.count; i += 4)
         depositEdge(acc, width, height, e[i] / 65536.0 - ox, e[i + 1] / 65536.0 - oy, e[i + 2] / 65536.0 - ox,
                     e[i + 3] / 65536.0 - oy);
-    int32_t row = 0;
-    for (; row + 4 <= height; row += 4)
-        coverRows<4>(acc, width, row, bitmap->buffer);
-    for (; row < height; ++row)
-        coverRows<1>(acc, width, row, bitmap->buffer);
+    const int32_t stride = width + 2;
+    for (int32_t row = 0; row < height; row += 2) {
+        uint8_t* first = bitmap->buffer + size_t(row) * size_t(width);
+        coverPair(rowCells(acc, stride, row), width, first, first + width, row + 1 < height, wideSums);
+    }
     bitmap->rowBytes = width;
 }
 

@@ -66,7 +66,10 @@ uint32_t coverageByteCount(const CoveragePathSink* sink);
 void finishCoverageBitmap(CoveragePathSink* sink, int32_t renderMode, uint32_t options, BitmapRecord* bitmap,
                           const BufferAllocator* buffers, uint32_t module, uint32_t site, FontError* err,
                           CoverageRect* bounds);
-// Fills the bitmap's buffer: width x height bytes, top row first.
-void rasterizeCoverage(CoveragePathSink* sink, BitmapRecord* bitmap);
+// Fills the bitmap's buffer: width x height bytes, top row first. The
+// cells are summed into bytes two rows at a time in a 128-bit lane where
+// the processor has one, unless `wideSums` is false (the tests compare
+// both): the same bytes either way.
+void rasterizeCoverage(CoveragePathSink* sink, BitmapRecord* bitmap, bool wideSums = true);
 void filterSubpixels5(CoveragePathSink* sink, BitmapRecord* bitmap);
 void filterSubpixels3(CoveragePathSink* sink, BitmapRecord* bitmap);

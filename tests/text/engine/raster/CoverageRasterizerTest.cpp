@@ -79,6 +79,38 @@ TEST_F(RasterFixture, CubicAlongItsChordIsOneLine) {
     EXPECT_EQ(err, 0u);
 }
 
+// A quadratic is cut into 2^k equal pieces, k the least that makes each
+// piece flat, whose ends are the curve's own points; its bounds are the
+// raised cubic's.
+TEST_F(RasterFixture, QuadraticBecomesEqualPiecesOnTheCurve) {
+    struct Case {
+        int32_t cx;              // control point (cx, 2 px), ends (0, 0) and (0, 4 px)
+        uint32_t pieces;
+        int32_t firstX, firstY;  // end of the first piece
+    };
+    const Case cases[] = {
+        {kPx / 8, 1, 0, 4 * kPx},        // bend 1/4 px: flat
+        {kPx, 2, kPx / 2, 2 * kPx},      // bend 2 px: halves
+        {4 * kPx, 4, 3 * kPx / 2, kPx},  // bend 8 px: quarters
+        {-4 * kPx, 4, -3 * kPx / 2, kPx},
+    };
+    for (const Case& c : cases) {
+        resetCoveragePathSink(&sink);
+        sink.moveTo(&sink, 0, 0);
+        sink.quadTo(&sink, c.cx, 2 * kPx, 0, 4 * kPx);
+        ASSERT_EQ(sink.lines.count, 4 * c.pieces) << c.cx;
+        const auto* edges = reinterpret_cast<const int32_t*>(sink.lines.data);
+        EXPECT_EQ(edges[2], c.firstX) << c.cx;
+        EXPECT_EQ(edges[3], c.firstY) << c.cx;
+        EXPECT_EQ(edges[4 * c.pieces - 2], 0) << c.cx;
+        EXPECT_EQ(edges[4 * c.pieces - 1], 4 * kPx) << c.cx;
+        // Two thirds of the way to the control point, rounded.
+        const int32_t raised = int32_t((2 * int64_t(c.cx) + (c.cx >= 0 ? 1 : -1)) / 3);
+        EXPECT_EQ(c.cx >= 0 ? sink.xMax : sink.xMin, raised) << c.cx;
+    }
+    EXPECT_EQ(err, 0u);
+}
+
 TEST_F(RasterFixture, EleventhSubdivisionLevelFails) {
     sink.moveTo(&sink, 0, 0);
     sink.cubicTo(&sink, 30000 * kPx, 30000 * kPx, -30000 * kPx, 30000 * kPx, 10 * kPx, 0);
@@ -173,6 +205,42 @@ TEST_F(RasterFixture, NotdefShapeMatchesExactPolygonArea) {
             worst = std::max(worst, std::abs(expected - int32_t(at(x, y))));
         }
     EXPECT_LE(worst, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Curves and stars of several windings, some past the mask's edges, in
+// masks of odd and even heights: the 128-bit sums give the portable loop's
+// bytes.
+TEST_F(RasterFixture, WideAndPortableSumsGiveTheSameBytes) {
+    for (int32_t size : {1, 6, 7, 33}) {
+        std::vector<uint8_t> portable;
+        for (bool wide : {false, true}) {
+            resetCoveragePathSink(&sink);
+            const int32_t s = size * kPx;
+            sink.moveTo(&sink, s / 2, -s / 7);
+            sink.lineTo(&sink, s + s / 5, s - s / 3);
+            sink.lineTo(&sink, -s / 9, s / 3);
+            sink.lineTo(&sink, s, s / 3 + 77);
+            sink.lineTo(&sink, s / 5, s + 3);
+            sink.moveTo(&sink, s / 3, s / 3);
+            sink.quadTo(&sink, s, 0, s - s / 4, s - s / 5);
+            sink.cubicTo(&sink, s / 2, s, 0, s / 2, s / 3 + 1234, s / 2);
+            rect(s / 4, s / 4 + 999, s / 2 + 4321, s / 2);
+            rect(s / 2, s / 2, s / 4 + 555, s / 4 + 99);  // the other winding
+            finishCoveragePath(&sink);
+            pixels.assign(size_t(size * size), 0xEE);
+            bitmap = {size, size, 0, 0, 0, 0, size, uint32_t(pixels.size()), pixels.data()};
+            rasterizeCoverage(&sink, &bitmap, wide);
+            ASSERT_EQ(err, 0u);
+            if (!wide)
+                portable = pixels;
+        }
+        EXPECT_EQ(pixels, portable) << size;
+        EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0), int64_t(pixels.size())) << size;
+    }
 }
 
 }  // namespace
