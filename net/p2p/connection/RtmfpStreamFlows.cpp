@@ -299,13 +299,23 @@ bool RtmfpConnection::setStreamPeer(uint32_t streamId, const std::string& peerId
 }
 
 bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {
-    kickSessions();
     return runOnNetworkThread([&] {
+        // What the stream queued last (its "closeStream") goes before its
+        // flows close.
+        if (m_sessionUp.load())
+            pumpSessions();
         const auto found = m_streams.find(streamId);
         if (found == m_streams.end())
             return;
-        closeStreamFlowsNow(*found->second);
-        m_streams.erase(found);
+        StreamFlows& stream = *found->second;
+        closeStreamFlowsNow(stream);
+        // A subscriber's peer is gone for good; a stream that names its
+        // peer finds it again with its next message; a server's stream
+        // starts afresh.
+        if (stream.hadIncomingFlow)
+            stream.closed = true;
+        else if (!stream.namesPeer)
+            m_streams.erase(found);
     });
 }
 

@@ -216,6 +216,7 @@ public:
     void addChunkStream(ChunkStream* stream, uint32_t weight, int32_t kind) override;
     void sendConnectionCommand(uint8_t type, const uint8_t* bytes, int32_t length) override;
     void queueUserControl(const uint8_t* bytes, int32_t length) override;
+    void closeStreamFlows(NetStreamEngine& stream) override;
     // The capabilities figure of the server's connect answer.
     virtual int32_t serverCapabilities() const { return 0; }
     // The stream list (the stream-list lock; the I/O thread reads it).

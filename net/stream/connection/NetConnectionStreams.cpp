@@ -3,6 +3,7 @@
 // per-frame service.
 #include <algorithm>
 
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionCore.h"
@@ -39,6 +40,11 @@ void NetConnectionCore::queueUserControl(const uint8_t* bytes, int32_t length) {
         return;
     m_io->writer().queueUserControl(bytes, length);
     wakeEngine();
+}
+
+void NetConnectionCore::closeStreamFlows(NetStreamEngine& stream) {
+    if (m_io != nullptr && m_io->rtmfp() != nullptr && stream.streamId() != 0)
+        m_io->rtmfp()->closeStreamFlows(stream.streamId());
 }
 
 void NetConnectionCore::addStream(NetStreamEngine* stream) {

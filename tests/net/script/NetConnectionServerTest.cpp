@@ -24,9 +24,11 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "net/p2p/connection/RtmfpConnection.h"
+#include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ioskit/AudioCapture.h"
@@ -126,6 +128,71 @@ protected:
             return false;
         const std::vector<Amf0Value> values = valuesOf(message);
         return !values.empty() && values[0].kind == Amf0Value::kString && values[0].text == name;
+    }
+
+    // Two script connections to the rendezvous server; the first's stream
+    // publishes "cam" to peers.
+    struct PeerStage {
+        NetConnectionObject* publishing = nullptr;
+        NetConnectionObject* playing = nullptr;
+        Nerith::ScriptInstance* publisher = nullptr;
+        std::string publisherId;
+    };
+    static void openPeerStage(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                              const rtmfptest::RtmfpTestServer& server, PeerStage& stage) {
+        Nerith::ScriptInstance* logs[2] = {};
+        stage.publishing = heardConnection(toplevel, core, loaded, &logs[0]);
+        stage.playing = heardConnection(toplevel, core, loaded, &logs[1]);
+        for (NetConnectionObject* connection : {stage.publishing, stage.playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return stage.publishing->get_connected() && stage.playing->get_connected(); }));
+        stage.publisherId = textOf(core, get(toplevel, stage.publishing->toValue(), "nearID"));
+        ASSERT_EQ(raised(core, [&] {
+                      stage.publisher = make(toplevel, Abc::NetStream::kClassId,
+                                             {stage.publishing->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, stage.publisher->toValue(), "publish", {textValue(core, "cam")});
+                  }).name,
+                  "");
+    }
+    // A stream of the second connection that plays "cam" live from the
+    // publisher, decoding into `component`, once it heard Play.Start;
+    // `status` logs its status events.
+    static void playFromPublisher(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                                  const PeerStage& stage, stream_testing::TestMediaComponent* component,
+                                  Nerith::ScriptInstance** viewer, Nerith::ScriptInstance** status) {
+        *status = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      *viewer = make(toplevel, Abc::NetStream::kClassId,
+                                     {stage.playing->toValue(), textValue(core, stage.publisherId.c_str())});
+                      call(toplevel, (*status)->toValue(), "listenFor", {(*viewer)->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, (*viewer)->toValue(), "bufferTime", core.doubleToValue(0));
+                  }).name,
+                  "");
+        stream_testing::TestMediaComponent::install(*static_cast<PlayerScript::NetStreamObject*>(*viewer)->engine(),
+                                                    component);
+        ASSERT_EQ(raised(core, [&] { call(toplevel, (*viewer)->toValue(), "play", {textValue(core, "cam")}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, *status, "NetStream.Play.Start"); }))
+            << ::testing::PrintToString(codes(core, toplevel, *status));
+    }
+    // Whether a status heard begins with `code` (its description follows).
+    static bool heardCode(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                          const std::string& code) {
+        const std::vector<std::string> heard = codes(core, toplevel, log);
+        return std::any_of(heard.begin(), heard.end(), [&](const std::string& one) { return one.rfind(code, 0) == 0; });
+    }
+    static PlayerScript::BoundNetStreamEngine* engineOf(Nerith::TaggedValue stream) {
+        auto* object = static_cast<PlayerScript::NetStreamObject*>(Nerith::scriptObjectOf(stream));
+        return dynamic_cast<PlayerScript::BoundNetStreamEngine*>(object->engine());
+    }
+    static Nerith::ArrayObject* subscribersOf(PlayerToplevel* toplevel, Nerith::ScriptInstance* publisher) {
+        return static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, publisher->toValue(), "peerStreams")));
+    }
+    static RtmfpConnection* rtmfpOf(NetConnectionObject* connection) {
+        return connection->engine()->io()->rtmfp();
     }
 
 private:
@@ -1086,6 +1153,56 @@ TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesT
         call(toplevel, playing->toValue(), "close");
         call(toplevel, publishing->toValue(), "close");
     });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Closing a peer stream closes its flows, which its far end sees: a
+// viewer that closes frees its subscriber's place at the publisher, and a
+// subscriber the publisher's side closes ends the viewer's flows.
+TEST_F(NetConnectionServerTest, ClosingAPeerStreamEndsItsFlowsAtTheFarEnd) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* first = nullptr;
+        Nerith::ScriptInstance* firstStatus = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &first, &firstStatus);
+        if (HasFatalFailure())
+            return;
+        RtmfpConnection* publisherSide = rtmfpOf(stage.publishing);
+        RtmfpConnection* viewerSide = rtmfpOf(stage.playing);
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const uint32_t firstSubscriber = engineOf(subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0))->streamId();
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 1u);
+        call(toplevel, first->toValue(), "close");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publisherSide->peerStreamState(firstSubscriber).peerGone; }));
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 0u);
+        EXPECT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 0u) << "its closeStream went before its flows closed";
+
+        Nerith::ScriptInstance* second = nullptr;
+        Nerith::ScriptInstance* secondStatus = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &second, &secondStatus);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const Nerith::TaggedValue subscriber = subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0);
+        EXPECT_NE(engineOf(subscriber)->streamId(), firstSubscriber);
+        const uint32_t secondViewer = engineOf(second->toValue())->streamId();
+        EXPECT_FALSE(viewerSide->peerStreamState(secondViewer).peerGone);
+        call(toplevel, subscriber, "close");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return viewerSide->peerStreamState(secondViewer).peerGone; }));
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 0u);
+        call(toplevel, second->toValue(), "close");
+        call(toplevel, stage.publisher->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
