@@ -115,7 +115,9 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
         if (directPublisher) {
             engine->setPeerRole(BoundNetStreamEngine::kDirectPublisher);
-            engine->takeStreamId(1);
+            // Its id is the server's first stream's too: it adopts nothing
+            // held for that id, and the connection routes nothing to it.
+            engine->setStreamId(1);
         }
         // Made now so that a close always reaches it: a stream that ran no
         // command of its own may still hold flows to close.

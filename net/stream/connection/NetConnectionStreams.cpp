@@ -20,6 +20,11 @@ enum : uint16_t {
     kStreamNotRecorded = 5,
 };
 
+// A stream the server's (or a peer's) messages for its id may reach.
+bool answersToId(const NetStreamEngine* stream, uint32_t streamId) {
+    return stream->streamId() != 0 && stream->streamId() == streamId && !stream->takesPeerFlows();
+}
+
 }  // namespace
 
 bool NetConnectionCore::isNullConnection() {
@@ -76,7 +81,7 @@ size_t NetConnectionCore::streamCount() {
 bool NetConnectionCore::deliverStreamMessage(MediaMessage* message) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() != 0 && stream->streamId() == message->streamId()) {
+        if (answersToId(stream, message->streamId())) {
             stream->receiveMessage(message);
             return true;
         }
@@ -87,7 +92,7 @@ bool NetConnectionCore::deliverStreamMessage(MediaMessage* message) {
 void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() != 0 && stream->streamId() == streamId) {
+        if (answersToId(stream, streamId)) {
             audio = stream->isReliable(NetStreamEngine::kReliableAudio);
             video = stream->isReliable(NetStreamEngine::kReliableVideo);
             data = stream->isReliable(NetStreamEngine::kReliableData);
@@ -99,7 +104,7 @@ void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& 
 void NetConnectionCore::deliverStreamEvent(uint16_t event, uint32_t streamId) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() == 0 || stream->streamId() != streamId)
+        if (!answersToId(stream, streamId))
             continue;
         switch (event) {
             case kStreamBegin:

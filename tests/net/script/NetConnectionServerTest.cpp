@@ -1207,6 +1207,56 @@ TEST_F(NetConnectionServerTest, ClosingAPeerStreamEndsItsFlowsAtTheFarEnd) {
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// A publisher to peers (stream id 1) made before the server's first stream
+// (also id 1) on one connection: the server's statuses reach the server's
+// stream, and the publisher's close tells the server nothing.
+TEST_F(NetConnectionServerTest, APublisherToPeersAndTheServersFirstStreamShareIdOneApart) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* publisherLog = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {connection->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, publisherLog->toValue(), "listenFor",
+                           {publisher->toValue(), textValue(core, "netStatus")});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                  }).name,
+                  "");
+        EXPECT_EQ(engineOf(publisher->toValue())->streamId(), 1u);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engineOf(stream->toValue())->streamId() == 1; }));
+        call(toplevel, publisher->toValue(), "close");
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "play", {textValue(core, "clip")}); }).name, "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log)[0].rfind("NetStream.Play.Start", 0), 0u) << codes(core, toplevel, log)[0];
+        EXPECT_TRUE(codes(core, toplevel, publisherLog).empty());
+        // On stream 1's flow the server heard the play alone: no
+        // closeStream of the publisher's before it.
+        const std::vector<std::string> heard = server.commandNames();
+        const std::vector<int32_t> on = server.commandStreamIds();
+        std::vector<std::string> onOne;
+        for (size_t i = 0; i < heard.size() && i < on.size(); ++i)
+            if (on[i] == 1)
+                onOne.push_back(heard[i]);
+        EXPECT_EQ(onOne, std::vector<std::string>{"play"});
+        call(toplevel, stream->toValue(), "close");
+        call(toplevel, connection->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
 // over RTMFP and its answer reports success; farID is the server's peer ID,
 // the server saw our nearID, nonces are agreed, the server hears our
