@@ -103,6 +103,10 @@ Nerith::ArrayObject* BoundNetStreamEngine::unconnectedList() const {
     return object != nullptr ? object->unconnectedPeerStreams() : nullptr;
 }
 
+std::vector<BoundNetStreamEngine*> BoundNetStreamEngine::directSubscribers() const {
+    return enginesOf(subscriberList());
+}
+
 std::vector<BoundNetStreamEngine*> BoundNetStreamEngine::directPublishers() const {
     std::vector<BoundNetStreamEngine*> publishers;
     ScriptNetConnection* connection = scriptConnection();
@@ -165,7 +169,8 @@ bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) 
         if (m_publishedName.empty())
             return false;
         for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList()))
-            subscriber->sendDataToPeer(kDataAmf0, body, length, now);
+            if (!subscriber->m_peerPaused)
+                subscriber->sendDataToPeer(kDataAmf0, body, length, now);
         return true;
     }
     if (m_peerRole == kPeerSubscriber) {
@@ -312,6 +317,14 @@ bool BoundNetStreamEngine::receivePeerCommand(const std::string& name, Nerith::A
     }
     if (name == "closeStream") {
         leavePublisher();
+        return true;
+    }
+    if (name == "receiveAudio" || name == "receiveVideo") {
+        peerReceive(name == "receiveAudio", values);
+        return true;
+    }
+    if (name == "pause" || name == "pauseRaw") {
+        peerPause(values);
         return true;
     }
     return false;

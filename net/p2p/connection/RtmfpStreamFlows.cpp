@@ -319,6 +319,19 @@ bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {
     });
 }
 
+RtmfpConnection::FlowRoom RtmfpConnection::streamFlowRoom(uint32_t streamId, int kind) {
+    FlowRoom room = kNoFlow;
+    if (kind < 0 || kind >= rtmfpchannel::kKinds)
+        return room;
+    runOnNetworkThread([&] {
+        const auto found = m_streams.find(streamId);
+        const SendFlow* flow = found != m_streams.end() ? found->second->channels[kind].flow : nullptr;
+        if (flow != nullptr)
+            room = flow->isWritable() ? kFlowHasRoom : kFlowFull;
+    });
+    return room;
+}
+
 std::vector<RtmfpConnection::PendingPeerFlow> RtmfpConnection::pendingPeerFlows() {
     std::vector<PendingPeerFlow> pending;
     runOnNetworkThread([&] {

@@ -1257,6 +1257,117 @@ TEST_F(NetConnectionServerTest, APublisherToPeersAndTheServersFirstStreamShareId
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// What a publisher to peers sends (fed here as the camera and microphone
+// would) reaches a subscriber as its peer asks: audio and video until it
+// turns either off, nothing while it pauses; a subscriber whose video flow
+// filled up gets video again from the next key frame that finds room; a
+// subscriber with a buffer time sends through its outgoing media queue.
+TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* status = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
+        if (HasFatalFailure())
+            return;
+        PlayerScript::BoundNetStreamEngine* publisher = engineOf(stage.publisher->toValue());
+        PlayerScript::BoundNetStreamEngine* watching = engineOf(viewer->toValue());
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        PlayerScript::BoundNetStreamEngine* subscriber =
+            engineOf(subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0));
+        uint32_t time = 0;
+        // An AAC frame, or an H.263 frame (key: 0x12, inter: 0x22), of `size` bytes.
+        const auto feed = [&](int kind, uint8_t first, uint32_t size) {
+            MediaMessage* message = MediaMessage::create(size);
+            std::vector<uint8_t> bytes(size, 0x55);
+            bytes[0] = first;
+            message->append(bytes.data(), size);
+            message->setType(kind == 0 ? MediaMessage::kTypeAudio : MediaMessage::kTypeVideo);
+            message->setTimestamp(time += 20);
+            publisher->sendStreamMessage(message, kind, false);
+        };
+        const auto arrived = [&](double audio, double video) {
+            const bool done = serviceUntil(&player, [&] {
+                return watching->bytesOf(8) >= audio && watching->bytesOf(9) >= video;
+            });
+            EXPECT_EQ(watching->bytesOf(8), audio);
+            EXPECT_EQ(watching->bytesOf(9), video);
+            return done;
+        };
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 200);
+        ASSERT_TRUE(arrived(100, 200));
+
+        call(toplevel, viewer->toValue(), "receiveAudio", {Nerith::kFalseValue});
+        call(toplevel, viewer->toValue(), "receiveVideo", {Nerith::kFalseValue});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !subscriber->receivesAudio() && !subscriber->receivesVideo(); }));
+        feed(0, 0xAF, 1000);
+        feed(1, 0x12, 2000);
+        call(toplevel, viewer->toValue(), "receiveAudio", {Nerith::kTrueValue});
+        call(toplevel, viewer->toValue(), "receiveVideo", {Nerith::kTrueValue});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return subscriber->receivesAudio() && subscriber->receivesVideo(); }));
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 300);
+        ASSERT_TRUE(arrived(200, 500)) << "the end of audio is an empty message";
+
+        call(toplevel, viewer->toValue(), "pause");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, status, "NetStream.Pause.Notify (Pausing cam)"); }))
+            << ::testing::PrintToString(codes(core, toplevel, status));
+        feed(0, 0xAF, 1000);
+        feed(1, 0x12, 2000);
+        call(toplevel, viewer->toValue(), "resume");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, status, "NetStream.Unpause.Notify (Unpausing cam)"); }));
+        const std::vector<std::string> heard = codes(core, toplevel, status);
+        EXPECT_EQ(heard.back(), "NetStream.Play.Start (Started playing cam)");
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 400);
+        ASSERT_TRUE(arrived(300, 900));
+
+        // A frame larger than the video flow's buffer fills it.
+        RtmfpConnection* publisherSide = rtmfpOf(stage.publishing);
+        const auto roomIs = [&](RtmfpConnection::FlowRoom room) {
+            for (int i = 0; i < 5000; ++i) {
+                if (publisherSide->streamFlowRoom(subscriber->streamId(), 1) == room)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        constexpr uint32_t kLargeFrame = 8 << 20;
+        feed(1, 0x12, kLargeFrame);
+        ASSERT_TRUE(roomIs(RtmfpConnection::kFlowFull));
+        feed(1, 0x22, 10);
+        ASSERT_TRUE(roomIs(RtmfpConnection::kFlowHasRoom));
+        feed(1, 0x22, 20);
+        feed(1, 0x12, 40);
+        feed(1, 0x22, 80);
+        ASSERT_TRUE(arrived(300, 900 + kLargeFrame + 40 + 80)) << "the inter frames before the key frame were dropped";
+
+        // With a buffer time the subscriber's outgoing queue takes the
+        // copies: video from its first key frame on.
+        set(toplevel, subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0), "bufferTime",
+            core.doubleToValue(1));
+        ASSERT_TRUE(subscriber->outgoingQueue().isActive());
+        feed(1, 0x22, 7);
+        feed(1, 0x12, 13);
+        feed(0, 0xAF, 3);
+        EXPECT_TRUE(arrived(303, 900 + kLargeFrame + 120 + 13));
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, stage.publisher->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
 // over RTMFP and its answer reports success; farID is the server's peer ID,
 // the server saw our nearID, nonces are agreed, the server hears our
