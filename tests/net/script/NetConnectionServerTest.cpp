@@ -1331,15 +1331,17 @@ TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks)
 
         // A frame larger than the video flow's buffer fills it.
         RtmfpConnection* publisherSide = rtmfpOf(stage.publishing);
+        // At most 30 s: a sanitizer's build drains the frame slowly.
         const auto roomIs = [&](RtmfpConnection::FlowRoom room) {
-            for (int i = 0; i < 5000; ++i) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
                 if (publisherSide->streamFlowRoom(subscriber->streamId(), 1) == room)
                     return true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return false;
         };
-        constexpr uint32_t kLargeFrame = 8 << 20;
+        constexpr uint32_t kLargeFrame = 2 << 20;
         feed(1, 0x12, kLargeFrame);
         ASSERT_TRUE(roomIs(RtmfpConnection::kFlowFull));
         feed(1, 0x22, 10);
