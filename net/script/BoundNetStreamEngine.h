@@ -106,6 +106,7 @@ private:
     std::vector<BoundNetStreamEngine*> directSubscribers() const;
     // The connection's other direct publishers.
     std::vector<BoundNetStreamEngine*> directPublishers() const;
+    double publishSeconds() { return publishClock() / 1000.0; }
     Nerith::ArrayObject* subscriberList() const;
     Nerith::ArrayObject* unconnectedList() const;
 
@@ -130,6 +131,9 @@ private:
     bool m_peerPaused = false;
     // Its video flow was full: video waits for a key frame.
     bool m_waitingForKeyFrame = false;
+    // A subscriber's: its publisher's clock (s) when it last stopped
+    // counting its time there, so a rejoin skips the time away.
+    double m_savedClock = 0;
 };
 
 }  // namespace PlayerScript

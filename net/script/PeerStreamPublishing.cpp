@@ -231,6 +231,7 @@ void BoundNetStreamEngine::propagateSubscriberSettings(int mask) {
 void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>& values) {
     if (values.size() < 4)
         return;
+    setTimeOrigin(publishSeconds());
     // publish(null) or publish(false) stops publishing.
     if (values[3] == Nerith::kFalseValue || Nerith::isNull(values[3])) {
         if (m_publishedName.empty())
@@ -283,6 +284,7 @@ void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>
         }
         takeOut(unconnectedList(), subscriber->m_object);
         putIn(subscriberList(), subscriber->m_object);
+        subscriber->setTimeOrigin(subscriber->timeOrigin() + publishSeconds() - subscriber->m_savedClock);
         propagateSubscriberSettings(kAllSettings);
         subscriber->sendStreamBegin();
         subscriber->sendPeerStatus("status", "NetStream.Play.PublishNotify", publishedText(name));
@@ -300,6 +302,7 @@ void BoundNetStreamEngine::closeToPeers() {
         dispatchStatus("NetStream.Unpublish.Success", "status", text.c_str());
         m_publishedName.clear();
         for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList())) {
+            subscriber->m_savedClock = publishSeconds();
             takeOut(subscriberList(), subscriber->m_object);
             putIn(unconnectedList(), subscriber->m_object);
         }
@@ -356,6 +359,8 @@ void BoundNetStreamEngine::peerPlay(Nerith::ArrayObject* values) {
     m_requestedName = withSlash(textOfValue(nameValue));
     const std::string bare = bareName(m_requestedName);
     for (BoundNetStreamEngine* publisher : directPublishers()) {
+        setTimeOrigin(publisher->publishSeconds());
+        m_savedClock = timeOrigin();
         if (publisher->m_publishedName != m_requestedName)
             continue;
         if (!publisher->askPeerConnect(this)) {
@@ -383,6 +388,7 @@ void BoundNetStreamEngine::leavePublisher() {
         if (!takeOut(publisher->subscriberList(), m_object))
             continue;
         m_requestedName.clear();
+        m_savedClock = publisher->publishSeconds();
         putIn(unconnectedList(), m_object);
         return;
     }

@@ -1370,6 +1370,60 @@ TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks)
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// A publisher's time counts from its publish and a subscriber's from its
+// play, read after each sends; a subscriber that waits between two
+// publishers of its name does not count the time it waited.
+TEST_F(NetConnectionServerTest, APeerStreamsTimeCountsOnlyWhileItPublishesOrIsServed) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* status = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const Nerith::TaggedValue subscriber = subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0);
+        const auto timeAfterSend = [&](Nerith::TaggedValue stream) {
+            call(toplevel, stream, "send", {textValue(core, "onTick")});
+            return core.valueToNumber(get(toplevel, stream, "time"));
+        };
+        const double published = timeAfterSend(stage.publisher->toValue());
+        EXPECT_GT(published, 0);
+        EXPECT_LT(published, 10);
+        const double joined = timeAfterSend(subscriber);
+        EXPECT_GE(joined, 0);
+        EXPECT_LT(joined, published);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double later = timeAfterSend(subscriber);
+        EXPECT_GE(later - joined, 0.25);
+
+        call(toplevel, stage.publisher->toValue(), "close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Nerith::ScriptInstance* next = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      next = make(toplevel, Abc::NetStream::kClassId,
+                                  {stage.publishing->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, next->toValue(), "publish", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        ASSERT_EQ(subscribersOf(toplevel, next)->getLength(), 1u);
+        EXPECT_LT(timeAfterSend(subscriber) - later, 0.6) << "the second away was not counted";
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, next->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
 // over RTMFP and its answer reports success; farID is the server's peer ID,
 // the server saw our nearID, nonces are agreed, the server hears our
