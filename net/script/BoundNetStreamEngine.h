@@ -19,6 +19,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "vm/values/TaggedValue.h"
 
+class MediaMessage;
 class ScriptNetConnection;
 
 namespace Nerith {
@@ -67,6 +68,16 @@ public:
     // An "onStatus" command to the far peer of a subscriber stream (a
     // publisher's reaches every subscriber).
     void sendPeerStatus(const char* level, const char* code, const std::string& description);
+    // Takes the message over: kind 0 audio, 1 video, 2 data. A publisher
+    // to peers hands each subscriber a copy of what it asked to receive
+    // (nothing while it paused; once its video flow was full, video again
+    // from a key frame that finds room); any other stream queues it, in
+    // its outgoing media queue when `viaMediaQueue` and the queue is on.
+    void sendStreamMessage(MediaMessage* message, int kind, bool viaMediaQueue);
+    // A subscriber's: what its peer asked for.
+    bool receivesAudio() const { return m_receiveAudio; }
+    bool receivesVideo() const { return m_receiveVideo; }
+    bool peerPaused() const { return m_peerPaused; }
     // A script setter of a reliability flag: an explicit choice of the
     // stream's own, handed on to subscribers that made none.
     void setReliableByScript(int kind, bool on);
@@ -79,14 +90,23 @@ private:
     // client.
     bool receivePeerCommand(const std::string& name, Nerith::ArrayObject* values);
     void peerPlay(Nerith::ArrayObject* values);
+    // ---- What a subscriber's peer asks of its copies (PeerStreamMedia.cpp) ----
+    void peerReceive(bool audio, Nerith::ArrayObject* values);
+    void peerPause(Nerith::ArrayObject* values);
+    // Whether a copy of the publisher's message of that kind goes to this
+    // subscriber now.
+    bool admitsCopy(const MediaMessage& message, int kind);
     // The subscriber goes back to the connection's unconnected list.
     void leavePublisher();
     void stopPeerPlay();
     bool askPeerConnect(BoundNetStreamEngine* subscriber);
     void sendStreamBegin();
     void sendDataToPeer(uint8_t type, const uint8_t* body, int32_t length, uint32_t timestamp);
+    // A publisher's subscribers: its peerStreams.
+    std::vector<BoundNetStreamEngine*> directSubscribers() const;
     // The connection's other direct publishers.
     std::vector<BoundNetStreamEngine*> directPublishers() const;
+    double publishSeconds() { return publishClock() / 1000.0; }
     Nerith::ArrayObject* subscriberList() const;
     Nerith::ArrayObject* unconnectedList() const;
 
@@ -105,6 +125,15 @@ private:
     // The flags script set on this stream itself (a subscriber keeps them
     // over its publisher's).
     bool m_reliableSetByScript[3] = {false, false, false};
+    // A subscriber's: what its peer asked for.
+    bool m_receiveAudio = true;
+    bool m_receiveVideo = true;
+    bool m_peerPaused = false;
+    // Its video flow was full: video waits for a key frame.
+    bool m_waitingForKeyFrame = false;
+    // A subscriber's: its publisher's clock (s) when it last stopped
+    // counting its time there, so a rejoin skips the time away.
+    double m_savedClock = 0;
 };
 
 }  // namespace PlayerScript

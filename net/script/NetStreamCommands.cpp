@@ -115,8 +115,13 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
         if (directPublisher) {
             engine->setPeerRole(BoundNetStreamEngine::kDirectPublisher);
-            engine->takeStreamId(1);
+            // Its id is the server's first stream's too: it adopts nothing
+            // held for that id, and the connection routes nothing to it.
+            engine->setStreamId(1);
         }
+        // Made now so that a close always reaches it: a stream that ran no
+        // command of its own may still hold flows to close.
+        engine->control();
         connectionEngine->addStream(engine);
         // Its messages go on a session to that peer.
         NetConnectionIO* io = connectionEngine->io();
@@ -159,6 +164,7 @@ NetStreamObject* NetStreamObject::makePeerSubscriber(NetConnectionObject* connec
     stream->bindEngine(player->newScriptObject(0), engine);
     engine->setPeerRole(BoundNetStreamEngine::kPeerSubscriber);
     engine->takeStreamId(connectionEngine->takeLocalStreamId());
+    engine->control();
     connectionEngine->addStream(engine);
     return stream;
 }

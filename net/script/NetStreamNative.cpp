@@ -137,6 +137,7 @@ void sendToPeers(NetStreamObject* stream, BoundNetStreamEngine& engine, const st
     for (const Nerith::TaggedValue& value : args)
         writer.writeAmf0ScriptValue(value);
     engine.sendDataToPeers(buffer.data(), buffer.position());
+    engine.refreshTime();
 }
 
 }  // namespace

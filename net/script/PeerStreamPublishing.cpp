@@ -103,6 +103,10 @@ Nerith::ArrayObject* BoundNetStreamEngine::unconnectedList() const {
     return object != nullptr ? object->unconnectedPeerStreams() : nullptr;
 }
 
+std::vector<BoundNetStreamEngine*> BoundNetStreamEngine::directSubscribers() const {
+    return enginesOf(subscriberList());
+}
+
 std::vector<BoundNetStreamEngine*> BoundNetStreamEngine::directPublishers() const {
     std::vector<BoundNetStreamEngine*> publishers;
     ScriptNetConnection* connection = scriptConnection();
@@ -165,7 +169,8 @@ bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) 
         if (m_publishedName.empty())
             return false;
         for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList()))
-            subscriber->sendDataToPeer(kDataAmf0, body, length, now);
+            if (!subscriber->m_peerPaused)
+                subscriber->sendDataToPeer(kDataAmf0, body, length, now);
         return true;
     }
     if (m_peerRole == kPeerSubscriber) {
@@ -226,6 +231,7 @@ void BoundNetStreamEngine::propagateSubscriberSettings(int mask) {
 void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>& values) {
     if (values.size() < 4)
         return;
+    setTimeOrigin(publishSeconds());
     // publish(null) or publish(false) stops publishing.
     if (values[3] == Nerith::kFalseValue || Nerith::isNull(values[3])) {
         if (m_publishedName.empty())
@@ -278,6 +284,7 @@ void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>
         }
         takeOut(unconnectedList(), subscriber->m_object);
         putIn(subscriberList(), subscriber->m_object);
+        subscriber->setTimeOrigin(subscriber->timeOrigin() + publishSeconds() - subscriber->m_savedClock);
         propagateSubscriberSettings(kAllSettings);
         subscriber->sendStreamBegin();
         subscriber->sendPeerStatus("status", "NetStream.Play.PublishNotify", publishedText(name));
@@ -295,6 +302,7 @@ void BoundNetStreamEngine::closeToPeers() {
         dispatchStatus("NetStream.Unpublish.Success", "status", text.c_str());
         m_publishedName.clear();
         for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList())) {
+            subscriber->m_savedClock = publishSeconds();
             takeOut(subscriberList(), subscriber->m_object);
             putIn(unconnectedList(), subscriber->m_object);
         }
@@ -312,6 +320,14 @@ bool BoundNetStreamEngine::receivePeerCommand(const std::string& name, Nerith::A
     }
     if (name == "closeStream") {
         leavePublisher();
+        return true;
+    }
+    if (name == "receiveAudio" || name == "receiveVideo") {
+        peerReceive(name == "receiveAudio", values);
+        return true;
+    }
+    if (name == "pause" || name == "pauseRaw") {
+        peerPause(values);
         return true;
     }
     return false;
@@ -343,6 +359,8 @@ void BoundNetStreamEngine::peerPlay(Nerith::ArrayObject* values) {
     m_requestedName = withSlash(textOfValue(nameValue));
     const std::string bare = bareName(m_requestedName);
     for (BoundNetStreamEngine* publisher : directPublishers()) {
+        setTimeOrigin(publisher->publishSeconds());
+        m_savedClock = timeOrigin();
         if (publisher->m_publishedName != m_requestedName)
             continue;
         if (!publisher->askPeerConnect(this)) {
@@ -370,6 +388,7 @@ void BoundNetStreamEngine::leavePublisher() {
         if (!takeOut(publisher->subscriberList(), m_object))
             continue;
         m_requestedName.clear();
+        m_savedClock = publisher->publishSeconds();
         putIn(unconnectedList(), m_object);
         return;
     }

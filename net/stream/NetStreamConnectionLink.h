@@ -32,6 +32,9 @@ public:
     virtual void removeStream(NetStreamEngine* stream) = 0;
     // A user control message of those bytes; the sender is woken.
     virtual void queueUserControl(const uint8_t* bytes, int32_t length) = 0;
+    // The stream closed: a peer-to-peer connection closes the stream's
+    // flows once what it queued went out (other connections have none).
+    virtual void closeStreamFlows(NetStreamEngine& stream) { static_cast<void>(stream); }
 
 protected:
     ~NetStreamConnectionLink() = default;

@@ -311,6 +311,11 @@ public:
     // and the frame due then. 1 when a new frame went on screen.
     int process();
     double time() const { return m_time; }
+    // A publishing stream's time is the connection's less this origin, in
+    // seconds, refreshed when it sends.
+    double timeOrigin() const { return m_timeOrigin; }
+    void setTimeOrigin(double seconds) { m_timeOrigin = seconds; }
+    void refreshTime() { m_time = connectionTime() / 1000.0 - m_timeOrigin; }
     int32_t streamMode() const { return m_streamMode; }
     bool isPaused() override { return m_paused; }
     int32_t videoCodecId() const { return m_videoCodecId; }

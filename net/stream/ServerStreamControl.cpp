@@ -283,7 +283,12 @@ void ServerStreamControl::closeStream(bool disposing) {
     NetStreamConnectionLink* connection = m_engine.m_connection;
     if (connection == nullptr || connection->isNullConnection())
         return;
+    // A publisher to peers has no stream of the server's and no flows of
+    // its own (its subscribers have theirs); its id is no server's.
+    if (m_engine.takesPeerFlows())
+        return;
     send("closeStream", {});
+    connection->closeStreamFlows(m_engine);
     if (disposing)
         m_engine.sendDeleteStream();
 }

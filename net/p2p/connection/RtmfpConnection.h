@@ -150,9 +150,14 @@ public:
     // The stream's messages go on a session to the peer that `peerIdText`
     // names (found through the server) instead of the server's.
     bool setStreamPeer(uint32_t streamId, const std::string& peerIdText);
-    // Closes every flow of the stream; it starts afresh with its next
-    // message.
+    // Sends what waits, then closes every flow of the stream. A server's
+    // stream starts afresh with its next message, a stream of a far peer
+    // opens a new session flow to it; a subscriber's stream stays closed.
     bool closeStreamFlows(uint32_t streamId);
+    // Whether the stream's flow of that media kind takes more data now
+    // (its queued bytes under its limit); kNoFlow while it has none.
+    enum FlowRoom : int { kNoFlow = 0, kFlowFull = 1, kFlowHasRoom = 2 };
+    FlowRoom streamFlowRoom(uint32_t streamId, int kind);
     std::vector<PendingPeerFlow> pendingPeerFlows();
     // Takes a pending peer flow for the stream `streamId`, or refuses it
     // (stream id 0, or `maxPeerConnections` peers already taken). True

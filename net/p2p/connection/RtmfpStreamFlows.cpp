@@ -299,14 +299,37 @@ bool RtmfpConnection::setStreamPeer(uint32_t streamId, const std::string& peerId
 }
 
 bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {
-    kickSessions();
     return runOnNetworkThread([&] {
+        // What the stream queued last (its "closeStream") goes before its
+        // flows close.
+        if (m_sessionUp.load())
+            pumpSessions();
         const auto found = m_streams.find(streamId);
         if (found == m_streams.end())
             return;
-        closeStreamFlowsNow(*found->second);
-        m_streams.erase(found);
+        StreamFlows& stream = *found->second;
+        closeStreamFlowsNow(stream);
+        // A subscriber's peer is gone for good; a stream that names its
+        // peer finds it again with its next message; a server's stream
+        // starts afresh.
+        if (stream.hadIncomingFlow)
+            stream.closed = true;
+        else if (!stream.namesPeer)
+            m_streams.erase(found);
     });
+}
+
+RtmfpConnection::FlowRoom RtmfpConnection::streamFlowRoom(uint32_t streamId, int kind) {
+    FlowRoom room = kNoFlow;
+    if (kind < 0 || kind >= rtmfpchannel::kKinds)
+        return room;
+    runOnNetworkThread([&] {
+        const auto found = m_streams.find(streamId);
+        const SendFlow* flow = found != m_streams.end() ? found->second->channels[kind].flow : nullptr;
+        if (flow != nullptr)
+            room = flow->isWritable() ? kFlowHasRoom : kFlowFull;
+    });
+    return room;
 }
 
 std::vector<RtmfpConnection::PendingPeerFlow> RtmfpConnection::pendingPeerFlows() {

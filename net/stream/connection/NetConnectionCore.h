@@ -216,6 +216,7 @@ public:
     void addChunkStream(ChunkStream* stream, uint32_t weight, int32_t kind) override;
     void sendConnectionCommand(uint8_t type, const uint8_t* bytes, int32_t length) override;
     void queueUserControl(const uint8_t* bytes, int32_t length) override;
+    void closeStreamFlows(NetStreamEngine& stream) override;
     // The capabilities figure of the server's connect answer.
     virtual int32_t serverCapabilities() const { return 0; }
     // The stream list (the stream-list lock; the I/O thread reads it).
@@ -230,7 +231,9 @@ public:
     // count up from 2000000, clear of the server's ids).
     uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }
     // Network threads: a message for a listed stream's id goes to it (true);
-    // false leaves it to the caller.
+    // false leaves it to the caller. A publisher to peers takes none: its
+    // id (1) is also the server's first, and only its subscribers' ids
+    // reach the wire.
     bool deliverStreamMessage(MediaMessage* message);
     // Network threads: whether the listed stream of that id sends each
     // kind until acknowledged (the flags stay as given without one).

@@ -3,6 +3,7 @@
 // per-frame service.
 #include <algorithm>
 
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionCore.h"
@@ -18,6 +19,11 @@ enum : uint16_t {
     kStreamIsRecorded = 4,
     kStreamNotRecorded = 5,
 };
+
+// A stream the server's (or a peer's) messages for its id may reach.
+bool answersToId(const NetStreamEngine* stream, uint32_t streamId) {
+    return stream->streamId() != 0 && stream->streamId() == streamId && !stream->takesPeerFlows();
+}
 
 }  // namespace
 
@@ -39,6 +45,11 @@ void NetConnectionCore::queueUserControl(const uint8_t* bytes, int32_t length) {
         return;
     m_io->writer().queueUserControl(bytes, length);
     wakeEngine();
+}
+
+void NetConnectionCore::closeStreamFlows(NetStreamEngine& stream) {
+    if (m_io != nullptr && m_io->rtmfp() != nullptr && stream.streamId() != 0)
+        m_io->rtmfp()->closeStreamFlows(stream.streamId());
 }
 
 void NetConnectionCore::addStream(NetStreamEngine* stream) {
@@ -70,7 +81,7 @@ size_t NetConnectionCore::streamCount() {
 bool NetConnectionCore::deliverStreamMessage(MediaMessage* message) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() != 0 && stream->streamId() == message->streamId()) {
+        if (answersToId(stream, message->streamId())) {
             stream->receiveMessage(message);
             return true;
         }
@@ -81,7 +92,7 @@ bool NetConnectionCore::deliverStreamMessage(MediaMessage* message) {
 void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() != 0 && stream->streamId() == streamId) {
+        if (answersToId(stream, streamId)) {
             audio = stream->isReliable(NetStreamEngine::kReliableAudio);
             video = stream->isReliable(NetStreamEngine::kReliableVideo);
             data = stream->isReliable(NetStreamEngine::kReliableData);
@@ -93,7 +104,7 @@ void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& 
 void NetConnectionCore::deliverStreamEvent(uint16_t event, uint32_t streamId) {
     CriticalSectionHolder hold(&m_streamListLock);
     for (NetStreamEngine* stream : m_streams) {
-        if (stream->streamId() == 0 || stream->streamId() != streamId)
+        if (!answersToId(stream, streamId))
             continue;
         switch (event) {
             case kStreamBegin:

@@ -24,9 +24,11 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "net/p2p/connection/RtmfpConnection.h"
+#include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ioskit/AudioCapture.h"
@@ -126,6 +128,71 @@ protected:
             return false;
         const std::vector<Amf0Value> values = valuesOf(message);
         return !values.empty() && values[0].kind == Amf0Value::kString && values[0].text == name;
+    }
+
+    // Two script connections to the rendezvous server; the first's stream
+    // publishes "cam" to peers.
+    struct PeerStage {
+        NetConnectionObject* publishing = nullptr;
+        NetConnectionObject* playing = nullptr;
+        Nerith::ScriptInstance* publisher = nullptr;
+        std::string publisherId;
+    };
+    static void openPeerStage(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                              const rtmfptest::RtmfpTestServer& server, PeerStage& stage) {
+        Nerith::ScriptInstance* logs[2] = {};
+        stage.publishing = heardConnection(toplevel, core, loaded, &logs[0]);
+        stage.playing = heardConnection(toplevel, core, loaded, &logs[1]);
+        for (NetConnectionObject* connection : {stage.publishing, stage.playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return stage.publishing->get_connected() && stage.playing->get_connected(); }));
+        stage.publisherId = textOf(core, get(toplevel, stage.publishing->toValue(), "nearID"));
+        ASSERT_EQ(raised(core, [&] {
+                      stage.publisher = make(toplevel, Abc::NetStream::kClassId,
+                                             {stage.publishing->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, stage.publisher->toValue(), "publish", {textValue(core, "cam")});
+                  }).name,
+                  "");
+    }
+    // A stream of the second connection that plays "cam" live from the
+    // publisher, decoding into `component`, once it heard Play.Start;
+    // `status` logs its status events.
+    static void playFromPublisher(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                                  const PeerStage& stage, stream_testing::TestMediaComponent* component,
+                                  Nerith::ScriptInstance** viewer, Nerith::ScriptInstance** status) {
+        *status = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      *viewer = make(toplevel, Abc::NetStream::kClassId,
+                                     {stage.playing->toValue(), textValue(core, stage.publisherId.c_str())});
+                      call(toplevel, (*status)->toValue(), "listenFor", {(*viewer)->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, (*viewer)->toValue(), "bufferTime", core.doubleToValue(0));
+                  }).name,
+                  "");
+        stream_testing::TestMediaComponent::install(*static_cast<PlayerScript::NetStreamObject*>(*viewer)->engine(),
+                                                    component);
+        ASSERT_EQ(raised(core, [&] { call(toplevel, (*viewer)->toValue(), "play", {textValue(core, "cam")}); }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, *status, "NetStream.Play.Start"); }))
+            << ::testing::PrintToString(codes(core, toplevel, *status));
+    }
+    // Whether a status heard begins with `code` (its description follows).
+    static bool heardCode(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                          const std::string& code) {
+        const std::vector<std::string> heard = codes(core, toplevel, log);
+        return std::any_of(heard.begin(), heard.end(), [&](const std::string& one) { return one.rfind(code, 0) == 0; });
+    }
+    static PlayerScript::BoundNetStreamEngine* engineOf(Nerith::TaggedValue stream) {
+        auto* object = static_cast<PlayerScript::NetStreamObject*>(Nerith::scriptObjectOf(stream));
+        return dynamic_cast<PlayerScript::BoundNetStreamEngine*>(object->engine());
+    }
+    static Nerith::ArrayObject* subscribersOf(PlayerToplevel* toplevel, Nerith::ScriptInstance* publisher) {
+        return static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, publisher->toValue(), "peerStreams")));
+    }
+    static RtmfpConnection* rtmfpOf(NetConnectionObject* connection) {
+        return connection->engine()->io()->rtmfp();
     }
 
 private:
@@ -1086,6 +1153,273 @@ TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesT
         call(toplevel, playing->toValue(), "close");
         call(toplevel, publishing->toValue(), "close");
     });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Closing a peer stream closes its flows, which its far end sees: a
+// viewer that closes frees its subscriber's place at the publisher, and a
+// subscriber the publisher's side closes ends the viewer's flows.
+TEST_F(NetConnectionServerTest, ClosingAPeerStreamEndsItsFlowsAtTheFarEnd) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* first = nullptr;
+        Nerith::ScriptInstance* firstStatus = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &first, &firstStatus);
+        if (HasFatalFailure())
+            return;
+        RtmfpConnection* publisherSide = rtmfpOf(stage.publishing);
+        RtmfpConnection* viewerSide = rtmfpOf(stage.playing);
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const uint32_t firstSubscriber = engineOf(subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0))->streamId();
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 1u);
+        call(toplevel, first->toValue(), "close");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publisherSide->peerStreamState(firstSubscriber).peerGone; }));
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 0u);
+        EXPECT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 0u) << "its closeStream went before its flows closed";
+
+        Nerith::ScriptInstance* second = nullptr;
+        Nerith::ScriptInstance* secondStatus = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &second, &secondStatus);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const Nerith::TaggedValue subscriber = subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0);
+        EXPECT_NE(engineOf(subscriber)->streamId(), firstSubscriber);
+        const uint32_t secondViewer = engineOf(second->toValue())->streamId();
+        EXPECT_FALSE(viewerSide->peerStreamState(secondViewer).peerGone);
+        call(toplevel, subscriber, "close");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return viewerSide->peerStreamState(secondViewer).peerGone; }));
+        EXPECT_EQ(publisherSide->acceptedPeerCount(), 0u);
+        call(toplevel, second->toValue(), "close");
+        call(toplevel, stage.publisher->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A publisher to peers (stream id 1) made before the server's first stream
+// (also id 1) on one connection: the server's statuses reach the server's
+// stream, and the publisher's close tells the server nothing.
+TEST_F(NetConnectionServerTest, APublisherToPeersAndTheServersFirstStreamShareIdOneApart) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* stream = nullptr;
+        Nerith::ScriptInstance* publisherLog = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {connection->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, publisherLog->toValue(), "listenFor",
+                           {publisher->toValue(), textValue(core, "netStatus")});
+                      stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                  }).name,
+                  "");
+        EXPECT_EQ(engineOf(publisher->toValue())->streamId(), 1u);
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engineOf(stream->toValue())->streamId() == 1; }));
+        call(toplevel, publisher->toValue(), "close");
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "play", {textValue(core, "clip")}); }).name, "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !codes(core, toplevel, log).empty(); }));
+        EXPECT_EQ(codes(core, toplevel, log)[0].rfind("NetStream.Play.Start", 0), 0u) << codes(core, toplevel, log)[0];
+        EXPECT_TRUE(codes(core, toplevel, publisherLog).empty());
+        // On stream 1's flow the server heard the play alone: no
+        // closeStream of the publisher's before it.
+        const std::vector<std::string> heard = server.commandNames();
+        const std::vector<int32_t> on = server.commandStreamIds();
+        std::vector<std::string> onOne;
+        for (size_t i = 0; i < heard.size() && i < on.size(); ++i)
+            if (on[i] == 1)
+                onOne.push_back(heard[i]);
+        EXPECT_EQ(onOne, std::vector<std::string>{"play"});
+        call(toplevel, stream->toValue(), "close");
+        call(toplevel, connection->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// What a publisher to peers sends (fed here as the camera and microphone
+// would) reaches a subscriber as its peer asks: audio and video until it
+// turns either off, nothing while it pauses; a subscriber whose video flow
+// filled up gets video again from the next key frame that finds room; a
+// subscriber with a buffer time sends through its outgoing media queue.
+TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* status = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
+        if (HasFatalFailure())
+            return;
+        PlayerScript::BoundNetStreamEngine* publisher = engineOf(stage.publisher->toValue());
+        PlayerScript::BoundNetStreamEngine* watching = engineOf(viewer->toValue());
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        PlayerScript::BoundNetStreamEngine* subscriber =
+            engineOf(subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0));
+        uint32_t time = 0;
+        // An AAC frame, or an H.263 frame (key: 0x12, inter: 0x22), of `size` bytes.
+        const auto feed = [&](int kind, uint8_t first, uint32_t size) {
+            MediaMessage* message = MediaMessage::create(size);
+            std::vector<uint8_t> bytes(size, 0x55);
+            bytes[0] = first;
+            message->append(bytes.data(), size);
+            message->setType(kind == 0 ? MediaMessage::kTypeAudio : MediaMessage::kTypeVideo);
+            message->setTimestamp(time += 20);
+            publisher->sendStreamMessage(message, kind, false);
+        };
+        const auto arrived = [&](double audio, double video) {
+            const bool done = serviceUntil(&player, [&] {
+                return watching->bytesOf(8) >= audio && watching->bytesOf(9) >= video;
+            });
+            EXPECT_EQ(watching->bytesOf(8), audio);
+            EXPECT_EQ(watching->bytesOf(9), video);
+            return done;
+        };
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 200);
+        ASSERT_TRUE(arrived(100, 200));
+
+        call(toplevel, viewer->toValue(), "receiveAudio", {Nerith::kFalseValue});
+        call(toplevel, viewer->toValue(), "receiveVideo", {Nerith::kFalseValue});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !subscriber->receivesAudio() && !subscriber->receivesVideo(); }));
+        feed(0, 0xAF, 1000);
+        feed(1, 0x12, 2000);
+        call(toplevel, viewer->toValue(), "receiveAudio", {Nerith::kTrueValue});
+        call(toplevel, viewer->toValue(), "receiveVideo", {Nerith::kTrueValue});
+        ASSERT_TRUE(serviceUntil(&player, [&] { return subscriber->receivesAudio() && subscriber->receivesVideo(); }));
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 300);
+        ASSERT_TRUE(arrived(200, 500)) << "the end of audio is an empty message";
+
+        call(toplevel, viewer->toValue(), "pause");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, status, "NetStream.Pause.Notify (Pausing cam)"); }))
+            << ::testing::PrintToString(codes(core, toplevel, status));
+        feed(0, 0xAF, 1000);
+        feed(1, 0x12, 2000);
+        call(toplevel, viewer->toValue(), "resume");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heardCode(core, toplevel, status, "NetStream.Unpause.Notify (Unpausing cam)"); }));
+        const std::vector<std::string> heard = codes(core, toplevel, status);
+        EXPECT_EQ(heard.back(), "NetStream.Play.Start (Started playing cam)");
+        feed(0, 0xAF, 100);
+        feed(1, 0x12, 400);
+        ASSERT_TRUE(arrived(300, 900));
+
+        // A frame larger than the video flow's buffer fills it.
+        RtmfpConnection* publisherSide = rtmfpOf(stage.publishing);
+        // At most 30 s: a sanitizer's build drains the frame slowly.
+        const auto roomIs = [&](RtmfpConnection::FlowRoom room) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+                if (publisherSide->streamFlowRoom(subscriber->streamId(), 1) == room)
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return false;
+        };
+        constexpr uint32_t kLargeFrame = 2 << 20;
+        feed(1, 0x12, kLargeFrame);
+        ASSERT_TRUE(roomIs(RtmfpConnection::kFlowFull));
+        feed(1, 0x22, 10);
+        ASSERT_TRUE(roomIs(RtmfpConnection::kFlowHasRoom));
+        feed(1, 0x22, 20);
+        feed(1, 0x12, 40);
+        feed(1, 0x22, 80);
+        ASSERT_TRUE(arrived(300, 900 + kLargeFrame + 40 + 80)) << "the inter frames before the key frame were dropped";
+
+        // With a buffer time the subscriber's outgoing queue takes the
+        // copies: video from its first key frame on.
+        set(toplevel, subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0), "bufferTime",
+            core.doubleToValue(1));
+        ASSERT_TRUE(subscriber->outgoingQueue().isActive());
+        feed(1, 0x22, 7);
+        feed(1, 0x12, 13);
+        feed(0, 0xAF, 3);
+        EXPECT_TRUE(arrived(303, 900 + kLargeFrame + 120 + 13));
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, stage.publisher->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A publisher's time counts from its publish and a subscriber's from its
+// play, read after each sends; a subscriber that waits between two
+// publishers of its name does not count the time it waited.
+TEST_F(NetConnectionServerTest, APeerStreamsTimeCountsOnlyWhileItPublishesOrIsServed) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* status = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(subscribersOf(toplevel, stage.publisher)->getLength(), 1u);
+        const Nerith::TaggedValue subscriber = subscribersOf(toplevel, stage.publisher)->getIndexedProperty(0);
+        const auto timeAfterSend = [&](Nerith::TaggedValue stream) {
+            call(toplevel, stream, "send", {textValue(core, "onTick")});
+            return core.valueToNumber(get(toplevel, stream, "time"));
+        };
+        const double published = timeAfterSend(stage.publisher->toValue());
+        EXPECT_GT(published, 0);
+        EXPECT_LT(published, 10);
+        const double joined = timeAfterSend(subscriber);
+        EXPECT_GE(joined, 0);
+        EXPECT_LT(joined, published);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const double later = timeAfterSend(subscriber);
+        EXPECT_GE(later - joined, 0.25);
+
+        call(toplevel, stage.publisher->toValue(), "close");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Nerith::ScriptInstance* next = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      next = make(toplevel, Abc::NetStream::kClassId,
+                                  {stage.publishing->toValue(), textValue(core, "directConnections")});
+                      call(toplevel, next->toValue(), "publish", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        ASSERT_EQ(subscribersOf(toplevel, next)->getLength(), 1u);
+        EXPECT_LT(timeAfterSend(subscriber) - later, 0.6) << "the second away was not counted";
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, next->toValue(), "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
