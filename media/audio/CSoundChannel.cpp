@@ -56,12 +56,7 @@ int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, in
     if (capacityBytes >= kAdapterBufferBytes)
         return rateAdapter->process(frames, decoded, factor, capacityBytes, format);
     std::memcpy(adapterBuffer, frames, size_t(decoded * frameBytes));
-    const int32_t produced = rateAdapter->process(adapterBuffer, decoded, factor, kAdapterBufferBytes, format);
-    const int32_t fits = std::min(produced, capacityBytes / frameBytes);
-    std::memcpy(frames, adapterBuffer, size_t(fits * frameBytes));
-    adapterReadPos = adapterBuffer + fits * frameBytes;
-    adapterFrames = produced - fits;
-    return fits;
+    return runCatchUp(frames, capacityBytes / frameBytes, decoded, factor);
 }
 
 int32_t CSoundChannel::catchUpDecodeCount(int32_t room, int32_t available, int32_t factor) const {

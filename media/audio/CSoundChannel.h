@@ -96,9 +96,9 @@ public:
     // mixer cuts its blocks. 0 when the channel is not catching up (no
     // stage, or a factor below 2), when the frames are decoded in place.
     int32_t catchUpDecodeCount(int32_t room, int32_t available, int32_t factor) const;
-    // The `decoded` frames decoded ahead into adapterBuffer go through the
-    // stage; as many as fit `room` are copied to `destination` and the
-    // rest wait in adapterBuffer. Answers the frames copied.
+    // The `decoded` frames in adapterBuffer go through the stage; as many
+    // as fit `room` are copied to `destination` and the rest wait in
+    // adapterBuffer. Answers the frames copied.
     int32_t runCatchUp(uint8_t* destination, int32_t room, int32_t decoded, int32_t factor);
     // The catch-up factor of the channel's media stream (0 without one).
     int32_t catchUpFactor() const;
