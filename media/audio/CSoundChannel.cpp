@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/audio/SampleStage.h"
+#include "media/audio/SampleStretchStage.h"
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/SoundRecord.h"
 #include "media/audio/SoundXform.h"
-#include "media/video/RateAdapter.h"
 #include "memory/GCBase.h"
 #include "net/stream/NetStreamEngine.h"
 #include "platform/ios/system/PlatformClock.h"
@@ -40,7 +41,7 @@ CSoundChannel::~CSoundChannel() {
 
 void CSoundChannel::ensureRateAdapter() {
     if (rateAdapter == nullptr && sound != nullptr)
-        rateAdapter = RateAdapter::createFor(uint32_t(sound->format));
+        rateAdapter = SampleStage::createFor(uint32_t(sound->format));
 }
 
 int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, int32_t decoded, int32_t factor) {
@@ -48,15 +49,39 @@ int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, in
         return 0;
     if (rateAdapter == nullptr)
         return decoded;
-    const int32_t frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
-    // The adapter's output may outgrow the room left in the block: it then
+    const uint32_t format = uint32_t(sound->format);
+    const int32_t frameBytes = soundformat::bytesPerFrame(format);
+    // The stage's output may outgrow the room left in the block: it then
     // works in the channel's own buffer and the surplus waits there.
     if (capacityBytes >= kAdapterBufferBytes)
-        return rateAdapter->process(frames, decoded, factor, capacityBytes, *sound);
+        return rateAdapter->process(frames, decoded, factor, capacityBytes, format);
     std::memcpy(adapterBuffer, frames, size_t(decoded * frameBytes));
-    const int32_t produced = rateAdapter->process(adapterBuffer, decoded, factor, kAdapterBufferBytes, *sound);
-    const int32_t fits = std::min(produced, capacityBytes / frameBytes);
-    std::memcpy(frames, adapterBuffer, size_t(fits * frameBytes));
+    return runCatchUp(frames, capacityBytes / frameBytes, decoded, factor);
+}
+
+int32_t CSoundChannel::catchUpDecodeCount(int32_t room, int32_t available, int32_t factor) const {
+    if (rateAdapter == nullptr || factor < 2 || room <= 0 || available <= 0)
+        return 0;
+    // A stage drops (or resamples away) one frame of each run of `factor`
+    // it is given, counted from the run's start: fed the frames that fit
+    // the room, it would take one frame of every short tail too, and a
+    // tail of one frame is all dropped. Whole runs keep the rate even; the
+    // buffer, and the stretch's own buffers, bound the runs.
+    const int32_t frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
+    const int32_t most = std::min(kAdapterBufferBytes / frameBytes, SampleStretchStage::kBufferSamples);
+    const int32_t run = std::min(factor, most);
+    const int32_t runs = std::min((room + run - 2) / (run - 1), most / run);
+    return std::min(std::max(runs, 1) * run, available);
+}
+
+int32_t CSoundChannel::runCatchUp(uint8_t* destination, int32_t room, int32_t decoded, int32_t factor) {
+    if (decoded <= 0)
+        return 0;
+    const uint32_t format = uint32_t(sound->format);
+    const int32_t frameBytes = soundformat::bytesPerFrame(format);
+    const int32_t produced = rateAdapter->process(adapterBuffer, decoded, factor, kAdapterBufferBytes, format);
+    const int32_t fits = std::min(produced, room);
+    std::memcpy(destination, adapterBuffer, size_t(fits * frameBytes));
     adapterReadPos = adapterBuffer + fits * frameBytes;
     adapterFrames = produced - fits;
     return fits;

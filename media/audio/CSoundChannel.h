@@ -30,7 +30,7 @@
 
 class CorePlayer;
 class NetStreamEngine;
-class RateAdapter;
+class SampleStage;
 class SCharacter;
 class ScriptObjectHandle;
 class ScriptPlayer;
@@ -80,15 +80,26 @@ public:
     // getMillisecondsSinceStart), has been consumed.
     void bufferConsumed(int i, int32_t time);
     // ---- Catching up with a media stream ----
-    // Makes the rate adapter for the sound's format unless there is one.
+    // Makes the catch-up stage for the sound's format unless there is one:
+    // frames dropped from stereo sound, mono sound resampled.
     void ensureRateAdapter();
     // `decoded` frames were written at `frames`, with `capacityBytes` of
-    // room there; answers the frames now there. Without an adapter that is
+    // room there; answers the frames now there. Without a stage that is
     // the decoded count; output that does not fit waits in adapterBuffer.
     int32_t runRateAdapter(uint8_t* frames, int32_t capacityBytes, int32_t decoded, int32_t factor);
     // Copies frames waiting in adapterBuffer to `destination` (at most
     // `bytes`' worth) and answers how many.
     int32_t drainRateAdapter(uint8_t* destination, int32_t bytes);
+    // How many frames to decode ahead into adapterBuffer so that catching
+    // up by `factor` yields `room` frames, at most `available`: whole runs
+    // of `factor` frames, so that one frame in `factor` goes however the
+    // mixer cuts its blocks. 0 when the channel is not catching up (no
+    // stage, or a factor below 2), when the frames are decoded in place.
+    int32_t catchUpDecodeCount(int32_t room, int32_t available, int32_t factor) const;
+    // The `decoded` frames in adapterBuffer go through the stage; as many
+    // as fit `room` are copied to `destination` and the rest wait in
+    // adapterBuffer. Answers the frames copied.
+    int32_t runCatchUp(uint8_t* destination, int32_t room, int32_t decoded, int32_t factor);
     // The catch-up factor of the channel's media stream (0 without one).
     int32_t catchUpFactor() const;
 
@@ -185,8 +196,8 @@ public:
     // The media stream the channel plays, if any (not owned).
     NetStreamEngine* mediaStream = nullptr;
     static constexpr int32_t kAdapterBufferBytes = 8192;
-    RateAdapter* rateAdapter = nullptr;  // owned, null until a stream needs one
-    uint8_t adapterBuffer[kAdapterBufferBytes] = {};
+    SampleStage* rateAdapter = nullptr;  // owned, null until a stream needs one
+    alignas(int16_t) uint8_t adapterBuffer[kAdapterBufferBytes] = {};  // the stages read 16-bit samples
     uint8_t* adapterReadPos = adapterBuffer;
     int32_t adapterFrames = 0;
 

@@ -137,7 +137,7 @@ void SoundMix::mixStreamingChannel(CSoundChannel* channel, int32_t i, uint8_t* b
     uint8_t* write = block;
     int32_t remaining = n;
     while (remaining > 0) {
-        // A rate adapter's surplus from the last block plays first.
+        // A catch-up stage's surplus from the last block plays first.
         if (const int32_t waiting = channel->drainRateAdapter(write, remaining * frameBytes)) {
             if (write != nullptr)
                 write += waiting * frameBytes;
@@ -145,18 +145,25 @@ void SoundMix::mixStreamingChannel(CSoundChannel* channel, int32_t i, uint8_t* b
             if (remaining == 0)
                 break;
         }
-        const int32_t k = std::min(remaining, channel->blockRemaining);
+        int32_t k = std::min(remaining, channel->blockRemaining);
         if (k >= 1) {
             int32_t decoded;
             int32_t produced;
             if (channel->blockEmpty || channel->decoder == nullptr) {
                 writeSilence(write, k, format);
                 decoded = produced = k;
+            } else if (write == nullptr) {
+                decoded = produced = channel->decoder->decompress(nullptr, k);
             } else {
-                decoded = channel->decoder->decompress(write, k);
-                produced = write != nullptr ? channel->runRateAdapter(write, remaining * frameBytes, decoded,
-                                                                      channel->catchUpFactor())
-                                            : decoded;
+                const int32_t factor = channel->catchUpFactor();
+                if (const int32_t ahead = channel->catchUpDecodeCount(remaining, channel->blockRemaining, factor)) {
+                    k = ahead;
+                    decoded = channel->decoder->decompress(channel->adapterBuffer, k);
+                    produced = channel->runCatchUp(write, remaining, decoded, factor);
+                } else {
+                    decoded = channel->decoder->decompress(write, k);
+                    produced = channel->runRateAdapter(write, remaining * frameBytes, decoded, factor);
+                }
             }
             if (decoded == 0 && (channel->ended || budget == 0))
                 break;

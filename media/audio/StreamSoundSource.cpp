@@ -56,6 +56,8 @@ StreamAudioChannel* MixerStreamSound::startChannel(int32_t formatFlags, const So
     channel->supplier = &MixerStreamSound::restart;
     channel->blockRemaining = kStreamingRemaining;
     channel->mediaStream = m_engine;
+    // The stream's catch-up factor reaches the channel's stage.
+    channel->ensureRateAdapter();
     channel->setTransform(transform);
     if (!m_player->globals()->getSoundMix()->addChannel(channel, m_player->getContentVersion())) {
         channel->release();

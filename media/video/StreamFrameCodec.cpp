@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "media/video/DecodedVideoFrame.h"
 #include "media/video/VideoFrameConversion.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "render/software/RenderHost.h"
 
 namespace {
 
@@ -85,11 +88,16 @@ bool StreamFrameCodec::showPlanes(SObject* node, VideoFrameStorage& storage, int
     m_width = width;
     m_height = height;
     setColorSpace(storage.colorSpace(), storage.fullRange());
+    m_planes.setColorSpace(storage.colorSpace(), storage.fullRange());
     const bool alpha = picture.a != nullptr && picture.alphaPitch != 0;
     if (node == nullptr)
         return true;
     if (SBitmapCore* target = prepareOutput(node, width, height, alpha, true)) {
-        if (!convertFrameToArgb(*target, nullptr))
+        // The bitmap core converts a stream's planes itself, in bands on
+        // the renderer's idle threads.
+        DisplayList* list = node->getDisplayList();
+        RenderThreadPool* threads = list != nullptr ? list->renderHost().renderThreads() : nullptr;
+        if (!convertVideoFrame(*target, threads, drawsOnGpuContext(node), m_planes))
             return false;
         showBitmap(node);
         return true;

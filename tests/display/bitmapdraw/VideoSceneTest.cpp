@@ -8,6 +8,7 @@
 // Sorenson and VP6 draw from frame textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,8 @@
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "render/software/RenderHost.h"
+#include "render/software/RenderThreadPool.h"
 #include "tests/display/support/BitmapNodeScene.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GLViewClient.h"
@@ -416,6 +419,82 @@ void showStreamFrame(CTPlayer& player, DisplayList& list, Client& client, Captur
     capture(*codec);
     node->adoptVideoCodec(nullptr);
     player.videoActivity()->dropRenderStates();
+}
+
+// Runs each band at once, noting its rows.
+class BandRecordingPool final : public RenderThreadPool {
+public:
+    explicit BandRecordingPool(int idle) : m_idle(idle) {}
+    int processorCount() const override { return m_idle + 1; }
+    int acquireIdleThreads(int wanted) override { return std::min(wanted, m_idle); }
+    int countIdleThreads() override { return m_idle; }
+    void startJob(int, Job job, void* data) override {
+        job(data);
+        bands++;
+    }
+    void waitUntilIdle(int) override {}
+
+    int bands = 0;
+
+private:
+    int m_idle;
+};
+
+TEST_F(VideoSceneTest, AStreamsPlanesConvertIntoTheNodesBitmapInBandsOnTheRenderersIdleThreads) {
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        SceneContent content(player, 10);
+        HeadlessViewClient client(kVideoSceneWidth, kVideoSceneHeight);
+        list.setStageRect({0, kVideoSceneWidth * 20, 0, kVideoSceneHeight * 20});
+        SCharacter* video = content.content->createCharacter(1);
+        video->setKind(SCharacter::kVideoStream);
+        video->bounds = {0, 64 * 20, 0, 48 * 20};
+        video->edgeBounds = video->bounds;
+        SObject* node = content.place(list, list.root(), video, 1);
+        coreplayer::View view(&list, &client);
+        auto* codec = new StreamFrameCodec(nullptr);
+        node->adoptVideoCodec(codec);
+        list.render();
+
+        // A white 64 x 128 picture (BT.601 video range).
+        constexpr int32_t kWidth = 64;
+        constexpr int32_t kHeight = 128;
+        std::vector<uint8_t> luma(size_t(kWidth) * kHeight, 235);
+        std::vector<uint8_t> chroma(size_t(kWidth / 2) * (kHeight / 2), 128);
+        YuvPicture picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        picture.y = luma.data();
+        picture.u = picture.v = chroma.data();
+        picture.yPitch = kWidth;
+        picture.chromaPitch = kWidth / 2;
+        VideoFrameAllocator allocator;
+        DecodedVideoFrame frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        ASSERT_TRUE(DecodedVideoFrame::fillFromDecoder(frame, picture, allocator, kWidth, kHeight, true));
+
+        BandRecordingPool pool(1);
+        RenderThreadPool* previous = list.renderHost().renderThreads();
+        list.renderHost().setRenderThreads(&pool);
+        const bool shown = codec->showDecodedFrame(node, frame);
+        list.renderHost().setRenderThreads(previous);
+        allocator.releaseFrame(frame);
+        ASSERT_TRUE(shown);
+        // 128 rows over one idle thread and the caller: a band of 64 each.
+        EXPECT_EQ(pool.bands, 1);
+        SBitmapCore& bitmap = codec->bitmap();
+        ASSERT_EQ(bitmap.format(), bm32Bit);
+        ASSERT_EQ(bitmap.height(), kHeight);
+        bitmap.lockBits(false);
+        for (int32_t y = 0; y < kHeight; y += 21) {
+            const auto* row = reinterpret_cast<const uint32_t*>(bitmap.lockedBits() + int64_t(y) * bitmap.rowBytes());
+            EXPECT_EQ(row[0], 0xFFFFFFFFu) << y;
+            EXPECT_EQ(row[kWidth - 1], 0xFFFFFFFFu) << y;
+        }
+        bitmap.unlockBits();
+        node->adoptVideoCodec(nullptr);
+        player.videoActivity()->dropRenderStates();
+    });
 }
 
 TEST_F(VideoSceneTest, AStreamsDecodedFrameDrawsInCpuModeAndFromAFrameTextureOnAGpuContext) {

@@ -1,13 +1,16 @@
-// A streaming channel of a media stream catches up through its rate
-// adapter: the stream's catch-up factor reaches the adapter, and output
-// that outgrows the room left in a block waits in the channel and plays
-// first in the next.
+// A streaming channel of a media stream catches up through its stage: the
+// stream's catch-up factor reaches it, stereo sound loses one frame in n
+// however the mixer cuts its blocks, mono sound is resampled by n / (n - 1),
+// and output that outgrows the room left in a block waits in the channel
+// and plays first in the next.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "media/video/RateAdapter.h"
+#include "media/audio/SampleDropStage.h"
+#include "media/audio/SampleStretchStage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 
@@ -28,69 +31,113 @@ int supplyOnce(CSoundChannel* channel) {
     return 1;
 }
 
-// A stereo stream whose left samples count its frames.
-PcmSound rampStream(int32_t frames) {
-    std::vector<uint8_t> bytes(size_t(frames) * 4);
+// A 16-bit stream whose left (or only) samples count its frames; the right
+// samples are the left ones negated.
+PcmSound rampStream(int32_t frames, uint32_t rateCode, bool stereo) {
+    const int channels = stereo ? 2 : 1;
+    std::vector<uint8_t> bytes(size_t(frames) * size_t(channels) * 2);
     for (int32_t f = 0; f < frames; f++) {
         const int16_t left = int16_t(f);
         const int16_t right = int16_t(-f);
-        std::memcpy(&bytes[size_t(f) * 4], &left, 2);
-        std::memcpy(&bytes[size_t(f) * 4 + 2], &right, 2);
+        std::memcpy(&bytes[size_t(f) * size_t(channels) * 2], &left, 2);
+        if (stereo)
+            std::memcpy(&bytes[size_t(f) * 4 + 2], &right, 2);
     }
-    return PcmSound(std::move(bytes), soundformat::kRate44100, true, true);
+    return PcmSound(std::move(bytes), rateCode, true, stereo);
 }
 
-TEST_F(StreamCatchUpTest, AStereoBlockSpedUpBySixteenLosesEverySixteenthFrame) {
-    withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
-        PcmSound sound = rampStream(8192);
-        NetStreamEngine stream;
-        stream.setCatchUpFactor(16);
-        CSoundChannel* channel = channelFor(player, sound.record);
-        channel->supplier = supplyOnce;
-        channel->mediaStream = &stream;
-        channel->ensureRateAdapter();
-        ASSERT_TRUE(mixer.addChannel(channel, 10));
-        const std::vector<int16_t> block = mixer.mixBlock();
-        ASSERT_EQ(block.size(), 2048u);
-        for (size_t j = 0; j < 1024; j++) {
-            ASSERT_EQ(block[2 * j], int16_t(j + j / 15)) << j;
-            ASSERT_EQ(block[2 * j + 1], int16_t(-(j + j / 15))) << j;
-        }
-        // Without a factor the stream plays on from where it was.
-        stream.setCatchUpFactor(0);
-        const int16_t last = block[2046];
-        const std::vector<int16_t> next = mixer.mixBlock();
-        for (size_t j = 0; j < 1024; j++)
-            ASSERT_EQ(next[2 * j], int16_t(last + 1 + int(j))) << j;
-    });
-}
+TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind) {
+    struct Case {
+        uint32_t rateCode;
+        bool stereo;
+        int32_t factor;
+    };
+    const Case cases[] = {
+        {soundformat::kRate44100, true, 16}, {soundformat::kRate44100, true, 64}, {soundformat::kRate22050, true, 32},
+        {soundformat::kRate5512, true, 16},  {soundformat::kRate44100, false, 16}, {soundformat::kRate22050, false, 16},
+        {soundformat::kRate11025, false, 64},
+    };
+    constexpr int kBlocksBefore = 2;
+    constexpr int kBlocksAfter = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate code " << c.rateCode << (c.stereo ? " stereo" : " mono") << ", n "
+                                        << c.factor);
+        withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
+            PcmSound sound = rampStream(16000, c.rateCode, c.stereo);
+            NetStreamEngine stream;
+            CSoundChannel* channel = channelFor(player, sound.record);
+            channel->supplier = supplyOnce;
+            channel->mediaStream = &stream;
+            channel->ensureRateAdapter();
+            if (c.stereo)
+                EXPECT_NE(dynamic_cast<SampleDropStage*>(channel->rateAdapter), nullptr);
+            else
+                EXPECT_NE(dynamic_cast<SampleStretchStage*>(channel->rateAdapter), nullptr);
+            ASSERT_TRUE(mixer.addChannel(channel, 10));
+            const int32_t perBlock = 1024 >> soundformat::rateShift(uint32_t(sound.record.format));
+            const auto consumed = [&] { return sound.record.sampleCount - channel->blockRemaining; };
 
-TEST_F(StreamCatchUpTest, OutputPastTheRoomLeftWaitsInTheChannelAndDrainsFirst) {
-    withMixer([&](CTPlayer& player, TestSoundDevice&) {
-        // Mono 16-bit at 22050 Hz: the time-scale adapter, which holds its
-        // input until a whole block (730 samples at factor 0) is there.
-        std::vector<uint8_t> none;
-        PcmSound sound(none, soundformat::kRate22050, true, false);
-        CSoundChannel* channel = channelFor(player, sound.record);
-        channel->ensureRateAdapter();
-        std::vector<int16_t> samples(729);
-        for (size_t i = 0; i < samples.size(); i++)
-            samples[i] = int16_t(i + 1);
-        EXPECT_EQ(channel->runRateAdapter(reinterpret_cast<uint8_t*>(samples.data()), 729 * 2, 729, 0), 0);
-        // One more sample completes the block: 730 out, room for 10.
-        std::vector<int16_t> room(10, 0);
-        room[0] = 730;
-        EXPECT_EQ(channel->runRateAdapter(reinterpret_cast<uint8_t*>(room.data()), 10 * 2, 1, 0), 10);
-        EXPECT_EQ(channel->adapterFrames, 720);
-        std::vector<int16_t> rest(1000, 0);
-        EXPECT_EQ(channel->drainRateAdapter(reinterpret_cast<uint8_t*>(rest.data()), 1000 * 2), 720);
-        EXPECT_EQ(channel->drainRateAdapter(reinterpret_cast<uint8_t*>(rest.data()), 1000 * 2), 0);
-        for (int i = 0; i < 10; i++)
-            EXPECT_EQ(room[size_t(i)], i + 1);
-        for (int i = 0; i < 720; i++)
-            ASSERT_EQ(rest[size_t(i)], i + 11) << "in order, nothing lost";
-        delete channel;
-    });
+            // The left samples of every mixed block, in order.
+            std::vector<int16_t> left;
+            const auto mix = [&](int blocks) {
+                for (int b = 0; b < blocks; b++) {
+                    const std::vector<int16_t>& block = mixer.mixBlock();
+                    ASSERT_EQ(block.size(), 2048u);
+                    for (size_t j = 0; j < 1024; j++) {
+                        left.push_back(block[2 * j]);
+                        if (c.stereo) {
+                            ASSERT_EQ(block[2 * j + 1], -block[2 * j]) << "frames stay whole";
+                        }
+                    }
+                }
+            };
+            mix(kBlocksBefore);
+            EXPECT_EQ(consumed(), kBlocksBefore * perBlock) << "on time: every frame plays";
+            if (c.rateCode == soundformat::kRate44100) {
+                for (size_t j = 0; j < left.size(); j++)
+                    ASSERT_EQ(left[j], int16_t(j)) << j;
+            }
+
+            stream.setCatchUpFactor(c.factor);
+            const size_t behind = left.size();
+            const int32_t before = consumed();
+            mix(kBlocksAfter);
+            const int32_t taken = consumed() - before;
+            const int32_t played = kBlocksAfter * perBlock + channel->adapterFrames;
+            EXPECT_LT(channel->adapterFrames, c.factor) << "what waits is less than a run";
+            if (c.stereo) {
+                EXPECT_EQ(taken % c.factor, 0) << "whole runs";
+                EXPECT_EQ(taken - played, taken / c.factor) << "one frame in n";
+            } else {
+                EXPECT_LE(std::abs(played - taken * (c.factor - 1) / c.factor), 2) << "resampled by n / (n - 1)";
+            }
+            if (c.rateCode == soundformat::kRate44100 && c.stereo) {
+                // Frames 0, n, 2n, ... of each decoded run go, across every
+                // block boundary alike.
+                const size_t kept = size_t(c.factor - 1);
+                for (size_t j = 0; j < left.size() - behind; j++)
+                    ASSERT_EQ(left[behind + j], int16_t(before + 1 + int32_t(j + j / kept))) << j;
+            }
+            // Nothing lost or out of order: the ramp rises by at most the
+            // one frame dropped at a time, at every rate.
+            for (size_t j = 1; j < left.size(); j++) {
+                ASSERT_GE(left[j], left[j - 1]) << j;
+                ASSERT_LE(left[j] - left[j - 1], 2) << j;
+            }
+
+            // On time again, the stream plays on from where it was.
+            stream.setCatchUpFactor(0);
+            const int16_t last = left.back();
+            left.clear();
+            mix(1);
+            if (c.rateCode == soundformat::kRate44100 && c.stereo) {
+                for (size_t j = 0; j < left.size(); j++)
+                    ASSERT_EQ(left[j], int16_t(last + 1 + int32_t(j))) << j;
+            }
+            EXPECT_GE(left.front(), last);
+            EXPECT_LE(left.front() - last, 2);
+        });
+    }
 }
 
 }  // namespace
