@@ -80,6 +80,7 @@ void Mp4Parser::reset() {
     invalid = wasInvalid;
     m_shortRead = false;
     m_moovSeen = false;
+    m_lookahead.clear();
 }
 
 int Mp4Parser::parse(MediaByteStream* stream, const std::atomic<bool>* abort, int64_t total, int64_t endPosition) {

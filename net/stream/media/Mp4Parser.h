@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "net/stream/media/MillisecondScale.h"
+
 class MediaByteStream;
 
 struct ProgressiveDownloadEntry {
@@ -141,6 +143,7 @@ struct Mp4Track {
     uint32_t decodeTimeIndex = 0, decodeTimeUsed = 0;
     uint32_t compositionIndex = 0, compositionUsed = 0;
     uint32_t syncIndex = 0;
+    MillisecondScale milliseconds;
 
     // Takes part in playback and metadata.
     bool counts() const { return usable && tablesRead == 6; }
@@ -268,9 +271,34 @@ private:
     void readProgressiveDownload(const BoxHeader& box);
     void markInvalid() { invalid = true; }
 
-    // buildSeekPoints and nextSample.
+    // buildSeekPoints and nextSample. The iterator steps each track on its
+    // own, a few dozen steps ahead of the interleaving: the steps of one
+    // track alone keep its tables' branches predictable, where stepping
+    // the tracks in turn would not. A step begins at the track's decode
+    // time; the interleaving takes the step that begins first.
+    static constexpr size_t kLookaheadSteps = 64;
+    enum StepEvent : int { kStepNothing = 0, kStepRecord = 1, kStepClosed = 2, kStepExhausted = 3 };
+    struct PendingStep {
+        Mp4SampleRecord record;
+        uint64_t decodeTime = 0;
+        int event = kStepRecord;
+    };
+    struct TrackLookahead {
+        std::vector<PendingStep> steps;
+        size_t head = 0;
+        bool done = false;      // stepped to its end
+        bool consumed = false;  // and its end interleaved
+        bool ended = false;     // its end of sequence given
+    };
     void countTrackMessages(Mp4Track& track);
-    int chooseTrack() const;
+    void startIteration();
+    void runAhead(int trackIndex);
+    // One step of a track: a record, nothing (a sample dropped, an empty
+    // chunk) or the track closed by a table that ran out.
+    int stepTrack(Mp4Track& track, int trackIndex, Mp4SampleRecord* record);
+    // A new chunk: its description, and 1 with the configuration record
+    // when the description brings one.
+    int startChunk(Mp4Track& track, int trackIndex, Mp4SampleRecord* record);
     void closeTrack(Mp4Track& track);
     int endOfSequence(Mp4SampleRecord* record);
     uint32_t clampSize(uint64_t size) const;
@@ -280,6 +308,7 @@ private:
     bool m_shortRead = false;
     bool m_moovSeen = false;
     std::vector<uint8_t> m_block;
+    std::vector<TrackLookahead> m_lookahead;
 };
 
 // Tables are read in blocks of this many bytes.

@@ -2,6 +2,7 @@
 // of every track interleaved by decode time.
 #include <algorithm>
 
+#include "net/stream/media/MillisecondScale.h"
 #include "net/stream/media/Mp4FourCC.h"
 #include "net/stream/media/Mp4Parser.h"
 
@@ -45,20 +46,6 @@ int kindOfFormat(uint32_t format, bool* keyframeTracked) {
     }
 }
 
-// Track units to milliseconds, rounded to nearest (halves away from zero).
-int64_t toMilliseconds(int64_t ticks, uint32_t timescale) {
-    const int64_t half = timescale / 2;
-    // 64-bit division where the product fits (every real file), 128-bit
-    // beyond.
-    constexpr int64_t kFits = (INT64_MAX - 0x80000000LL) / 1000;
-    if (ticks > -kFits && ticks < kFits) {
-        const int64_t scaled = ticks * 1000;
-        return (scaled >= 0 ? scaled + half : scaled - half) / int64_t(timescale);
-    }
-    const __int128 scaled = __int128(ticks) * 1000;
-    return int64_t((scaled >= 0 ? scaled + half : scaled - half) / timescale);
-}
-
 bool hasSamplesLeft(const Mp4Track& track) {
     return track.chunkIndex < track.chunkCount() || track.sampleInChunk != 0;
 }
@@ -84,78 +71,146 @@ void Mp4Parser::buildSeekPoints() {
         totalMessages += 1;
 }
 
+namespace {
+
+// The decode time of a track's sample n, reached by whole stts entries: a
+// seek point needs the time of its own sample only.
+struct DecodeTimeCursor {
+    explicit DecodeTimeCursor(const std::vector<Mp4TimeEntry>& table) : times(table) {}
+
+    uint64_t timeOf(uint64_t sample) {
+        uint64_t left = sample - reached;
+        reached = sample;
+        if (times.size() == 1) {
+            time += left * uint32_t(times[0].value);
+            return time;
+        }
+        while (left > 0) {
+            while (index < times.size() && used >= times[index].sampleCount) {
+                ++index;
+                used = 0;
+            }
+            // Past the entries every delta is 0.
+            if (index >= times.size())
+                break;
+            const uint64_t take = std::min<uint64_t>(left, times[index].sampleCount - used);
+            time += take * uint32_t(times[index].value);
+            used += uint32_t(take);
+            left -= take;
+        }
+        return time;
+    }
+
+    const std::vector<Mp4TimeEntry>& times;
+    uint64_t reached = 0;
+    uint64_t time = 0;
+    size_t index = 0;
+    uint32_t used = 0;
+};
+
+}  // namespace
+
 void Mp4Parser::countTrackMessages(Mp4Track& track) {
     const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const uint32_t chunks = track.chunkCount();
     size_t mapIndex = 0;
     uint64_t perChunk = 0;
     uint64_t samples = 0;
-    uint64_t decodeTime = 0;
-    size_t timeIndex = 0;
-    uint32_t timeUsed = 0;
+    DecodeTimeCursor times(track.decodeTimes);
     size_t syncIndex = 0;
-    for (uint32_t chunk = 0; chunk < track.chunkCount(); ++chunk) {
+    // Sync samples match in order only: one below the samples already
+    // counted is never reached, nor is any after it.
+    bool syncStuck = false;
+    uint64_t matched = 0;
+    // The offset of a sample grows from its chunk's offset.
+    uint32_t offsetChunk = 0xFFFFFFFFu;
+    uint64_t offsetSample = 0;
+    uint64_t offset = 0;
+    // Whole runs of chunks that share their samples-per-chunk at a time.
+    for (uint32_t chunk = 0; chunk < chunks;) {
         while (mapIndex + 1 < map.size() && map[mapIndex].firstChunk == map[mapIndex + 1].firstChunk)
             ++mapIndex;
         if (mapIndex < map.size() && chunk == map[mapIndex].firstChunk) {
             perChunk = map[mapIndex].samplesPerChunk;
             ++mapIndex;
         }
-        // A track yields no more samples than its size table holds.
-        const uint64_t inChunk = std::min<uint64_t>(perChunk, track.sampleCount - samples);
-        if (!track.hasSyncSamples) {
-            samples += inChunk;
-            totalMessages += inChunk;
-        } else {
-            uint64_t offset = track.chunkOffsets[chunk];
-            for (uint64_t i = 0; i < inChunk && totalMessages < kMostMessages; ++i) {
-                const uint32_t number = uint32_t(samples + 1);
-                if (syncIndex < track.syncSamples.size() && track.syncSamples[syncIndex].sampleNumber == number) {
-                    track.syncSamples[syncIndex].decodeTime = decodeTime;
-                    track.syncSamples[syncIndex].fileOffset = offset;
-                    ++syncIndex;
+        size_t next = mapIndex;
+        while (next + 1 < map.size() && map[next].firstChunk == map[next + 1].firstChunk)
+            ++next;
+        // An entry whose first chunk is already behind is never taken.
+        uint32_t runEnd = chunks;
+        if (next < map.size() && map[next].firstChunk > chunk && map[next].firstChunk < chunks)
+            runEnd = map[next].firstChunk;
+        const uint64_t runChunks = runEnd - chunk;
+        // A track yields no more samples than its size table holds, the
+        // file no more than the most messages; the count stops at the end
+        // of the chunk that reaches either.
+        const uint64_t left = track.sampleCount - samples;
+        const uint64_t need = std::min<uint64_t>(left, kMostMessages - totalMessages);
+        uint64_t chunksTaken = runChunks;
+        bool ends = false;
+        if (need == 0) {
+            chunksTaken = 1;
+            ends = true;
+        } else if (perChunk != 0 && (need + perChunk - 1) / perChunk <= runChunks) {
+            chunksTaken = (need + perChunk - 1) / perChunk;
+            ends = true;
+        }
+        const uint64_t runSamples = std::min<uint64_t>(chunksTaken * perChunk, left);
+        // Counted one by one, a sync-sample track stops at the most
+        // messages within its chunk.
+        const uint64_t counted = track.hasSyncSamples ? std::min(runSamples, need) : runSamples;
+        if (track.hasSyncSamples && !syncStuck) {
+            const uint64_t first = samples;
+            const uint64_t last = samples + counted;  // one past
+            while (syncIndex < track.syncSamples.size()) {
+                Mp4SeekPoint& point = track.syncSamples[syncIndex];
+                const uint64_t number = point.sampleNumber;
+                if (number <= std::max(first, matched)) {
+                    syncStuck = true;
+                    break;
                 }
-                offset += track.constantSize ? track.sampleSizes[0] : track.sampleSizes[samples];
-                uint32_t delta = 0;
-                if (track.decodeTimes.size() == 1) {
-                    delta = uint32_t(track.decodeTimes[0].value);
+                if (number > last)
+                    break;
+                const uint64_t sample = number - 1;
+                const uint64_t inRun = sample - first;
+                const uint32_t sampleChunk = chunk + uint32_t(inRun / perChunk);
+                if (sampleChunk != offsetChunk) {
+                    offsetChunk = sampleChunk;
+                    offsetSample = first + inRun / perChunk * perChunk;
+                    offset = track.chunkOffsets[sampleChunk];
+                }
+                if (track.constantSize) {
+                    offset += (sample - offsetSample) * track.sampleSizes[0];
                 } else {
-                    while (timeIndex < track.decodeTimes.size() && timeUsed >= track.decodeTimes[timeIndex].sampleCount) {
-                        ++timeIndex;
-                        timeUsed = 0;
-                    }
-                    if (timeIndex < track.decodeTimes.size()) {
-                        delta = uint32_t(track.decodeTimes[timeIndex].value);
-                        ++timeUsed;
-                    }
+                    for (uint64_t i = offsetSample; i < sample; ++i)
+                        offset += track.sampleSizes[size_t(i)];
                 }
-                decodeTime += delta;
-                ++samples;
-                ++totalMessages;
+                offsetSample = sample;
+                point.decodeTime = times.timeOf(sample);
+                point.fileOffset = offset;
+                matched = number;
+                ++syncIndex;
             }
         }
-        if (samples >= track.sampleCount || totalMessages >= kMostMessages)
+        samples += counted;
+        totalMessages += counted;
+        if (ends)
             return;
+        chunk = runEnd;
     }
 }
 
-int Mp4Parser::chooseTrack() const {
-    int chosen = -1;
-    for (int i = 0; i < int(tracks.size()); ++i) {
-        const Mp4Track& track = tracks[i];
-        if (!track.counts() || !hasSamplesLeft(track))
-            continue;
-        if (chosen < 0) {
-            chosen = i;
-            continue;
-        }
-        // decodeTime / timescale compared without division; equal times keep
-        // the lower track.
-        const Mp4Track& best = tracks[chosen];
-        if (static_cast<unsigned __int128>(track.decodeTime) * best.timescale <
-            static_cast<unsigned __int128>(best.decodeTime) * track.timescale)
-            chosen = i;
+void Mp4Parser::startIteration() {
+    const size_t known = m_lookahead.size();
+    m_lookahead.resize(tracks.size());
+    for (size_t i = known; i < tracks.size(); ++i) {
+        TrackLookahead& ahead = m_lookahead[i];
+        // A track that takes no part never steps; one without samples is
+        // done from the start.
+        ahead.done = ahead.consumed = !tracks[i].counts() || !hasSamplesLeft(tracks[i]);
+        ahead.steps.reserve(kLookaheadSteps + 1);
     }
-    return chosen;
 }
 
 void Mp4Parser::closeTrack(Mp4Track& track) {
@@ -163,136 +218,203 @@ void Mp4Parser::closeTrack(Mp4Track& track) {
     track.sampleInChunk = 0;
 }
 
+void Mp4Parser::runAhead(int trackIndex) {
+    TrackLookahead& ahead = m_lookahead[size_t(trackIndex)];
+    Mp4Track& track = tracks[size_t(trackIndex)];
+    ahead.steps.clear();
+    ahead.head = 0;
+    while (ahead.steps.size() < kLookaheadSteps && !ahead.done) {
+        PendingStep step;
+        step.decodeTime = track.decodeTime;
+        const int result = stepTrack(track, trackIndex, &step.record);
+        if (result == kStepClosed) {
+            step.event = kStepClosed;
+            ahead.steps.push_back(step);
+            ahead.done = true;
+            break;
+        }
+        if (result == kStepRecord)
+            ahead.steps.push_back(step);
+        if (!hasSamplesLeft(track)) {
+            // Done right after this step, before any later step of another
+            // track.
+            step.event = kStepExhausted;
+            ahead.steps.push_back(step);
+            ahead.done = true;
+        }
+    }
+}
+
 int Mp4Parser::endOfSequence(Mp4SampleRecord* record) {
     if (!hasAvc)
         return 0;
     for (int i = 0; i < int(tracks.size()); ++i) {
         Mp4Track& track = tracks[i];
-        if (!track.counts() || !track.hasVisualEntry || track.chunkIndex != track.chunkCount() ||
-            track.sampleInChunk != 0)
+        TrackLookahead& ahead = m_lookahead[size_t(i)];
+        if (!track.counts() || !track.hasVisualEntry || !ahead.consumed || ahead.ended)
             continue;
         *record = Mp4SampleRecord();
         record->kind = kMp4KindAvcEnd;
-        record->time = uint32_t(toMilliseconds(int64_t(track.decodeTime), track.timescale));
+        record->time = uint32_t(MillisecondScale(track.timescale).toMilliseconds(int64_t(track.decodeTime)));
         record->frameType = 1;
         record->track = uint8_t(i);
         // Only once.
-        track.chunkIndex = track.chunkCount() + 1;
+        ahead.ended = true;
         return 1;
     }
     return 0;
 }
 
 int Mp4Parser::nextSample(Mp4SampleRecord* record) {
+    if (m_lookahead.size() != tracks.size())
+        startIteration();
     for (;;) {
-        const int trackIndex = chooseTrack();
-        if (trackIndex < 0)
-            return endOfSequence(record);
-        Mp4Track& track = tracks[trackIndex];
-        if (track.sampleInChunk == 0) {
-            const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
-            while (track.chunkMapIndex + 1 < map.size() &&
-                   map[track.chunkMapIndex].firstChunk == map[track.chunkMapIndex + 1].firstChunk)
-                ++track.chunkMapIndex;
-            track.sampleOffset = track.chunkOffsets[track.chunkIndex];
-            if (track.chunkMapIndex < map.size() && track.chunkIndex == map[track.chunkMapIndex].firstChunk) {
-                const Mp4ChunkMapEntry& entry = map[track.chunkMapIndex];
-                track.samplesInChunk = entry.samplesPerChunk;
-                const uint32_t index = entry.sampleDescriptionIndex;
-                const Mp4SampleDescription* description =
-                    index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
-                const uint32_t format = description != nullptr ? description->format : 0;
-                track.sampleKind = kindOfFormat(format, &track.keyframeTracked);
-                const bool configured = format == fourCC("mp4a") || format == fourCC("avc1") ||
-                                        format == fourCC("H264") || format == fourCC("h264");
-                if (configured && int64_t(index) != track.lastDescriptionIndex) {
-                    // The configuration goes first; the next call comes back
-                    // to this chunk.
-                    track.lastDescriptionIndex = index;
-                    *record = Mp4SampleRecord();
-                    record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
-                    record->offset = description->configOffset;
-                    record->size = clampSize(description->configLength);
-                    record->time = uint32_t(toMilliseconds(int64_t(track.decodeTime), track.timescale));
-                    record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
-                    record->track = uint8_t(trackIndex);
-                    return 1;
-                }
-                track.lastDescriptionIndex = index;
-                ++track.chunkMapIndex;
-            }
-            if (track.samplesInChunk == 0) {
-                // A chunk the map gives no samples.
-                ++track.chunkIndex;
+        // The track whose next step comes first: the smallest decode time in
+        // seconds (compared without division), the lower track on equal
+        // times.
+        int chosen = -1;
+        const PendingStep* first = nullptr;
+        for (int i = 0; i < int(tracks.size()); ++i) {
+            TrackLookahead& ahead = m_lookahead[size_t(i)];
+            if (ahead.consumed)
                 continue;
+            if (ahead.head == ahead.steps.size())
+                runAhead(i);
+            const PendingStep* step = &ahead.steps[ahead.head];
+            if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * tracks[size_t(chosen)].timescale <
+                                  static_cast<unsigned __int128>(first->decodeTime) * tracks[size_t(i)].timescale) {
+                chosen = i;
+                first = step;
             }
         }
-
-        uint32_t delta = 0;
-        if (track.decodeTimes.size() == 1) {
-            delta = uint32_t(track.decodeTimes[0].value);
-        } else {
-            while (track.decodeTimeIndex < track.decodeTimes.size() &&
-                   track.decodeTimeUsed >= track.decodeTimes[track.decodeTimeIndex].sampleCount) {
-                ++track.decodeTimeIndex;
-                track.decodeTimeUsed = 0;
-            }
-            if (track.decodeTimeIndex >= track.decodeTimes.size()) {
-                closeTrack(track);
-                return endOfSequence(record);
-            }
-            delta = uint32_t(track.decodeTimes[track.decodeTimeIndex].value);
-            ++track.decodeTimeUsed;
-        }
-
-        if (track.sampleIndex >= track.sampleCount) {
-            closeTrack(track);
+        if (chosen < 0)
             return endOfSequence(record);
-        }
-        const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[track.sampleIndex];
-        *record = Mp4SampleRecord();
-        record->kind = track.sampleKind;
-        record->offset = track.sampleOffset;
-        record->size = clampSize(size);
-        record->track = uint8_t(trackIndex);
-        const int64_t time = toMilliseconds(int64_t(track.decodeTime), track.timescale);
-        record->time = uint32_t(time);
-        track.sampleOffset += size;
-
-        if (!track.compositionOffsets.empty()) {
-            while (track.compositionIndex < track.compositionOffsets.size() &&
-                   track.compositionUsed >= track.compositionOffsets[track.compositionIndex].sampleCount) {
-                ++track.compositionIndex;
-                track.compositionUsed = 0;
-            }
-            if (track.compositionIndex >= track.compositionOffsets.size()) {
-                closeTrack(track);
-                return endOfSequence(record);
-            }
-            const int64_t offset = track.compositionOffsets[track.compositionIndex].value;
-            ++track.compositionUsed;
-            record->compositionOffset =
-                int32_t(toMilliseconds(int64_t(track.decodeTime) + offset, track.timescale) - time);
-        }
-
-        if (track.hasSyncSamples) {
-            if (track.syncIndex < track.syncSamples.size() &&
-                track.syncSamples[track.syncIndex].sampleNumber == track.sampleIndex + 1) {
-                record->frameType = track.keyframeTracked ? 1 : 2;
-                ++track.syncIndex;
-            }
-        } else if (track.keyframeTracked && record->kind == kMp4KindAvc && !track.firstKeyframeGiven) {
-            record->frameType = 1;
-            track.firstKeyframeGiven = true;
-        }
-
-        track.decodeTime += delta;
-        ++track.sampleIndex;
-        if (++track.sampleInChunk >= track.samplesInChunk) {
-            track.sampleInChunk = 0;
-            ++track.chunkIndex;
-        }
-        if (record->kind != kMp4KindNone)
+        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
+        ++ahead.head;
+        if (first->event == kStepRecord) {
+            *record = first->record;
             return 1;
+        }
+        ahead.consumed = true;
+        if (first->event == kStepClosed)
+            return endOfSequence(record);
     }
+}
+
+int Mp4Parser::startChunk(Mp4Track& track, int trackIndex, Mp4SampleRecord* record) {
+    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    while (track.chunkMapIndex + 1 < map.size() &&
+           map[track.chunkMapIndex].firstChunk == map[track.chunkMapIndex + 1].firstChunk)
+        ++track.chunkMapIndex;
+    track.sampleOffset = track.chunkOffsets[track.chunkIndex];
+    if (track.chunkMapIndex < map.size() && track.chunkIndex == map[track.chunkMapIndex].firstChunk) {
+        const Mp4ChunkMapEntry& entry = map[track.chunkMapIndex];
+        track.samplesInChunk = entry.samplesPerChunk;
+        const uint32_t index = entry.sampleDescriptionIndex;
+        const Mp4SampleDescription* description =
+            index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
+        const uint32_t format = description != nullptr ? description->format : 0;
+        track.sampleKind = kindOfFormat(format, &track.keyframeTracked);
+        const bool configured = format == fourCC("mp4a") || format == fourCC("avc1") || format == fourCC("H264") ||
+                                format == fourCC("h264");
+        if (configured && int64_t(index) != track.lastDescriptionIndex) {
+            // The configuration goes first; the next call comes back to
+            // this chunk.
+            track.lastDescriptionIndex = index;
+            *record = Mp4SampleRecord();
+            record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
+            record->offset = description->configOffset;
+            record->size = clampSize(description->configLength);
+            record->time = uint32_t(track.milliseconds.toMilliseconds(int64_t(track.decodeTime)));
+            record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
+            record->track = uint8_t(trackIndex);
+            return 1;
+        }
+        track.lastDescriptionIndex = index;
+        ++track.chunkMapIndex;
+    }
+    return 0;
+}
+
+int Mp4Parser::stepTrack(Mp4Track& track, int trackIndex, Mp4SampleRecord* record) {
+    if (track.milliseconds.timescale() != track.timescale)
+        track.milliseconds = MillisecondScale(track.timescale);
+    if (track.sampleInChunk == 0) {
+        if (startChunk(track, trackIndex, record) != 0)
+            return kStepRecord;
+        if (track.samplesInChunk == 0) {
+            // A chunk the map gives no samples.
+            ++track.chunkIndex;
+            return kStepNothing;
+        }
+    }
+
+    uint32_t delta = 0;
+    if (track.decodeTimes.size() == 1) {
+        delta = uint32_t(track.decodeTimes[0].value);
+    } else {
+        while (track.decodeTimeIndex < track.decodeTimes.size() &&
+               track.decodeTimeUsed >= track.decodeTimes[track.decodeTimeIndex].sampleCount) {
+            ++track.decodeTimeIndex;
+            track.decodeTimeUsed = 0;
+        }
+        if (track.decodeTimeIndex >= track.decodeTimes.size()) {
+            closeTrack(track);
+            return kStepClosed;
+        }
+        delta = uint32_t(track.decodeTimes[track.decodeTimeIndex].value);
+        ++track.decodeTimeUsed;
+    }
+
+    if (track.sampleIndex >= track.sampleCount) {
+        closeTrack(track);
+        return kStepClosed;
+    }
+    const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[track.sampleIndex];
+    const int64_t time = track.milliseconds.toMilliseconds(int64_t(track.decodeTime));
+    int32_t compositionOffset = 0;
+    if (!track.compositionOffsets.empty()) {
+        while (track.compositionIndex < track.compositionOffsets.size() &&
+               track.compositionUsed >= track.compositionOffsets[track.compositionIndex].sampleCount) {
+            ++track.compositionIndex;
+            track.compositionUsed = 0;
+        }
+        if (track.compositionIndex >= track.compositionOffsets.size()) {
+            closeTrack(track);
+            return kStepClosed;
+        }
+        const int64_t offset = track.compositionOffsets[track.compositionIndex].value;
+        ++track.compositionUsed;
+        compositionOffset =
+            int32_t(track.milliseconds.toMilliseconds(int64_t(track.decodeTime) + offset) - time);
+    }
+
+    uint8_t frameType = 0;
+    if (track.hasSyncSamples) {
+        if (track.syncIndex < track.syncSamples.size() &&
+            track.syncSamples[track.syncIndex].sampleNumber == track.sampleIndex + 1) {
+            frameType = track.keyframeTracked ? 1 : 2;
+            ++track.syncIndex;
+        }
+    } else if (track.keyframeTracked && track.sampleKind == kMp4KindAvc && !track.firstKeyframeGiven) {
+        frameType = 1;
+        track.firstKeyframeGiven = true;
+    }
+
+    record->offset = track.sampleOffset;
+    record->size = clampSize(size);
+    record->time = uint32_t(time);
+    record->compositionOffset = compositionOffset;
+    record->kind = track.sampleKind;
+    record->track = uint8_t(trackIndex);
+    record->frameType = frameType;
+    track.sampleOffset += size;
+    track.decodeTime += delta;
+    ++track.sampleIndex;
+    if (++track.sampleInChunk >= track.samplesInChunk) {
+        track.sampleInChunk = 0;
+        ++track.chunkIndex;
+    }
+    // A sample of no known kind is dropped.
+    return track.sampleKind != kMp4KindNone ? kStepRecord : kStepNothing;
 }
