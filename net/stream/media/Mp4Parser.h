@@ -12,6 +12,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -143,7 +144,6 @@ struct Mp4Track {
     uint32_t decodeTimeIndex = 0, decodeTimeUsed = 0;
     uint32_t compositionIndex = 0, compositionUsed = 0;
     uint32_t syncIndex = 0;
-    MillisecondScale milliseconds;
 
     // Takes part in playback and metadata.
     bool counts() const { return usable && tablesRead == 6; }
@@ -240,7 +240,9 @@ private:
     int64_t position();
     bool seekTo(int64_t position);
     bool aborted() const { return m_abort != nullptr && m_abort->load(std::memory_order_relaxed); }
-    // Fills a table of count entries of entryBytes, read in blocks.
+    // Fills a table of count entries of entryBytes, read in blocks: decode
+    // (first entry, entries, bytes) turns a whole block at a time, in a
+    // loop the compiler can vectorise, and answers false to stop.
     template <typename Decode>
     bool readTable(uint32_t count, int entryBytes, Decode decode);
     // -1 short read, 0 invalid, 1 read.
@@ -277,15 +279,18 @@ private:
     // the tracks in turn would not. A step begins at the track's decode
     // time; the interleaving takes the step that begins first.
     static constexpr size_t kLookaheadSteps = 64;
-    enum StepEvent : int { kStepNothing = 0, kStepRecord = 1, kStepClosed = 2, kStepExhausted = 3 };
+    enum StepEvent : int { kStepRecord, kStepClosed, kStepExhausted };
     struct PendingStep {
         Mp4SampleRecord record;
         uint64_t decodeTime = 0;
         int event = kStepRecord;
     };
     struct TrackLookahead {
-        std::vector<PendingStep> steps;
+        // One more than the steps: the end follows the last record.
+        std::array<PendingStep, kLookaheadSteps + 1> steps;
         size_t head = 0;
+        size_t count = 0;
+        MillisecondScale scale;
         bool done = false;      // stepped to its end
         bool consumed = false;  // and its end interleaved
         bool ended = false;     // its end of sequence given
@@ -293,15 +298,9 @@ private:
     void countTrackMessages(Mp4Track& track);
     void startIteration();
     void runAhead(int trackIndex);
-    // One step of a track: a record, nothing (a sample dropped, an empty
-    // chunk) or the track closed by a table that ran out.
-    int stepTrack(Mp4Track& track, int trackIndex, Mp4SampleRecord* record);
-    // A new chunk: its description, and 1 with the configuration record
-    // when the description brings one.
-    int startChunk(Mp4Track& track, int trackIndex, Mp4SampleRecord* record);
-    void closeTrack(Mp4Track& track);
     int endOfSequence(Mp4SampleRecord* record);
-    uint32_t clampSize(uint64_t size) const;
+    // What a sample's size is clamped to.
+    uint64_t sizeLimit() const;
 
     MediaByteStream* m_stream = nullptr;
     const std::atomic<bool>* m_abort = nullptr;
@@ -324,9 +323,8 @@ bool Mp4Parser::readTable(uint32_t count, int entryBytes, Decode decode) {
         m_block.resize(size_t(n) * size_t(entryBytes));
         if (!readBytes(m_block.data(), int64_t(m_block.size())))
             return false;
-        for (uint32_t i = 0; i < n; ++i)
-            if (!decode(done + i, m_block.data() + size_t(i) * size_t(entryBytes)))
-                return false;
+        if (!decode(done, n, m_block.data()))
+            return false;
         done += n;
     }
     return true;

@@ -46,16 +46,7 @@ int kindOfFormat(uint32_t format, bool* keyframeTracked) {
     }
 }
 
-bool hasSamplesLeft(const Mp4Track& track) {
-    return track.chunkIndex < track.chunkCount() || track.sampleInChunk != 0;
-}
-
 }  // namespace
-
-uint32_t Mp4Parser::clampSize(uint64_t size) const {
-    const uint64_t most = totalLength > 0 ? uint64_t(totalLength) : kMostMessages;
-    return uint32_t(std::min<uint64_t>({size, most, 0xFFFFFFFFu}));
-}
 
 void Mp4Parser::buildSeekPoints() {
     totalMessages = 0;
@@ -201,61 +192,254 @@ void Mp4Parser::countTrackMessages(Mp4Track& track) {
     }
 }
 
+namespace {
+
+// A track's iteration state, held in locals while the track runs ahead:
+// the records it writes then never alias it.
+struct TrackCursor {
+    explicit TrackCursor(const Mp4Track& track)
+        : decodeTime(track.decodeTime),
+          sampleOffset(track.sampleOffset),
+          lastDescriptionIndex(track.lastDescriptionIndex),
+          chunkIndex(track.chunkIndex),
+          sampleInChunk(track.sampleInChunk),
+          samplesInChunk(track.samplesInChunk),
+          sampleIndex(track.sampleIndex),
+          chunkMapIndex(track.chunkMapIndex),
+          decodeTimeIndex(track.decodeTimeIndex),
+          decodeTimeUsed(track.decodeTimeUsed),
+          compositionIndex(track.compositionIndex),
+          compositionUsed(track.compositionUsed),
+          syncIndex(track.syncIndex),
+          sampleKind(track.sampleKind),
+          keyframeTracked(track.keyframeTracked),
+          firstKeyframeGiven(track.firstKeyframeGiven) {}
+
+    void storeInto(Mp4Track& track) const {
+        track.decodeTime = decodeTime;
+        track.sampleOffset = sampleOffset;
+        track.lastDescriptionIndex = lastDescriptionIndex;
+        track.chunkIndex = chunkIndex;
+        track.sampleInChunk = sampleInChunk;
+        track.samplesInChunk = samplesInChunk;
+        track.sampleIndex = sampleIndex;
+        track.chunkMapIndex = chunkMapIndex;
+        track.decodeTimeIndex = decodeTimeIndex;
+        track.decodeTimeUsed = decodeTimeUsed;
+        track.compositionIndex = compositionIndex;
+        track.compositionUsed = compositionUsed;
+        track.syncIndex = syncIndex;
+        track.sampleKind = sampleKind;
+        track.keyframeTracked = keyframeTracked;
+        track.firstKeyframeGiven = firstKeyframeGiven;
+    }
+
+    bool hasSamplesLeft(uint32_t chunkCount) const { return chunkIndex < chunkCount || sampleInChunk != 0; }
+    void close(uint32_t chunkCount) {
+        chunkIndex = chunkCount;
+        sampleInChunk = 0;
+    }
+
+    uint64_t decodeTime, sampleOffset;
+    int64_t lastDescriptionIndex;
+    uint32_t chunkIndex, sampleInChunk, samplesInChunk, sampleIndex, chunkMapIndex;
+    uint32_t decodeTimeIndex, decodeTimeUsed, compositionIndex, compositionUsed, syncIndex;
+    int sampleKind;
+    bool keyframeTracked, firstKeyframeGiven;
+};
+
+enum StepResult : int { kNothing, kRecord, kClosed };
+
+// A new chunk: its offset and, where the chunk map says so, its samples and
+// description; kRecord with the configuration record when the description
+// brings one (the next step comes back to this chunk).
+int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
+               int trackIndex, Mp4SampleRecord* record) {
+    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    while (at.chunkMapIndex + 1 < map.size() && map[at.chunkMapIndex].firstChunk == map[at.chunkMapIndex + 1].firstChunk)
+        ++at.chunkMapIndex;
+    at.sampleOffset = track.chunkOffsets[at.chunkIndex];
+    if (at.chunkMapIndex >= map.size() || at.chunkIndex != map[at.chunkMapIndex].firstChunk)
+        return kNothing;
+    const Mp4ChunkMapEntry& entry = map[at.chunkMapIndex];
+    at.samplesInChunk = entry.samplesPerChunk;
+    const uint32_t index = entry.sampleDescriptionIndex;
+    const Mp4SampleDescription* description =
+        index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
+    const uint32_t format = description != nullptr ? description->format : 0;
+    at.sampleKind = kindOfFormat(format, &at.keyframeTracked);
+    const bool configured =
+        format == fourCC("mp4a") || format == fourCC("avc1") || format == fourCC("H264") || format == fourCC("h264");
+    if (configured && int64_t(index) != at.lastDescriptionIndex) {
+        at.lastDescriptionIndex = index;
+        *record = Mp4SampleRecord();
+        record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
+        record->offset = description->configOffset;
+        record->size = uint32_t(std::min<uint64_t>(description->configLength, sizeLimit));
+        record->time = uint32_t(scale.toMilliseconds(int64_t(at.decodeTime)));
+        record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
+        record->track = uint8_t(trackIndex);
+        return kRecord;
+    }
+    at.lastDescriptionIndex = index;
+    ++at.chunkMapIndex;
+    return kNothing;
+}
+
+// One step of a track: a record, nothing (a sample of no known kind
+// dropped, a chunk the map gives no samples) or the track closed by a table
+// that ran out.
+[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale,
+                                            uint64_t sizeLimit, int trackIndex, Mp4SampleRecord* record) {
+    if (at.sampleInChunk == 0) {
+        if (startChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
+            return kRecord;
+        if (at.samplesInChunk == 0) {
+            ++at.chunkIndex;
+            return kNothing;
+        }
+    }
+
+    const std::vector<Mp4TimeEntry>& decodeTimes = track.decodeTimes;
+    uint32_t delta = 0;
+    if (decodeTimes.size() == 1) {
+        delta = uint32_t(decodeTimes[0].value);
+    } else {
+        while (at.decodeTimeIndex < decodeTimes.size() &&
+               at.decodeTimeUsed >= decodeTimes[at.decodeTimeIndex].sampleCount) {
+            ++at.decodeTimeIndex;
+            at.decodeTimeUsed = 0;
+        }
+        if (at.decodeTimeIndex >= decodeTimes.size()) {
+            at.close(track.chunkCount());
+            return kClosed;
+        }
+        delta = uint32_t(decodeTimes[at.decodeTimeIndex].value);
+        ++at.decodeTimeUsed;
+    }
+
+    if (at.sampleIndex >= track.sampleCount) {
+        at.close(track.chunkCount());
+        return kClosed;
+    }
+    const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
+    const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
+    int32_t compositionOffset = 0;
+    const std::vector<Mp4TimeEntry>& compositions = track.compositionOffsets;
+    if (!compositions.empty()) {
+        while (at.compositionIndex < compositions.size() &&
+               at.compositionUsed >= compositions[at.compositionIndex].sampleCount) {
+            ++at.compositionIndex;
+            at.compositionUsed = 0;
+        }
+        if (at.compositionIndex >= compositions.size()) {
+            at.close(track.chunkCount());
+            return kClosed;
+        }
+        const int64_t offset = compositions[at.compositionIndex].value;
+        ++at.compositionUsed;
+        compositionOffset = int32_t(scale.toMilliseconds(int64_t(at.decodeTime) + offset) - time);
+    }
+
+    uint8_t frameType = 0;
+    if (track.hasSyncSamples) {
+        if (at.syncIndex < track.syncSamples.size() &&
+            track.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
+            frameType = at.keyframeTracked ? 1 : 2;
+            ++at.syncIndex;
+        }
+    } else if (at.keyframeTracked && at.sampleKind == kMp4KindAvc && !at.firstKeyframeGiven) {
+        frameType = 1;
+        at.firstKeyframeGiven = true;
+    }
+
+    record->offset = at.sampleOffset;
+    record->size = uint32_t(std::min<uint64_t>(size, sizeLimit));
+    record->time = uint32_t(time);
+    record->compositionOffset = compositionOffset;
+    record->kind = at.sampleKind;
+    record->track = uint8_t(trackIndex);
+    record->frameType = frameType;
+    at.sampleOffset += size;
+    at.decodeTime += delta;
+    ++at.sampleIndex;
+    if (++at.sampleInChunk >= at.samplesInChunk) {
+        at.sampleInChunk = 0;
+        ++at.chunkIndex;
+    }
+    return at.sampleKind != kMp4KindNone ? kRecord : kNothing;
+}
+
+}  // namespace
+
+uint64_t Mp4Parser::sizeLimit() const {
+    // The known total length, or the most a message can claim.
+    const uint64_t most = totalLength > 0 ? uint64_t(totalLength) : kMostMessages;
+    return std::min<uint64_t>(most, 0xFFFFFFFFu);
+}
+
 void Mp4Parser::startIteration() {
     const size_t known = m_lookahead.size();
     m_lookahead.resize(tracks.size());
     for (size_t i = known; i < tracks.size(); ++i) {
         TrackLookahead& ahead = m_lookahead[i];
+        const Mp4Track& track = tracks[i];
         // A track that takes no part never steps; one without samples is
         // done from the start.
-        ahead.done = ahead.consumed = !tracks[i].counts() || !hasSamplesLeft(tracks[i]);
-        ahead.steps.reserve(kLookaheadSteps + 1);
+        ahead.done = ahead.consumed = !track.counts() || !TrackCursor(track).hasSamplesLeft(track.chunkCount());
+        ahead.scale = MillisecondScale(track.timescale);
     }
-}
-
-void Mp4Parser::closeTrack(Mp4Track& track) {
-    track.chunkIndex = track.chunkCount();
-    track.sampleInChunk = 0;
 }
 
 void Mp4Parser::runAhead(int trackIndex) {
     TrackLookahead& ahead = m_lookahead[size_t(trackIndex)];
     Mp4Track& track = tracks[size_t(trackIndex)];
-    ahead.steps.clear();
-    ahead.head = 0;
-    while (ahead.steps.size() < kLookaheadSteps && !ahead.done) {
-        PendingStep step;
-        step.decodeTime = track.decodeTime;
-        const int result = stepTrack(track, trackIndex, &step.record);
-        if (result == kStepClosed) {
+    const uint32_t chunks = track.chunkCount();
+    const uint64_t limit = sizeLimit();
+    TrackCursor at(track);
+    size_t count = 0;
+    while (count < kLookaheadSteps) {
+        PendingStep& step = ahead.steps[count];
+        const uint64_t began = at.decodeTime;
+        step.decodeTime = began;
+        const int result = stepTrack(track, at, ahead.scale, limit, trackIndex, &step.record);
+        if (result == kClosed) {
             step.event = kStepClosed;
-            ahead.steps.push_back(step);
+            ++count;
             ahead.done = true;
             break;
         }
-        if (result == kStepRecord)
-            ahead.steps.push_back(step);
-        if (!hasSamplesLeft(track)) {
+        if (result == kRecord) {
+            step.event = kStepRecord;
+            ++count;
+        }
+        if (!at.hasSamplesLeft(chunks)) {
             // Done right after this step, before any later step of another
             // track.
-            step.event = kStepExhausted;
-            ahead.steps.push_back(step);
+            PendingStep& end = ahead.steps[count];
+            end.decodeTime = began;
+            end.event = kStepExhausted;
+            ++count;
             ahead.done = true;
+            break;
         }
     }
+    at.storeInto(track);
+    ahead.count = count;
+    ahead.head = 0;
 }
 
 int Mp4Parser::endOfSequence(Mp4SampleRecord* record) {
     if (!hasAvc)
         return 0;
     for (int i = 0; i < int(tracks.size()); ++i) {
-        Mp4Track& track = tracks[i];
+        const Mp4Track& track = tracks[size_t(i)];
         TrackLookahead& ahead = m_lookahead[size_t(i)];
         if (!track.counts() || !track.hasVisualEntry || !ahead.consumed || ahead.ended)
             continue;
         *record = Mp4SampleRecord();
         record->kind = kMp4KindAvcEnd;
-        record->time = uint32_t(MillisecondScale(track.timescale).toMilliseconds(int64_t(track.decodeTime)));
+        record->time = uint32_t(ahead.scale.toMilliseconds(int64_t(track.decodeTime)));
         record->frameType = 1;
         record->track = uint8_t(i);
         // Only once.
@@ -278,7 +462,7 @@ int Mp4Parser::nextSample(Mp4SampleRecord* record) {
             TrackLookahead& ahead = m_lookahead[size_t(i)];
             if (ahead.consumed)
                 continue;
-            if (ahead.head == ahead.steps.size())
+            if (ahead.head == ahead.count)
                 runAhead(i);
             const PendingStep* step = &ahead.steps[ahead.head];
             if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * tracks[size_t(chosen)].timescale <
@@ -299,122 +483,4 @@ int Mp4Parser::nextSample(Mp4SampleRecord* record) {
         if (first->event == kStepClosed)
             return endOfSequence(record);
     }
-}
-
-int Mp4Parser::startChunk(Mp4Track& track, int trackIndex, Mp4SampleRecord* record) {
-    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
-    while (track.chunkMapIndex + 1 < map.size() &&
-           map[track.chunkMapIndex].firstChunk == map[track.chunkMapIndex + 1].firstChunk)
-        ++track.chunkMapIndex;
-    track.sampleOffset = track.chunkOffsets[track.chunkIndex];
-    if (track.chunkMapIndex < map.size() && track.chunkIndex == map[track.chunkMapIndex].firstChunk) {
-        const Mp4ChunkMapEntry& entry = map[track.chunkMapIndex];
-        track.samplesInChunk = entry.samplesPerChunk;
-        const uint32_t index = entry.sampleDescriptionIndex;
-        const Mp4SampleDescription* description =
-            index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
-        const uint32_t format = description != nullptr ? description->format : 0;
-        track.sampleKind = kindOfFormat(format, &track.keyframeTracked);
-        const bool configured = format == fourCC("mp4a") || format == fourCC("avc1") || format == fourCC("H264") ||
-                                format == fourCC("h264");
-        if (configured && int64_t(index) != track.lastDescriptionIndex) {
-            // The configuration goes first; the next call comes back to
-            // this chunk.
-            track.lastDescriptionIndex = index;
-            *record = Mp4SampleRecord();
-            record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
-            record->offset = description->configOffset;
-            record->size = clampSize(description->configLength);
-            record->time = uint32_t(track.milliseconds.toMilliseconds(int64_t(track.decodeTime)));
-            record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
-            record->track = uint8_t(trackIndex);
-            return 1;
-        }
-        track.lastDescriptionIndex = index;
-        ++track.chunkMapIndex;
-    }
-    return 0;
-}
-
-int Mp4Parser::stepTrack(Mp4Track& track, int trackIndex, Mp4SampleRecord* record) {
-    if (track.milliseconds.timescale() != track.timescale)
-        track.milliseconds = MillisecondScale(track.timescale);
-    if (track.sampleInChunk == 0) {
-        if (startChunk(track, trackIndex, record) != 0)
-            return kStepRecord;
-        if (track.samplesInChunk == 0) {
-            // A chunk the map gives no samples.
-            ++track.chunkIndex;
-            return kStepNothing;
-        }
-    }
-
-    uint32_t delta = 0;
-    if (track.decodeTimes.size() == 1) {
-        delta = uint32_t(track.decodeTimes[0].value);
-    } else {
-        while (track.decodeTimeIndex < track.decodeTimes.size() &&
-               track.decodeTimeUsed >= track.decodeTimes[track.decodeTimeIndex].sampleCount) {
-            ++track.decodeTimeIndex;
-            track.decodeTimeUsed = 0;
-        }
-        if (track.decodeTimeIndex >= track.decodeTimes.size()) {
-            closeTrack(track);
-            return kStepClosed;
-        }
-        delta = uint32_t(track.decodeTimes[track.decodeTimeIndex].value);
-        ++track.decodeTimeUsed;
-    }
-
-    if (track.sampleIndex >= track.sampleCount) {
-        closeTrack(track);
-        return kStepClosed;
-    }
-    const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[track.sampleIndex];
-    const int64_t time = track.milliseconds.toMilliseconds(int64_t(track.decodeTime));
-    int32_t compositionOffset = 0;
-    if (!track.compositionOffsets.empty()) {
-        while (track.compositionIndex < track.compositionOffsets.size() &&
-               track.compositionUsed >= track.compositionOffsets[track.compositionIndex].sampleCount) {
-            ++track.compositionIndex;
-            track.compositionUsed = 0;
-        }
-        if (track.compositionIndex >= track.compositionOffsets.size()) {
-            closeTrack(track);
-            return kStepClosed;
-        }
-        const int64_t offset = track.compositionOffsets[track.compositionIndex].value;
-        ++track.compositionUsed;
-        compositionOffset =
-            int32_t(track.milliseconds.toMilliseconds(int64_t(track.decodeTime) + offset) - time);
-    }
-
-    uint8_t frameType = 0;
-    if (track.hasSyncSamples) {
-        if (track.syncIndex < track.syncSamples.size() &&
-            track.syncSamples[track.syncIndex].sampleNumber == track.sampleIndex + 1) {
-            frameType = track.keyframeTracked ? 1 : 2;
-            ++track.syncIndex;
-        }
-    } else if (track.keyframeTracked && track.sampleKind == kMp4KindAvc && !track.firstKeyframeGiven) {
-        frameType = 1;
-        track.firstKeyframeGiven = true;
-    }
-
-    record->offset = track.sampleOffset;
-    record->size = clampSize(size);
-    record->time = uint32_t(time);
-    record->compositionOffset = compositionOffset;
-    record->kind = track.sampleKind;
-    record->track = uint8_t(trackIndex);
-    record->frameType = frameType;
-    track.sampleOffset += size;
-    track.decodeTime += delta;
-    ++track.sampleIndex;
-    if (++track.sampleInChunk >= track.samplesInChunk) {
-        track.sampleInChunk = 0;
-        ++track.chunkIndex;
-    }
-    // A sample of no known kind is dropped.
-    return track.sampleKind != kMp4KindNone ? kStepRecord : kStepNothing;
 }
