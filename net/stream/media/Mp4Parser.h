@@ -206,6 +206,9 @@ public:
     void buildSeekPoints();
     // The next sample record in decode-time order; 0 when exhausted.
     int nextSample(Mp4SampleRecord* record);
+    // Up to `most` of the next records, as many calls of nextSample would
+    // give them; fewer where nextSample would answer 0.
+    size_t nextSamples(Mp4SampleRecord* records, size_t most);
 
     int videoTrack = 0;
     int audioTrack = 0;
@@ -298,6 +301,8 @@ private:
     void countTrackMessages(Mp4Track& track);
     void startIteration();
     void runAhead(int trackIndex);
+    template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
+    void runAheadAs(int trackIndex);
     int endOfSequence(Mp4SampleRecord* record);
     // What a sample's size is clamped to.
     uint64_t sizeLimit() const;

@@ -60,6 +60,9 @@ void Mp4Parser::buildSeekPoints() {
         totalMessages += 2;
     if (audioCodec == kAudioAac)
         totalMessages += 1;
+    // The iterator's room, made here so that it allocates nothing.
+    m_lookahead.clear();
+    startIteration();
 }
 
 namespace {
@@ -211,9 +214,19 @@ struct TrackCursor {
           compositionIndex(track.compositionIndex),
           compositionUsed(track.compositionUsed),
           syncIndex(track.syncIndex),
+          mapChunk(nextMapChunk(track.chunkMap, track.chunkMapIndex)),
           sampleKind(track.sampleKind),
           keyframeTracked(track.keyframeTracked),
           firstKeyframeGiven(track.firstKeyframeGiven) {}
+
+    // The chunk the map speaks of next: entries that share a first chunk
+    // with the next entry are passed over, and one whose first chunk is
+    // behind is never reached.
+    static uint32_t nextMapChunk(const std::vector<Mp4ChunkMapEntry>& map, uint32_t index) {
+        while (index + 1 < map.size() && map[index].firstChunk == map[index + 1].firstChunk)
+            ++index;
+        return index < map.size() ? map[index].firstChunk : 0xFFFFFFFFu;
+    }
 
     void storeInto(Mp4Track& track) const {
         track.decodeTime = decodeTime;
@@ -244,23 +257,21 @@ struct TrackCursor {
     int64_t lastDescriptionIndex;
     uint32_t chunkIndex, sampleInChunk, samplesInChunk, sampleIndex, chunkMapIndex;
     uint32_t decodeTimeIndex, decodeTimeUsed, compositionIndex, compositionUsed, syncIndex;
+    uint32_t mapChunk;
     int sampleKind;
     bool keyframeTracked, firstKeyframeGiven;
 };
 
 enum StepResult : int { kNothing, kRecord, kClosed };
 
-// A new chunk: its offset and, where the chunk map says so, its samples and
-// description; kRecord with the configuration record when the description
-// brings one (the next step comes back to this chunk).
-int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
-               int trackIndex, Mp4SampleRecord* record) {
+// A chunk the map speaks of: its samples and description; kRecord with the
+// configuration record when the description brings one (the next step
+// comes back to this chunk).
+int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
+                     int trackIndex, Mp4SampleRecord* record) {
     const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
     while (at.chunkMapIndex + 1 < map.size() && map[at.chunkMapIndex].firstChunk == map[at.chunkMapIndex + 1].firstChunk)
         ++at.chunkMapIndex;
-    at.sampleOffset = track.chunkOffsets[at.chunkIndex];
-    if (at.chunkMapIndex >= map.size() || at.chunkIndex != map[at.chunkMapIndex].firstChunk)
-        return kNothing;
     const Mp4ChunkMapEntry& entry = map[at.chunkMapIndex];
     at.samplesInChunk = entry.samplesPerChunk;
     const uint32_t index = entry.sampleDescriptionIndex;
@@ -283,16 +294,22 @@ int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& s
     }
     at.lastDescriptionIndex = index;
     ++at.chunkMapIndex;
+    at.mapChunk = TrackCursor::nextMapChunk(map, at.chunkMapIndex);
     return kNothing;
 }
 
 // One step of a track: a record, nothing (a sample of no known kind
 // dropped, a chunk the map gives no samples) or the track closed by a table
 // that ran out.
+// Made once per shape of a track's tables (one stts entry or several, a
+// ctts table, an stss table, a constant size), so that a step tests none
+// of them.
+template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
 [[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale,
                                             uint64_t sizeLimit, int trackIndex, Mp4SampleRecord* record) {
     if (at.sampleInChunk == 0) {
-        if (startChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
+        at.sampleOffset = track.chunkOffsets[at.chunkIndex];
+        if (at.chunkIndex == at.mapChunk && startMappedChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
             return kRecord;
         if (at.samplesInChunk == 0) {
             ++at.chunkIndex;
@@ -302,7 +319,7 @@ int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& s
 
     const std::vector<Mp4TimeEntry>& decodeTimes = track.decodeTimes;
     uint32_t delta = 0;
-    if (decodeTimes.size() == 1) {
+    if constexpr (kOneDelta) {
         delta = uint32_t(decodeTimes[0].value);
     } else {
         while (at.decodeTimeIndex < decodeTimes.size() &&
@@ -322,11 +339,11 @@ int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& s
         at.close(track.chunkCount());
         return kClosed;
     }
-    const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
+    const uint32_t size = kConstantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
     const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
     int32_t compositionOffset = 0;
     const std::vector<Mp4TimeEntry>& compositions = track.compositionOffsets;
-    if (!compositions.empty()) {
+    if constexpr (kCompositions) {
         while (at.compositionIndex < compositions.size() &&
                at.compositionUsed >= compositions[at.compositionIndex].sampleCount) {
             ++at.compositionIndex;
@@ -342,7 +359,7 @@ int startChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& s
     }
 
     uint8_t frameType = 0;
-    if (track.hasSyncSamples) {
+    if constexpr (kSync) {
         if (at.syncIndex < track.syncSamples.size() &&
             track.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
             frameType = at.keyframeTracked ? 1 : 2;
@@ -392,6 +409,31 @@ void Mp4Parser::startIteration() {
 }
 
 void Mp4Parser::runAhead(int trackIndex) {
+    const Mp4Track& track = tracks[size_t(trackIndex)];
+    const int shape = (track.decodeTimes.size() == 1 ? 8 : 0) | (!track.compositionOffsets.empty() ? 4 : 0) |
+                      (track.hasSyncSamples ? 2 : 0) | (track.constantSize ? 1 : 0);
+    switch (shape) {
+        case 0: return runAheadAs<false, false, false, false>(trackIndex);
+        case 1: return runAheadAs<false, false, false, true>(trackIndex);
+        case 2: return runAheadAs<false, false, true, false>(trackIndex);
+        case 3: return runAheadAs<false, false, true, true>(trackIndex);
+        case 4: return runAheadAs<false, true, false, false>(trackIndex);
+        case 5: return runAheadAs<false, true, false, true>(trackIndex);
+        case 6: return runAheadAs<false, true, true, false>(trackIndex);
+        case 7: return runAheadAs<false, true, true, true>(trackIndex);
+        case 8: return runAheadAs<true, false, false, false>(trackIndex);
+        case 9: return runAheadAs<true, false, false, true>(trackIndex);
+        case 10: return runAheadAs<true, false, true, false>(trackIndex);
+        case 11: return runAheadAs<true, false, true, true>(trackIndex);
+        case 12: return runAheadAs<true, true, false, false>(trackIndex);
+        case 13: return runAheadAs<true, true, false, true>(trackIndex);
+        case 14: return runAheadAs<true, true, true, false>(trackIndex);
+        default: return runAheadAs<true, true, true, true>(trackIndex);
+    }
+}
+
+template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
+void Mp4Parser::runAheadAs(int trackIndex) {
     TrackLookahead& ahead = m_lookahead[size_t(trackIndex)];
     Mp4Track& track = tracks[size_t(trackIndex)];
     const uint32_t chunks = track.chunkCount();
@@ -402,7 +444,8 @@ void Mp4Parser::runAhead(int trackIndex) {
         PendingStep& step = ahead.steps[count];
         const uint64_t began = at.decodeTime;
         step.decodeTime = began;
-        const int result = stepTrack(track, at, ahead.scale, limit, trackIndex, &step.record);
+        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, at, ahead.scale, limit,
+                                                                                      trackIndex, &step.record);
         if (result == kClosed) {
             step.event = kStepClosed;
             ++count;
@@ -450,37 +493,55 @@ int Mp4Parser::endOfSequence(Mp4SampleRecord* record) {
 }
 
 int Mp4Parser::nextSample(Mp4SampleRecord* record) {
+    return nextSamples(record, 1) == 1 ? 1 : 0;
+}
+
+size_t Mp4Parser::nextSamples(Mp4SampleRecord* records, size_t most) {
     if (m_lookahead.size() != tracks.size())
         startIteration();
-    for (;;) {
+    const int trackCount = int(tracks.size());
+    size_t given = 0;
+    while (given < most) {
         // The track whose next step comes first: the smallest decode time in
         // seconds (compared without division), the lower track on equal
         // times.
         int chosen = -1;
         const PendingStep* first = nullptr;
-        for (int i = 0; i < int(tracks.size()); ++i) {
+        uint32_t firstTimescale = 0;
+        for (int i = 0; i < trackCount; ++i) {
             TrackLookahead& ahead = m_lookahead[size_t(i)];
             if (ahead.consumed)
                 continue;
             if (ahead.head == ahead.count)
                 runAhead(i);
             const PendingStep* step = &ahead.steps[ahead.head];
-            if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * tracks[size_t(chosen)].timescale <
-                                  static_cast<unsigned __int128>(first->decodeTime) * tracks[size_t(i)].timescale) {
+            const uint32_t timescale = ahead.scale.timescale();
+            if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * firstTimescale <
+                                  static_cast<unsigned __int128>(first->decodeTime) * timescale) {
                 chosen = i;
                 first = step;
+                firstTimescale = timescale;
             }
         }
-        if (chosen < 0)
-            return endOfSequence(record);
+        if (chosen < 0) {
+            if (endOfSequence(&records[given]) == 0)
+                return given;
+            ++given;
+            continue;
+        }
         TrackLookahead& ahead = m_lookahead[size_t(chosen)];
         ++ahead.head;
         if (first->event == kStepRecord) {
-            *record = first->record;
-            return 1;
+            records[given++] = first->record;
+            continue;
         }
         ahead.consumed = true;
-        if (first->event == kStepClosed)
-            return endOfSequence(record);
+        // A closed track gives an end of sequence, or ends the records.
+        if (first->event == kStepClosed) {
+            if (endOfSequence(&records[given]) == 0)
+                return given;
+            ++given;
+        }
     }
+    return given;
 }
