@@ -238,8 +238,8 @@ void BM_ReadMovieBoxUnparsed(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * movie().moovLength);
 }
 
-BENCHMARK(BM_WalkAndBuildSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_ReadMovieBoxUnparsed)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_WalkAndBuildSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ReadMovieBoxUnparsed)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace

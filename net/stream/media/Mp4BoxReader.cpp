@@ -80,6 +80,7 @@ void Mp4Parser::reset() {
     invalid = wasInvalid;
     m_shortRead = false;
     m_moovSeen = false;
+    m_lookahead.clear();
 }
 
 int Mp4Parser::parse(MediaByteStream* stream, const std::atomic<bool>* abort, int64_t total, int64_t endPosition) {
@@ -397,10 +398,14 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
             std::vector<Mp4TimeEntry>& table = type == fourCC("stts") ? track.decodeTimes : track.compositionOffsets;
             const bool delta = type == fourCC("stts");
             table.resize(count);
-            readTable(count, entryBytes, [&](uint32_t i, const uint8_t* p) {
-                table[i].sampleCount = bigEndian32(p);
-                const int32_t value = int32_t(bigEndian32(p + 4));
-                table[i].value = delta && value < 0 ? 0 : value;
+            // A negative delta counts as 0.
+            const int32_t least = delta ? 0 : std::numeric_limits<int32_t>::min();
+            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+                Mp4TimeEntry* to = table.data() + first;
+                for (uint32_t i = 0; i < n; ++i) {
+                    to[i].sampleCount = bigEndian32(p + 8 * i);
+                    to[i].value = std::max(int32_t(bigEndian32(p + 8 * i + 4)), least);
+                }
                 return true;
             });
             if (delta)
@@ -410,10 +415,14 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
         case fourCC("stsc"): {
             track.chunkMap.resize(count);
             uint64_t sum = 0;
-            const bool read = readTable(count, entryBytes, [&](uint32_t i, const uint8_t* p) {
-                track.chunkMap[i] = {bigEndian32(p) - 1, bigEndian32(p + 4), bigEndian32(p + 8)};
-                sum += track.chunkMap[i].samplesPerChunk;
-                return sum <= kMostSamplesPerChunkSum;
+            const bool read = readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+                for (uint32_t i = 0; i < n; ++i, p += 12) {
+                    track.chunkMap[first + i] = {bigEndian32(p) - 1, bigEndian32(p + 4), bigEndian32(p + 8)};
+                    sum += track.chunkMap[first + i].samplesPerChunk;
+                    if (sum > kMostSamplesPerChunkSum)
+                        return false;
+                }
+                return true;
             });
             if (!read && !m_shortRead && !aborted()) {
                 markInvalid();
@@ -425,16 +434,23 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
         }
         case fourCC("stss"):
             track.syncSamples.resize(count);
-            readTable(count, entryBytes, [&](uint32_t i, const uint8_t* p) {
-                track.syncSamples[i].sampleNumber = bigEndian32(p);
+            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+                for (uint32_t i = 0; i < n; ++i)
+                    track.syncSamples[first + i].sampleNumber = bigEndian32(p + 4 * i);
                 return true;
             });
             return;
         case fourCC("co64"): {
             track.chunkOffsets.resize(count);
-            const bool read = readTable(count, entryBytes, [&](uint32_t i, const uint8_t* p) {
-                track.chunkOffsets[i] = bigEndian64(p);
-                return int64_t(track.chunkOffsets[i]) >= 0;
+            // An offset past the signed range is invalid.
+            const bool read = readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+                uint64_t* to = track.chunkOffsets.data() + first;
+                uint64_t high = 0;
+                for (uint32_t i = 0; i < n; ++i) {
+                    to[i] = bigEndian64(p + 8 * i);
+                    high |= to[i];
+                }
+                return int64_t(high) >= 0;
             });
             if (!read && !m_shortRead && !aborted()) {
                 markInvalid();
@@ -445,8 +461,10 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
         }
         default:
             track.chunkOffsets.resize(count);
-            readTable(count, entryBytes, [&](uint32_t i, const uint8_t* p) {
-                track.chunkOffsets[i] = bigEndian32(p);
+            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+                uint64_t* to = track.chunkOffsets.data() + first;
+                for (uint32_t i = 0; i < n; ++i)
+                    to[i] = bigEndian32(p + 4 * i);
                 return true;
             });
             ++track.tablesRead;
@@ -480,8 +498,10 @@ void Mp4Parser::readSampleSizes(const BoxHeader& box) {
         track.sampleSizes.assign(1, constant);
     } else {
         track.sampleSizes.resize(count);
-        readTable(count, 4, [&](uint32_t i, const uint8_t* p) {
-            track.sampleSizes[i] = bigEndian32(p);
+        readTable(count, 4, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+            uint32_t* to = track.sampleSizes.data() + first;
+            for (uint32_t i = 0; i < n; ++i)
+                to[i] = bigEndian32(p + 4 * i);
             return true;
         });
     }

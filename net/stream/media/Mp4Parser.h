@@ -12,10 +12,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "net/stream/media/MillisecondScale.h"
 
 class MediaByteStream;
 
@@ -203,6 +206,9 @@ public:
     void buildSeekPoints();
     // The next sample record in decode-time order; 0 when exhausted.
     int nextSample(Mp4SampleRecord* record);
+    // Up to `most` of the next records, as many calls of nextSample would
+    // give them; fewer where nextSample would answer 0.
+    size_t nextSamples(Mp4SampleRecord* records, size_t most);
 
     int videoTrack = 0;
     int audioTrack = 0;
@@ -237,7 +243,9 @@ private:
     int64_t position();
     bool seekTo(int64_t position);
     bool aborted() const { return m_abort != nullptr && m_abort->load(std::memory_order_relaxed); }
-    // Fills a table of count entries of entryBytes, read in blocks.
+    // Fills a table of count entries of entryBytes, read in blocks: decode
+    // (first entry, entries, bytes) turns a whole block at a time, in a
+    // loop the compiler can vectorise, and answers false to stop.
     template <typename Decode>
     bool readTable(uint32_t count, int entryBytes, Decode decode);
     // -1 short read, 0 invalid, 1 read.
@@ -268,18 +276,43 @@ private:
     void readProgressiveDownload(const BoxHeader& box);
     void markInvalid() { invalid = true; }
 
-    // buildSeekPoints and nextSample.
+    // buildSeekPoints and nextSample. The iterator steps each track on its
+    // own, a few dozen steps ahead of the interleaving: the steps of one
+    // track alone keep its tables' branches predictable, where stepping
+    // the tracks in turn would not. A step begins at the track's decode
+    // time; the interleaving takes the step that begins first.
+    static constexpr size_t kLookaheadSteps = 64;
+    enum StepEvent : int { kStepRecord, kStepClosed, kStepExhausted };
+    struct PendingStep {
+        Mp4SampleRecord record;
+        uint64_t decodeTime = 0;
+        int event = kStepRecord;
+    };
+    struct TrackLookahead {
+        // One more than the steps: the end follows the last record.
+        std::array<PendingStep, kLookaheadSteps + 1> steps;
+        size_t head = 0;
+        size_t count = 0;
+        MillisecondScale scale;
+        bool done = false;      // stepped to its end
+        bool consumed = false;  // and its end interleaved
+        bool ended = false;     // its end of sequence given
+    };
     void countTrackMessages(Mp4Track& track);
-    int chooseTrack() const;
-    void closeTrack(Mp4Track& track);
+    void startIteration();
+    void runAhead(int trackIndex);
+    template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
+    void runAheadAs(int trackIndex);
     int endOfSequence(Mp4SampleRecord* record);
-    uint32_t clampSize(uint64_t size) const;
+    // What a sample's size is clamped to.
+    uint64_t sizeLimit() const;
 
     MediaByteStream* m_stream = nullptr;
     const std::atomic<bool>* m_abort = nullptr;
     bool m_shortRead = false;
     bool m_moovSeen = false;
     std::vector<uint8_t> m_block;
+    std::vector<TrackLookahead> m_lookahead;
 };
 
 // Tables are read in blocks of this many bytes.
@@ -295,9 +328,8 @@ bool Mp4Parser::readTable(uint32_t count, int entryBytes, Decode decode) {
         m_block.resize(size_t(n) * size_t(entryBytes));
         if (!readBytes(m_block.data(), int64_t(m_block.size())))
             return false;
-        for (uint32_t i = 0; i < n; ++i)
-            if (!decode(done + i, m_block.data() + size_t(i) * size_t(entryBytes)))
-                return false;
+        if (!decode(done, n, m_block.data()))
+            return false;
         done += n;
     }
     return true;

@@ -2,6 +2,7 @@
 // of every track interleaved by decode time.
 #include <algorithm>
 
+#include "net/stream/media/MillisecondScale.h"
 #include "net/stream/media/Mp4FourCC.h"
 #include "net/stream/media/Mp4Parser.h"
 
@@ -45,30 +46,7 @@ int kindOfFormat(uint32_t format, bool* keyframeTracked) {
     }
 }
 
-// Track units to milliseconds, rounded to nearest (halves away from zero).
-int64_t toMilliseconds(int64_t ticks, uint32_t timescale) {
-    const int64_t half = timescale / 2;
-    // 64-bit division where the product fits (every real file), 128-bit
-    // beyond.
-    constexpr int64_t kFits = (INT64_MAX - 0x80000000LL) / 1000;
-    if (ticks > -kFits && ticks < kFits) {
-        const int64_t scaled = ticks * 1000;
-        return (scaled >= 0 ? scaled + half : scaled - half) / int64_t(timescale);
-    }
-    const __int128 scaled = __int128(ticks) * 1000;
-    return int64_t((scaled >= 0 ? scaled + half : scaled - half) / timescale);
-}
-
-bool hasSamplesLeft(const Mp4Track& track) {
-    return track.chunkIndex < track.chunkCount() || track.sampleInChunk != 0;
-}
-
 }  // namespace
-
-uint32_t Mp4Parser::clampSize(uint64_t size) const {
-    const uint64_t most = totalLength > 0 ? uint64_t(totalLength) : kMostMessages;
-    return uint32_t(std::min<uint64_t>({size, most, 0xFFFFFFFFu}));
-}
 
 void Mp4Parser::buildSeekPoints() {
     totalMessages = 0;
@@ -82,217 +60,488 @@ void Mp4Parser::buildSeekPoints() {
         totalMessages += 2;
     if (audioCodec == kAudioAac)
         totalMessages += 1;
+    // The iterator's room, made here so that it allocates nothing.
+    m_lookahead.clear();
+    startIteration();
 }
+
+namespace {
+
+// The decode time of a track's sample n, reached by whole stts entries: a
+// seek point needs the time of its own sample only.
+struct DecodeTimeCursor {
+    explicit DecodeTimeCursor(const std::vector<Mp4TimeEntry>& table) : times(table) {}
+
+    uint64_t timeOf(uint64_t sample) {
+        uint64_t left = sample - reached;
+        reached = sample;
+        if (times.size() == 1) {
+            time += left * uint32_t(times[0].value);
+            return time;
+        }
+        while (left > 0) {
+            while (index < times.size() && used >= times[index].sampleCount) {
+                ++index;
+                used = 0;
+            }
+            // Past the entries every delta is 0.
+            if (index >= times.size())
+                break;
+            const uint64_t take = std::min<uint64_t>(left, times[index].sampleCount - used);
+            time += take * uint32_t(times[index].value);
+            used += uint32_t(take);
+            left -= take;
+        }
+        return time;
+    }
+
+    const std::vector<Mp4TimeEntry>& times;
+    uint64_t reached = 0;
+    uint64_t time = 0;
+    size_t index = 0;
+    uint32_t used = 0;
+};
+
+}  // namespace
 
 void Mp4Parser::countTrackMessages(Mp4Track& track) {
     const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const uint32_t chunks = track.chunkCount();
     size_t mapIndex = 0;
     uint64_t perChunk = 0;
     uint64_t samples = 0;
-    uint64_t decodeTime = 0;
-    size_t timeIndex = 0;
-    uint32_t timeUsed = 0;
+    DecodeTimeCursor times(track.decodeTimes);
     size_t syncIndex = 0;
-    for (uint32_t chunk = 0; chunk < track.chunkCount(); ++chunk) {
+    // Sync samples match in order only: one below the samples already
+    // counted is never reached, nor is any after it.
+    bool syncStuck = false;
+    uint64_t matched = 0;
+    // The offset of a sample grows from its chunk's offset.
+    uint32_t offsetChunk = 0xFFFFFFFFu;
+    uint64_t offsetSample = 0;
+    uint64_t offset = 0;
+    // Whole runs of chunks that share their samples-per-chunk at a time.
+    for (uint32_t chunk = 0; chunk < chunks;) {
         while (mapIndex + 1 < map.size() && map[mapIndex].firstChunk == map[mapIndex + 1].firstChunk)
             ++mapIndex;
         if (mapIndex < map.size() && chunk == map[mapIndex].firstChunk) {
             perChunk = map[mapIndex].samplesPerChunk;
             ++mapIndex;
         }
-        // A track yields no more samples than its size table holds.
-        const uint64_t inChunk = std::min<uint64_t>(perChunk, track.sampleCount - samples);
-        if (!track.hasSyncSamples) {
-            samples += inChunk;
-            totalMessages += inChunk;
-        } else {
-            uint64_t offset = track.chunkOffsets[chunk];
-            for (uint64_t i = 0; i < inChunk && totalMessages < kMostMessages; ++i) {
-                const uint32_t number = uint32_t(samples + 1);
-                if (syncIndex < track.syncSamples.size() && track.syncSamples[syncIndex].sampleNumber == number) {
-                    track.syncSamples[syncIndex].decodeTime = decodeTime;
-                    track.syncSamples[syncIndex].fileOffset = offset;
-                    ++syncIndex;
+        size_t next = mapIndex;
+        while (next + 1 < map.size() && map[next].firstChunk == map[next + 1].firstChunk)
+            ++next;
+        // An entry whose first chunk is already behind is never taken.
+        uint32_t runEnd = chunks;
+        if (next < map.size() && map[next].firstChunk > chunk && map[next].firstChunk < chunks)
+            runEnd = map[next].firstChunk;
+        const uint64_t runChunks = runEnd - chunk;
+        // A track yields no more samples than its size table holds, the
+        // file no more than the most messages; the count stops at the end
+        // of the chunk that reaches either.
+        const uint64_t left = track.sampleCount - samples;
+        const uint64_t need = std::min<uint64_t>(left, kMostMessages - totalMessages);
+        uint64_t chunksTaken = runChunks;
+        bool ends = false;
+        if (need == 0) {
+            chunksTaken = 1;
+            ends = true;
+        } else if (perChunk != 0 && (need + perChunk - 1) / perChunk <= runChunks) {
+            chunksTaken = (need + perChunk - 1) / perChunk;
+            ends = true;
+        }
+        const uint64_t runSamples = std::min<uint64_t>(chunksTaken * perChunk, left);
+        // Counted one by one, a sync-sample track stops at the most
+        // messages within its chunk.
+        const uint64_t counted = track.hasSyncSamples ? std::min(runSamples, need) : runSamples;
+        if (track.hasSyncSamples && !syncStuck) {
+            const uint64_t first = samples;
+            const uint64_t last = samples + counted;  // one past
+            while (syncIndex < track.syncSamples.size()) {
+                Mp4SeekPoint& point = track.syncSamples[syncIndex];
+                const uint64_t number = point.sampleNumber;
+                if (number <= std::max(first, matched)) {
+                    syncStuck = true;
+                    break;
                 }
-                offset += track.constantSize ? track.sampleSizes[0] : track.sampleSizes[samples];
-                uint32_t delta = 0;
-                if (track.decodeTimes.size() == 1) {
-                    delta = uint32_t(track.decodeTimes[0].value);
+                if (number > last)
+                    break;
+                const uint64_t sample = number - 1;
+                const uint64_t inRun = sample - first;
+                const uint32_t sampleChunk = chunk + uint32_t(inRun / perChunk);
+                if (sampleChunk != offsetChunk) {
+                    offsetChunk = sampleChunk;
+                    offsetSample = first + inRun / perChunk * perChunk;
+                    offset = track.chunkOffsets[sampleChunk];
+                }
+                if (track.constantSize) {
+                    offset += (sample - offsetSample) * track.sampleSizes[0];
                 } else {
-                    while (timeIndex < track.decodeTimes.size() && timeUsed >= track.decodeTimes[timeIndex].sampleCount) {
-                        ++timeIndex;
-                        timeUsed = 0;
-                    }
-                    if (timeIndex < track.decodeTimes.size()) {
-                        delta = uint32_t(track.decodeTimes[timeIndex].value);
-                        ++timeUsed;
-                    }
+                    for (uint64_t i = offsetSample; i < sample; ++i)
+                        offset += track.sampleSizes[size_t(i)];
                 }
-                decodeTime += delta;
-                ++samples;
-                ++totalMessages;
+                offsetSample = sample;
+                point.decodeTime = times.timeOf(sample);
+                point.fileOffset = offset;
+                matched = number;
+                ++syncIndex;
             }
         }
-        if (samples >= track.sampleCount || totalMessages >= kMostMessages)
+        samples += counted;
+        totalMessages += counted;
+        if (ends)
             return;
+        chunk = runEnd;
     }
 }
 
-int Mp4Parser::chooseTrack() const {
-    int chosen = -1;
-    for (int i = 0; i < int(tracks.size()); ++i) {
-        const Mp4Track& track = tracks[i];
-        if (!track.counts() || !hasSamplesLeft(track))
-            continue;
-        if (chosen < 0) {
-            chosen = i;
-            continue;
+namespace {
+
+// A track's iteration state, held in locals while the track runs ahead:
+// the records it writes then never alias it.
+struct TrackCursor {
+    explicit TrackCursor(const Mp4Track& track)
+        : decodeTime(track.decodeTime),
+          sampleOffset(track.sampleOffset),
+          lastDescriptionIndex(track.lastDescriptionIndex),
+          chunkIndex(track.chunkIndex),
+          sampleInChunk(track.sampleInChunk),
+          samplesInChunk(track.samplesInChunk),
+          sampleIndex(track.sampleIndex),
+          chunkMapIndex(track.chunkMapIndex),
+          decodeTimeIndex(track.decodeTimeIndex),
+          decodeTimeUsed(track.decodeTimeUsed),
+          compositionIndex(track.compositionIndex),
+          compositionUsed(track.compositionUsed),
+          syncIndex(track.syncIndex),
+          mapChunk(nextMapChunk(track.chunkMap, track.chunkMapIndex)),
+          sampleKind(track.sampleKind),
+          keyframeTracked(track.keyframeTracked),
+          firstKeyframeGiven(track.firstKeyframeGiven) {}
+
+    // The chunk the map speaks of next: entries that share a first chunk
+    // with the next entry are passed over, and one whose first chunk is
+    // behind is never reached.
+    static uint32_t nextMapChunk(const std::vector<Mp4ChunkMapEntry>& map, uint32_t index) {
+        while (index + 1 < map.size() && map[index].firstChunk == map[index + 1].firstChunk)
+            ++index;
+        return index < map.size() ? map[index].firstChunk : 0xFFFFFFFFu;
+    }
+
+    void storeInto(Mp4Track& track) const {
+        track.decodeTime = decodeTime;
+        track.sampleOffset = sampleOffset;
+        track.lastDescriptionIndex = lastDescriptionIndex;
+        track.chunkIndex = chunkIndex;
+        track.sampleInChunk = sampleInChunk;
+        track.samplesInChunk = samplesInChunk;
+        track.sampleIndex = sampleIndex;
+        track.chunkMapIndex = chunkMapIndex;
+        track.decodeTimeIndex = decodeTimeIndex;
+        track.decodeTimeUsed = decodeTimeUsed;
+        track.compositionIndex = compositionIndex;
+        track.compositionUsed = compositionUsed;
+        track.syncIndex = syncIndex;
+        track.sampleKind = sampleKind;
+        track.keyframeTracked = keyframeTracked;
+        track.firstKeyframeGiven = firstKeyframeGiven;
+    }
+
+    bool hasSamplesLeft(uint32_t chunkCount) const { return chunkIndex < chunkCount || sampleInChunk != 0; }
+    void close(uint32_t chunkCount) {
+        chunkIndex = chunkCount;
+        sampleInChunk = 0;
+    }
+
+    uint64_t decodeTime, sampleOffset;
+    int64_t lastDescriptionIndex;
+    uint32_t chunkIndex, sampleInChunk, samplesInChunk, sampleIndex, chunkMapIndex;
+    uint32_t decodeTimeIndex, decodeTimeUsed, compositionIndex, compositionUsed, syncIndex;
+    uint32_t mapChunk;
+    int sampleKind;
+    bool keyframeTracked, firstKeyframeGiven;
+};
+
+enum StepResult : int { kNothing, kRecord, kClosed };
+
+// A chunk the map speaks of: its samples and description; kRecord with the
+// configuration record when the description brings one (the next step
+// comes back to this chunk).
+int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
+                     int trackIndex, Mp4SampleRecord* record) {
+    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    while (at.chunkMapIndex + 1 < map.size() && map[at.chunkMapIndex].firstChunk == map[at.chunkMapIndex + 1].firstChunk)
+        ++at.chunkMapIndex;
+    const Mp4ChunkMapEntry& entry = map[at.chunkMapIndex];
+    at.samplesInChunk = entry.samplesPerChunk;
+    const uint32_t index = entry.sampleDescriptionIndex;
+    const Mp4SampleDescription* description =
+        index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
+    const uint32_t format = description != nullptr ? description->format : 0;
+    at.sampleKind = kindOfFormat(format, &at.keyframeTracked);
+    const bool configured =
+        format == fourCC("mp4a") || format == fourCC("avc1") || format == fourCC("H264") || format == fourCC("h264");
+    if (configured && int64_t(index) != at.lastDescriptionIndex) {
+        at.lastDescriptionIndex = index;
+        *record = Mp4SampleRecord();
+        record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
+        record->offset = description->configOffset;
+        record->size = uint32_t(std::min<uint64_t>(description->configLength, sizeLimit));
+        record->time = uint32_t(scale.toMilliseconds(int64_t(at.decodeTime)));
+        record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
+        record->track = uint8_t(trackIndex);
+        return kRecord;
+    }
+    at.lastDescriptionIndex = index;
+    ++at.chunkMapIndex;
+    at.mapChunk = TrackCursor::nextMapChunk(map, at.chunkMapIndex);
+    return kNothing;
+}
+
+// One step of a track: a record, nothing (a sample of no known kind
+// dropped, a chunk the map gives no samples) or the track closed by a table
+// that ran out.
+// Made once per shape of a track's tables (one stts entry or several, a
+// ctts table, an stss table, a constant size), so that a step tests none
+// of them.
+template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
+[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale,
+                                            uint64_t sizeLimit, int trackIndex, Mp4SampleRecord* record) {
+    if (at.sampleInChunk == 0) {
+        at.sampleOffset = track.chunkOffsets[at.chunkIndex];
+        if (at.chunkIndex == at.mapChunk && startMappedChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
+            return kRecord;
+        if (at.samplesInChunk == 0) {
+            ++at.chunkIndex;
+            return kNothing;
         }
-        // decodeTime / timescale compared without division; equal times keep
-        // the lower track.
-        const Mp4Track& best = tracks[chosen];
-        if (static_cast<unsigned __int128>(track.decodeTime) * best.timescale <
-            static_cast<unsigned __int128>(best.decodeTime) * track.timescale)
-            chosen = i;
     }
-    return chosen;
+
+    const std::vector<Mp4TimeEntry>& decodeTimes = track.decodeTimes;
+    uint32_t delta = 0;
+    if constexpr (kOneDelta) {
+        delta = uint32_t(decodeTimes[0].value);
+    } else {
+        while (at.decodeTimeIndex < decodeTimes.size() &&
+               at.decodeTimeUsed >= decodeTimes[at.decodeTimeIndex].sampleCount) {
+            ++at.decodeTimeIndex;
+            at.decodeTimeUsed = 0;
+        }
+        if (at.decodeTimeIndex >= decodeTimes.size()) {
+            at.close(track.chunkCount());
+            return kClosed;
+        }
+        delta = uint32_t(decodeTimes[at.decodeTimeIndex].value);
+        ++at.decodeTimeUsed;
+    }
+
+    if (at.sampleIndex >= track.sampleCount) {
+        at.close(track.chunkCount());
+        return kClosed;
+    }
+    const uint32_t size = kConstantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
+    const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
+    int32_t compositionOffset = 0;
+    const std::vector<Mp4TimeEntry>& compositions = track.compositionOffsets;
+    if constexpr (kCompositions) {
+        while (at.compositionIndex < compositions.size() &&
+               at.compositionUsed >= compositions[at.compositionIndex].sampleCount) {
+            ++at.compositionIndex;
+            at.compositionUsed = 0;
+        }
+        if (at.compositionIndex >= compositions.size()) {
+            at.close(track.chunkCount());
+            return kClosed;
+        }
+        const int64_t offset = compositions[at.compositionIndex].value;
+        ++at.compositionUsed;
+        compositionOffset = int32_t(scale.toMilliseconds(int64_t(at.decodeTime) + offset) - time);
+    }
+
+    uint8_t frameType = 0;
+    if constexpr (kSync) {
+        if (at.syncIndex < track.syncSamples.size() &&
+            track.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
+            frameType = at.keyframeTracked ? 1 : 2;
+            ++at.syncIndex;
+        }
+    } else if (at.keyframeTracked && at.sampleKind == kMp4KindAvc && !at.firstKeyframeGiven) {
+        frameType = 1;
+        at.firstKeyframeGiven = true;
+    }
+
+    record->offset = at.sampleOffset;
+    record->size = uint32_t(std::min<uint64_t>(size, sizeLimit));
+    record->time = uint32_t(time);
+    record->compositionOffset = compositionOffset;
+    record->kind = at.sampleKind;
+    record->track = uint8_t(trackIndex);
+    record->frameType = frameType;
+    at.sampleOffset += size;
+    at.decodeTime += delta;
+    ++at.sampleIndex;
+    if (++at.sampleInChunk >= at.samplesInChunk) {
+        at.sampleInChunk = 0;
+        ++at.chunkIndex;
+    }
+    return at.sampleKind != kMp4KindNone ? kRecord : kNothing;
 }
 
-void Mp4Parser::closeTrack(Mp4Track& track) {
-    track.chunkIndex = track.chunkCount();
-    track.sampleInChunk = 0;
+}  // namespace
+
+uint64_t Mp4Parser::sizeLimit() const {
+    // The known total length, or the most a message can claim.
+    const uint64_t most = totalLength > 0 ? uint64_t(totalLength) : kMostMessages;
+    return std::min<uint64_t>(most, 0xFFFFFFFFu);
+}
+
+void Mp4Parser::startIteration() {
+    const size_t known = m_lookahead.size();
+    m_lookahead.resize(tracks.size());
+    for (size_t i = known; i < tracks.size(); ++i) {
+        TrackLookahead& ahead = m_lookahead[i];
+        const Mp4Track& track = tracks[i];
+        // A track that takes no part never steps; one without samples is
+        // done from the start.
+        ahead.done = ahead.consumed = !track.counts() || !TrackCursor(track).hasSamplesLeft(track.chunkCount());
+        ahead.scale = MillisecondScale(track.timescale);
+    }
+}
+
+void Mp4Parser::runAhead(int trackIndex) {
+    const Mp4Track& track = tracks[size_t(trackIndex)];
+    const int shape = (track.decodeTimes.size() == 1 ? 8 : 0) | (!track.compositionOffsets.empty() ? 4 : 0) |
+                      (track.hasSyncSamples ? 2 : 0) | (track.constantSize ? 1 : 0);
+    switch (shape) {
+        case 0: return runAheadAs<false, false, false, false>(trackIndex);
+        case 1: return runAheadAs<false, false, false, true>(trackIndex);
+        case 2: return runAheadAs<false, false, true, false>(trackIndex);
+        case 3: return runAheadAs<false, false, true, true>(trackIndex);
+        case 4: return runAheadAs<false, true, false, false>(trackIndex);
+        case 5: return runAheadAs<false, true, false, true>(trackIndex);
+        case 6: return runAheadAs<false, true, true, false>(trackIndex);
+        case 7: return runAheadAs<false, true, true, true>(trackIndex);
+        case 8: return runAheadAs<true, false, false, false>(trackIndex);
+        case 9: return runAheadAs<true, false, false, true>(trackIndex);
+        case 10: return runAheadAs<true, false, true, false>(trackIndex);
+        case 11: return runAheadAs<true, false, true, true>(trackIndex);
+        case 12: return runAheadAs<true, true, false, false>(trackIndex);
+        case 13: return runAheadAs<true, true, false, true>(trackIndex);
+        case 14: return runAheadAs<true, true, true, false>(trackIndex);
+        default: return runAheadAs<true, true, true, true>(trackIndex);
+    }
+}
+
+template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
+void Mp4Parser::runAheadAs(int trackIndex) {
+    TrackLookahead& ahead = m_lookahead[size_t(trackIndex)];
+    Mp4Track& track = tracks[size_t(trackIndex)];
+    const uint32_t chunks = track.chunkCount();
+    const uint64_t limit = sizeLimit();
+    TrackCursor at(track);
+    size_t count = 0;
+    while (count < kLookaheadSteps) {
+        PendingStep& step = ahead.steps[count];
+        const uint64_t began = at.decodeTime;
+        step.decodeTime = began;
+        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, at, ahead.scale, limit,
+                                                                                      trackIndex, &step.record);
+        if (result == kClosed) {
+            step.event = kStepClosed;
+            ++count;
+            ahead.done = true;
+            break;
+        }
+        if (result == kRecord) {
+            step.event = kStepRecord;
+            ++count;
+        }
+        if (!at.hasSamplesLeft(chunks)) {
+            // Done right after this step, before any later step of another
+            // track.
+            PendingStep& end = ahead.steps[count];
+            end.decodeTime = began;
+            end.event = kStepExhausted;
+            ++count;
+            ahead.done = true;
+            break;
+        }
+    }
+    at.storeInto(track);
+    ahead.count = count;
+    ahead.head = 0;
 }
 
 int Mp4Parser::endOfSequence(Mp4SampleRecord* record) {
     if (!hasAvc)
         return 0;
     for (int i = 0; i < int(tracks.size()); ++i) {
-        Mp4Track& track = tracks[i];
-        if (!track.counts() || !track.hasVisualEntry || track.chunkIndex != track.chunkCount() ||
-            track.sampleInChunk != 0)
+        const Mp4Track& track = tracks[size_t(i)];
+        TrackLookahead& ahead = m_lookahead[size_t(i)];
+        if (!track.counts() || !track.hasVisualEntry || !ahead.consumed || ahead.ended)
             continue;
         *record = Mp4SampleRecord();
         record->kind = kMp4KindAvcEnd;
-        record->time = uint32_t(toMilliseconds(int64_t(track.decodeTime), track.timescale));
+        record->time = uint32_t(ahead.scale.toMilliseconds(int64_t(track.decodeTime)));
         record->frameType = 1;
         record->track = uint8_t(i);
         // Only once.
-        track.chunkIndex = track.chunkCount() + 1;
+        ahead.ended = true;
         return 1;
     }
     return 0;
 }
 
 int Mp4Parser::nextSample(Mp4SampleRecord* record) {
-    for (;;) {
-        const int trackIndex = chooseTrack();
-        if (trackIndex < 0)
-            return endOfSequence(record);
-        Mp4Track& track = tracks[trackIndex];
-        if (track.sampleInChunk == 0) {
-            const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
-            while (track.chunkMapIndex + 1 < map.size() &&
-                   map[track.chunkMapIndex].firstChunk == map[track.chunkMapIndex + 1].firstChunk)
-                ++track.chunkMapIndex;
-            track.sampleOffset = track.chunkOffsets[track.chunkIndex];
-            if (track.chunkMapIndex < map.size() && track.chunkIndex == map[track.chunkMapIndex].firstChunk) {
-                const Mp4ChunkMapEntry& entry = map[track.chunkMapIndex];
-                track.samplesInChunk = entry.samplesPerChunk;
-                const uint32_t index = entry.sampleDescriptionIndex;
-                const Mp4SampleDescription* description =
-                    index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
-                const uint32_t format = description != nullptr ? description->format : 0;
-                track.sampleKind = kindOfFormat(format, &track.keyframeTracked);
-                const bool configured = format == fourCC("mp4a") || format == fourCC("avc1") ||
-                                        format == fourCC("H264") || format == fourCC("h264");
-                if (configured && int64_t(index) != track.lastDescriptionIndex) {
-                    // The configuration goes first; the next call comes back
-                    // to this chunk.
-                    track.lastDescriptionIndex = index;
-                    *record = Mp4SampleRecord();
-                    record->kind = format == fourCC("mp4a") ? kMp4KindAacConfig : kMp4KindAvcConfig;
-                    record->offset = description->configOffset;
-                    record->size = clampSize(description->configLength);
-                    record->time = uint32_t(toMilliseconds(int64_t(track.decodeTime), track.timescale));
-                    record->frameType = record->kind == kMp4KindAacConfig ? 2 : 1;
-                    record->track = uint8_t(trackIndex);
-                    return 1;
-                }
-                track.lastDescriptionIndex = index;
-                ++track.chunkMapIndex;
-            }
-            if (track.samplesInChunk == 0) {
-                // A chunk the map gives no samples.
-                ++track.chunkIndex;
+    return nextSamples(record, 1) == 1 ? 1 : 0;
+}
+
+size_t Mp4Parser::nextSamples(Mp4SampleRecord* records, size_t most) {
+    if (m_lookahead.size() != tracks.size())
+        startIteration();
+    const int trackCount = int(tracks.size());
+    size_t given = 0;
+    while (given < most) {
+        // The track whose next step comes first: the smallest decode time in
+        // seconds (compared without division), the lower track on equal
+        // times.
+        int chosen = -1;
+        const PendingStep* first = nullptr;
+        uint32_t firstTimescale = 0;
+        for (int i = 0; i < trackCount; ++i) {
+            TrackLookahead& ahead = m_lookahead[size_t(i)];
+            if (ahead.consumed)
                 continue;
+            if (ahead.head == ahead.count)
+                runAhead(i);
+            const PendingStep* step = &ahead.steps[ahead.head];
+            const uint32_t timescale = ahead.scale.timescale();
+            if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * firstTimescale <
+                                  static_cast<unsigned __int128>(first->decodeTime) * timescale) {
+                chosen = i;
+                first = step;
+                firstTimescale = timescale;
             }
         }
-
-        uint32_t delta = 0;
-        if (track.decodeTimes.size() == 1) {
-            delta = uint32_t(track.decodeTimes[0].value);
-        } else {
-            while (track.decodeTimeIndex < track.decodeTimes.size() &&
-                   track.decodeTimeUsed >= track.decodeTimes[track.decodeTimeIndex].sampleCount) {
-                ++track.decodeTimeIndex;
-                track.decodeTimeUsed = 0;
-            }
-            if (track.decodeTimeIndex >= track.decodeTimes.size()) {
-                closeTrack(track);
-                return endOfSequence(record);
-            }
-            delta = uint32_t(track.decodeTimes[track.decodeTimeIndex].value);
-            ++track.decodeTimeUsed;
+        if (chosen < 0) {
+            if (endOfSequence(&records[given]) == 0)
+                return given;
+            ++given;
+            continue;
         }
-
-        if (track.sampleIndex >= track.sampleCount) {
-            closeTrack(track);
-            return endOfSequence(record);
+        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
+        ++ahead.head;
+        if (first->event == kStepRecord) {
+            records[given++] = first->record;
+            continue;
         }
-        const uint32_t size = track.constantSize ? track.sampleSizes[0] : track.sampleSizes[track.sampleIndex];
-        *record = Mp4SampleRecord();
-        record->kind = track.sampleKind;
-        record->offset = track.sampleOffset;
-        record->size = clampSize(size);
-        record->track = uint8_t(trackIndex);
-        const int64_t time = toMilliseconds(int64_t(track.decodeTime), track.timescale);
-        record->time = uint32_t(time);
-        track.sampleOffset += size;
-
-        if (!track.compositionOffsets.empty()) {
-            while (track.compositionIndex < track.compositionOffsets.size() &&
-                   track.compositionUsed >= track.compositionOffsets[track.compositionIndex].sampleCount) {
-                ++track.compositionIndex;
-                track.compositionUsed = 0;
-            }
-            if (track.compositionIndex >= track.compositionOffsets.size()) {
-                closeTrack(track);
-                return endOfSequence(record);
-            }
-            const int64_t offset = track.compositionOffsets[track.compositionIndex].value;
-            ++track.compositionUsed;
-            record->compositionOffset =
-                int32_t(toMilliseconds(int64_t(track.decodeTime) + offset, track.timescale) - time);
+        ahead.consumed = true;
+        // A closed track gives an end of sequence, or ends the records.
+        if (first->event == kStepClosed) {
+            if (endOfSequence(&records[given]) == 0)
+                return given;
+            ++given;
         }
-
-        if (track.hasSyncSamples) {
-            if (track.syncIndex < track.syncSamples.size() &&
-                track.syncSamples[track.syncIndex].sampleNumber == track.sampleIndex + 1) {
-                record->frameType = track.keyframeTracked ? 1 : 2;
-                ++track.syncIndex;
-            }
-        } else if (track.keyframeTracked && record->kind == kMp4KindAvc && !track.firstKeyframeGiven) {
-            record->frameType = 1;
-            track.firstKeyframeGiven = true;
-        }
-
-        track.decodeTime += delta;
-        ++track.sampleIndex;
-        if (++track.sampleInChunk >= track.samplesInChunk) {
-            track.sampleInChunk = 0;
-            ++track.chunkIndex;
-        }
-        if (record->kind != kMp4KindNone)
-            return 1;
     }
+    return given;
 }
