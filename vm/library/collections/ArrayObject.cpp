@@ -50,8 +50,9 @@ ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance*
     ArrayObject* array = room.slots == 0 ? createFromValues(vtable, delegate, values, count)
                                          : new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
     if (room.slots != 0)
-        array->giveTableRoom(room);
-    array->makeTable(names);
+        array->giveTableRoom(room, names);
+    else
+        array->makeTable(names);
     return array;
 }
 
