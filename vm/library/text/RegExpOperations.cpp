@@ -195,7 +195,7 @@ ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const
 
 TaggedValue RegExpObject::exec(String* subject) {
     Toplevel* toplevel = this->toplevel();
-    auto* regExps = static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
+    RegExpClass* regExps = regExpClass();
     AvmCore* core = toplevel->core();
     if (subject == nullptr)
         subject = core->internCString("null");
