@@ -1,12 +1,13 @@
 // BitmapData's pixel operations and encoders on 1024 × 1024 bitmaps: the
 // search operations (threshold, paletteMap, copyChannel, colour bounds,
 // flood fill), the noise makers (noise, perlinNoise at 1 and 4 octaves),
-// and encode as PNG (beside libpng's simplified writer on the same
-// straight RGBA, a benchmark peer only), JPEG and JPEG XR.
+// and encode as PNG (beside libpng on the same straight RGBA, at its
+// defaults and at our zlib level, a benchmark peer only), JPEG and JPEG XR.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdint>
 #include <vector>
 
@@ -167,10 +168,8 @@ void BM_EncodePng(benchmark::State& state) {
 // (transparent, fastCompression)
 BENCHMARK(BM_EncodePng)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 
-// libpng's writer on the straight RGBA the encoder would prepare, at its
-// default settings (a benchmark peer only).
-void BM_LibpngWrite(benchmark::State& state) {
-    BenchBitmap bitmap(state.range(0) != 0);
+// The straight RGB or RGBA rows the encoder would prepare, for libpng.
+std::vector<uint8_t> straightSamples(const BenchBitmap& bitmap) {
     const bool alpha = bitmap.view.transparent;
     std::vector<uint8_t> samples;
     for (uint32_t stored : bitmap.words) {
@@ -180,6 +179,15 @@ void BM_LibpngWrite(benchmark::State& state) {
             samples.push_back(uint8_t(w >> 24));
         }
     }
+    return samples;
+}
+
+// libpng's simplified writer on those rows, at its default settings (a
+// benchmark peer only).
+void BM_LibpngWrite(benchmark::State& state) {
+    BenchBitmap bitmap(state.range(0) != 0);
+    const bool alpha = bitmap.view.transparent;
+    const std::vector<uint8_t> samples = straightSamples(bitmap);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = kSide;
@@ -195,6 +203,48 @@ void BM_LibpngWrite(benchmark::State& state) {
     setPixelCount(state);
 }
 BENCHMARK(BM_LibpngWrite)->Arg(0)->Arg(1);
+
+// libpng doing the work our encoder does: zlib level 9 with the same memory
+// level, every filter tried on each row (a benchmark peer only).
+void BM_LibpngWriteLevel9(benchmark::State& state) {
+    BenchBitmap bitmap(state.range(0) != 0);
+    const bool alpha = bitmap.view.transparent;
+    const std::vector<uint8_t> samples = straightSamples(bitmap);
+    const size_t rowBytes = size_t(kSide) * (alpha ? 4 : 3);
+    std::vector<png_bytep> rows(kSide);
+    for (int32_t y = 0; y < kSide; y++) {
+        rows[size_t(y)] = const_cast<png_bytep>(samples.data() + size_t(y) * rowBytes);
+    }
+    std::vector<uint8_t> out;
+    out.reserve(size_t(kSide) * kSide * 5);
+    auto append = [](png_structp png, png_bytep data, png_size_t length) {
+        auto* into = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+        into->insert(into->end(), data, data + length);
+    };
+    for (auto _ : state) {
+        out.clear();
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            state.SkipWithError("libpng failed");
+            return;
+        }
+        png_set_write_fn(png, &out, append, nullptr);
+        png_set_compression_level(png, 9);
+        png_set_compression_mem_level(png, 9);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+        png_set_IHDR(png, info, kSide, kSide, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+    }
+    state.counters["bytes"] = double(out.size());
+    setPixelCount(state);
+}
+BENCHMARK(BM_LibpngWriteLevel9)->Arg(0)->Arg(1);
 
 void BM_EncodeJpeg(benchmark::State& state) {
     BenchBitmap bitmap(false);

@@ -33,13 +33,19 @@ using TXgc::GCBase;
 
 namespace {
 
+// The class of plain Objects.
+ClassClosure* plainObjectClass(Toplevel* toplevel) {
+    ClassClosure* objectClass = toplevel->objectClass();
+    if (objectClass == nullptr)
+        notBuiltYet("a plain Object before the toplevel has the Object class");
+    return objectClass;
+}
+
 // A new empty Object.
 // With room for `capacity` names, so that a literal's names go in without
 // the table growing on the way.
 ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
-    ClassClosure* objectClass = toplevel->objectClass();
-    if (objectClass == nullptr)
-        notBuiltYet("a plain Object before the toplevel has the Object class");
+    ClassClosure* objectClass = plainObjectClass(toplevel);
     return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype(), capacity);
 }
 
@@ -225,18 +231,18 @@ ScriptInstance* MethodEnv::newObject(const TaggedValue* pairs, uint32_t count) {
             top->throwTypeError(kErrorNullObjectReference);
         allNormal = allNormal && isNormalStringName(name);
     }
-    // A plain Object, dynamic: the names go straight into its table, made
-    // with room for them.
+    // The usual literal names constants of its pool, which are names
+    // already: its pairs go in in one pass, into a plain Object made with
+    // room for them.
+    if (allNormal && count != 0) {
+        ClassClosure* objectClass = plainObjectClass(top);
+        return ScriptInstance::createWithPairs(objectClass->instanceTable(), objectClass->prototype(), pairs,
+                                               count);
+    }
     ScriptInstance* object = newEmptyObject(top, count);
     if (count == 0)
         return object;
     ValueHashtable* table = object->dynamicTable();
-    // The usual literal names constants of its pool, which are names
-    // already: its pairs go in in one pass.
-    if (allNormal) {
-        table->putLiteral(pairs, count);
-        return object;
-    }
     AvmCore* vm = core();
     for (uint32_t i = count; i-- != 0;)
         table->add(normalizePropertyName(vm, pairs[2 * i]), pairs[2 * i + 1]);

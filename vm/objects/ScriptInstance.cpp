@@ -96,11 +96,24 @@ ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstanc
     if (room.slots == 0)
         return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
     auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
-    ValueHashtable* table = object->giveTableRoom(room);
-    if (capacity != 0) {
-        table->setDontEnumerate();
-        table->initialize(gc, ValueHashtable::capacityFor(capacity));
+    object->giveTableRoom(room, capacity);
+    return object;
+}
+
+ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptInstance* delegate,
+                                                const TaggedValue* pairs, uint32_t count) {
+    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    const TableRoom room(sizeof(ScriptInstance), vtable->traits(), count);
+    ScriptInstance* object;
+    ValueHashtable* table;
+    if (room.slots == 0) {
+        object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
+        table = object->dynamicTable();
+    } else {
+        object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
+        table = object->giveTableRoom(room, count);
     }
+    table->putLiteral(pairs, count);
     return object;
 }
 
@@ -120,10 +133,14 @@ ScriptInstance::TableRoom::TableRoom(size_t classSize, const Traits* type, uint3
         slots = room;
 }
 
-ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room) {
+ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room, uint32_t names) {
     // The room is only given to types with an inline table.
     auto* table = reinterpret_cast<ValueHashtable*>(fieldAt(traits()->hashTableOffset()));
-    table->attachRoom(this, reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset))), room.slots);
+    auto* area = reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset)));
+    if (names != 0)
+        table->attachRoomForNames(this, area, room.slots);
+    else
+        table->attachRoom(this, area, room.slots);
     return table;
 }
 

@@ -75,6 +75,12 @@ public:
     // grows past that room.
     static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                        uint32_t capacity = 0);
+    // createPlain for an object literal of `count` (at least one) names,
+    // each interned and no index: the pairs (name, value) go straight into
+    // the table made for them, the first of two equal names keeping its
+    // value.
+    static ScriptInstance* createWithPairs(DispatchTable* vtable, ScriptInstance* delegate,
+                                           const TaggedValue* pairs, uint32_t count);
     // Memory for an object of `totalSize` bytes (the Traits' total size,
     // at least sizeof the engine class).
     static void* operator new(size_t size, TXgc::GC* gc, size_t totalSize);
@@ -181,8 +187,9 @@ protected:
         uint32_t slots = 0;
     };
     // Hands the room to the table, on an object allocated at
-    // room.totalSize(); answers the table.
-    ValueHashtable* giveTableRoom(const TableRoom& room);
+    // room.totalSize(); answers the table. With `names`, the count the room
+    // was made for, the table is ready for them, as makeTable leaves it.
+    ValueHashtable* giveTableRoom(const TableRoom& room, uint32_t names);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;

@@ -54,6 +54,12 @@ void ValueHashtable::attachRoom(const void* owner, uintptr_t* area, uint32_t roo
     m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | (m_array & kDontEnumerateBit);
 }
 
+void ValueHashtable::attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room) {
+    attachRoom(owner, area, room);
+    m_array |= kDontEnumerateBit;
+    setCount(0, reinterpret_cast<const RoomHeader*>(area)->slots);
+}
+
 uint32_t ValueHashtable::roomSlots() const {
     const uintptr_t* area = roomArea();
     return area != nullptr ? reinterpret_cast<const RoomHeader*>(area)->slots : 0;

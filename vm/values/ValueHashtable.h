@@ -73,6 +73,10 @@ public:
     // long as the table lives. The owner traces the
     // room through traceExact.
     void attachRoom(const void* owner, uintptr_t* area, uint32_t room);
+    // attachRoom for a room sized by capacityFor the names to come, with
+    // the table made ready for them in don't-enumerate mode: what
+    // setDontEnumerate and initialize would make of it, in one step.
+    void attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room);
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();

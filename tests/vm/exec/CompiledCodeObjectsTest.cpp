@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -11,6 +12,7 @@
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/FunctionObject.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith::testing {
 namespace {
@@ -64,6 +66,37 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
             TaggedValue pair[] = {name, integerValue(0)};
             EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pair); }), kErrorNullObjectReference)
                 << name;
+        }
+    });
+}
+
+// A literal whose names are names already goes into its table in one pass;
+// the table must be the one the names would make going in one by one after
+// normalizing (the slots decide the order of enumeration), inside the object
+// or, for many names, beside it.
+TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesMakesTheTableOfOneByOneStores) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        CallFrameRecord rec(env);
+        // On the machine stack, where the collector sees the strings.
+        TaggedValue names[2 * 40];
+        TaggedValue texts[2 * 40];
+        for (uint32_t count : {1u, 2u, 3u, 5u, 12u, 40u}) {
+            for (uint32_t i = 0; i < count; i++) {
+                const std::string name = "k" + std::to_string(i * 7);
+                names[2 * i] = stringValue(f.core.internCString(name.c_str()));
+                texts[2 * i] = stringValue(f.core.newStringFromCString(name.c_str()));
+                names[2 * i + 1] = texts[2 * i + 1] = integerValue(int32_t(i));
+            }
+            ScriptInstance* literal = aotNewObject(&rec, 2 * count, names);
+            ScriptInstance* normalized = aotNewObject(&rec, 2 * count, texts);
+            const ValueHashtable* made = literal->dynamicTable();
+            const ValueHashtable* expected = normalized->dynamicTable();
+            ASSERT_EQ(made->slotCapacity(), expected->slotCapacity()) << count;
+            EXPECT_EQ(made->count(), expected->count()) << count;
+            EXPECT_EQ(made->isInRoom(), expected->isInRoom()) << count;
+            EXPECT_EQ(made->isDontEnumerate(), expected->isDontEnumerate()) << count;
+            for (uint32_t slot = 0; slot < made->slotCapacity(); ++slot)
+                EXPECT_EQ(made->slots()[slot], expected->slots()[slot]) << count << " slot " << slot;
         }
     });
 }

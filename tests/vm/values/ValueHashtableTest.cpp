@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <iterator>
 #include <set>
@@ -65,6 +66,31 @@ TEST_F(ValueHashtableTest, CapacityIsAPowerOfTwoOfPairsAndATableWithoutArrayIsEm
             table.initialize(make.gc, c.capacity);
             EXPECT_EQ(table.slotCapacity(), c.slots) << "capacity " << c.capacity;
             EXPECT_EQ(table.count(), 0u);
+        }
+    });
+}
+
+// An owner's room made ready for the names it was sized for is the room
+// that don't-enumerate mode and initialize make of it.
+TEST_F(ValueHashtableTest, ARoomReadyForItsNamesIsTheRoomInitializedForThem) {
+    run([](const StringMaker& make) {
+        for (uint32_t names = 1; names <= 12; names++) {
+            const uint32_t room = 2 * std::bit_ceil(ValueHashtable::capacityFor(names));
+            uintptr_t initializedArea[1 + ValueHashtable::kMaxRoomSlots] = {};
+            uintptr_t readyArea[1 + ValueHashtable::kMaxRoomSlots] = {};
+            ValueHashtable initialized;
+            initialized.attachRoom(initializedArea, initializedArea, room);
+            initialized.setDontEnumerate();
+            initialized.initialize(make.gc, ValueHashtable::capacityFor(names));
+            ValueHashtable ready;
+            ready.attachRoomForNames(readyArea, readyArea, room);
+            EXPECT_EQ(ready.slotCapacity(), initialized.slotCapacity()) << names;
+            EXPECT_EQ(ready.count(), initialized.count()) << names;
+            EXPECT_TRUE(ready.isDontEnumerate()) << names;
+            EXPECT_TRUE(ready.isInRoom()) << names;
+            EXPECT_EQ(ready.slots(), readyArea + 1) << names;
+            EXPECT_EQ(initialized.slots(), initializedArea + 1) << names;
+            EXPECT_EQ(readyArea[0], initializedArea[0]) << names;
         }
     });
 }

@@ -38,9 +38,8 @@ ArrayObject* ArrayClass::newArray(uint32_t capacity) {
     return ArrayObject::create(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit));
 }
 
-ArrayObject* ArrayClass::newArrayWithNames(uint32_t capacity, uint32_t names) {
-    return ArrayObject::createWithNames(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit),
-                                        names);
+ArrayObject* ArrayClass::newArrayWithNames(const TaggedValue* values, uint32_t count, uint32_t names) {
+    return ArrayObject::createWithNames(instanceTable(), prototype(), values, count, names);
 }
 
 ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {

@@ -33,9 +33,9 @@ public:
     static constexpr uint32_t kCapacityHintLimit = 1u << 20;
     // An empty array with room for `capacity` elements.
     ArrayObject* newArray(uint32_t capacity = 0);
-    // newArray for an array that gets `names` names of its own (a match's
-    // index and input), kept inside the array when they are few.
-    ArrayObject* newArrayWithNames(uint32_t capacity, uint32_t names);
+    // newArrayFromValues for an array that gets `names` names of its own
+    // (a match's index and input), kept inside the array when they are few.
+    ArrayObject* newArrayWithNames(const TaggedValue* values, uint32_t count, uint32_t names);
     // An array of copies of the `count` values, in order.
     ArrayObject* newArrayFromValues(const TaggedValue* values, uint32_t count);
     // The instance creator of Array and of the classes derived from it: an

@@ -43,15 +43,16 @@ ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate
     return new (gc, vtable->traits()->totalSize()) ArrayObject(vtable, delegate, capacity);
 }
 
-ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity,
-                                          uint32_t names) {
+ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
+                                          const TaggedValue* values, uint32_t count, uint32_t names) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     const TableRoom room(sizeof(ArrayObject), vtable->traits(), names);
-    ArrayObject* array = room.slots == 0 ? create(vtable, delegate, capacity)
-                                         : new (gc, room.totalSize()) ArrayObject(vtable, delegate, capacity);
+    ArrayObject* array = room.slots == 0 ? createFromValues(vtable, delegate, values, count)
+                                         : new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
     if (room.slots != 0)
-        array->giveTableRoom(room);
-    array->makeTable(names);
+        array->giveTableRoom(room, names);
+    else
+        array->makeTable(names);
     return array;
 }
 

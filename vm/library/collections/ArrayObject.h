@@ -56,11 +56,11 @@ public:
 
     // The same, sized by the type of `vtable`.
     static ArrayObject* create(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity);
-    // create for an array that gets `names` names of its own (a match's
-    // index and input): its table is made for them, inside the array when
-    // they are few.
-    static ArrayObject* createWithNames(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity,
-                                        uint32_t names);
+    // createFromValues for an array that gets `names` names of its own (a
+    // match's index and input): its table is made for them, inside the
+    // array when they are few.
+    static ArrayObject* createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
+                                        const TaggedValue* values, uint32_t count, uint32_t names);
     static ArrayObject* createFromValues(DispatchTable* vtable, ScriptInstance* delegate,
                                          const TaggedValue* values, uint32_t count);
 

@@ -129,10 +129,13 @@ private:
     // The class object of every RegExp, which keeps the subjects' forms.
     RegExpClass* regExpClass() const;
     // The match from byte `start` into `offsets` (sized for the pattern's
-    // groups); false when there is none.
-    bool matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
-    // The match array of a successful matchAt.
-    ArrayObject* matchArray(String* subject, const Utf8IndexMap& map, const int32_t* offsets);
+    // groups), counted in the work of `regExps` (this expression's class);
+    // false when there is none.
+    bool matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
+    // The match array of a successful matchAt, whose ends are the unit
+    // indexes matchStart and matchEnd.
+    ArrayObject* matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map, const int32_t* offsets,
+                            int32_t matchStart, int32_t matchEnd);
     // The loop that replace and replaceWithFunction share.
     template <class Expand>
     String* replaceMatches(String* subject, Expand&& expand);

@@ -6,6 +6,7 @@
 // UTF-8 form (a lone surrogate stays itself).
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,20 +28,41 @@ namespace Nerith {
 
 namespace {
 
-// The offsets of one match, sized from the pattern's group count, in
-// stack memory the collector ignores (it holds no pointers).
+// Room for `count` items on the machine stack when they are few, as they
+// are for nearly every pattern, else in stack memory: a pattern may have
+// thousands of groups. Both places are seen by the collector's stack scan.
+template <class Item, size_t kInline>
+class SmallBuffer {
+public:
+    SmallBuffer(TXgc::GC* gc, size_t count) {
+        if (count > kInline)
+            m_spill.emplace(gc, sizeof(Item) * count);
+        m_items = m_spill ? m_spill->as<Item>() : m_inline;
+    }
+    SmallBuffer(const SmallBuffer&) = delete;
+    SmallBuffer& operator=(const SmallBuffer&) = delete;
+    Item* data() { return m_items; }
+
+private:
+    Item m_inline[kInline];
+    std::optional<TXgc::GCAllocaScope> m_spill;
+    Item* m_items;
+};
+
+// The offsets of one match, sized from the pattern's group count.
 class MatchOffsets {
 public:
     explicit MatchOffsets(TXgc::GC* gc, const CompiledRegExp* compiled)
-        : m_scope(gc, sizeof(int32_t) * size_t(compiled != nullptr ? compiled->offsetVectorSize() : 3)) {}
-    int32_t* data() { return m_scope.as<int32_t>(); }
+        : m_buffer(gc, size_t(compiled != nullptr ? compiled->offsetVectorSize() : 3)) {}
+    int32_t* data() { return m_buffer.data(); }
     int32_t start() { return data()[0]; }
     int32_t end() { return data()[1]; }
     bool isEmpty() { return start() == end(); }
     bool groupTookPart(int32_t group) { return data()[2 * group] >= 0; }
 
 private:
-    TXgc::GCAllocaScope m_scope;
+    // Three words a pair: the match and up to nine groups inline.
+    SmallBuffer<int32_t, 30> m_buffer;
 };
 
 // Text built from ranges of strings and single units; its length is
@@ -122,42 +144,42 @@ RegExpClass* RegExpObject::regExpClass() const {
     return static_cast<RegExpClass*>(toplevel()->builtinClass(kBuiltinClassRegExp));
 }
 
-bool RegExpObject::matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets) {
-    regExpClass()->work().matcherCalls++;
+bool RegExpObject::matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, int32_t start, int32_t* offsets) {
+    regExps->work().matcherCalls++;
     const CompiledRegExp::Outcome outcome = m_compiled->match(core(), subject, start, offsets);
     if (outcome == CompiledRegExp::Outcome::kStackExhausted)
         toplevel()->throwError(kErrorStackOverflow);
     return outcome == CompiledRegExp::Outcome::kMatched;
 }
 
-ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, const int32_t* offsets) {
-    AvmCore* core = this->core();
-    Toplevel* toplevel = this->toplevel();
+ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map,
+                                      const int32_t* offsets, int32_t matchStart, int32_t matchEnd) {
+    AvmCore* core = toplevel->core();
     const SharedStrings* shared = core->sharedStrings();
     const int32_t groups = m_compiled->captureCount();
+    auto groupText = [&](int32_t group) -> String* {
+        if (group == 0)
+            return subject->substring(shared, matchStart, matchEnd);
+        return subject->substring(shared, map.toIndex(offsets[2 * group]), map.toIndex(offsets[2 * group + 1]));
+    };
+    // The elements first, so that the array is made holding them: every one
+    // is stored, a group that did not take part is undefined, never a hole.
+    SmallBuffer<TaggedValue, 4> elementBuffer(core->gc(), size_t(groups) + 1);
+    TaggedValue* elements = elementBuffer.data();
+    for (int32_t group = 0; group <= groups; ++group)
+        elements[group] = offsets[2 * group] >= 0 ? stringValue(groupText(group)) : kUndefinedValue;
     // Made for its two names: a table of 8 slots, as the two would grow it.
-    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(uint32_t(groups) + 1, 2);
-    const TaggedValue arrayValue = array->toValue();
+    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(elements, uint32_t(groups) + 1, 2);
     // A plain Array has no fixed property of these names: they are dynamic
     // properties. Both are interned names, neither an index nor "length",
     // and the table was made for two: they go in as an object literal's
     // pairs do, last pair first ("index" before "input", as two stores
     // would place them).
     const TaggedValue names[] = {stringValue(core->constant(kStrInput)), stringValue(subject),
-                                 stringValue(core->constant(kStrIndex)), core->intToValue(map.toIndex(offsets[0]))};
+                                 stringValue(core->constant(kStrIndex)), core->intToValue(matchStart)};
     array->dynamicTable()->putLiteral(names, 2);
-    array->setLength(uint32_t(groups) + 1);
-    auto groupText = [&](int32_t group) -> String* {
-        return subject->substring(shared, map.toIndex(offsets[2 * group]),
-                                  map.toIndex(offsets[2 * group + 1]));
-    };
-    // Every element is stored: a group that did not take part is undefined,
-    // never a hole.
-    for (int32_t group = 0; group <= groups; ++group) {
-        const TaggedValue text = offsets[2 * group] >= 0 ? stringValue(groupText(group)) : kUndefinedValue;
-        array->setIndexedProperty(uint32_t(group), text);
-    }
     if (m_hasNamedGroups) {
+        const TaggedValue arrayValue = array->toValue();
         // A group may not take the place of the array's own properties.
         m_compiled->forEachName([&](int32_t group, const char* name) {
             String* key = core->internStringUTF8(name);
@@ -172,10 +194,12 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
 }
 
 TaggedValue RegExpObject::exec(String* subject) {
-    AvmCore* core = this->core();
+    Toplevel* toplevel = this->toplevel();
+    RegExpClass* regExps = regExpClass();
+    AvmCore* core = toplevel->core();
     if (subject == nullptr)
         subject = core->internCString("null");
-    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core->gc(), m_compiled);
     int32_t start = 0;
@@ -191,24 +215,32 @@ TaggedValue RegExpObject::exec(String* subject) {
         if (map.toIndex(start) < m_lastIndex)
             start = map.nextSequence(start);
     }
-    const bool matched = matchAt(map, start, offsets.data());
-    if (m_global)
-        m_lastIndex = matched ? map.toIndex(offsets.end()) : 0;
-    if (!matched)
+    if (!matchAt(regExps, map, start, offsets.data())) {
+        if (m_global)
+            m_lastIndex = 0;
         return kNullObjectValue;
-    return matchArray(subject, map, offsets.data())->toValue();
+    }
+    // Each end of the match converted once, in the order the map is
+    // fastest at.
+    const int32_t matchStart = map.toIndex(offsets.start());
+    const int32_t matchEnd = map.toIndex(offsets.end());
+    if (m_global)
+        m_lastIndex = matchEnd;
+    return matchArray(toplevel, subject, map, offsets.data(), matchStart, matchEnd)->toValue();
 }
 
 int32_t RegExpObject::search(String* subject) {
-    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    RegExpClass* regExps = regExpClass();
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
     MatchOffsets offsets(core()->gc(), m_compiled);
-    return matchAt(*held, 0, offsets.data()) ? held->toIndex(offsets.start()) : -1;
+    return matchAt(regExps, *held, 0, offsets.data()) ? held->toIndex(offsets.start()) : -1;
 }
 
 TaggedValue RegExpObject::match(String* subject) {
     if (!m_global)
         return exec(subject);
-    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    RegExpClass* regExps = regExpClass();
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
@@ -218,7 +250,7 @@ TaggedValue RegExpObject::match(String* subject) {
     uint32_t count = 0;
     for (;;) {
         const int32_t from = m_lastIndex;
-        const bool matched = matchAt(map, map.toByteOffset(from), offsets.data());
+        const bool matched = matchAt(regExps, map, map.toByteOffset(from), offsets.data());
         m_lastIndex = matched ? map.toIndex(offsets.end()) : 0;
         // An empty match does not move lastIndex: it ends the loop.
         if (!matched || m_lastIndex == from)
@@ -239,12 +271,13 @@ TaggedValue RegExpObject::match(String* subject) {
 // and the search goes on past it, up to one past the end.
 template <class Expand>
 String* RegExpObject::replaceMatches(String* subject, Expand&& expand) {
-    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    RegExpClass* regExps = regExpClass();
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     TextBuilder out(subject->length());
     int32_t pos = 0;
-    while (pos <= map.byteLength() && matchAt(map, pos, offsets.data())) {
+    while (pos <= map.byteLength() && matchAt(regExps, map, pos, offsets.data())) {
         const int32_t from = map.toIndex(pos);
         out.appendRange(subject, from, map.toIndex(offsets.start()));
         expand(out, map, offsets.data());
@@ -401,7 +434,8 @@ String* RegExpObject::replaceWithFunction(String* subject, TaggedValue function)
 }
 
 ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
-    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    RegExpClass* regExps = regExpClass();
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
@@ -421,7 +455,7 @@ ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
     // Whether the last piece ended at an empty match that the empty pattern
     // took one character past: then the end of the text leaves no piece.
     bool steppedPastEnd = false;
-    bool matched = matchAt(map, 0, offsets.data());
+    bool matched = matchAt(regExps, map, 0, offsets.data());
     while (matched) {
         int32_t start = offsets.start();
         int32_t end = offsets.end();
@@ -441,7 +475,7 @@ ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
                 return pieces;
         }
         pos = end;
-        matched = matchAt(map, pos, offsets.data());
+        matched = matchAt(regExps, map, pos, offsets.data());
     }
     const bool nothingLeft = steppedPastEnd && pos == map.byteLength();
     if (pos <= map.byteLength() && !nothingLeft)

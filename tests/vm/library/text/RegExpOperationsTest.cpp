@@ -80,6 +80,10 @@ TEST_F(RegExpOperationsTest, AGroupThatTookNoPartIsUndefinedNotAHole) {
         EXPECT_EQ(elementsOf(core, either->exec(subject)), (Pieces{"b", "(undefined)", "b"}));
         EXPECT_EQ(elementsOf(core, expression(core, toplevel, "(x)?y")->match(core.newStringUTF8("y"))),
                   (Pieces{"y", "(undefined)"}));
+        // More groups than a match keeps on the machine stack.
+        RegExpObject* many = expression(core, toplevel, "(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(x)?(l)");
+        EXPECT_EQ(elementsOf(core, many->exec(core.newStringUTF8("-abcdefghijkl"))),
+                  (Pieces{"abcdefghijkl", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "(undefined)", "l"}));
     });
 }
 
@@ -220,7 +224,8 @@ TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
             const TaggedValue result = expression(core, toplevel, c.pattern)->exec(subject);
             ASSERT_TRUE(isObjectValue(result) && !isNull(result)) << c.pattern;
             auto* matched = static_cast<ArrayObject*>(scriptObjectOf(result));
-            ArrayObject* stored = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(1, 2);
+            const TaggedValue element = matched->getIndexedProperty(0);
+            ArrayObject* stored = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(&element, 1, 2);
             stored->setNamedProperty(stringValue(core.constant(kStrIndex)),
                                      matched->getNamedProperty(stringValue(core.constant(kStrIndex))));
             stored->setNamedProperty(stringValue(core.constant(kStrInput)), stringValue(subject));
