@@ -3,6 +3,7 @@
 // registry's replacement rule, invoking a callback, and the property names
 // a request would carry.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -283,7 +284,18 @@ TEST_F(ExternalInterfaceTest, ValuesBecomeXmlElementsAndJavaScript) {
                   EXPECT_EQ(js(plain->toValue()), "({a:\"x\"})");
                   EXPECT_EQ(text(cls->_argumentsToXML(Nerith::scriptObjectOf(list))),
                             "<arguments><number>1</number><string>a</string></arguments>");
-                  // An object that holds itself ends in Error 1023.
+              });
+}
+
+TEST_F(ExternalInterfaceTest, AValueThatHoldsItselfEndsInError1023) {
+    // The walk goes down to the stack's limit, thousands of levels; in the
+    // collector's stress mode each level collects and scans the deeper stack
+    // again, which takes hours.
+    if (std::getenv("TXGC_STRESS") != nullptr)
+        GTEST_SKIP() << "a walk to the stack's limit under the collector's stress mode";
+    asContent(kApplicationSandbox, "app:/Game.swf",
+              [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ExternalInterfaceClass* cls) {
+                  Nerith::ScriptInstance* plain = newPlainObject(toplevel);
                   toplevel->setPublicProperty(plain->toValue(), core.internCString("self"), plain->toValue());
                   EXPECT_EQ(raised(core, [&] { cls->_toXML(plain->toValue()); }).id, 1023);
                   EXPECT_EQ(raised(core, [&] { cls->_toJS(plain->toValue()); }).id, 1023);
