@@ -23,7 +23,12 @@ class GlyphAtlas;
 class RenderSurface;
 class SObject;
 struct BlendModeStack;
+struct SRECT;
 struct TransformRecord;
+
+namespace PlayerScript {
+enum class LinePass : uint8_t;
+}  // namespace PlayerScript
 
 class GpuSoftwarePaint {
 public:
@@ -40,10 +45,12 @@ public:
                       const BlendModeStack* blends);
 
     // Paints the text line node's glyphs (its colour transform included)
-    // into a canvas of the line's ink in pixels, as the cpu mode paints
-    // them, and draws it over the interface's current target with the
-    // blend stack; its grey glyph runs are drawn over it through the glyph
-    // atlas. False when it could not be drawn. (GpuSoftwarePaintLine.cpp)
+    // as the cpu mode paints them, over the line's ink in pixels: its
+    // device text into the line's own bitmap, the rest into the paint's
+    // canvas, each drawn over the interface's current target with the
+    // blend stack; its grey glyph runs are drawn over them through the
+    // glyph atlas. False when it could not be drawn.
+    // (GpuSoftwarePaintLine.cpp)
     bool drawTextLine(SObject& node, GLRenderInterface& ri, const TransformRecord& state,
                       const BlendModeStack* blends);
 
@@ -54,6 +61,14 @@ public:
     Rasterizer* glyphRunRasterizer(GLRenderInterface& ri);
 
 private:
+    // The line's glyphs of the pass painted into the canvas, whose corner is
+    // the target's pixel (pixels.xmin, pixels.ymin); with an atlas its grey
+    // glyph runs are queued there instead. True when any were queued.
+    bool paintLinePass(SObject& node, Canvas& canvas, const TransformRecord& state, const SRECT& pixels,
+                       int32_t factor, PlayerScript::LinePass pass, GlyphAtlas* atlas);
+    // The canvas's top left corner, the pixels' size, drawn over them.
+    static bool drawCanvasQuad(GLRenderInterface& ri, const Canvas& canvas, const SRECT& pixels,
+                               const BlendModeStack* blends);
     // The node's grey glyph runs queued in the atlas, moved by (dx, dy)
     // pixels, and taken out of the paint (sub-pixel runs, three coverages
     // per pixel, stay painted); true when any were queued.

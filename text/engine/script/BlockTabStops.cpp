@@ -53,7 +53,19 @@ bool nextBlockStop(TabStopProvider* provider, int32_t width, TabStop* stop) {
 }
 
 bool isDecimalToken(DecimalProvider* provider, uint32_t textIndex, const uint16_t* token, int32_t length) {
-    const std::u16string& text = static_cast<BlockDecimalTokens*>(provider)->text;
+    auto* tokens = static_cast<BlockDecimalTokens*>(provider);
+    // The text is read at the first question: most lines have no decimal
+    // stop, and a copy of the whole text at each line would cost more than
+    // the line's own breaking.
+    if (!tokens->textRead) {
+        tokens->textRead = true;
+        ContentElementObject* content = tokens->block->contentElement();
+        if (Nerith::String* raw = content != nullptr ? content->rawTextValue() : nullptr) {
+            const Nerith::UTF16Text units(raw);
+            tokens->text.assign(units.units(), size_t(units.length()));
+        }
+    }
+    const std::u16string& text = tokens->text;
     if (length <= 0 || textIndex > text.size() || text.size() - textIndex < size_t(length))
         return false;
     return text.compare(textIndex, size_t(length), reinterpret_cast<const char16_t*>(token), size_t(length)) == 0;
@@ -163,12 +175,9 @@ bool initBlockSoftHyphens(BlockSoftHyphens* hyphens, TextBlockObject* block, Jus
 
 void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block) {
     tokens->isDecimalToken = isDecimalToken;
+    tokens->block = block;
+    tokens->textRead = false;
     tokens->text.clear();
-    ContentElementObject* content = block->contentElement();
-    if (Nerith::String* raw = content != nullptr ? content->rawTextValue() : nullptr) {
-        const Nerith::UTF16Text units(raw);
-        tokens->text.assign(units.units(), size_t(units.length()));
-    }
 }
 
 void initBlockTabStops(BlockTabStops* tabs, TextBlockObject* block, double lineOffset, bool zeroTabIsOnePixel) {

@@ -26,6 +26,8 @@ void initBlockTabStops(BlockTabStops* tabs, TextBlockObject* block, double lineO
 // The decimal stops' token test: whether the block content's text at a
 // text index begins with the token (never, without content).
 struct BlockDecimalTokens : DecimalProvider {
+    TextBlockObject* block;
+    bool textRead;  // the content's text is read at the first test
     std::u16string text;
 };
 void initBlockDecimalTokens(BlockDecimalTokens* tokens, TextBlockObject* block);

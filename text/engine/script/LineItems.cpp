@@ -121,6 +121,8 @@ std::vector<LineItem> flattenLine(const DrawStream* stream, uint32_t rotation, i
     std::vector<LineItem> items;
     if (stream == nullptr)
         return items;
+    // Every item comes from at least one command: one allocation a line.
+    items.reserve(stream->opcodes.size());
     Collector collector;
     collector.glyph = Collector::onGlyph;
     collector.graphic = Collector::onGraphic;

@@ -90,11 +90,33 @@ bool textLineInkBounds(const SObject& node, SRECT& out) {
     return true;
 }
 
-void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& edges) {
+bool textLineHasPass(const SObject& node, LinePass pass) {
+    const TextLineObject* line = textLineOf(node);
+    if (line == nullptr)
+        return false;
+    const int32_t device = line->deviceGlyphCount(), embedded = line->embeddedGlyphCount();
+    switch (pass) {
+        case LinePass::kAll:
+            return device + embedded > 0;
+        case LinePass::kDeviceText:
+            return device > 0 && !line->outlineAllGlyphs();
+        case LinePass::kEmbedded:
+            return embedded > 0 || (device > 0 && line->outlineAllGlyphs());
+    }
+    return false;
+}
+
+void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& edges, LinePass pass) {
     const TextLineObject* line = textLineOf(node);
     if (line == nullptr)
         return;
+    const LineGlyphDrawing drawing{line->deviceSizeGlyphs(), line->outlineAllGlyphs()};
     std::vector<LineGlyphRun> runs = textLineRuns(*line);
+    if (pass != LinePass::kAll) {
+        std::erase_if(runs, [&](const LineGlyphRun& run) {
+            return isDeviceTextRun(run.run, drawing) != (pass == LinePass::kDeviceText);
+        });
+    }
     SCharacter* character = node.character();
     ScriptPlayer* movie = character != nullptr ? character->movie() : nullptr;
     CorePlayer* player = movie != nullptr ? movie->player() : nullptr;
@@ -110,7 +132,8 @@ void drawTextLineGlyphs(SObject& node, const TransformRecord& state, NodeEdges& 
         // Device text first, then the embedded glyphs, as the line's passes go.
         for (const bool devicePass : {true, false}) {
             for (LineGlyphRun& run : runs) {
-                const LineRunDrawing way = chooseRunDrawing(run.run, state.matrix, target->aa(), clipLayer);
+                const LineRunDrawing way =
+                    chooseRunDrawing(run.run, state.matrix, target->aa(), clipLayer, drawing);
                 if ((way == LineRunDrawing::kDeviceText) != devicePass || way == LineRunDrawing::kOutlines)
                     continue;
                 const bool drawn =

@@ -90,16 +90,33 @@ void countLineRun(LineRunDrawing drawing) {
     }
 }
 
+bool isDeviceTextRun(const GlyphRunAttributes& run, const LineGlyphDrawing& drawing) {
+    return !drawing.outlineAllGlyphs && isDeviceFont(run.font);
+}
+
 LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa,
-                                bool clipLayer) {
+                                bool clipLayer, const LineGlyphDrawing& drawing) {
     if (clipLayer || run.renderingMode == kRenderingNormal || aa <= 0)
         return LineRunDrawing::kOutlines;
-    if (isDeviceFont(run.font))
+    if (isDeviceTextRun(run, drawing))
         return LineRunDrawing::kDeviceText;
-    const double largestScale =
-        std::max(std::hypot(matrix.getA(), matrix.getB()), std::hypot(matrix.getC(), matrix.getD())) *
-        kTwipsPerPixel / aa;
-    const double devicePixels = run.size / kLayoutUnit * largestScale;
+    // The scales of the matrix in device pixels a twip.
+    const double toPixels = kTwipsPerPixel / aa;
+    const double scaleX = std::hypot(matrix.getA(), matrix.getB()) * toPixels;
+    const double scaleY = std::hypot(matrix.getC(), matrix.getD()) * toPixels;
+    const double pixels = run.size / kLayoutUnit;
+    if (drawing.deviceSizeGlyphs) {
+        // One 16.16 unit is the least scale a glyph can be rasterised at;
+        // a skewed em would not be the glyph the image is.
+        constexpr double kLeastScale = 1.0 / 65536;
+        const double skew = matrix.getA() * matrix.getC() + matrix.getB() * matrix.getD();
+        const bool skews = std::fabs(skew) > 1e-6 * std::hypot(matrix.getA(), matrix.getB()) *
+                                                 std::hypot(matrix.getC(), matrix.getD());
+        const bool degenerate = !(scaleX >= kLeastScale && scaleY >= kLeastScale);
+        return skews || degenerate || pixels * scaleY > kLargestImageGlyph ? LineRunDrawing::kOutlines
+                                                                          : LineRunDrawing::kGlyphImages;
+    }
+    const double devicePixels = pixels * std::max(scaleX, scaleY);
     return devicePixels > 0 && devicePixels <= kLargestImageGlyph ? LineRunDrawing::kGlyphImages
                                                                   : LineRunDrawing::kOutlines;
 }

@@ -26,12 +26,25 @@ enum class LineRunDrawing : uint8_t { kOutlines, kDeviceText, kGlyphImages };
 // outline: an image that large would cost more than it saves.
 constexpr double kLargestImageGlyph = 100;
 
+// The line's choices of how its glyphs are drawn (TextLineObject).
+struct LineGlyphDrawing {
+    bool deviceSizeGlyphs = false;
+    bool outlineAllGlyphs = false;
+};
+
+// Whether the run is the device text renderer's: a device font's, unless
+// the line draws every glyph as an embedded one.
+bool isDeviceTextRun(const GlyphRunAttributes& run, const LineGlyphDrawing& drawing);
+
 // How a run is drawn at the matrix (the node's twips to the target's
 // sub-pixels, `aa` of them a pixel). Outlines in a clip layer, whose
-// coverage is the glyphs' shapes, for renderingMode "normal" and for
-// embedded glyphs above kLargestImageGlyph pixels.
+// coverage is the glyphs' shapes, and for renderingMode "normal". Other
+// embedded glyphs are images up to kLargestImageGlyph pixels at the
+// matrix's largest scale; with deviceSizeGlyphs each glyph is an image at
+// its device size, unless the matrix skews or is degenerate or the glyph
+// stands above kLargestImageGlyph pixels on the device.
 LineRunDrawing chooseRunDrawing(const GlyphRunAttributes& run, const MATRIX& matrix, int32_t aa,
-                                bool clipLayer);
+                                bool clipLayer, const LineGlyphDrawing& drawing = {});
 
 // How many runs each way has drawn since the process started (tests read
 // what a drawing chose).

@@ -20,6 +20,7 @@
 #include "text/engine/lineoutput/LineOutput.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/EnumerationCodes.h"
+#include "text/engine/script/LineBitmap.h"
 #include "text/engine/script/TextBlockObject.h"
 #include "text/engine/script/TextDumpWriter.h"
 #include "text/engine/script/TextElementObject.h"
@@ -91,7 +92,23 @@ bool TextLineObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
 constexpr size_t kLineNodeSize = 200;
 
 size_t TextLineObject::memorySize() const {
-    return ContainerObject::memorySize() + (node() != nullptr ? kLineNodeSize : 0);
+    const size_t bitmap = m_ownBitmap != nullptr ? m_ownBitmap->byteSize() : 0;
+    return ContainerObject::memorySize() + (node() != nullptr ? kLineNodeSize : 0) + bitmap;
+}
+
+void TextLineObject::setGlyphDrawing(bool deviceSizeGlyphs, bool outlineAllGlyphs) {
+    m_deviceSizeGlyphs = deviceSizeGlyphs;
+    m_outlineAllGlyphs = outlineAllGlyphs;
+    if (SObject* own = node()) {
+        own->freeRenderCache();
+        own->setDirty(SObject::kNeedsRedraw);
+    }
+}
+
+LineBitmap& TextLineObject::ownBitmap() {
+    if (m_ownBitmap == nullptr)
+        m_ownBitmap = std::make_unique<LineBitmap>();
+    return *m_ownBitmap;
 }
 
 TextLineObject* TextLineObject::create(TextBlockObject* block) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/DisplayObjectContainer.h"
 #include "memory/GCList.h"
@@ -22,6 +23,7 @@ class ScriptPlayer;
 namespace PlayerScript {
 
 class GraphicElementObject;
+class LineBitmap;
 class TextBlockObject;
 
 class TextLineClass final : public EngineOnlyClass {
@@ -119,6 +121,15 @@ public:
     const int32_t* layoutBox() const { return m_layoutBox; }
     // The line's items with its own rotation and line metrics.
     std::vector<LineItem> items() const;
+    // How the node draws the line's glyphs: embedded ones rasterised one by
+    // one at their device size, and device-font ones as embedded ones (no
+    // device text). No layout asks for either: both stay false unless set
+    // here, and setting them has the node draw the line afresh.
+    bool deviceSizeGlyphs() const { return m_deviceSizeGlyphs; }
+    bool outlineAllGlyphs() const { return m_outlineAllGlyphs; }
+    void setGlyphDrawing(bool deviceSizeGlyphs, bool outlineAllGlyphs);
+    // The node's own bitmap of device text (LineBitmap.h), made on first use.
+    LineBitmap& ownBitmap();
     // The graphic element placed on the line at a text index, or null.
     GraphicElementObject* graphicAt(int32_t textIndex) const;
 
@@ -213,6 +224,9 @@ private:
     bool m_policyMarked = false;
     bool m_displayResetPending = false;
     bool m_mirrorRegionsPending = false;
+    bool m_deviceSizeGlyphs = false;
+    bool m_outlineAllGlyphs = false;
+    std::unique_ptr<LineBitmap> m_ownBitmap;
     // The graphic elements placed on the line.
     TXgc::RCList<GraphicElementObject> m_graphics;
     // The contents owning the embedded fonts of the line's glyphs.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "display/SObject.h"
 #include "text/engine/FontEngineContext.h"
@@ -144,6 +145,10 @@ const TextLineObject* textLineOf(const SObject& node) {
     if (!node.hasFlag(SObject::kTextLine))
         return nullptr;
     return static_cast<const TextLineObject*>(node.scriptObject());
+}
+
+TextLineObject* textLineOf(SObject& node) {
+    return const_cast<TextLineObject*>(textLineOf(std::as_const(node)));
 }
 
 std::vector<LineGlyphRun> textLineRuns(const TextLineObject& line) {

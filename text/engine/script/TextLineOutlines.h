@@ -30,6 +30,7 @@ public:
 
 // The line the node shows; null when it shows none.
 const TextLineObject* textLineOf(const SObject& node);
+TextLineObject* textLineOf(SObject& node);
 // One run of the line's glyphs as its batch flushed it.
 struct LineGlyphRun {
     GlyphRunAttributes run;

@@ -19,6 +19,7 @@
 #include "tests/render/software/support/PngFile.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/engine/script/TextLineGlyphImages.h"
+#include "text/engine/script/TextLineObject.h"
 
 namespace player_script_testing {
 namespace {
@@ -54,7 +55,8 @@ enum class Use { kAlone, kAsMask, kMasked };
 // drawn once; what the drawing chose, and the frame when asked for.
 Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, double size,
                   const char* renderingMode, Use use, RgbaImage* frame = nullptr,
-                  const char* posture = "normal", const char* text = "Hello") {
+                  const char* posture = "normal", const char* text = "Hello",
+                  PlayerScript::LineGlyphDrawing drawing = {}, double scaleX = 1) {
     DisplayList& list = *scene.core.player()->displayList();
     list.setBackgroundColor(0xFFFFFF, -1);
     list.setStageRect({0, 400 * 20, 0, 200 * 20});
@@ -76,7 +78,10 @@ Drawn drawOneLine(EventScene& scene, const char* font, const char* lookup, doubl
     if (line == nullptr)
         return {};
     scene.keep(line);
+    static_cast<PlayerScript::TextLineObject*>(line)->setGlyphDrawing(drawing.deviceSizeGlyphs,
+                                                                      drawing.outlineAllGlyphs);
     tree.setting(line, "y", tree.number(size));
+    tree.setting(line, "scaleX", tree.number(scaleX));
     scene.block.call(Globals::invoke1, {scene.stage()->toValue(), tree.text("addChild"), line->toValue()});
     if (use != Use::kAlone) {
         DrawingSurface square(scene, Abc::Sprite::kClassId);
@@ -145,7 +150,6 @@ TEST_F(TextLineRenderingTest, TheBuiltInFontsBoxesDrawAsImagesWhenSmall) {
                 << c.size;
             if (c.size != 40)
                 return;
-            writePng("/tmp/h9-notdef.png", frame);
             // The row 14 px above the baseline (at 40 px) crosses the first box
             // (20 px wide) through its left and right holes: ink, hole, ink,
             // hole, ink.
@@ -159,6 +163,38 @@ TEST_F(TextLineRenderingTest, TheBuiltInFontsBoxesDrawAsImagesWhenSmall) {
             }
             EXPECT_GE(ink, 4u);
             EXPECT_GE(changes, 4u) << "the box and its two side holes";
+        });
+    }
+}
+
+// The line's own choices, set on it (no layout sets them): with
+// outlineAllGlyphs a device font's glyphs are drawn as an embedded font's
+// (outlines: the device font has no glyph images), never by the device
+// text renderer; with deviceSizeGlyphs an embedded glyph's size on the
+// device is its vertical one, so a line stretched ten times wide keeps its
+// 12 px glyphs as images, where without it the widest scale makes them
+// 120 px outlines.
+TEST_F(TextLineRenderingTest, TheLinesGlyphDrawingFlagsChooseTheWay) {
+    struct Case {
+        const char* name;
+        const char* lookup;
+        PlayerScript::LineGlyphDrawing drawing;
+        double scaleX;
+        Drawn drawn;
+    };
+    const Case cases[] = {
+        {"device font, outlineAllGlyphs", "device", {false, true}, 1, {1, 0, 0}},
+        {"embedded stretched wide", "embeddedCFF", {}, 10, {1, 0, 0}},
+        {"embedded stretched wide, deviceSizeGlyphs", "embeddedCFF", {true, false}, 10, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans",
+                                     0);
+            EXPECT_EQ(drawOneLine(scene, "DejaVu Sans", c.lookup, 12, "cff", Use::kAlone, nullptr, "normal", "Hi",
+                                  c.drawing, c.scaleX),
+                      c.drawn)
+                << c.name;
         });
     }
 }
@@ -248,6 +284,38 @@ TEST(TextLineRunDrawing, EmbeddedGlyphsTakeImagesUpToAHundredDevicePixels) {
     EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(10), 4, false), LineRunDrawing::kOutlines);
     EXPECT_EQ(PlayerScript::chooseRunDrawing(run, at(1), 4, true), LineRunDrawing::kOutlines)
         << "a clip layer";
+}
+
+// With deviceSizeGlyphs a glyph is rasterised at its device size: never
+// under a skewing or degenerate matrix, nor above 100 px tall on the
+// device.
+TEST(TextLineRunDrawing, DeviceSizeGlyphsRefuseSkewedDegenerateAndTallGlyphs) {
+    PlayerScript::GlyphRunAttributes run;
+    run.size = 12 * 2048;
+    const PlayerScript::LineGlyphDrawing deviceSize{true, false};
+    const auto matrix = [](double a, double b, double c, double d) {
+        MATRIX m;
+        m.setIdentity(MatrixForm::Float);
+        m.setValues(a / 5, b / 5, c / 5, d / 5, 0, 0);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MATRIX m;
+        LineRunDrawing drawing;
+    };
+    const Case cases[] = {
+        {"upright", matrix(1, 0, 0, 1), LineRunDrawing::kGlyphImages},
+        {"turned a quarter", matrix(0, 1, -1, 0), LineRunDrawing::kGlyphImages},
+        {"skewed", matrix(1, 0, 0.5, 1), LineRunDrawing::kOutlines},
+        {"flattened to nothing", matrix(1, 0, 0, 0), LineRunDrawing::kOutlines},
+        {"ten times tall", matrix(1, 0, 0, 10), LineRunDrawing::kOutlines},
+        {"ten times wide", matrix(10, 0, 0, 1), LineRunDrawing::kGlyphImages},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerScript::chooseRunDrawing(run, c.m, 4, false, deviceSize), c.drawing) << c.name;
+    EXPECT_EQ(PlayerScript::chooseRunDrawing(run, matrix(1, 0, 0.5, 1), 4, false), LineRunDrawing::kGlyphImages)
+        << "skewed, without the flag";
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "display/DisplayList.h"
 #include "display/StageCamera.h"
 #include "display/StageObject.h"
+#include "player/CorePlayer.h"
 #include "player/view/View.h"
+#include "render/bitmap/BitmapCache.h"
+#include "render/software/Canvas.h"
 #include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/script/events/EventTestSupport.h"
@@ -22,6 +25,8 @@
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tests/text/support/TextFieldTestSupport.h"
+#include "text/engine/script/LineBitmap.h"
+#include "text/engine/script/TextLineObject.h"
 
 namespace player_script_testing {
 namespace {
@@ -145,6 +150,64 @@ TEST_F(TextLineSceneTest, TheGpuModeStaysNearTheCpuMode) {
         std::printf("text lines: %.2f%% of the pixels differ by more than 16\n", share * 100.0);
         EXPECT_LT(share, 0.01);
         EXPECT_GT(inked, size_t(kSceneWidth * kSceneHeight / 50));
+    });
+}
+
+// In gpu mode a line's device text is painted into the line's own bitmap,
+// the size of its ink in pixels and a pixel more all round, which the
+// player's bitmap cache counts as the kind of text lines' bitmaps: the next
+// frame draws into the same bitmap, a purge of the cache drops it and the
+// frame after makes it again. A line of embedded glyphs only, or one whose
+// every glyph is drawn as an embedded one, keeps none.
+TEST_F(TextLineSceneTest, ALinesDeviceTextGoesThroughItsOwnBitmapInGpuMode) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayList& list = *scene.core.player()->displayList();
+        setUpStage(list);
+        display_testing::HeadlessViewClient client(kSceneWidth, kSceneHeight);
+        coreplayer::View view(&list, &client);
+        Scene s{scene};
+        text_testing::defineFont(scene.block.content, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans", 0);
+        auto* device = static_cast<PlayerScript::TextLineObject*>(
+            s.show(s.words(u"device", s.format("Arial", 18, 0x202020)), 30, 30));
+        auto* embedded = static_cast<PlayerScript::TextLineObject*>(
+            s.show(s.words(u"embedded", s.embedded("DejaVu Sans", 12, 0x0000AA)), 4, 60));
+        auto* outlined = static_cast<PlayerScript::TextLineObject*>(
+            s.show(s.words(u"outlined", s.format("Arial", 18, 0x202020)), 4, 90));
+        ASSERT_TRUE(device != nullptr && embedded != nullptr && outlined != nullptr);
+        outlined->setGlyphDrawing(false, true);
+        BitmapCache& cache = scene.core.player()->bitmapCache();
+        constexpr int kLineBitmaps = PlayerScript::LineBitmapCacheItem::kBucket;
+
+        const RgbaImage first = display_testing::gpuFrameOf(list, kSceneWidth, kSceneHeight);
+        const Canvas* own = device->ownBitmap().canvas();
+        ASSERT_NE(own, nullptr);
+        const int32_t* ink = device->glyphBounds();
+        // The ink in twips at the camera's scale 1, a pixel grown all round
+        // (the line stands far enough from the stage's edge for all of it).
+        EXPECT_NEAR(own->width(), (ink[1] - ink[0]) / 20.0 + 2, 2);
+        EXPECT_NEAR(own->height(), (ink[3] - ink[2]) / 20.0 + 2, 2);
+        EXPECT_EQ(cache.bucketCount(kLineBitmaps), 1u);
+        EXPECT_EQ(cache.bucketBytes(kLineBitmaps), uint32_t(own->byteSize()));
+        EXPECT_EQ(embedded->ownBitmap().canvas(), nullptr);
+        EXPECT_EQ(outlined->ownBitmap().canvas(), nullptr);
+
+        display_testing::gpuFrameOf(list, kSceneWidth, kSceneHeight);
+        EXPECT_EQ(device->ownBitmap().canvas(), own) << "kept while its size stays";
+        cache.trimOlderThan(0xFFFFFFFF);
+        EXPECT_EQ(device->ownBitmap().canvas(), nullptr);
+        EXPECT_EQ(cache.bucketBytes(kLineBitmaps), 0u);
+        const RgbaImage again = display_testing::gpuFrameOf(list, kSceneWidth, kSceneHeight);
+        EXPECT_NE(device->ownBitmap().canvas(), nullptr);
+        EXPECT_EQ(cache.bucketCount(kLineBitmaps), 1u);
+        EXPECT_EQ(display_testing::shareOffBeyond16(first, again), 0.0);
+        // The device text shows: dark ink in the first line's band.
+        size_t inked = 0;
+        for (int32_t y = 12; y < 34; y++)
+            for (int32_t x = 30; x < 100; x++)
+                inked += first.pixels[(size_t(y) * kSceneWidth + x) * 4] < 128;
+        EXPECT_GT(inked, 40u);
     });
 }
 
