@@ -10,6 +10,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/VmString.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
