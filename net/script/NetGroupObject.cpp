@@ -7,6 +7,7 @@
 #include "net/p2p/support/P2PSha256.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetGroupBinding.h"
+#include "net/script/NetGroupCommands.h"
 #include "net/script/ScriptNetConnection.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -22,28 +23,7 @@ namespace PlayerScript {
 
 namespace {
 
-namespace GroupCommand {
-enum : uint32_t {
-    kClose = 0,
-    kPost = 344,
-    kSendToNearest = 345,
-    kSendToNeighbor = 346,
-    kGetReceiveMode = 347,
-    kSetReceiveMode = 348,
-    kGetEstimatedMemberCount = 349,
-    kGetNeighborCount = 350,
-    kGetLocalCoverageFrom = 353,
-    kGetLocalCoverageTo = 354,
-    kGetReplicationStrategy = 355,
-    kSetReplicationStrategy = 356,
-    kUpdateHaveBlocks = 357,
-    kUpdateWantBlocks = 358,
-    kWriteRequestedBlock = 359,
-    kDenyRequestedBlock = 360,
-    kAddNeighbor = 361,
-    kAddMemberHint = 362,
-};
-}  // namespace GroupCommand
+namespace GroupCommand = PlayerScript::NetGroupCommand;
 
 std::string digestText(const std::vector<uint8_t>& bytes) {
     static const char kDigits[] = "0123456789abcdef";
