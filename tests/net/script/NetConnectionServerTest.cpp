@@ -1040,6 +1040,102 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// Two NetStreams within one group, on connections that meet through the
+// server: one publishes (under a name), the other plays that name and its
+// client hears what the publisher sends. A multicast setting reads back
+// in seconds, clamped to what 32 bits of milliseconds hold.
+TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Multicast, routing, posting and the server channel.
+        const char* const groupspec = "G:010001010103010c00";
+        Nerith::ScriptInstance* publisherLog = nullptr;
+        Nerith::ScriptInstance* playerLog = nullptr;
+        NetConnectionObject* publishing = heardConnection(toplevel, core, loaded, &publisherLog);
+        NetConnectionObject* playing = heardConnection(toplevel, core, loaded, &playerLog);
+        for (NetConnectionObject* connection : {publishing, playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publishing->get_connected() && playing->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* publisherStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        Nerith::ScriptInstance* viewerStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {publishing->toValue(), textValue(core, groupspec)});
+                      call(toplevel, publisherStatus->toValue(), "listenFor",
+                           {publisher->toValue(), textValue(core, "netStatus")});
+                      viewer = make(toplevel, Abc::NetStream::kClassId, {playing->toValue(), textValue(core, groupspec)});
+                      call(toplevel, viewerStatus->toValue(), "listenFor",
+                           {viewer->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, viewer->toValue(), "client", viewerStatus->toValue());
+                      set(toplevel, viewer->toValue(), "bufferTime", core.doubleToValue(0));
+                  }).name,
+                  "");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 8);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(-3));
+        EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 0);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(5000000));
+        EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 4294967.295);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(8));
+        set(toplevel, viewer->toValue(), "multicastAvailabilitySendToAll", Nerith::kTrueValue);
+        EXPECT_EQ(get(toplevel, viewer->toValue(), "multicastAvailabilitySendToAll"), Nerith::kTrueValue);
+
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        EXPECT_EQ(codes(core, toplevel, publisherStatus),
+                  std::vector<std::string>{"NetStream.Publish.Start (cam is now published.)"});
+        EXPECT_EQ(codes(core, toplevel, viewerStatus),
+                  (std::vector<std::string>{"NetStream.Play.Reset (Playing and resetting cam)",
+                                            "NetStream.Play.Start (Started playing cam)"}));
+        const auto heardHello = [&] {
+            auto* statuses = static_cast<Nerith::ArrayObject*>(
+                Nerith::scriptObjectOf(get(toplevel, viewerStatus->toValue(), "playStatuses")));
+            return statuses->getLength() > 0 && textOf(core, statuses->getIndexedProperty(0)) == "hello";
+        };
+        // The stream's description reaches the player with its first
+        // fragments: the publisher sends until the player hears one.
+        Nerith::ScriptInstance* info = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      info = static_cast<Nerith::ObjectClass*>(toplevel->objectClass())->createEmptyObject();
+                      set(toplevel, info->toValue(), "code", textValue(core, "hello"));
+                  }).name,
+                  "");
+        bool heard = false;
+        for (int i = 0; i < 100 && !heard; i++) {
+            call(toplevel, publisher->toValue(), "send", {textValue(core, "onPlayStatus"), info->toValue()});
+            for (int pass = 0; pass < 10 && !heard; pass++) {
+                player.serviceNetConnections();
+                heard = heardHello();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(heard);
+        // The publisher's statistics: what went to its partner.
+        const Nerith::TaggedValue multicastInfo = get(toplevel, publisher->toValue(), "multicastInfo");
+        ASSERT_TRUE(Nerith::isObjectValue(multicastInfo) && !Nerith::isNull(multicastInfo));
+        EXPECT_GT(core.valueToNumber(get(toplevel, multicastInfo, "bytesPushedToPeers")) +
+                      core.valueToNumber(get(toplevel, multicastInfo, "bytesRequestedByPeers")),
+                  0);
+        call(toplevel, publisher->toValue(), "publish", {Nerith::kNullObjectValue});
+        EXPECT_TRUE(Nerith::isNull(get(toplevel, publisher->toValue(), "multicastInfo")));
+        EXPECT_EQ(codes(core, toplevel, publisherStatus).back(), "NetStream.Unpublish.Success (cam is now unpublished.)");
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, publisher->toValue(), "close");
+        call(toplevel, playing->toValue(), "close");
+        call(toplevel, publishing->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // A publisher whose onPeerConnect answers false refuses the peer: the
 // player hears "NetStream.Play.Failed" and its subscriber stream stays in
 // the publisher's connection's unconnectedPeerStreams.
