@@ -188,6 +188,10 @@ public:
     // The values behind multicastInfo; false (the record untouched) without
     // a group or an active multicast stream.
     bool getMulticastStatistics(uint32_t streamId, P2PGroupHandle::MulticastInfo* out);
+    // The streams whose played multicast stream (re)started since the last
+    // call, while the connection was open and acknowledged: each hears
+    // "NetStream.MulticastStream.Reset".
+    std::vector<uint32_t> takeMulticastResets();
     // The conversions of the settings (unsigned 32-bit milliseconds or a
     // count, clamped; a flag).
     static void applyMulticastSetting(MulticastStreamSettings* settings, int index, double value);
@@ -327,6 +331,7 @@ private:
         explicit StreamGroupListener(RtmfpConnection* connection) : m_connection(connection) {}
         void onStreamData(P2PGroupHandle* handle, void* owner, const uint8_t* data, uint32_t length,
                           uint64_t firstFragment, uint32_t fragments) override;
+        void onStreamStart(P2PGroupHandle* handle, void* owner) override;
 
     private:
         RtmfpConnection* m_connection;
@@ -463,6 +468,8 @@ private:
 
     MulticastAdapter m_multicastAdapter{this};
     StreamGroupListener m_streamGroupListener{this};
+    std::mutex m_resetLock;
+    std::vector<uint32_t> m_multicastResets;  // under m_resetLock
     // Guards the list against the loop's search for a ready socket.
     std::mutex m_multicastLock;
     std::vector<std::unique_ptr<MulticastSocket>> m_multicastSockets;

@@ -179,6 +179,21 @@ void RtmfpConnection::closeGroupStream(StreamFlows& stream) {
     }
 }
 
+std::vector<uint32_t> RtmfpConnection::takeMulticastResets() {
+    std::lock_guard<std::mutex> hold(m_resetLock);
+    std::vector<uint32_t> resets;
+    resets.swap(m_multicastResets);
+    return resets;
+}
+
+void RtmfpConnection::StreamGroupListener::onStreamStart(P2PGroupHandle*, void* owner) {
+    auto* stream = static_cast<StreamFlows*>(owner);
+    if (stream == nullptr || m_connection->state() != kOpen || !m_connection->connectAcknowledged())
+        return;
+    std::lock_guard<std::mutex> hold(m_connection->m_resetLock);
+    m_connection->m_multicastResets.push_back(stream->streamId);
+}
+
 void RtmfpConnection::StreamGroupListener::onStreamData(P2PGroupHandle*, void* owner, const uint8_t* data,
                                                         uint32_t length, uint64_t, uint32_t) {
     auto* stream = static_cast<StreamFlows*>(owner);

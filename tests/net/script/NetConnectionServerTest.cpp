@@ -1042,7 +1042,8 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
 
 // Two NetStreams within one group, on connections that meet through the
 // server: one publishes (under a name), the other plays that name and its
-// client hears what the publisher sends. A multicast setting reads back
+// client hears what the publisher sends, after the reset of its start. A
+// multicast setting reads back
 // in seconds, clamped to what 32 bits of milliseconds hold.
 TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
@@ -1118,6 +1119,11 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
             }
         }
         EXPECT_TRUE(heard);
+        // The played stream's start was told as a reset.
+        player.serviceNetConnections();
+        const std::vector<std::string> viewerCodes = codes(core, toplevel, viewerStatus);
+        EXPECT_NE(std::find(viewerCodes.begin(), viewerCodes.end(), "NetStream.MulticastStream.Reset"), viewerCodes.end())
+            << ::testing::PrintToString(viewerCodes);
         // The publisher's statistics: what went to its partner.
         const Nerith::TaggedValue multicastInfo = get(toplevel, publisher->toValue(), "multicastInfo");
         ASSERT_TRUE(Nerith::isObjectValue(multicastInfo) && !Nerith::isNull(multicastInfo));
