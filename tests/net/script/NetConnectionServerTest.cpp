@@ -855,6 +855,115 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// Object replication between two NetGroups that meet through the server:
+// the holder of index 2^40 hears the other's request for it and answers
+// it; the wanting group hears the fetch go out and its result, with the
+// index whole. Each group's info reads as numbers; its coverage is its
+// own address while it receives exactly, more once it receives the
+// nearest.
+TEST_F(NetConnectionServerTest, TwoNetGroupsReplicateAnObjectOfAHighIndex) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Routing, replication, posting and the server channel.
+        const char* const groupspec = "G:0100010201030" "10c00";
+        Nerith::ScriptInstance* connectionLogs[2] = {};
+        NetConnectionObject* connections[2] = {};
+        Nerith::ScriptInstance* groups[2] = {};
+        Nerith::ScriptInstance* groupLogs[2] = {};
+        for (int i = 0; i < 2; i++) {
+            connections[i] = heardConnection(toplevel, core, loaded, &connectionLogs[i]);
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connections[i]->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        }
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connections[0]->get_connected() && connections[1]->get_connected(); }));
+        for (int i = 0; i < 2; i++) {
+            groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core, [&] {
+                          groups[i] = make(toplevel, Abc::NetGroup::kClassId,
+                                           {connections[i]->toValue(), textValue(core, groupspec)});
+                          call(toplevel, groupLogs[i]->toValue(), "listenFor",
+                               {groups[i]->toValue(), textValue(core, "netStatus")});
+                      }).name,
+                      "");
+        }
+        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) -> Nerith::TaggedValue {
+            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+            for (uint32_t i = 0; i < events->getLength(); i++) {
+                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
+                if (textOf(core, get(toplevel, info, "code")) == code)
+                    return info;
+            }
+            return Nerith::kUndefinedValue;
+        };
+        for (int i = 0; i < 2; i++)
+            ASSERT_TRUE(serviceUntil(&player, [&] {
+                return heard(groupLogs[i], "NetGroup.Neighbor.Connect") != Nerith::kUndefinedValue;
+            })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[i]));
+
+        const double index = 1099511627776.0;
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, groups[0]->toValue(), "addHaveObjects",
+                           {core.doubleToValue(index), core.doubleToValue(index)});
+                      call(toplevel, groups[1]->toValue(), "addWantObjects",
+                           {core.doubleToValue(index), core.doubleToValue(index)});
+                  }).name,
+                  "");
+        // The unchoke round runs every 10 s: a bounded wait of up to 25 s.
+        bool requested = false;
+        for (int round = 0; round < 5 && !requested; round++)
+            requested = serviceUntil(&player, [&] {
+                return heard(groupLogs[0], "NetGroup.Replication.Request") != Nerith::kUndefinedValue;
+            });
+        ASSERT_TRUE(requested) << ::testing::PrintToString(codes(core, toplevel, groupLogs[0]));
+        const Nerith::TaggedValue request = heard(groupLogs[0], "NetGroup.Replication.Request");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, request, "index")), index);
+        EXPECT_EQ(heard(groupLogs[1], "NetGroup.Replication.Fetch.SendNotify") != Nerith::kUndefinedValue, true);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, heard(groupLogs[1], "NetGroup.Replication.Fetch.SendNotify"), "index")),
+                  index);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, groups[0]->toValue(), "writeRequestedObject",
+                           {get(toplevel, request, "requestID"), textValue(core, "the object")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return heard(groupLogs[1], "NetGroup.Replication.Fetch.Result") != Nerith::kUndefinedValue;
+        })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[1]));
+        const Nerith::TaggedValue result = heard(groupLogs[1], "NetGroup.Replication.Fetch.Result");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, result, "index")), index);
+        EXPECT_EQ(textOf(core, get(toplevel, result, "object")), "the object");
+
+        for (int i = 0; i < 2; i++) {
+            const Nerith::TaggedValue info = get(toplevel, groups[i]->toValue(), "info");
+            ASSERT_TRUE(Nerith::isObjectValue(info) && !Nerith::isNull(info));
+            EXPECT_GE(core.valueToNumber(get(toplevel, info, "objectReplicationSendBytesPerSecond")), 0);
+            EXPECT_GE(core.valueToNumber(get(toplevel, info, "routingReceiveBytesPerSecond")), 0);
+            // Receiving exactly, a group covers its own address only;
+            // receiving the nearest, a stretch of the ring around it.
+            const std::string own = textOf(core, call(toplevel, groups[i]->toValue(), "convertPeerIDToGroupAddress",
+                                                      {get(toplevel, connections[i]->toValue(), "nearID")}));
+            EXPECT_EQ(own.find_first_not_of("0123456789abcdef"), std::string::npos) << own;
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "receiveMode")), "exact");
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageFrom")), own);
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageTo")), own);
+            set(toplevel, groups[i]->toValue(), "receiveMode", textValue(core, "nearest"));
+            const std::string from = textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageFrom"));
+            const std::string to = textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageTo"));
+            EXPECT_EQ(from.size(), 64u);
+            EXPECT_EQ(to.size(), 64u);
+            EXPECT_NE(from, to);
+        }
+        // With one neighbour the two groups cover the ring between them.
+        EXPECT_EQ(core.valueToNumber(get(toplevel, groups[0]->toValue(), "estimatedMemberCount")), 2);
+        for (NetConnectionObject* connection : connections)
+            call(toplevel, connection->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // A NetStream made with a far peer's ID plays over a session of its own to
 // that peer, found through the rendezvous server: the peer hears "play" on
 // the stream's id, and the status it sends back reaches the stream.
