@@ -119,6 +119,14 @@ TEST(P2PGroupStreamTest, AStreamPublishedUnderANamePlaysAtTheHandleThatWaitsForI
     EXPECT_EQ(events[0], "published live");
     EXPECT_EQ(events[1], "start");
     EXPECT_EQ(events[2].rfind("data ", 0), 0u);
+    // The player took the stream's settings; a new one reaches the stream.
+    MulticastStream* played = pair.handleB->playedStream();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(pair.handleB->streamSettings().windowDuration, played->windowDuration());
+    MulticastStreamSettings settings = pair.handleB->streamSettings();
+    settings.windowDuration = 2500;
+    pair.handleB->setStreamSettings(settings);
+    EXPECT_EQ(played->windowDuration(), 2500u);
     std::vector<std::string> frames;
     for (const std::string& message : pair.listenerB.messages)
         if (message != "warm-up")
