@@ -116,8 +116,12 @@ void P2PGroupHandle::streamUnpublished(const char* name) {
 void P2PGroupHandle::attachPlayed(MulticastStream* stream) {
     if (!isOpen() || m_played == stream || m_wantedName != stream->name())
         return;
-    if (m_played)
-        release(m_played);
+    // A handle that timed out waits again while it keeps its stream: a new
+    // stream of the name takes the old one's place.
+    if (MulticastStream* previous = m_played) {
+        m_group->detachPlayer(previous, this);
+        release(previous);
+    }
     m_flags |= kStreamStartPending;
     m_played = static_cast<MulticastStream*>(retain(stream));
     m_settings = stream->settings();

@@ -133,6 +133,19 @@ TEST(P2PGroupStreamTest, AStreamPublishedUnderANamePlaysAtTheHandleThatWaitsForI
             frames.push_back(message);
     EXPECT_EQ(frames, sent);
 
+    // Quiet for the window (8 s when the last message came) and 5 s more,
+    // the player waits again, still holding its stream; the next message
+    // plays on.
+    EXPECT_FALSE(pair.handleB->group()->isWaiting(pair.handleB));
+    pair.net.network.runFor(8000 + P2PGroupHandle::kPlayTimeoutSlack - 1000);
+    EXPECT_FALSE(pair.handleB->group()->isWaiting(pair.handleB));
+    pair.net.network.runFor(2000);
+    EXPECT_TRUE(pair.handleB->group()->isWaiting(pair.handleB));
+    EXPECT_EQ(pair.handleB->playedStream(), played);
+    ASSERT_TRUE(pair.publish("after the pause"));
+    ASSERT_TRUE(pair.net.network.runUntil([&] { return pair.listenerB.messages.back() == "after the pause"; }, 10000));
+    EXPECT_FALSE(pair.handleB->group()->isWaiting(pair.handleB));
+
     // A later handle hears the known name once, in its catch-up.
     StreamListener late;
     P2PGroupHandle* lateHandle = pair.managerB->joinGroup(multicastSpecifier(), nullptr, &late);
