@@ -219,13 +219,15 @@ Nerith::ScriptInstance* NetGroupObject::get_info() {
     if (m_binding != nullptr)
         rates = m_binding->rates();
     PlayerAvmCore* vm = playerCore();
+    Nerith::ClassClosure* infoClass = PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetGroupInfo::kClassId);
+    // The receiver first, then the constructor's eight arguments.
     Nerith::TaggedValue argv[] = {
+        infoClass->toValue(),
         vm->doubleToValue(rates.postingSendData),   vm->doubleToValue(rates.postingSendControl),
         vm->doubleToValue(rates.postingReceiveData), vm->doubleToValue(rates.postingReceiveControl),
         vm->doubleToValue(rates.routingSend),       vm->doubleToValue(rates.routingReceive),
         vm->doubleToValue(rates.replicationSend),   vm->doubleToValue(rates.replicationReceive),
     };
-    Nerith::ClassClosure* infoClass = PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetGroupInfo::kClassId);
     return Nerith::scriptObjectOf(infoClass->construct(8, argv));
 }
 

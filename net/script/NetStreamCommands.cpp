@@ -314,7 +314,11 @@ Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
         return nullptr;
     Nerith::AvmCore* vm = core();
     auto count = [vm](uint64_t value) { return vm->doubleToValue(double(value)); };
+    Nerith::ClassClosure* infoClass =
+        PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetStreamMulticastInfo::kClassId);
+    // The receiver first, then the constructor's nineteen arguments.
     Nerith::TaggedValue argv[] = {
+        infoClass->toValue(),
         vm->doubleToValue(info.sendDataBytesPerSecond),
         vm->doubleToValue(info.sendControlBytesPerSecond),
         vm->doubleToValue(info.receiveDataBytesPerSecond),
@@ -335,8 +339,6 @@ Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
         count(info.bytesReceivedFromIPMulticast),
         count(info.fragmentsReceivedFromIPMulticast),
     };
-    Nerith::ClassClosure* infoClass =
-        PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetStreamMulticastInfo::kClassId);
     return Nerith::scriptObjectOf(infoClass->construct(19, argv));
 }
 

@@ -938,8 +938,11 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsReplicateAnObjectOfAHighIndex) {
         for (int i = 0; i < 2; i++) {
             const Nerith::TaggedValue info = get(toplevel, groups[i]->toValue(), "info");
             ASSERT_TRUE(Nerith::isObjectValue(info) && !Nerith::isNull(info));
-            EXPECT_GE(core.valueToNumber(get(toplevel, info, "objectReplicationSendBytesPerSecond")), 0);
-            EXPECT_GE(core.valueToNumber(get(toplevel, info, "routingReceiveBytesPerSecond")), 0);
+            for (const char* rate : {"postingSendDataBytesPerSecond", "postingSendControlBytesPerSecond",
+                                     "postingReceiveDataBytesPerSecond", "postingReceiveControlBytesPerSecond",
+                                     "routingSendBytesPerSecond", "routingReceiveBytesPerSecond",
+                                     "objectReplicationSendBytesPerSecond", "objectReplicationReceiveBytesPerSecond"})
+                EXPECT_GE(core.valueToNumber(get(toplevel, info, rate)), 0) << rate;
             // Receiving exactly, a group covers its own address only;
             // receiving the nearest, a stretch of the ring around it.
             const std::string own = textOf(core, call(toplevel, groups[i]->toValue(), "convertPeerIDToGroupAddress",
@@ -1236,6 +1239,8 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         // The publisher's statistics: what went to its partner.
         const Nerith::TaggedValue multicastInfo = get(toplevel, publisher->toValue(), "multicastInfo");
         ASSERT_TRUE(Nerith::isObjectValue(multicastInfo) && !Nerith::isNull(multicastInfo));
+        EXPECT_GE(core.valueToNumber(get(toplevel, multicastInfo, "sendDataBytesPerSecond")), 0);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, multicastInfo, "fragmentsReceivedFromIPMulticast")), 0);
         EXPECT_GT(core.valueToNumber(get(toplevel, multicastInfo, "bytesPushedToPeers")) +
                       core.valueToNumber(get(toplevel, multicastInfo, "bytesRequestedByPeers")),
                   0);
