@@ -237,6 +237,8 @@ void P2PGroup::onPushedStreamMessage(PushedStream* pushed, const uint8_t* data, 
     const uint8_t* body = data + read;
     const uint32_t bodyLength = length - uint32_t(read);
     auto* stream = static_cast<RemoteMulticastStream*>(pushed->stream);
+    // A fragment may end the stream (its end mark), which drops the record.
+    retain(pushed);
     switch (type) {
     case kPushedFragment:
         if (stream->readFragment(body, bodyLength) >= 0) {
@@ -256,6 +258,7 @@ void P2PGroup::onPushedStreamMessage(PushedStream* pushed, const uint8_t* data, 
     default:
         break;
     }
+    release(pushed);
 }
 
 SendFlow* P2PGroup::controlFlowOf(PushedStream* pushed) {

@@ -323,7 +323,17 @@ TEST(P2PGroupStreamTest, AFarEndPushingAStreamFeedsItsPlayersAndHearsWhatIsMissi
     data->close();
     EXPECT_TRUE(net.net.network.runUntil([&] { return group->pushedStream(handle->playedStream()) == nullptr; },
                                          10000));
-    for (SendFlow* flow : {data, second, garbled}) {
+    // A pushed end mark ends the stream and with it the far end's part.
+    SendFlow* ending = pushFlow();
+    ASSERT_NE(ending, nullptr);
+    ASSERT_TRUE(handle->playStream("ending"));
+    ASSERT_TRUE(write(ending, description("ending", 'e')));
+    ASSERT_TRUE(write(ending, pushedFragment(1, "last words")));
+    ASSERT_TRUE(write(ending, vlu(32) + '\x21' + vlu(2)));
+    ASSERT_TRUE(net.net.network.runUntil([&] { return has(listener.events, "unpublished ending"); }, 10000));
+    EXPECT_EQ(listener.messages.back(), "last words");
+    EXPECT_EQ(handle->playedStream(), nullptr);
+    for (SendFlow* flow : {data, second, garbled, ending}) {
         flow->setListener(&server->delegate);
         release(flow);
     }
