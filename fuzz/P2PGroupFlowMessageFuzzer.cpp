@@ -2,8 +2,12 @@
 // reach a rendezvous server on the in-memory network join one group with
 // the server channel, and the server's answering flow to the first then
 // carries the input, cut into messages of a 2-byte length and their bytes
-// (member fingerprints of type 11 or 27 and whatever else comes). Both run
-// for a while; afterwards all of the library's memory must have come back.
+// (member fingerprints of type 11 or 27 and whatever else comes). With bit
+// 1 of the first byte the group has multicast, the first member plays the
+// stream "pushed", and the messages go on a data flow the server pushes a
+// stream on instead (a description first, then fragments, held numbers and
+// report requests). Both run for a while; afterwards all of the library's
+// memory must have come back.
 #include <cstdint>
 #include <cstring>
 
@@ -30,20 +34,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         grouptest::ServerNetwork net(5, 2);
         grouptest::ServerMember& a = *net.members[0];
         grouptest::ServerMember& b = *net.members[1];
-        a.handle = a.manager->joinGroup(grouptest::serverSpecifier(), nullptr, &a.listener);
-        b.handle = b.manager->joinGroup(grouptest::serverSpecifier(), nullptr, &b.listener);
+        const bool pushing = (data[0] & 2) != 0;
+        const std::string specifier =
+            pushing ? "G:" + grouptest::hexOf(grouptest::specifierOption(0) + grouptest::specifierOption(1) +
+                                              grouptest::specifierOption(3) + grouptest::specifierOption(12))
+                    : grouptest::serverSpecifier();
+        a.handle = a.manager->joinGroup(specifier, nullptr, &a.listener);
+        b.handle = b.manager->joinGroup(specifier, nullptr, &b.listener);
+        SendFlow* pushed = nullptr;
         if (a.handle && b.handle) {
             net.net.network.runFor(200);
+            if (RecvFlow* channel = pushing ? net.groupServer->channel(0) : nullptr) {
+                a.handle->playStream("pushed");
+                P2PFlowMetadata kind;
+                kind.setMetadataKind(P2PFlowMetadata::kGroupData);
+                pushed = net.server->instance->openFlowOnSession(channel, &kind);
+                if (pushed) {
+                    pushed->setReturnAssociation(channel);
+                    pushed->setListener(&net.server->delegate);
+                }
+            }
             const uint8_t* at = data + 1;
             const uint8_t* end = data + size;
             while (end - at >= 2) {
                 const uint32_t length = std::min<uint32_t>(uint32_t(at[0]) << 8 | at[1], uint32_t(end - at - 2));
-                net.groupServer->sendToMember(0, at + 2, length);
+                if (pushed)
+                    pushed->write(at + 2, length);
+                else
+                    net.groupServer->sendToMember(0, at + 2, length);
                 at += 2 + length;
                 net.net.network.runFor(20);
             }
             net.net.network.runFor((data[0] & 1) ? 30000 : 2000);
         }
+        release(pushed);
     }
     if (TXgc::FixedAllocHeap::instance()->bytesInUse() != inUse)
         __builtin_trap();

@@ -20,6 +20,7 @@
 #include "vm/values/TaggedValue.h"
 
 class MediaMessage;
+class RtmfpConnection;
 class ScriptNetConnection;
 
 namespace Nerith {
@@ -34,7 +35,7 @@ class NetStreamObject;
 
 class BoundNetStreamEngine final : public NetStreamEngine {
 public:
-    enum PeerRole : int { kNoPeerRole = 0, kDirectPublisher = 1, kPeerSubscriber = 2 };
+    enum PeerRole : int { kNoPeerRole = 0, kDirectPublisher = 1, kPeerSubscriber = 2, kGroupMember = 3 };
     // The reliability bits a publisher hands its subscribers.
     enum SubscriberSetting : int { kAudioSetting = 1, kVideoSetting = 2, kDataSetting = 4, kAllSettings = 7 };
 
@@ -84,6 +85,21 @@ public:
     // Each subscriber that did not set a flag of the mask takes the
     // publisher's.
     void propagateSubscriberSettings(int mask);
+
+    // ---- Within a group (GroupStreamMember.cpp) ----
+    // A stream made with a group specifier publishes and plays a multicast
+    // stream of that group by name; it sends the server nothing.
+    // "publish" (value 3 the name, false or null unpublishes) and "play"
+    // (value 3 the name, false stops); other commands are dropped.
+    void publishToGroup(const std::vector<Nerith::TaggedValue>& values);
+    void playFromGroup(const std::vector<Nerith::TaggedValue>& values);
+    // A data message (its AMF body) to the published stream; false when
+    // nothing is published.
+    bool sendDataToGroup(const uint8_t* body, int32_t length);
+    // A close leaves the group.
+    void leaveGroup();
+    // The connection's RTMFP engine, or null.
+    ::RtmfpConnection* rtmfp() const;
 
 private:
     // A peer's command on a subscriber stream; false leaves it to the

@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "net/script/NetGroupCommands.h"
 #include "net/script/NetGroupObject.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerToplevel.h"
@@ -21,29 +22,7 @@ namespace {
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 namespace GroupStatic = Abc::NetGroup::Static;
 
-// The engine group's commands, as the class's constants hold them.
-namespace GroupCode {
-enum : uint32_t {
-    kClose = 0,
-    kPost = 344,
-    kSendToNearest = 345,
-    kSendToNeighbor = 346,
-    kGetReceiveMode = 347,
-    kSetReceiveMode = 348,
-    kGetEstimatedMemberCount = 349,
-    kGetNeighborCount = 350,
-    kGetLocalCoverageFrom = 353,
-    kGetLocalCoverageTo = 354,
-    kGetReplicationStrategy = 355,
-    kSetReplicationStrategy = 356,
-    kUpdateHaveBlocks = 357,
-    kUpdateWantBlocks = 358,
-    kWriteRequestedBlock = 359,
-    kDenyRequestedBlock = 360,
-    kAddNeighbor = 361,
-    kAddMemberHint = 362,
-};
-}  // namespace GroupCode
+namespace GroupCode = PlayerScript::NetGroupCommand;
 
 // The highest object index: 2 to the 53rd.
 constexpr double kLastObjectIndex = 9007199254740992.0;

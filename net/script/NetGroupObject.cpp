@@ -7,6 +7,7 @@
 #include "net/p2p/support/P2PSha256.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetGroupBinding.h"
+#include "net/script/NetGroupCommands.h"
 #include "net/script/ScriptNetConnection.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -22,28 +23,7 @@ namespace PlayerScript {
 
 namespace {
 
-namespace GroupCommand {
-enum : uint32_t {
-    kClose = 0,
-    kPost = 344,
-    kSendToNearest = 345,
-    kSendToNeighbor = 346,
-    kGetReceiveMode = 347,
-    kSetReceiveMode = 348,
-    kGetEstimatedMemberCount = 349,
-    kGetNeighborCount = 350,
-    kGetLocalCoverageFrom = 353,
-    kGetLocalCoverageTo = 354,
-    kGetReplicationStrategy = 355,
-    kSetReplicationStrategy = 356,
-    kUpdateHaveBlocks = 357,
-    kUpdateWantBlocks = 358,
-    kWriteRequestedBlock = 359,
-    kDenyRequestedBlock = 360,
-    kAddNeighbor = 361,
-    kAddMemberHint = 362,
-};
-}  // namespace GroupCommand
+namespace GroupCommand = PlayerScript::NetGroupCommand;
 
 std::string digestText(const std::vector<uint8_t>& bytes) {
     static const char kDigits[] = "0123456789abcdef";
@@ -239,13 +219,15 @@ Nerith::ScriptInstance* NetGroupObject::get_info() {
     if (m_binding != nullptr)
         rates = m_binding->rates();
     PlayerAvmCore* vm = playerCore();
+    Nerith::ClassClosure* infoClass = PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetGroupInfo::kClassId);
+    // The receiver first, then the constructor's eight arguments.
     Nerith::TaggedValue argv[] = {
+        infoClass->toValue(),
         vm->doubleToValue(rates.postingSendData),   vm->doubleToValue(rates.postingSendControl),
         vm->doubleToValue(rates.postingReceiveData), vm->doubleToValue(rates.postingReceiveControl),
         vm->doubleToValue(rates.routingSend),       vm->doubleToValue(rates.routingReceive),
         vm->doubleToValue(rates.replicationSend),   vm->doubleToValue(rates.replicationReceive),
     };
-    Nerith::ClassClosure* infoClass = PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetGroupInfo::kClassId);
     return Nerith::scriptObjectOf(infoClass->construct(8, argv));
 }
 

@@ -103,7 +103,10 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     const bool farPeer = peerToPeer && netConnection->hasRendezvousServer() && namesFarPeer(id);
     // A publisher to peers needs the server to be found by them.
     const bool directPublisher = peerToPeer && netConnection->hasRendezvousServer() && id == kDirectConnections;
-    if (peerToPeer && !farPeer && !directPublisher && !(id == kServerPeerID && netConnection->hasRendezvousServer()))
+    // A stream within a group publishes and plays through the group.
+    const bool groupMember = peerToPeer && startsWithGroupMark(id);
+    if (peerToPeer && !farPeer && !directPublisher && !groupMember &&
+        !(id == kServerPeerID && netConnection->hasRendezvousServer()))
         return;
     CorePlayer* player = playerCore()->player();
     ScriptNetConnection* connectionEngine = netConnection->engine();
@@ -111,8 +114,10 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     engine->setContentVersion(player->getContentVersion());
     bindEngine(player->newScriptObject(0), engine);
     if (connectionEngine != nullptr) {
-        if (farPeer)
+        if (farPeer || groupMember)
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
+        if (groupMember)
+            engine->setPeerRole(BoundNetStreamEngine::kGroupMember);
         if (directPublisher) {
             engine->setPeerRole(BoundNetStreamEngine::kDirectPublisher);
             // Its id is the server's first stream's too: it adopts nothing
@@ -127,6 +132,8 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
         NetConnectionIO* io = connectionEngine->io();
         if (farPeer && io != nullptr && io->rtmfp() != nullptr)
             io->rtmfp()->setStreamPeer(engine->streamId(), id);
+        if (groupMember && io != nullptr && io->rtmfp() != nullptr)
+            io->rtmfp()->setStreamGroup(engine->streamId(), id);
     } else {
         // A connection to null: the stream plays progressively, stepped by
         // the player.
@@ -306,7 +313,39 @@ void NetStreamObject::appendBytesAction(Nerith::String* action) {
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
-    notBuilt("get multicastInfo");
+    auto* stream = dynamic_cast<BoundNetStreamEngine*>(engine());
+    RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr;
+    P2PGroupHandle::MulticastInfo info;
+    if (rtmfp == nullptr || !rtmfp->getMulticastStatistics(stream->streamId(), &info))
+        return nullptr;
+    Nerith::AvmCore* vm = core();
+    auto count = [vm](uint64_t value) { return vm->doubleToValue(double(value)); };
+    Nerith::ClassClosure* infoClass =
+        PlayerToplevel::of(this)->playerClass(PlayerLibraryAbc::NetStreamMulticastInfo::kClassId);
+    // The receiver first, then the constructor's nineteen arguments.
+    Nerith::TaggedValue argv[] = {
+        infoClass->toValue(),
+        vm->doubleToValue(info.sendDataBytesPerSecond),
+        vm->doubleToValue(info.sendControlBytesPerSecond),
+        vm->doubleToValue(info.receiveDataBytesPerSecond),
+        vm->doubleToValue(info.receiveControlBytesPerSecond),
+        count(info.bytesPushedToPeers),
+        count(info.fragmentsPushedToPeers),
+        count(info.bytesRequestedByPeers),
+        count(info.fragmentsRequestedByPeers),
+        count(info.bytesPushedFromPeers),
+        count(info.fragmentsPushedFromPeers),
+        count(info.bytesRequestedFromPeers),
+        count(info.fragmentsRequestedFromPeers),
+        vm->doubleToValue(info.sendControlBytesPerSecondToServer),
+        vm->doubleToValue(info.receiveDataBytesPerSecondFromServer),
+        count(info.bytesReceivedFromServer),
+        count(info.fragmentsReceivedFromServer),
+        vm->doubleToValue(info.receiveDataBytesPerSecondFromIPMulticast),
+        count(info.bytesReceivedFromIPMulticast),
+        count(info.fragmentsReceivedFromIPMulticast),
+    };
+    return Nerith::scriptObjectOf(infoClass->construct(19, argv));
 }
 
 uint32_t NetStreamObject::get_objectEncoding() {
@@ -383,52 +422,66 @@ Nerith::TaggedValue NetStreamObject::get_videoStreamSettings() {
 
 void NetStreamObject::set_videoStreamSettings(Nerith::TaggedValue) {}
 
-double NetStreamObject::get_multicastPushNeighborLimit() {
-    notBuilt("get multicastPushNeighborLimit");
+// The six multicast settings of a stream within a group, by index, in
+// script units; without an RTMFP engine set does nothing and get reads 0.
+double NetStreamObject::multicastSetting(int index) {
+    auto* stream = dynamic_cast<BoundNetStreamEngine*>(validEngine());
+    RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr;
+    return rtmfp != nullptr ? rtmfp->getMulticastSetting(stream->streamId(), index) : 0;
 }
 
-void NetStreamObject::set_multicastPushNeighborLimit(double) {
-    notBuilt("set multicastPushNeighborLimit");
+void NetStreamObject::setMulticastSetting(int index, double value) {
+    auto* stream = dynamic_cast<BoundNetStreamEngine*>(validEngine());
+    if (RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr)
+        rtmfp->setMulticastSetting(stream->streamId(), index, value);
+}
+
+double NetStreamObject::get_multicastPushNeighborLimit() {
+    return multicastSetting(0);
+}
+
+void NetStreamObject::set_multicastPushNeighborLimit(double value) {
+    setMulticastSetting(0, value);
 }
 
 double NetStreamObject::get_multicastWindowDuration() {
-    notBuilt("get multicastWindowDuration");
+    return multicastSetting(1);
 }
 
-void NetStreamObject::set_multicastWindowDuration(double) {
-    notBuilt("set multicastWindowDuration");
+void NetStreamObject::set_multicastWindowDuration(double value) {
+    setMulticastSetting(1, value);
 }
 
 double NetStreamObject::get_multicastRelayMarginDuration() {
-    notBuilt("get multicastRelayMarginDuration");
+    return multicastSetting(2);
 }
 
-void NetStreamObject::set_multicastRelayMarginDuration(double) {
-    notBuilt("set multicastRelayMarginDuration");
+void NetStreamObject::set_multicastRelayMarginDuration(double value) {
+    setMulticastSetting(2, value);
 }
 
 double NetStreamObject::get_multicastAvailabilityUpdatePeriod() {
-    notBuilt("get multicastAvailabilityUpdatePeriod");
+    return multicastSetting(3);
 }
 
-void NetStreamObject::set_multicastAvailabilityUpdatePeriod(double) {
-    notBuilt("set multicastAvailabilityUpdatePeriod");
+void NetStreamObject::set_multicastAvailabilityUpdatePeriod(double value) {
+    setMulticastSetting(3, value);
 }
 
 double NetStreamObject::get_multicastFetchPeriod() {
-    notBuilt("get multicastFetchPeriod");
+    return multicastSetting(4);
 }
 
-void NetStreamObject::set_multicastFetchPeriod(double) {
-    notBuilt("set multicastFetchPeriod");
+void NetStreamObject::set_multicastFetchPeriod(double value) {
+    setMulticastSetting(4, value);
 }
 
 bool NetStreamObject::get_multicastAvailabilitySendToAll() {
-    notBuilt("get multicastAvailabilitySendToAll");
+    return multicastSetting(5) != 0;
 }
 
-void NetStreamObject::set_multicastAvailabilitySendToAll(bool) {
-    notBuilt("set multicastAvailabilitySendToAll");
+void NetStreamObject::set_multicastAvailabilitySendToAll(bool value) {
+    setMulticastSetting(5, value ? 1 : 0);
 }
 
 bool NetStreamObject::get_audioReliable() {

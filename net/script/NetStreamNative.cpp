@@ -120,6 +120,14 @@ void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::v
             engine.publishToPeers(args);
         return;
     }
+    // Nor does a stream within a group.
+    if (engine.peerRole() == BoundNetStreamEngine::kGroupMember) {
+        if (name == "publish")
+            engine.publishToGroup(args);
+        else if (name == "play")
+            engine.playFromGroup(args);
+        return;
+    }
     const bool handled = engine.runNamedCommand(name, call);
     if (!handled)
         sendAsGiven(stream, engine, call);
@@ -136,7 +144,10 @@ void sendToPeers(NetStreamObject* stream, BoundNetStreamEngine& engine, const st
     Amf0ScriptWriter writer(PlayerToplevel::of(stream), buffer, false);
     for (const Nerith::TaggedValue& value : args)
         writer.writeAmf0ScriptValue(value);
-    engine.sendDataToPeers(buffer.data(), buffer.position());
+    if (engine.peerRole() == BoundNetStreamEngine::kGroupMember)
+        engine.sendDataToGroup(buffer.data(), buffer.position());
+    else
+        engine.sendDataToPeers(buffer.data(), buffer.position());
     engine.refreshTime();
 }
 
@@ -154,6 +165,8 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
     switch (code) {
         case NetStreamOperation::kClose:
             engine->closeToPeers();
+            if (engine->peerRole() == BoundNetStreamEngine::kGroupMember)
+                engine->leaveGroup();
             if (engine->inStatusDispatch())
                 engine->setPendingClose(true);
             else

@@ -147,6 +147,8 @@ private:
 
     // The engine; Error 2154 without one.
     NetStreamEngine* validEngine();
+    double multicastSetting(int index);
+    void setMulticastSetting(int index, double value);
     Nerith::TaggedValue decodedMessage(TXgc::TaggedSlot& cache, NetStreamEngine::DataMessage which);
     // A text of the peer stream's session (its far peer's ID or a nonce);
     // null for other streams and before the session shows it.

@@ -459,6 +459,16 @@ void ScriptNetConnection::serviceGroups() {
     for (PlayerScript::NetGroupBinding* group : groups)
         if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end())
             group->service();
+    // Streams within a group whose multicast stream started again.
+    RtmfpConnection* rtmfp = io() != nullptr ? io()->rtmfp() : nullptr;
+    if (rtmfp == nullptr)
+        return;
+    for (uint32_t streamId : rtmfp->takeMulticastResets())
+        for (NetStreamEngine* stream : listedStreams())
+            if (stream->streamId() == streamId) {
+                stream->dispatchStatus("NetStream.MulticastStream.Reset", "status", nullptr);
+                break;
+            }
 }
 
 void ScriptNetConnection::addGroup(PlayerScript::NetGroupBinding* group) {

@@ -43,6 +43,8 @@
 #include <vector>
 
 #include "net/p2p/connection/RtmfpStreamChannel.h"
+#include "net/p2p/group/P2PGroupHandle.h"
+#include "net/p2p/group/P2PGroupListener.h"
 #include "net/p2p/group/P2PGroupManager.h"
 #include "net/p2p/rtmfp/P2PTurnClient.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
@@ -165,6 +167,40 @@ public:
     bool acceptPeerFlow(uint64_t pendingId, uint32_t streamId, uint32_t maxPeerConnections);
     uint32_t acceptedPeerCount();
     PeerStreamState peerStreamState(uint32_t streamId);
+
+    // ---- Streams within a group (RtmfpGroupStreams.cpp; main thread) ----
+    // The stream joins the group the specifier names; its messages then go
+    // to the group's multicast stream it publishes, and those of the one it
+    // plays come back as the stream's. False when the connection is not
+    // open or the join is refused.
+    bool setStreamGroup(uint32_t streamId, const std::string& specifier);
+    // 0 started (the name cut to 64 bytes; the result is not reported), 1
+    // failed: the stream has no group.
+    int publishToGroup(uint32_t streamId, const std::string& name);
+    // Ends publishing and playing.
+    void unpublishFromGroup(uint32_t streamId);
+    // Null only stops. 0 success, 1 failure (no group, no multicast in the
+    // group, or the stream's group closed).
+    int playFromGroup(uint32_t streamId, const std::string* name);
+    // The six multicast settings by index (push neighbour limit, window
+    // duration, relay margin, availability update period, fetch period,
+    // availability to all), in script units: a count, seconds, a flag.
+    // The setter returns before the value applies; the getter reads 0
+    // without a group or for an index outside 0..5.
+    static constexpr int kMulticastSettings = 6;
+    bool setMulticastSetting(uint32_t streamId, int index, double value);
+    double getMulticastSetting(uint32_t streamId, int index);
+    // The values behind multicastInfo; false (the record untouched) without
+    // a group or an active multicast stream.
+    bool getMulticastStatistics(uint32_t streamId, P2PGroupHandle::MulticastInfo* out);
+    // The streams whose played multicast stream (re)started since the last
+    // call, while the connection was open and acknowledged: each hears
+    // "NetStream.MulticastStream.Reset".
+    std::vector<uint32_t> takeMulticastResets();
+    // The conversions of the settings (unsigned 32-bit milliseconds or a
+    // count, clamped; a flag).
+    static void applyMulticastSetting(MulticastStreamSettings* settings, int index, double value);
+    static double multicastSettingValue(const MulticastStreamSettings& settings, int index);
 
     // Network thread (a posted job or a synchronous call): the groups of
     // this connection, null while it is not open. Its server flow follows
@@ -289,6 +325,21 @@ private:
         // 1 after data, 2 after media: a switch sends a flow sync first.
         int lastSendChannel = 0;
         P2PFlowGate* syncGate = nullptr;
+        // A stream within a group: its handle on the group (retained).
+        bool namesGroup = false;
+        P2PGroupHandle* groupStream = nullptr;
+    };
+    // What a group tells a stream within it: the messages of the stream it
+    // plays (the owner is the stream's record).
+    class StreamGroupListener final : public P2PGroupListener {
+    public:
+        explicit StreamGroupListener(RtmfpConnection* connection) : m_connection(connection) {}
+        void onStreamData(P2PGroupHandle* handle, void* owner, const uint8_t* data, uint32_t length,
+                          uint64_t firstFragment, uint32_t fragments) override;
+        void onStreamStart(P2PGroupHandle* handle, void* owner) override;
+
+    private:
+        RtmfpConnection* m_connection;
     };
     struct PeerFlowEntry {
         PendingPeerFlow pending;
@@ -329,6 +380,10 @@ private:
     void onStreamSendFlowClosed(SendFlow* flow, Channel& channel);
     void onStreamRecvFlowClosed(RecvFlow* flow, Channel& channel);
     void closeStreamFlowsNow(StreamFlows& stream);
+    // A message of a stream within a group: to its published stream.
+    int sendGroupMessage(StreamFlows& stream, uint8_t type, uint32_t timestamp, const std::vector<uint8_t>& payload);
+    void closeGroupStream(StreamFlows& stream);
+    P2PGroupHandle* groupStreamOf(uint32_t streamId);
     static bool hasChannelFlow(const StreamFlows& stream);
     void releaseStreams();
     void onServerFlowWritable(SendFlow* flow);
@@ -417,6 +472,9 @@ private:
     std::string m_relayedText;
 
     MulticastAdapter m_multicastAdapter{this};
+    StreamGroupListener m_streamGroupListener{this};
+    std::mutex m_resetLock;
+    std::vector<uint32_t> m_multicastResets;  // under m_resetLock
     // Guards the list against the loop's search for a ready socket.
     std::mutex m_multicastLock;
     std::vector<std::unique_ptr<MulticastSocket>> m_multicastSockets;

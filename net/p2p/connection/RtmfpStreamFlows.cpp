@@ -134,6 +134,8 @@ int RtmfpConnection::sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t 
     StreamFlows* stream = nullptr;
     if (streamId != 0) {
         stream = &streamFlows(streamId);
+        if (stream->namesGroup)
+            return sendGroupMessage(*stream, type, timestamp, payload);
         const bool data = kind == rtmfpchannel::kData;
         if ((data && stream->lastSendChannel == 2) || (!data && stream->lastSendChannel == 1))
             sendFlowSync(*stream);
@@ -253,6 +255,7 @@ void RtmfpConnection::onStreamRecvFlowClosed(RecvFlow* flow, Channel& channel) {
 }
 
 void RtmfpConnection::closeStreamFlowsNow(StreamFlows& stream) {
+    closeGroupStream(stream);
     if (stream.syncGate != nullptr) {
         release(stream.syncGate);
         stream.syncGate = nullptr;

@@ -26,6 +26,7 @@
 class GroupManager;
 class GroupNeighbor;
 class MulticastStream;
+struct MulticastStreamSettings;
 class P2PCallbackTimer;
 class RecvFlow;
 class RtmfpInstance;
@@ -158,7 +159,12 @@ public:
     void runFetchSchedulers(GroupNeighbor* last);
 
     // Multicast streams (GroupStreams.cpp).
-    class LocalMulticastStream* publishStream();
+    // A new stream this member publishes, under 32 fresh random bytes;
+    // settings (when given) and an idle time-out (0: the default) go into
+    // its description.
+    class LocalMulticastStream* publishStream(const std::string& name = std::string(),
+                                              const MulticastStreamSettings* settings = nullptr,
+                                              uint32_t idleTimeout = 0);
     // The stream a description names: a known one, or a new one told to
     // the delegate; null when the description is refused.
     MulticastStream* streamFromMetadata(const uint8_t* bytes, uint32_t length);

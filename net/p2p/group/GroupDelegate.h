@@ -56,6 +56,11 @@ public:
     virtual void onStreamFragment(Group* group, void* streamContext, uint64_t seq) {
         (void)group, (void)streamContext, (void)seq;
     }
+    // A fragment the partners did not bring in time, told only for a stream
+    // with a fetch margin and a context.
+    virtual void onStreamFragmentLost(Group* group, void* streamContext, uint64_t seq) {
+        (void)group, (void)streamContext, (void)seq;
+    }
     // Whether the post goes on to the neighbours.
     virtual bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) {
         (void)group, (void)context, (void)data;

@@ -258,6 +258,16 @@ void GroupManager::onMessage(RecvFlow* flow, void* context, const uint8_t* data,
     }
 }
 
+namespace {
+
+// A multicast partner's flow closing closes the partner (the context).
+void closePartnerOf(void* context) {
+    if (auto* partner = static_cast<MulticastPartner*>(context))
+        partner->stream->closePartner(partner);
+}
+
+}  // namespace
+
 bool GroupManager::onWritable(SendFlow* flow, void* context) {
     auto* neighbor = static_cast<GroupNeighbor*>(context);
     if (flow->getKind() == kMembership && neighbor)
@@ -272,10 +282,7 @@ void GroupManager::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
     switch (flow->getKind()) {
     case kPartnerOut:
     case kMulticastData:
-        if (context) {
-            auto* partner = static_cast<MulticastPartner*>(context);
-            partner->stream->closePartner(partner);
-        }
+        closePartnerOf(context);
         break;
     case kMembership:
     case kRouting:
@@ -296,10 +303,7 @@ void GroupManager::onSendFlowClosed(SendFlow* flow, void* context, uint64_t) {
     switch (flow->getKind()) {
     case kPartnerOut:
     case kMulticastData:
-        if (context) {
-            auto* partner = static_cast<MulticastPartner*>(context);
-            partner->stream->closePartner(partner);
-        }
+        closePartnerOf(context);
         break;
     case kMembership:
     case kRouting:

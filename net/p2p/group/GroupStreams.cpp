@@ -12,7 +12,8 @@ void GroupDelegate::onStreamAdded(Group* group, void* context, MulticastStream* 
     stream->closeLater();
 }
 
-LocalMulticastStream* Group::publishStream() {
+LocalMulticastStream* Group::publishStream(const std::string& name, const MulticastStreamSettings* settings,
+                                           uint32_t idleTimeout) {
     if (m_closed)
         return nullptr;
     std::string key(32, '\0');
@@ -26,7 +27,11 @@ LocalMulticastStream* Group::publishStream() {
     }
     if (m_streams.count(key))
         return nullptr;
-    auto* stream = new LocalMulticastStream(this, key);
+    auto* stream = new LocalMulticastStream(this, key, name);
+    if (settings)
+        stream->applySettings(*settings);
+    if (idleTimeout)
+        stream->setIdleTimeout(idleTimeout);
     stream->finishDescription();
     m_streams[key] = stream;
     stream->start();

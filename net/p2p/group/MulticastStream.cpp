@@ -124,6 +124,26 @@ bool MulticastStream::setFetchMargin(uint32_t ms) {
     return m_closed;
 }
 
+void MulticastStream::applySettings(const MulticastStreamSettings& settings) {
+    setPushNeighborLimit(settings.pushNeighborLimit);
+    setWindowDuration(settings.windowDuration);
+    setRelayMargin(settings.relayMargin);
+    setAvailabilityUpdatePeriod(settings.availabilityUpdatePeriod);
+    setFetchPeriod(settings.fetchPeriod);
+    setAvailabilityToAll(settings.availabilityToAll);
+}
+
+MulticastStreamSettings MulticastStream::settings() const {
+    MulticastStreamSettings settings;
+    settings.pushNeighborLimit = m_pushLimit;
+    settings.windowDuration = m_windowDuration;
+    settings.relayMargin = m_relayMargin;
+    settings.availabilityUpdatePeriod = m_availabilityPeriod;
+    settings.fetchPeriod = m_fetchPeriod;
+    settings.availabilityToAll = m_availabilityToAll;
+    return settings;
+}
+
 MulticastStream::PartnerRates MulticastStream::partnerRates() const {
     PartnerRates rates;
     auto rate = [](const Flow* flow) { return flow ? flow->getRate() : 0.0; };
@@ -633,10 +653,11 @@ void MulticastStream::fetch(MulticastFragment* fragment, uint32_t now) {
         }
         return;
     }
-    // Too late for this fragment. Lost fragments are told to the
-    // application only through a stream handle, which the group layer's
-    // streams do not have.
+    // Too late for the partners. With a fetch margin another source (a
+    // far end pushing the stream) is asked for it instead.
     fragment->lost = true;
+    if (m_active && m_fetchMargin != 0 && m_context)
+        m_group->getDelegate()->onStreamFragmentLost(m_group, m_context, fragment->seq);
 }
 
 void MulticastStream::onRequestTimer(P2PCallbackTimer*, uint32_t now, void* context) {

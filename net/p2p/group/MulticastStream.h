@@ -21,6 +21,16 @@ class MulticastStream;
 class RecvFlow;
 class SendFlow;
 
+// The six settings a stream's users tune (durations in ms).
+struct MulticastStreamSettings {
+    uint32_t pushNeighborLimit = 4;
+    uint32_t windowDuration = 8000;
+    uint32_t relayMargin = 2000;
+    uint32_t availabilityUpdatePeriod = 100;
+    uint32_t fetchPeriod = 2500;
+    bool availabilityToAll = false;
+};
+
 class MulticastPartner : public P2PObject {
 public:
     MulticastPartner(MulticastStream* stream, GroupNeighbor* neighbor);
@@ -78,6 +88,11 @@ public:
     void* context() const { return m_context; }
     void setContext(void* context) { m_context = context; }
     void setActive(bool active) { m_active = active; }
+    // The name the publisher gave the stream (its description's option 0);
+    // empty for a stream published without one.
+    const std::string& name() const { return m_name; }
+    void applySettings(const MulticastStreamSettings& settings);
+    MulticastStreamSettings settings() const;
 
     // Settings; each answers the closed flag.
     bool setPushNeighborLimit(uint32_t count);
@@ -154,6 +169,7 @@ public:
 
 protected:
     void setDescription(const std::string& description) { m_description = description; }
+    void setName(const std::string& name) { m_name = name; }
     void setNextToDeliver(uint64_t seq) { m_nextDeliver = seq; }
     void advanceDelivery(uint64_t seq);
     MulticastFragment* fragmentAt(uint64_t seq) const;
@@ -186,6 +202,7 @@ private:
     Group* m_group;  // retained
     void* m_context = nullptr;
     std::string m_key;
+    std::string m_name;
     std::string m_description;
     bool m_metadataAppended = false;
     std::map<GroupNeighbor*, MulticastPartner*> m_partners;  // retained

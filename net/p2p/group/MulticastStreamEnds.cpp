@@ -12,8 +12,9 @@ constexpr uint32_t kIdleCheck = 1000;
 
 }  // namespace
 
-LocalMulticastStream::LocalMulticastStream(Group* group, const std::string& key)
+LocalMulticastStream::LocalMulticastStream(Group* group, const std::string& key, const std::string& name)
     : MulticastStream(group, key, true) {
+    setName(name);
     setPushNeighborLimit(4);
 }
 
@@ -23,6 +24,12 @@ LocalMulticastStream::~LocalMulticastStream() {
 
 void LocalMulticastStream::finishDescription() {
     std::string description(1, char(kDescriptionMarker));
+    if (!name().empty()) {
+        uint8_t length[10];
+        description.append(reinterpret_cast<const char*>(length), size_t(vluWrite(name().size() + 1, length)));
+        description.push_back('\0');
+        description.append(name());
+    }
     appendStreamOptions(&description);
     setDescription(description);
 }
@@ -139,6 +146,8 @@ RemoteMulticastStream* RemoteMulticastStream::fromDescription(Group* group, cons
     bool push = false, toAll = false;
     uint64_t window = 8000, idle = 120000, availability = 100, fetch = 2500;
     bool haveKey = false;
+    std::string name;
+    bool haveName = false;
     for (;;) {
         const int read = reader.next(&option);
         if (read < 0)
@@ -153,9 +162,13 @@ RemoteMulticastStream* RemoteMulticastStream::fromDescription(Group* group, cons
         };
         switch (option.type) {
         case 0:
-            // Publisher credentials need the codec's verification, which
-            // this layer does not have: such a stream is not taken.
-            return nullptr;
+            // The publisher's credential: here the stream's name, which the
+            // players of a group ask for.
+            if (haveName || option.length == 0)
+                return nullptr;
+            name.assign(reinterpret_cast<const char*>(option.value), option.length);
+            haveName = true;
+            break;
         case 1:
             if (haveKey)
                 return nullptr;
@@ -192,6 +205,7 @@ RemoteMulticastStream* RemoteMulticastStream::fromDescription(Group* group, cons
         return nullptr;
     auto* stream = new RemoteMulticastStream(group, key);
     stream->setDescription(std::string(reinterpret_cast<const char*>(bytes), length));
+    stream->setName(name);
     stream->setPushNeighborLimit(push ? 4 : 0);
     stream->setAvailabilityToAll(toAll);
     stream->setWindowDuration(uint32_t(std::min<uint64_t>(window, UINT32_MAX)));

@@ -11,10 +11,11 @@ class LocalMulticastStream : public MulticastStream {
 public:
     static constexpr uint32_t kFragmentSize = 1024;
 
-    LocalMulticastStream(Group* group, const std::string& key);
+    LocalMulticastStream(Group* group, const std::string& key, const std::string& name = std::string());
     ~LocalMulticastStream() override;
 
-    // The finished description: 0x21 and the stream options.
+    // The finished description: 0x21, the name (option 0) when there is
+    // one, and the stream options.
     void finishDescription();
     bool publish(const uint8_t* bytes, uint32_t length);
     void setKeepalive(uint32_t interval, bool flag);

@@ -107,6 +107,7 @@ void P2PGroup::close() {
         release(handle);
     }
     m_members.clear();
+    closeStreams();
     closeServerFlows();
     unregisterMulticastAddresses();
     m_announcementTimer.cancel();

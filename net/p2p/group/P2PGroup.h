@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/support/P2PAes.h"
@@ -18,6 +19,7 @@
 #include "net/p2p/support/P2PObject.h"
 
 class Group;
+class MulticastStream;
 class P2PGroupHandle;
 class P2PGroupManager;
 class P2PMulticastAddress;
@@ -93,6 +95,43 @@ public:
     bool onFetchResult(uint64_t index, const uint8_t* data, uint32_t length);
     bool onPostingReceived(const uint8_t* data, uint32_t length);
 
+    // Multicast streams (P2PGroupStreams.cpp), by name: the core's streams
+    // that other members publish, the handles that play them, and those
+    // waiting for a name no stream has yet.
+    void onStreamAdded(MulticastStream* stream);
+    void onStreamStatus(MulticastStream* stream, const uint8_t* data, uint32_t length, uint64_t firstFragment,
+                        uint32_t fragments);
+    void onStreamRemoved(MulticastStream* stream);
+    void onStreamEvent(MulticastStream* stream, uint64_t fragment);
+    void onStreamFeedback(MulticastStream* stream, uint64_t fragment);
+    std::vector<std::string> streamNames() const;
+    size_t trackedStreamCount() const { return m_streamPlayers.size(); }
+    void waitForStream(P2PGroupHandle* handle);
+    void stopWaiting(P2PGroupHandle* handle);
+    bool isWaiting(P2PGroupHandle* handle) const { return m_waiting.count(handle) != 0; }
+    void detachPlayer(MulticastStream* stream, P2PGroupHandle* handle);
+    // What a far end pushing the stream brought, into the handle's record.
+    void addPushedStreamInfo(MulticastStream* stream, P2PGroupHandle::MulticastInfo* out) const;
+
+    // A far end pushing a stream to us: its data flow (the first message
+    // the stream's description, then fragments, numbers it holds and
+    // report requests) and our control flow back (reports and the
+    // fragments our partners did not bring in time).
+    static constexpr uint32_t kControlFlowCapacity = 0x10000;
+    static constexpr int kControlFlowPriority = 1;
+    static constexpr uint32_t kPushedFetchMargin = 2000;
+    static constexpr uint32_t kFeedbackLimit = 2000;
+    struct PushedStream : P2PObject {
+        MulticastStream* stream = nullptr;  // retained
+        RecvFlow* data = nullptr;           // retained
+        SendFlow* control = nullptr;        // retained
+        bool controlTried = false;
+        uint64_t highestPushed = 0, fragmentsPushed = 0, bytesPushed = 0;
+        uint64_t fragmentsReceived = 0, bytesReceived = 0;
+        ~PushedStream() override;
+    };
+    const PushedStream* pushedStream(MulticastStream* stream) const;
+
     // IP multicast (P2PGroupMulticast.cpp). The keys come from the
     // specifier: AES-128 with the first 16 bytes of H1, the tag's HMAC
     // keyed with the canonical text.
@@ -129,6 +168,13 @@ private:
     };
 
     void onGroupConnectionMessage(const uint8_t* data, uint32_t length);
+    void onPushedStreamFirstMessage(RecvFlow* flow, const uint8_t* data, uint32_t length);
+    void onPushedStreamMessage(PushedStream* pushed, const uint8_t* data, uint32_t length);
+    SendFlow* controlFlowOf(PushedStream* pushed);
+    bool writeReport(PushedStream* pushed);
+    void closePushedStream(PushedStream* pushed);
+    void onControlFlowClosed(SendFlow* flow);
+    void closeStreams();
     void closeServerFlows();
     void updateCoverageTexts();
     static void onAnnouncementTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
@@ -165,5 +211,10 @@ private:
     FlowEvents m_flowEvents{this};
     SendFlow* m_serverChannel = nullptr;            // retained
     RecvFlow* m_incomingGroupConnection = nullptr;  // retained
+    std::map<std::string, std::set<MulticastStream*>> m_streamsByName;        // borrowed from m_streamPlayers
+    std::map<MulticastStream*, std::set<P2PGroupHandle*>> m_streamPlayers;  // streams retained, handles borrowed
+    std::set<P2PGroupHandle*> m_waiting;                                      // borrowed: open handles
+    std::set<RecvFlow*> m_pendingDataFlows;                                   // retained
+    std::map<MulticastStream*, PushedStream*> m_pushed;                       // retained
     bool m_serverChannelOpened = false;
 };

@@ -1,5 +1,7 @@
 #include "net/p2p/group/P2PGroupHandle.h"
 
+#include <vector>
+
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupListener.h"
@@ -25,13 +27,22 @@ P2PGroupHandle::P2PGroupHandle(P2PGroup* group, void* owner, P2PGroupListener* l
       m_listener(listener),
       m_flags(uint8_t((flags & (kMayPublish | kMayPost | kRoutingEnabled | kReplicationEnabled)) | kOpen)) {}
 
-P2PGroupHandle::~P2PGroupHandle() { release(m_group); }
+P2PGroupHandle::~P2PGroupHandle() {
+    m_playTimeout.cancel();
+    release(m_published);
+    release(m_played);
+    release(m_group);
+}
 
 void P2PGroupHandle::close() {
     if (!isOpen())
         return;
     m_flags &= uint8_t(~kOpen);
+    retain(this);
+    stopPublishing();
+    stopPlaying();
     m_group->removeHandle(this);
+    release(this);
 }
 
 bool P2PGroupHandle::post(const uint8_t* data, uint32_t length) {
@@ -122,6 +133,12 @@ void P2PGroupHandle::deliverInitialState() {
         if (!isOpen())
             return;
         m_listener->onNeighborConnect(this, m_owner, member.first.c_str(), member.second.c_str());
+    }
+    const std::vector<std::string> names = m_group->streamNames();
+    for (const std::string& name : names) {
+        if (!isOpen())
+            return;
+        m_listener->onStreamPublished(this, m_owner, name.c_str());
     }
 }
 

@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "net/p2p/group/MulticastStream.h"
+#include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/support/P2PObject.h"
 
+class LocalMulticastStream;
 class P2PGroup;
 class P2PGroupListener;
 class P2PRingId;
@@ -19,6 +22,7 @@ public:
     enum Flag : uint8_t {
         kOpen = 1,
         kInitialStateDelivered = 2,
+        kStreamStartPending = 4,
         kMayPublish = 8,
         kMayPost = 16,
         kRoutingEnabled = 32,
@@ -54,6 +58,45 @@ public:
     // decode, there is no server, or the handle is closed.
     bool addNeighbor(const char* peerIdText, bool pinned);
 
+    // Multicast streams. Publishing stops what the handle published or
+    // played; a published stream lives 300 s without data and sends a
+    // keepalive each minute. Playing waits for a stream of that name.
+    static constexpr uint32_t kPublishedIdleTimeout = 300000;
+    static constexpr uint32_t kPublishedKeepalive = 60000;
+    static constexpr uint32_t kPlayTimeoutSlack = 5000;
+    bool publishStream(const char* name);
+    bool appendToStream(const uint8_t* data, uint32_t length);
+    void stopPublishing();
+    // Null only stops. False when the group has no multicast or the handle
+    // is closed.
+    bool playStream(const char* name);
+    const std::string& wantedStreamName() const { return m_wantedName; }
+    MulticastStream* publishedStream() const;
+    MulticastStream* playedStream() const { return m_played; }
+    // The six settings; a setting reaches the current stream (the
+    // published one, else the played one) at once.
+    const MulticastStreamSettings& streamSettings() const { return m_settings; }
+    void setStreamSettings(const MulticastStreamSettings& settings);
+    // The nineteen values behind a stream's multicastInfo, in order: the
+    // four rates (send data, send control, receive data, receive control),
+    // the eight counters, then what came from a far end pushing the stream
+    // (its control send rate, data receive rate, bytes and fragments) and
+    // from IP multicast (rate, bytes, fragments). False without a current
+    // stream.
+    struct MulticastInfo {
+        double sendDataBytesPerSecond = 0, sendControlBytesPerSecond = 0;
+        double receiveDataBytesPerSecond = 0, receiveControlBytesPerSecond = 0;
+        uint64_t bytesPushedToPeers = 0, fragmentsPushedToPeers = 0;
+        uint64_t bytesRequestedByPeers = 0, fragmentsRequestedByPeers = 0;
+        uint64_t bytesPushedFromPeers = 0, fragmentsPushedFromPeers = 0;
+        uint64_t bytesRequestedFromPeers = 0, fragmentsRequestedFromPeers = 0;
+        double sendControlBytesPerSecondToServer = 0, receiveDataBytesPerSecondFromServer = 0;
+        uint64_t bytesReceivedFromServer = 0, fragmentsReceivedFromServer = 0;
+        double receiveDataBytesPerSecondFromIPMulticast = 0;
+        uint64_t bytesReceivedFromIPMulticast = 0, fragmentsReceivedFromIPMulticast = 0;
+    };
+    bool multicastInfo(MulticastInfo* out) const;
+
     // Events from the group, dropped while the handle is not open.
     void deliverInitialState();
     void neighborConnect(const char* groupAddress, const char* peerId);
@@ -65,6 +108,15 @@ public:
     void fetchFailed(uint64_t index);
     void replicationRequest(uint64_t index, uint32_t requestId);
     void fetchResult(uint64_t index, const uint8_t* data, uint32_t length);
+    void streamPublished(const char* name);
+    void streamUnpublished(const char* name);
+    // The group found a stream of the wanted name: the handle plays it.
+    void attachPlayed(MulticastStream* stream);
+    void streamData(MulticastStream* stream, const uint8_t* data, uint32_t length, uint64_t firstFragment,
+                    uint32_t fragments);
+    void streamEvent(MulticastStream* stream, uint64_t fragment);
+    // The group dropped the played stream: the handle waits again.
+    void playedStreamDropped(MulticastStream* stream);
 
     // Reads a ring address text: hexadecimal (either case), two digits a
     // byte, most significant first, at most 32 bytes (a shorter text
@@ -74,9 +126,17 @@ public:
 
 private:
     bool replicationAllowed() const;
+    MulticastStream* currentStream() const;
+    void stopPlaying();
+    static void onPlayTimeout(P2PCallbackTimer* timer, uint32_t now, void* context);
 
     P2PGroup* m_group;  // retained
     void* m_owner;
     P2PGroupListener* m_listener;
+    LocalMulticastStream* m_published = nullptr;  // retained
+    MulticastStream* m_played = nullptr;          // retained
+    std::string m_wantedName;
+    OneShotTimer m_playTimeout;
+    MulticastStreamSettings m_settings;
     uint8_t m_flags;
 };

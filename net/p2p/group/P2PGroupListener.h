@@ -19,6 +19,24 @@ public:
         (void)handle, (void)owner, (void)groupAddress, (void)peerId;
     }
     virtual void onLocalCoverage(P2PGroupHandle* handle, void* owner) { (void)handle, (void)owner; }
+    // The multicast streams: a name first published in the group, its last
+    // stream gone; and, for a handle playing a stream, its start, each
+    // whole message (with its first fragment number and fragment count)
+    // and each new fragment.
+    virtual void onStreamPublished(P2PGroupHandle* handle, void* owner, const char* name) {
+        (void)handle, (void)owner, (void)name;
+    }
+    virtual void onStreamUnpublished(P2PGroupHandle* handle, void* owner, const char* name) {
+        (void)handle, (void)owner, (void)name;
+    }
+    virtual void onStreamData(P2PGroupHandle* handle, void* owner, const uint8_t* data, uint32_t length,
+                              uint64_t firstFragment, uint32_t fragments) {
+        (void)handle, (void)owner, (void)data, (void)length, (void)firstFragment, (void)fragments;
+    }
+    virtual void onStreamStart(P2PGroupHandle* handle, void* owner) { (void)handle, (void)owner; }
+    virtual void onStreamEvent(P2PGroupHandle* handle, void* owner, uint64_t fragment) {
+        (void)handle, (void)owner, (void)fragment;
+    }
     virtual void onPosting(P2PGroupHandle* handle, void* owner, const uint8_t* data, uint32_t length) {
         (void)handle, (void)owner, (void)data, (void)length;
     }

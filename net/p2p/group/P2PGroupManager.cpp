@@ -7,6 +7,7 @@
 #include "net/p2p/group/Group.h"
 #include "net/p2p/group/GroupManager.h"
 #include "net/p2p/group/GroupSpecifier.h"
+#include "net/p2p/group/MulticastStream.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PMulticastAddress.h"
@@ -90,6 +91,38 @@ bool P2PGroupCoreListener::onObjectReceived(Group*, void* context, uint64_t inde
 bool P2PGroupCoreListener::onPostReceived(Group*, void* context, const uint8_t* data, uint32_t length) {
     P2PGroup* group = ownerOfCore(context);
     return group && group->onPostingReceived(data, length);
+}
+
+void P2PGroupCoreListener::onStreamAdded(Group* core, void* context, MulticastStream* stream) {
+    if (P2PGroup* group = ownerOfCore(context))
+        group->onStreamAdded(stream);
+    else
+        GroupDelegate::onStreamAdded(core, context, stream);
+}
+
+void P2PGroupCoreListener::onStreamMessage(Group* core, void* listener, uint64_t firstSeq, uint32_t fragments,
+                                           const uint8_t* data, uint32_t length) {
+    if (P2PGroup* group = ownerOfCore(core->getDelegateContext()))
+        if (listener)
+            group->onStreamStatus(static_cast<MulticastStream*>(listener), data, length, firstSeq, fragments);
+}
+
+void P2PGroupCoreListener::onStreamUnpublished(Group* core, void* listener) {
+    if (P2PGroup* group = ownerOfCore(core->getDelegateContext()))
+        if (listener)
+            group->onStreamRemoved(static_cast<MulticastStream*>(listener));
+}
+
+void P2PGroupCoreListener::onStreamFragment(Group* core, void* streamContext, uint64_t seq) {
+    if (P2PGroup* group = ownerOfCore(core->getDelegateContext()))
+        if (streamContext)
+            group->onStreamEvent(static_cast<MulticastStream*>(streamContext), seq);
+}
+
+void P2PGroupCoreListener::onStreamFragmentLost(Group* core, void* streamContext, uint64_t seq) {
+    if (P2PGroup* group = ownerOfCore(core->getDelegateContext()))
+        if (streamContext)
+            group->onStreamFeedback(static_cast<MulticastStream*>(streamContext), seq);
 }
 
 P2PGroupManager::P2PGroupManager(RtmfpInstance* instance, P2PMulticastSocketProvider* sockets,

@@ -56,6 +56,16 @@ public:
     bool onObjectReceived(Group* group, void* context, uint64_t index, const uint8_t* data,
                           uint32_t length) override;
     bool onPostReceived(Group* group, void* context, const uint8_t* data, uint32_t length) override;
+    // The streams: added (another member publishes one), a whole message
+    // (the stream status), ended (removed), a new fragment (the stream
+    // event) and one lost to the partners (the stream feedback). The
+    // played streams name themselves as listener and context.
+    void onStreamAdded(Group* group, void* context, MulticastStream* stream) override;
+    void onStreamMessage(Group* group, void* listener, uint64_t firstSeq, uint32_t fragments, const uint8_t* data,
+                         uint32_t length) override;
+    void onStreamUnpublished(Group* group, void* listener) override;
+    void onStreamFragment(Group* group, void* streamContext, uint64_t seq) override;
+    void onStreamFragmentLost(Group* group, void* streamContext, uint64_t seq) override;
 };
 
 class P2PGroupManager : public P2PObject {

@@ -160,31 +160,53 @@ void P2PGroup::FlowEvents::onIncomingFlow(RecvFlow* flow) {
     P2PGroup* group = m_group;
     P2PFlowMetadata* metadata = flow->metadataHandle();
     const int32_t kind = metadata ? metadata->metadataKind() : P2PFlowMetadata::kNone;
-    // Pushed stream fragments (kind 4) are not taken: a flow that is not
-    // accepted is closed.
-    if (group->isClosed() || kind != P2PFlowMetadata::kGroupConnection || group->m_incomingGroupConnection)
+    // Only one incoming group connection; a data flow pushes a stream. A
+    // flow that is not accepted is closed.
+    if (group->isClosed())
         return;
-    flow->setKind(uint32_t(kind));
-    if (!flow->accept(kIncomingFlowCapacity, nullptr, RecvFlow::kOrdered))
-        return;
-    group->m_incomingGroupConnection = static_cast<RecvFlow*>(retain(flow));
+    if (kind == P2PFlowMetadata::kGroupConnection && !group->m_incomingGroupConnection) {
+        flow->setKind(uint32_t(kind));
+        if (flow->accept(kIncomingFlowCapacity, nullptr, RecvFlow::kOrdered))
+            group->m_incomingGroupConnection = static_cast<RecvFlow*>(retain(flow));
+    } else if (kind == P2PFlowMetadata::kGroupData) {
+        flow->setKind(uint32_t(kind));
+        if (flow->accept(kIncomingFlowCapacity, nullptr, RecvFlow::kOrdered))
+            group->m_pendingDataFlows.insert(static_cast<RecvFlow*>(retain(flow)));
+    }
 }
 
-void P2PGroup::FlowEvents::onMessage(RecvFlow* flow, void*, const uint8_t* data, uint32_t length, uint64_t,
-                                     uint32_t) {
+void P2PGroup::FlowEvents::onMessage(RecvFlow* flow, void* context, const uint8_t* data, uint32_t length,
+                                     uint64_t, uint32_t) {
     P2PGroup* group = m_group;
-    if (flow != group->m_incomingGroupConnection || group->isClosed())
+    if (group->isClosed())
         return;
     retain(group);
-    group->onGroupConnectionMessage(data, length);
+    if (flow == group->m_incomingGroupConnection)
+        group->onGroupConnectionMessage(data, length);
+    else if (group->m_pendingDataFlows.count(flow))
+        group->onPushedStreamFirstMessage(flow, data, length);
+    else if (context && flow->getKind() == P2PFlowMetadata::kGroupData)
+        group->onPushedStreamMessage(static_cast<PushedStream*>(context), data, length);
     release(group);
 }
 
-void P2PGroup::FlowEvents::onRecvFlowClosed(RecvFlow* flow, void*, int) {
+void P2PGroup::FlowEvents::onRecvFlowClosed(RecvFlow* flow, void* context, int) {
     P2PGroup* group = m_group;
     if (flow == group->m_incomingGroupConnection) {
         group->m_incomingGroupConnection = nullptr;
         release(flow);
+    } else if (group->m_pendingDataFlows.erase(flow)) {
+        release(flow);
+    } else if (context && flow->getKind() == P2PFlowMetadata::kGroupData) {
+        auto* pushed = static_cast<PushedStream*>(context);
+        auto found = group->m_pushed.find(pushed->stream);
+        if (found == group->m_pushed.end() || found->second != pushed)
+            return;
+        retain(group);
+        group->m_pushed.erase(found);
+        group->closePushedStream(pushed);
+        release(pushed);
+        release(group);
     }
 }
 
@@ -193,5 +215,7 @@ void P2PGroup::FlowEvents::onSendFlowClosed(SendFlow* flow, void*, uint64_t) {
     if (flow == group->m_serverChannel) {
         group->m_serverChannel = nullptr;
         release(flow);
+    } else if (flow->getKind() == P2PFlowMetadata::kGroupControl) {
+        group->onControlFlowClosed(flow);
     }
 }

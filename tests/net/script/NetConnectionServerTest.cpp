@@ -922,6 +922,118 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// Object replication between two NetGroups that meet through the server:
+// the holder of index 2^40 hears the other's request for it and answers
+// it; the wanting group hears the fetch go out and its result, with the
+// index whole. Each group's info reads as numbers; its coverage is its
+// own address while it receives exactly, more once it receives the
+// nearest.
+TEST_F(NetConnectionServerTest, TwoNetGroupsReplicateAnObjectOfAHighIndex) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Routing, replication, posting and the server channel.
+        const char* const groupspec = "G:0100010201030" "10c00";
+        Nerith::ScriptInstance* connectionLogs[2] = {};
+        NetConnectionObject* connections[2] = {};
+        Nerith::ScriptInstance* groups[2] = {};
+        Nerith::ScriptInstance* groupLogs[2] = {};
+        for (int i = 0; i < 2; i++) {
+            connections[i] = heardConnection(toplevel, core, loaded, &connectionLogs[i]);
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connections[i]->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        }
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connections[0]->get_connected() && connections[1]->get_connected(); }));
+        for (int i = 0; i < 2; i++) {
+            groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core, [&] {
+                          groups[i] = make(toplevel, Abc::NetGroup::kClassId,
+                                           {connections[i]->toValue(), textValue(core, groupspec)});
+                          call(toplevel, groupLogs[i]->toValue(), "listenFor",
+                               {groups[i]->toValue(), textValue(core, "netStatus")});
+                      }).name,
+                      "");
+        }
+        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) -> Nerith::TaggedValue {
+            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+            for (uint32_t i = 0; i < events->getLength(); i++) {
+                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
+                if (textOf(core, get(toplevel, info, "code")) == code)
+                    return info;
+            }
+            return Nerith::kUndefinedValue;
+        };
+        for (int i = 0; i < 2; i++)
+            ASSERT_TRUE(serviceUntil(&player, [&] {
+                return heard(groupLogs[i], "NetGroup.Neighbor.Connect") != Nerith::kUndefinedValue;
+            })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[i]));
+
+        const double index = 1099511627776.0;
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, groups[0]->toValue(), "addHaveObjects",
+                           {core.doubleToValue(index), core.doubleToValue(index)});
+                      call(toplevel, groups[1]->toValue(), "addWantObjects",
+                           {core.doubleToValue(index), core.doubleToValue(index)});
+                  }).name,
+                  "");
+        // The unchoke round runs every 10 s: a bounded wait of up to 25 s.
+        bool requested = false;
+        for (int round = 0; round < 5 && !requested; round++)
+            requested = serviceUntil(&player, [&] {
+                return heard(groupLogs[0], "NetGroup.Replication.Request") != Nerith::kUndefinedValue;
+            });
+        ASSERT_TRUE(requested) << ::testing::PrintToString(codes(core, toplevel, groupLogs[0]));
+        const Nerith::TaggedValue request = heard(groupLogs[0], "NetGroup.Replication.Request");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, request, "index")), index);
+        EXPECT_EQ(heard(groupLogs[1], "NetGroup.Replication.Fetch.SendNotify") != Nerith::kUndefinedValue, true);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, heard(groupLogs[1], "NetGroup.Replication.Fetch.SendNotify"), "index")),
+                  index);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, groups[0]->toValue(), "writeRequestedObject",
+                           {get(toplevel, request, "requestID"), textValue(core, "the object")});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return heard(groupLogs[1], "NetGroup.Replication.Fetch.Result") != Nerith::kUndefinedValue;
+        })) << ::testing::PrintToString(codes(core, toplevel, groupLogs[1]));
+        const Nerith::TaggedValue result = heard(groupLogs[1], "NetGroup.Replication.Fetch.Result");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, result, "index")), index);
+        EXPECT_EQ(textOf(core, get(toplevel, result, "object")), "the object");
+
+        for (int i = 0; i < 2; i++) {
+            const Nerith::TaggedValue info = get(toplevel, groups[i]->toValue(), "info");
+            ASSERT_TRUE(Nerith::isObjectValue(info) && !Nerith::isNull(info));
+            for (const char* rate : {"postingSendDataBytesPerSecond", "postingSendControlBytesPerSecond",
+                                     "postingReceiveDataBytesPerSecond", "postingReceiveControlBytesPerSecond",
+                                     "routingSendBytesPerSecond", "routingReceiveBytesPerSecond",
+                                     "objectReplicationSendBytesPerSecond", "objectReplicationReceiveBytesPerSecond"})
+                EXPECT_GE(core.valueToNumber(get(toplevel, info, rate)), 0) << rate;
+            // Receiving exactly, a group covers its own address only;
+            // receiving the nearest, a stretch of the ring around it.
+            const std::string own = textOf(core, call(toplevel, groups[i]->toValue(), "convertPeerIDToGroupAddress",
+                                                      {get(toplevel, connections[i]->toValue(), "nearID")}));
+            EXPECT_EQ(own.find_first_not_of("0123456789abcdef"), std::string::npos) << own;
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "receiveMode")), "exact");
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageFrom")), own);
+            EXPECT_EQ(textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageTo")), own);
+            set(toplevel, groups[i]->toValue(), "receiveMode", textValue(core, "nearest"));
+            const std::string from = textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageFrom"));
+            const std::string to = textOf(core, get(toplevel, groups[i]->toValue(), "localCoverageTo"));
+            EXPECT_EQ(from.size(), 64u);
+            EXPECT_EQ(to.size(), 64u);
+            EXPECT_NE(from, to);
+        }
+        // With one neighbour the two groups cover the ring between them.
+        EXPECT_EQ(core.valueToNumber(get(toplevel, groups[0]->toValue(), "estimatedMemberCount")), 2);
+        for (NetConnectionObject* connection : connections)
+            call(toplevel, connection->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // A NetStream made with a far peer's ID plays over a session of its own to
 // that peer, found through the rendezvous server: the peer hears "play" on
 // the stream's id, and the status it sends back reaches the stream.
@@ -1098,6 +1210,110 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
             return statuses->getLength() > 0 && textOf(core, statuses->getIndexedProperty(0)) == "hello";
         };
         EXPECT_TRUE(serviceUntil(&player, heardHello));
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, publisher->toValue(), "close");
+        call(toplevel, playing->toValue(), "close");
+        call(toplevel, publishing->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Two NetStreams within one group, on connections that meet through the
+// server: one publishes (under a name), the other plays that name and its
+// client hears what the publisher sends, after the reset of its start. A
+// multicast setting reads back
+// in seconds, clamped to what 32 bits of milliseconds hold.
+TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Multicast, routing, posting and the server channel.
+        const char* const groupspec = "G:010001010103010c00";
+        Nerith::ScriptInstance* publisherLog = nullptr;
+        Nerith::ScriptInstance* playerLog = nullptr;
+        NetConnectionObject* publishing = heardConnection(toplevel, core, loaded, &publisherLog);
+        NetConnectionObject* playing = heardConnection(toplevel, core, loaded, &playerLog);
+        for (NetConnectionObject* connection : {publishing, playing})
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return publishing->get_connected() && playing->get_connected(); }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* publisherStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        Nerith::ScriptInstance* viewerStatus = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {publishing->toValue(), textValue(core, groupspec)});
+                      call(toplevel, publisherStatus->toValue(), "listenFor",
+                           {publisher->toValue(), textValue(core, "netStatus")});
+                      viewer = make(toplevel, Abc::NetStream::kClassId, {playing->toValue(), textValue(core, groupspec)});
+                      call(toplevel, viewerStatus->toValue(), "listenFor",
+                           {viewer->toValue(), textValue(core, "netStatus")});
+                      set(toplevel, viewer->toValue(), "client", viewerStatus->toValue());
+                      set(toplevel, viewer->toValue(), "bufferTime", core.doubleToValue(0));
+                  }).name,
+                  "");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 8);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(-3));
+        EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 0);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(5000000));
+        EXPECT_DOUBLE_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 4294967.295);
+        set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(8));
+        set(toplevel, viewer->toValue(), "multicastAvailabilitySendToAll", Nerith::kTrueValue);
+        EXPECT_EQ(get(toplevel, viewer->toValue(), "multicastAvailabilitySendToAll"), Nerith::kTrueValue);
+
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")});
+                  }).name,
+                  "");
+        EXPECT_EQ(codes(core, toplevel, publisherStatus),
+                  std::vector<std::string>{"NetStream.Publish.Start (cam is now published.)"});
+        EXPECT_EQ(codes(core, toplevel, viewerStatus),
+                  (std::vector<std::string>{"NetStream.Play.Reset (Playing and resetting cam)",
+                                            "NetStream.Play.Start (Started playing cam)"}));
+        const auto heardHello = [&] {
+            auto* statuses = static_cast<Nerith::ArrayObject*>(
+                Nerith::scriptObjectOf(get(toplevel, viewerStatus->toValue(), "playStatuses")));
+            return statuses->getLength() > 0 && textOf(core, statuses->getIndexedProperty(0)) == "hello";
+        };
+        // The stream's description reaches the player with its first
+        // fragments: the publisher sends until the player hears one.
+        Nerith::ScriptInstance* info = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      info = static_cast<Nerith::ObjectClass*>(toplevel->objectClass())->createEmptyObject();
+                      set(toplevel, info->toValue(), "code", textValue(core, "hello"));
+                  }).name,
+                  "");
+        bool heard = false;
+        for (int i = 0; i < 100 && !heard; i++) {
+            call(toplevel, publisher->toValue(), "send", {textValue(core, "onPlayStatus"), info->toValue()});
+            for (int pass = 0; pass < 10 && !heard; pass++) {
+                player.serviceNetConnections();
+                heard = heardHello();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(heard);
+        // The played stream's start was told as a reset.
+        player.serviceNetConnections();
+        const std::vector<std::string> viewerCodes = codes(core, toplevel, viewerStatus);
+        EXPECT_NE(std::find(viewerCodes.begin(), viewerCodes.end(), "NetStream.MulticastStream.Reset"), viewerCodes.end())
+            << ::testing::PrintToString(viewerCodes);
+        // The publisher's statistics: what went to its partner.
+        const Nerith::TaggedValue multicastInfo = get(toplevel, publisher->toValue(), "multicastInfo");
+        ASSERT_TRUE(Nerith::isObjectValue(multicastInfo) && !Nerith::isNull(multicastInfo));
+        EXPECT_GE(core.valueToNumber(get(toplevel, multicastInfo, "sendDataBytesPerSecond")), 0);
+        EXPECT_EQ(core.valueToNumber(get(toplevel, multicastInfo, "fragmentsReceivedFromIPMulticast")), 0);
+        EXPECT_GT(core.valueToNumber(get(toplevel, multicastInfo, "bytesPushedToPeers")) +
+                      core.valueToNumber(get(toplevel, multicastInfo, "bytesRequestedByPeers")),
+                  0);
+        call(toplevel, publisher->toValue(), "publish", {Nerith::kNullObjectValue});
+        EXPECT_TRUE(Nerith::isNull(get(toplevel, publisher->toValue(), "multicastInfo")));
+        EXPECT_EQ(codes(core, toplevel, publisherStatus).back(), "NetStream.Unpublish.Success (cam is now unpublished.)");
         call(toplevel, viewer->toValue(), "close");
         call(toplevel, publisher->toValue(), "close");
         call(toplevel, playing->toValue(), "close");

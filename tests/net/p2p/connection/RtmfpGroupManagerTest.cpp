@@ -1,7 +1,8 @@
 // A connection's groups: the manager lives with the open connection, takes
 // the server's answering flow as its server flow (so peers are added
 // through the server), and closes every group as the connection closes;
-// two connections to the test server meet in a group through it.
+// two connections to the test server meet in a group through it, and a
+// stream within the group plays what the other's publishes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,6 +183,87 @@ TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
         side.connection.shutdownRtmfp();
         EXPECT_EQ(side.loop.get(), 0);
         release(side.handle);
+    }
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Both sides' stream 5 within one group (multicast, routing, posting and
+// the server channel): the settings in script units, publishing under a
+// name cut to 64 bytes, and a data message reaching the player.
+TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    const std::string specifier = "G:010001010103010c" "00";
+    constexpr uint32_t kStream = 5;
+    struct Side {
+        rtmfptest::RecordingOwner owner;
+        RtmfpConnection connection;
+        std::future<int> loop;
+    };
+    Side sides[2];
+    for (Side& side : sides) {
+        side.connection.attach(&side.owner);
+        rtmfptest::Amf0Writer connect;
+        connect.text("connect");
+        connect.number(1);
+        connect.beginObject();
+        connect.endObject();
+        side.owner.queueCommand(connect.bytes);
+        ASSERT_EQ(side.connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+        side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
+        ASSERT_TRUE(side.owner.waitForIncoming(1));
+        ASSERT_TRUE(side.connection.setStreamGroup(kStream, specifier));
+    }
+    RtmfpConnection& publisher = sides[0].connection;
+    RtmfpConnection& player = sides[1].connection;
+    EXPECT_TRUE(waitFor([&] { return server.groupChannelCount() == 2; }));
+
+    // A fresh stream's settings, and what setting them applies.
+    const double fresh[] = {4, 8, 2, 0.1, 2.5, 0};
+    for (int index = 0; index < RtmfpConnection::kMulticastSettings; ++index)
+        EXPECT_DOUBLE_EQ(publisher.getMulticastSetting(kStream, index), fresh[index]) << index;
+    const struct {
+        int index;
+        double value;
+        double readBack;
+    } settings[] = {{1, -3, 0}, {1, 5000000, 4294967.295}, {0, 6.9, 6}, {5, 7, 1}, {4, 1.5, 1.5}, {9, 1, 0}};
+    for (const auto& c : settings) {
+        EXPECT_TRUE(player.setMulticastSetting(kStream, c.index, c.value));
+        EXPECT_DOUBLE_EQ(player.getMulticastSetting(kStream, c.index), c.readBack) << c.index;
+    }
+    player.setMulticastSetting(kStream, 1, 8);
+    // A stream outside any group neither publishes nor plays.
+    EXPECT_EQ(publisher.publishToGroup(9, "live"), 1);
+    EXPECT_EQ(player.playFromGroup(9, nullptr), 1);
+    EXPECT_DOUBLE_EQ(player.getMulticastSetting(9, 1), 0);
+
+    const std::string name = std::string(64, 'n') + "cut at";
+    const std::string played = name.substr(0, 64);
+    EXPECT_EQ(player.playFromGroup(kStream, &played), 0);
+    EXPECT_EQ(publisher.publishToGroup(kStream, name), 0);
+    const std::vector<uint8_t> message = {2, 0, 4, 't', 'e', 'x', 't'};
+    auto heard = [&] {
+        std::lock_guard<std::mutex> hold(sides[1].owner.lock);
+        for (const auto& incoming : sides[1].owner.incoming)
+            if (incoming.streamId == kStream && incoming.type == 18 && incoming.payload == message)
+                return true;
+        return false;
+    };
+    // The stream's description spreads with its first fragments.
+    EXPECT_TRUE(waitFor([&] {
+        sides[0].owner.queueCommand(message, kStream, 18);
+        publisher.kickSessions();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return heard();
+    }));
+    P2PGroupHandle::MulticastInfo info;
+    EXPECT_TRUE(publisher.getMulticastStatistics(kStream, &info));
+    EXPECT_GT(info.bytesPushedToPeers + info.bytesRequestedByPeers, 0u);
+    EXPECT_FALSE(publisher.getMulticastStatistics(9, &info));
+
+    for (Side& side : sides) {
+        side.connection.shutdownRtmfp();
+        EXPECT_EQ(side.loop.get(), 0);
     }
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }

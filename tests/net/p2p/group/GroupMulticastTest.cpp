@@ -97,13 +97,16 @@ TEST(GroupMulticastTest, DescriptionsAreReadWithTheirBounds) {
         std::string options;
         bool taken;
         uint32_t window, idle;
+        std::string name = std::string();
     };
     const Case cases[] = {
         {streamOption(1, key) + streamOption(3, vlu(10)) + streamOption(4, vlu(500000)), true, 40, 450000},
         {streamOption(1, key), true, 8000, 120000},
         {streamOption(3, vlu(100)), false, 0, 0},                               // no key
         {streamOption(1, key) + streamOption(1, key), false, 0, 0},            // two keys
-        {streamOption(1, key) + streamOption(0, "credential"), false, 0, 0},  // credentials are not taken
+        {streamOption(1, key) + streamOption(0, "news"), true, 8000, 120000, "news"},  // the name
+        {streamOption(0, "a") + streamOption(1, key) + streamOption(0, "b"), false, 0, 0},  // two names
+        {streamOption(1, key) + streamOption(0, ""), false, 0, 0},                          // an empty one
         {streamOption(1, key) + std::string("\x05\x03", 2), false, 0, 0},      // cut short
     };
     for (const Case& c : cases) {
@@ -115,6 +118,7 @@ TEST(GroupMulticastTest, DescriptionsAreReadWithTheirBounds) {
             EXPECT_EQ(stream->windowDuration(), c.window);
             EXPECT_EQ(stream->idleTimeout(), c.idle);
             EXPECT_EQ(stream->key(), key);
+            EXPECT_EQ(stream->name(), c.name);
             release(stream);
         }
     }

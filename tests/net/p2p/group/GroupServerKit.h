@@ -146,6 +146,9 @@ public:
         return index < m_members.size() && m_members[index].back->write(bytes, length);
     }
 
+    // The server channel the index'th member opened; null before it.
+    RecvFlow* channel(size_t index) const { return index < m_channels.size() ? m_channels[index] : nullptr; }
+
     uint8_t announceType = 11;
     std::vector<std::string> hellos;
     int redirects = 0;
