@@ -947,6 +947,7 @@ public:
     // Connections join the list when made and leave it when closed.
     void registerNetConnection(NetConnectionCore* connection);
     void unregisterNetConnection(NetConnectionCore* connection);
+    size_t netConnectionCount() const { return m_netConnections.size(); }
     // The open connection whose posted remote calls deliver to `packet`.
     NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
     // Posts every connection's collected remote calls (the frame advance).

@@ -285,14 +285,23 @@ void LegacyNetConnection::closeFromScript() {
             m_inStatusDispatch = false;
         }
     }
-    detach();
+    if (!hasCapability32()) {
+        detach();
+        return;
+    }
+    unbind();
+    dropWhenIdle();
 }
 
-void LegacyNetConnection::detach() {
+void LegacyNetConnection::unbind() {
     if (ScriptObject* held = object())
         held->setNativeData(nullptr);
     while (m_object.length() > 0)
         m_object.removeLast();
+}
+
+void LegacyNetConnection::detach() {
+    unbind();
     player()->dropNetConnection(this);
 }
 
@@ -500,7 +509,10 @@ void LegacyNetConnection::reportEnded() {
     else
         reportStatus(player(), held, "NetConnection.Connect.Failed", "error");
     m_inStatusDispatch = false;
-    detach();
+    // A server with capability bit 0x20 keeps the connection for its
+    // streams; the frame service drops it once they are gone.
+    if (!hasCapability32())
+        detach();
 }
 
 namespace {

@@ -136,6 +136,9 @@ public:
     // The engine's transport ended: closed after a connect succeeded, a
     // failed connect before.
     void reportEnded();
+    // Lets the engine connection go: detached, and dropped by the player
+    // (once its transport is gone, for a server with capability bit 0x20).
+    void releaseEngine();
     // Connected to peers, not to a server.
     bool isPeerToPeer() const;
     // Connected to peers through a rendezvous server, whose own streams
@@ -162,8 +165,6 @@ private:
     void addHeader(Nerith::ArrayObject* args);
     // The engine connection from now on (null: none); the bridge follows.
     void setEngine(ScriptNetConnection* engine);
-    // Lets the engine connection go: detached, and dropped by the player.
-    void releaseEngine();
 
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
     // Subscriber streams of peers that belong to no publisher.

@@ -453,6 +453,12 @@ void ScriptNetConnection::reportEnded() {
         m_vmObject->reportEnded();
 }
 
+void ScriptNetConnection::dropAfterTransportEnd() {
+    if (m_vmObject != nullptr)
+        m_vmObject->releaseEngine();
+    NetConnectionCore::dropAfterTransportEnd();
+}
+
 void ScriptNetConnection::serviceGroups() {
     // A status handler may close (and so remove) any group meanwhile.
     const std::vector<PlayerScript::NetGroupBinding*> groups = m_groups;

@@ -71,6 +71,7 @@ public:
     void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
+    void dropAfterTransportEnd() override;
     // Each flow a peer opened toward the connection gets a subscriber
     // stream, in the connection's unconnectedPeerStreams, unless
     // maxPeerConnections peers are taken already.

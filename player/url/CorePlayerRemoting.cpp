@@ -87,7 +87,9 @@ void CorePlayer::removeNullConnectionStream(NetStreamEngine* stream) {
 }
 
 void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
-    if (connection == nullptr)
+    if (connection == nullptr ||
+        std::find(m_droppedNetConnections.begin(), m_droppedNetConnections.end(), connection) !=
+            m_droppedNetConnections.end())
         return;
     connection->close();
     m_droppedNetConnections.push_back(connection);
@@ -96,6 +98,11 @@ void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
 void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
     for (NetConnectionCore* connection : connections) {
+        // One that script let go waits for nobody but the frame service.
+        if (connection->isDroppingWhenIdle()) {
+            dropNetConnection(connection);
+            continue;
+        }
         connection->close();
         connection->releaseAtPlayerEnd();
     }

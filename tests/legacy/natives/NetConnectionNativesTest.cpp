@@ -22,6 +22,7 @@
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/natives/LegacyNetConnection.h"
+#include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
@@ -29,6 +30,7 @@
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/PolicyFileManager.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/url/UrlResolution.h"
 #include "player/util/MessageQueue.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -287,6 +289,69 @@ TEST_F(NetConnectionServerNativesTest, TheServerEndsOrClosesTheConnectionAndAnOp
         EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
     });
     EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+}
+
+// A server announcing capability bit 0x20 keeps a connection whose transport
+// ended while a stream still uses it; a close lets it go once its
+// transport is gone.
+TEST_F(NetConnectionServerNativesTest, AServerWithCapability32KeepsTheConnectionForItsStreams) {
+    RtmpTestServer::Options options;
+    options.capabilities = 0x20 | 31;
+    RtmpTestServer server(options);
+    withNatives(10, [&](CorePlayer& player) {
+        const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+        auto connected = [&] {
+            g_serverHeard.clear();
+            ScriptObject* connection = newServerConnection(player);
+            invokeConnection(player, connection, 0, {serverText(player, url)});
+            EXPECT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+            return connection;
+        };
+
+        // The transport ends with a stream on the connection.
+        ScriptObject* connection = connected();
+        ScriptObject* stream = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        ASSERT_NE(LegacyNetStream::of(stream), nullptr);
+        server.closeConnection();
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return g_serverHeard.size() >= 2; }));
+        for (int pass = 0; pass < 3; pass++)
+            player.serviceNetConnections();
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}))
+            << "reported once";
+        EXPECT_NE(LegacyNetConnection::of(connection), nullptr) << "kept, still bound, while its stream lives";
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+        // The stream object's end.
+        destroyNetStreamEngine(stream, LegacyNetStream::of(stream));
+        player.serviceNetConnections();
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+
+        // The script's close: unbound at once, dropped by the next service.
+        connection = connected();
+        invokeConnection(player, connection, 1, {});
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}));
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(player.netConnectionCount(), 1u) << "left to the service";
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+        EXPECT_EQ(g_serverHeard.size(), 2u) << "nothing more reported";
+
+        // Closed while a stream uses it: dropped all the same; one closed
+        // as the player shuts down goes with the player.
+        connection = connected();
+        stream = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        invokeConnection(player, connection, 1, {});
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+        invokeConnection(player, connected(), 1, {});
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+    });
 }
 
 // An "onStatus" that tries connect(null) and close on its connection: what
