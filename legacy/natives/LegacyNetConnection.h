@@ -21,6 +21,8 @@
 
 class ScriptAtom;
 class ScriptObject;
+class ScriptPlayer;
+struct ScriptPlayerHandle;
 
 class LegacyNetConnection final : public NetConnectionCore {
 public:
@@ -70,6 +72,10 @@ public:
     void reportEnded() override;
     void releaseAtPlayerEnd() override { detach(); }
     void dropAfterTransportEnd() override { detach(); }
+    // The content whose code connected (kept by its handle).
+    void setCreatorContent(ScriptPlayer* content);
+    ScriptPlayer* creatorContent() const override;
+    void closeForContent() override { closeFromScript(); }
     int32_t serverCapabilities() const override { return m_capabilities; }
 
     // The object's read-only "isConnected".
@@ -103,6 +109,7 @@ private:
     void detach();
 
     TXgc::RCList<ScriptObject> m_object;
+    ScriptPlayerHandle* m_creator = nullptr;
     int32_t m_capabilities = 0;
     bool m_inStatusDispatch = false;
 };

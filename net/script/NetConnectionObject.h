@@ -136,6 +136,8 @@ public:
     // The engine's transport ended: closed after a connect succeeded, a
     // failed connect before.
     void reportEnded();
+    // close: reports closed and lets the engine connection go.
+    void closeConnection();
     // Lets the engine connection go: detached, and dropped by the player
     // (once its transport is gone, for a server with capability bit 0x20).
     void releaseEngine();
@@ -157,8 +159,6 @@ private:
     // Connect's work once the URL passed its checks: true when started.
     bool startConnection(Nerith::String* command, const std::string& url, Nerith::TaggedValue* args,
                          uint32_t argc);
-    // close: reports closed and lets the engine connection go.
-    void closeConnection();
     void callServer(Nerith::ArrayObject* args);
     // addHeader (name, mustUnderstand, value): a header of every later
     // envelope of a gateway connection; nothing for other connections.

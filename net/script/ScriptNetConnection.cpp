@@ -453,6 +453,15 @@ void ScriptNetConnection::reportEnded() {
         m_vmObject->reportEnded();
 }
 
+ScriptPlayer* ScriptNetConnection::creatorContent() const {
+    return m_vmObject != nullptr ? m_vmObject->content() : nullptr;
+}
+
+void ScriptNetConnection::closeForContent() {
+    if (m_vmObject != nullptr)
+        m_vmObject->closeConnection();
+}
+
 void ScriptNetConnection::dropAfterTransportEnd() {
     if (m_vmObject != nullptr)
         m_vmObject->releaseEngine();

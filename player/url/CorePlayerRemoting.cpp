@@ -95,6 +95,17 @@ void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
     m_droppedNetConnections.push_back(connection);
 }
 
+void CorePlayer::closeNetConnectionsOf(ScriptPlayer* content) {
+    if (content == nullptr || m_tearingDown || m_quitRequested)
+        return;
+    // A close runs status handlers, which may close or make connections.
+    const std::vector<NetConnectionCore*> connections = m_netConnections;
+    for (NetConnectionCore* connection : connections)
+        if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end() &&
+            !connection->isDroppingWhenIdle() && connection->creatorContent() == content)
+            connection->closeForContent();
+}
+
 void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
     for (NetConnectionCore* connection : connections) {

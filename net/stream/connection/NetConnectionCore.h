@@ -38,6 +38,7 @@ class PlayerSharedObject;
 class RemotingConnection;
 class ScriptAtom;
 class ScriptObject;
+class ScriptPlayer;
 
 namespace Nerith {
 class ScriptInstance;
@@ -214,6 +215,10 @@ public:
     // The frame service drops a connection whose transport ended: ends its
     // link to the script object and hands it to the player to delete.
     virtual void dropAfterTransportEnd();
+    // The content whose code made the connection (null: none, or gone).
+    virtual ScriptPlayer* creatorContent() const { return nullptr; }
+    // That content unloads: the script's own close.
+    virtual void closeForContent() {}
     // The player is being deleted with this connection open: a connection
     // nothing but the player deletes lets the player drop it (no script runs).
     virtual void releaseAtPlayerEnd() {}

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/natives/LegacyNetConnection.h"
@@ -350,6 +351,42 @@ TEST_F(NetConnectionServerNativesTest, AServerWithCapability32KeepsTheConnection
         player.serviceNetConnections();
         EXPECT_EQ(player.netConnectionCount(), 0u);
         invokeConnection(player, connected(), 1, {});
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+    });
+}
+
+// Unloading a level closes the connections its code made, as its close
+// would; another level's connection stays.
+TEST_F(NetConnectionServerNativesTest, UnloadingAContentClosesTheConnectionsItMade) {
+    RtmpTestServer server;
+    withNatives(10, [&](CorePlayer& player) {
+        g_serverHeard.clear();
+        ScriptPlayer* level = player.getLevelContent(player.displayList(), 1, false, false);
+        ASSERT_NE(level, nullptr);
+        auto connectFrom = [&](ScriptThread* timeline, ScriptObject* connection, const std::string& url) {
+            ScriptAtom argv[1] = {serverText(player, url)};
+            NativeCallInfo call{};
+            call.player = &player;
+            call.timeline = timeline;
+            call.argc = 1;
+            call.argv = argv;
+            call.result = ScriptAtom::undefined();
+            call.thisAtom = ScriptAtom::ofObject(connection);
+            call.methodIndex = 0;
+            NetConnectionNatives::dispatch(&call);
+        };
+        ScriptObject* levelConnection = newServerConnection(player);
+        connectFrom(level, levelConnection, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app");
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        ScriptObject* rootGateway = newServerConnection(player);
+        connectFrom(player.rootPlayer(), rootGateway, "http://127.0.0.1:1/gateway");
+        ASSERT_EQ(player.netConnectionCount(), 2u);
+
+        player.unloadLevel(1);
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}));
+        EXPECT_EQ(LegacyNetConnection::of(levelConnection), nullptr);
+        EXPECT_NE(LegacyNetConnection::of(rootGateway), nullptr);
         EXPECT_EQ(player.netConnectionCount(), 1u);
     });
 }
