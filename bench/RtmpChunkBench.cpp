@@ -3,16 +3,20 @@
 // same 64 MiB through a plain socket and through memcpy: what the chunk
 // layers cost over moving the bytes. The writer's side runs on a thread of
 // its own, as the connector thread does; both sides move 64 KiB per system
-// call. The reader's acknowledgements go straight back to the writer, as a
+// call, the writer's as a scatter-gather write of the chunk headers and the
+// messages' own payload slices. The reader's acknowledgements go straight back to the writer, as a
 // server's would, so the send window keeps opening.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -98,13 +102,79 @@ struct VideoSource {
     }
 };
 
+// Up to 64 KiB of chunks. Gathered: headers (and the writer's own small
+// payloads) copied into `copied`, the messages' payload slices lent, the
+// messages they came from released once written. Else every byte is
+// copied, as a byte sink does.
 struct SendSide {
-    std::vector<uint8_t> buffer;
-    static int32_t sink(void* context, const uint8_t* src, int32_t n) {
+    static constexpr size_t kMaxPieces = 512;
+    static constexpr size_t kCopiedBytes = kIoBytes;
+    iovec pieces[kMaxPieces];
+    size_t pieceCount = 0;
+    size_t bytes = 0;
+    uint8_t copied[kCopiedBytes];
+    size_t copiedBytes = 0;
+    std::vector<MediaMessage*> finished;
+
+    void add(const uint8_t* data, size_t n, bool copy) {
+        if (n == 0)
+            return;
+        if (copy) {
+            std::memcpy(copied + copiedBytes, data, n);
+            data = copied + copiedBytes;
+            copiedBytes += n;
+        }
+        // A piece right after the previous one in memory extends it.
+        iovec* last = pieceCount > 0 ? &pieces[pieceCount - 1] : nullptr;
+        if (last != nullptr && static_cast<const uint8_t*>(last->iov_base) + last->iov_len == data)
+            last->iov_len += n;
+        else
+            pieces[pieceCount++] = iovec{const_cast<uint8_t*>(data), n};
+        bytes += n;
+    }
+    static int32_t copy(void* context, const uint8_t* src, int32_t n) {
         auto* side = static_cast<SendSide*>(context);
-        const size_t count = std::min(size_t(n), kIoBytes - side->buffer.size());
-        side->buffer.insert(side->buffer.end(), src, src + count);
+        const size_t count = std::min(size_t(n), kIoBytes - side->bytes);
+        side->add(src, count, true);
         return int32_t(count);
+    }
+    static bool take(void* context, const uint8_t* header, int32_t headerBytes, const uint8_t* payload,
+                     int32_t payloadBytes, bool lent) {
+        auto* side = static_cast<SendSide*>(context);
+        const size_t copy = size_t(headerBytes) + (lent ? 0 : size_t(payloadBytes));
+        const bool empty = side->bytes == 0;
+        if (side->pieceCount + 2 > kMaxPieces || side->copiedBytes + copy > kCopiedBytes ||
+            (!empty && side->bytes + size_t(headerBytes + payloadBytes) > kIoBytes))
+            return false;
+        side->add(header, size_t(headerBytes), true);
+        side->add(payload, size_t(payloadBytes), !lent);
+        return true;
+    }
+    // One writev per batch; a partial write goes on from where it stopped.
+    bool flush(int socket, RtmpChunkWriter& writer) {
+        size_t first = 0;
+        while (first < pieceCount) {
+            const ssize_t count = ::writev(socket, pieces + first, int(std::min<size_t>(pieceCount - first, IOV_MAX)));
+            if (count <= 0)
+                return false;
+            for (size_t left = size_t(count); left > 0 && first < pieceCount;) {
+                iovec& piece = pieces[first];
+                const size_t used = std::min(left, piece.iov_len);
+                piece.iov_base = static_cast<uint8_t*>(piece.iov_base) + used;
+                piece.iov_len -= used;
+                left -= used;
+                if (piece.iov_len == 0)
+                    first++;
+            }
+        }
+        pieceCount = 0;
+        bytes = 0;
+        copiedBytes = 0;
+        for (MediaMessage* message : finished)
+            MediaMessage::release(message);
+        finished.clear();
+        writer.lentSlicesWritten();
+        return true;
     }
 };
 
@@ -141,6 +211,7 @@ struct ReceiveSide {
 
 void BM_RtmpChunks(benchmark::State& state) {
     const uint32_t chunkSize = uint32_t(state.range(0));
+    const bool gathered = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         VideoSource video;
@@ -148,8 +219,11 @@ void BM_RtmpChunks(benchmark::State& state) {
         SocketPair pair;
         SteadyClock clock;
         RtmpChunkWriter writer(&clock);
-        SendSide sendSide;
-        writer.setByteSink(SendSide::sink, &sendSide);
+        auto sendSide = std::make_unique<SendSide>();
+        if (gathered)
+            writer.setGatherSink(SendSide::take, sendSide.get());
+        else
+            writer.setByteSink(SendSide::copy, sendSide.get());
         ChunkStream* stream = new ChunkStream();
         stream->setSource(VideoSource::next, &video);
         writer.addStream(stream, 100, 1);
@@ -168,17 +242,18 @@ void BM_RtmpChunks(benchmark::State& state) {
                 bool wrote = false;
                 if (MediaMessage* message = writer.pump(&wrote)) {
                     finished++;
-                    MediaMessage::release(message);
+                    sendSide->finished.push_back(message);
                 }
-                if (!wrote || sendSide.buffer.size() == kIoBytes) {
-                    if (!sendAll(pair.ends[0], sendSide.buffer.data(), sendSide.buffer.size()))
+                if (!wrote || sendSide->bytes == kIoBytes) {
+                    // A full batch goes at once; nothing to send waits a moment.
+                    const bool idle = sendSide->bytes == 0;
+                    if (!sendSide->flush(pair.ends[0], writer))
                         return;
-                    sendSide.buffer.clear();
-                    if (!wrote)
+                    if (idle)
                         std::this_thread::yield();
                 }
             }
-            sendAll(pair.ends[0], sendSide.buffer.data(), sendSide.buffer.size());
+            sendSide->flush(pair.ends[0], writer);
             ::shutdown(pair.ends[0], SHUT_WR);
         });
         RtmpChunkReader reader(&clock);
@@ -208,7 +283,13 @@ void BM_RtmpChunks(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
 }
-BENCHMARK(BM_RtmpChunks)->Arg(128)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Args: the chunk size; 1 for scatter-gather writes, 0 for copies.
+BENCHMARK(BM_RtmpChunks)
+    ->Args({128, 0})
+    ->Args({4096, 0})
+    ->Args({4096, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Arg 0: the same 64 MiB the messages hold; arg 1: one hot 64 KiB step
 // sent again and again (the strictest baseline: its bytes stay in cache).

@@ -48,6 +48,7 @@ void ScriptPlayer::attachToPlayer() {
 }
 
 void ScriptPlayer::releaseContent() {
+    player()->closeNetConnectionsOf(this);
     // The content's sounds go with it.
     if (SoundMix* mix = player()->globals()->soundMixIfMade())
         mix->stopChannelsOfContent(this);

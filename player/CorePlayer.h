@@ -947,6 +947,7 @@ public:
     // Connections join the list when made and leave it when closed.
     void registerNetConnection(NetConnectionCore* connection);
     void unregisterNetConnection(NetConnectionCore* connection);
+    size_t netConnectionCount() const { return m_netConnections.size(); }
     // The open connection whose posted remote calls deliver to `packet`.
     NetConnectionCore* findRemotingOwner(ScriptObject* packet) const;
     // Posts every connection's collected remote calls (the frame advance).
@@ -959,6 +960,10 @@ public:
     // A closed connection that script let go, deleted at the next service
     // (a callback of its own may still be running).
     void dropNetConnection(NetConnectionCore* connection);
+    // A content unloads: the connections its code made are closed as its
+    // script would close them (not while the player stops: its end closes
+    // every connection without running script).
+    void closeNetConnectionsOf(ScriptPlayer* content);
     // Streams on a connection to null have no connection to run them: the
     // same service steps them while they play progressively.
     void addNullConnectionStream(NetStreamEngine* stream);

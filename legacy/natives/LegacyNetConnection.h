@@ -21,6 +21,8 @@
 
 class ScriptAtom;
 class ScriptObject;
+class ScriptPlayer;
+struct ScriptPlayerHandle;
 
 class LegacyNetConnection final : public NetConnectionCore {
 public:
@@ -58,7 +60,8 @@ public:
     std::string peerText(PeerText which) const;
     // The script's close: "Connect.Closed" (when it was connected) reaches
     // "onStatus", the object lets go of this connection, which the player
-    // drops. Nothing while a connection-state report runs.
+    // drops (once its transport is gone, for a server with capability bit
+    // 0x20). Nothing while a connection-state report runs.
     void closeFromScript();
     // A connection-state report ("onStatus" of a connect answer, a close,
     // an end) is running: connect and close do nothing meanwhile.
@@ -68,6 +71,11 @@ public:
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
     void releaseAtPlayerEnd() override { detach(); }
+    void dropAfterTransportEnd() override { detach(); }
+    // The content whose code connected (kept by its handle).
+    void setCreatorContent(ScriptPlayer* content);
+    ScriptPlayer* creatorContent() const override;
+    void closeForContent() override { closeFromScript(); }
     int32_t serverCapabilities() const override { return m_capabilities; }
 
     // The object's read-only "isConnected".
@@ -95,10 +103,13 @@ private:
     void onCallAnswer(bool isResult, uint32_t id, ScriptAtom value);
     void onServerCall(const char* name, uint32_t id, ScriptObject* values);
     // Ends the link between object and connection: the object's native data
-    // is cleared, its count dropped, and the player drops this connection.
+    // is cleared and its count dropped.
+    void unbind();
+    // unbind, and the player drops this connection.
     void detach();
 
     TXgc::RCList<ScriptObject> m_object;
+    ScriptPlayerHandle* m_creator = nullptr;
     int32_t m_capabilities = 0;
     bool m_inStatusDispatch = false;
 };

@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptMember.h"
@@ -85,6 +86,18 @@ LegacyNetConnection::~LegacyNetConnection() {
         held->setNativeData(nullptr);
     while (m_object.length() > 0)
         m_object.removeLast();
+    ScriptPlayerHandle::release(m_creator);
+}
+
+void LegacyNetConnection::setCreatorContent(ScriptPlayer* content) {
+    ScriptPlayerHandle::release(m_creator);
+    m_creator = content != nullptr ? content->getScriptPlayerHandle() : nullptr;
+    if (m_creator != nullptr)
+        m_creator->count++;
+}
+
+ScriptPlayer* LegacyNetConnection::creatorContent() const {
+    return m_creator != nullptr ? m_creator->content : nullptr;
 }
 
 LegacyNetConnection* LegacyNetConnection::of(ScriptObject* object) {
@@ -285,14 +298,23 @@ void LegacyNetConnection::closeFromScript() {
             m_inStatusDispatch = false;
         }
     }
-    detach();
+    if (!hasCapability32()) {
+        detach();
+        return;
+    }
+    unbind();
+    dropWhenIdle();
 }
 
-void LegacyNetConnection::detach() {
+void LegacyNetConnection::unbind() {
     if (ScriptObject* held = object())
         held->setNativeData(nullptr);
     while (m_object.length() > 0)
         m_object.removeLast();
+}
+
+void LegacyNetConnection::detach() {
+    unbind();
     player()->dropNetConnection(this);
 }
 
@@ -500,7 +522,10 @@ void LegacyNetConnection::reportEnded() {
     else
         reportStatus(player(), held, "NetConnection.Connect.Failed", "error");
     m_inStatusDispatch = false;
-    detach();
+    // A server with capability bit 0x20 keeps the connection for its
+    // streams; the frame service drops it once they are gone.
+    if (!hasCapability32())
+        detach();
 }
 
 namespace {
@@ -567,6 +592,9 @@ void connectLegacy(NativeCallInfo* call, ScriptObject* connection) {
         return;
     }
     auto* engine = new LegacyNetConnection(player, completed.c_str(), connection);
+    engine->setCreatorContent(call->timeline != nullptr ? call->timeline->scriptPlayer()
+                              : context != nullptr          ? context->getScriptPlayer()
+                                                            : nullptr);
     // A gateway is ready at once and says nothing until its first answer.
     if (protocol == connectionurl::kRemoting) {
         if (!engine->connectGateway()) {

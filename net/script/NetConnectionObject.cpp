@@ -124,6 +124,7 @@ void NetConnectionObject::connect(Nerith::String* command, Nerith::TaggedValue* 
     if (m_engine != nullptr || m_connected) {
         m_uri.clear();
         reportClosed();
+        releaseEngine();
     }
     if (!startConnection(command, completed, args, argc))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorNetConnectionFailed,
@@ -164,15 +165,20 @@ void NetConnectionObject::closeConnection() {
     if (m_inStatusDispatch)
         return;
     m_uri.clear();
-    if (m_engine != nullptr || m_connected)
+    // An engine kept after its transport's end was reported closed then.
+    if (m_connected || (m_engine != nullptr && !m_engine->transportEndReported()))
         reportClosed();
+    releaseEngine();
 }
 
 void NetConnectionObject::reportClosed() {
     m_connected = false;
     if (!m_inStatusDispatch)
         reportConnectionState([&] { sendStatus("NetConnection.Connect.Closed", "status"); });
-    releaseEngine();
+    // A server with capability bit 0x20 keeps the connection for its
+    // streams until script closes it.
+    if (m_engine != nullptr && !m_engine->hasCapability32())
+        releaseEngine();
 }
 
 void NetConnectionObject::reportEnded() {
@@ -196,7 +202,10 @@ void NetConnectionObject::releaseEngine() {
         return;
     setEngine(nullptr);
     engine->detachScript();
-    playerCore()->player()->dropNetConnection(engine);
+    if (engine->hasCapability32())
+        engine->dropWhenIdle();
+    else
+        playerCore()->player()->dropNetConnection(engine);
 }
 
 ScriptObject* NetConnectionObject::connectionBridge() {

@@ -136,6 +136,11 @@ public:
     // The engine's transport ended: closed after a connect succeeded, a
     // failed connect before.
     void reportEnded();
+    // close: reports closed and lets the engine connection go.
+    void closeConnection();
+    // Lets the engine connection go: detached, and dropped by the player
+    // (once its transport is gone, for a server with capability bit 0x20).
+    void releaseEngine();
     // Connected to peers, not to a server.
     bool isPeerToPeer() const;
     // Connected to peers through a rendezvous server, whose own streams
@@ -154,16 +159,12 @@ private:
     // Connect's work once the URL passed its checks: true when started.
     bool startConnection(Nerith::String* command, const std::string& url, Nerith::TaggedValue* args,
                          uint32_t argc);
-    // close: reports closed and lets the engine connection go.
-    void closeConnection();
     void callServer(Nerith::ArrayObject* args);
     // addHeader (name, mustUnderstand, value): a header of every later
     // envelope of a gateway connection; nothing for other connections.
     void addHeader(Nerith::ArrayObject* args);
     // The engine connection from now on (null: none); the bridge follows.
     void setEngine(ScriptNetConnection* engine);
-    // Lets the engine connection go: detached, and dropped by the player.
-    void releaseEngine();
 
     TXgc::RCMember<Nerith::ScriptInstance> m_client;
     // Subscriber streams of peers that belong to no publisher.

@@ -453,6 +453,21 @@ void ScriptNetConnection::reportEnded() {
         m_vmObject->reportEnded();
 }
 
+ScriptPlayer* ScriptNetConnection::creatorContent() const {
+    return m_vmObject != nullptr ? m_vmObject->content() : nullptr;
+}
+
+void ScriptNetConnection::closeForContent() {
+    if (m_vmObject != nullptr)
+        m_vmObject->closeConnection();
+}
+
+void ScriptNetConnection::dropAfterTransportEnd() {
+    if (m_vmObject != nullptr)
+        m_vmObject->releaseEngine();
+    NetConnectionCore::dropAfterTransportEnd();
+}
+
 void ScriptNetConnection::serviceGroups() {
     // A status handler may close (and so remove) any group meanwhile.
     const std::vector<PlayerScript::NetGroupBinding*> groups = m_groups;

@@ -71,6 +71,9 @@ public:
     void onCallAnswer(bool isResult, uint32_t id, Nerith::TaggedValue value);
     void deliverStatusCode(const char* code) override;
     void reportEnded() override;
+    void dropAfterTransportEnd() override;
+    ScriptPlayer* creatorContent() const override;
+    void closeForContent() override;
     // Each flow a peer opened toward the connection gets a subscriber
     // stream, in the connection's unconnectedPeerStreams, unless
     // maxPeerConnections peers are taken already.

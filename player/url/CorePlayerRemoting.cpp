@@ -87,15 +87,33 @@ void CorePlayer::removeNullConnectionStream(NetStreamEngine* stream) {
 }
 
 void CorePlayer::dropNetConnection(NetConnectionCore* connection) {
-    if (connection == nullptr)
+    if (connection == nullptr ||
+        std::find(m_droppedNetConnections.begin(), m_droppedNetConnections.end(), connection) !=
+            m_droppedNetConnections.end())
         return;
     connection->close();
     m_droppedNetConnections.push_back(connection);
 }
 
+void CorePlayer::closeNetConnectionsOf(ScriptPlayer* content) {
+    if (content == nullptr || m_tearingDown || m_quitRequested)
+        return;
+    // A close runs status handlers, which may close or make connections.
+    const std::vector<NetConnectionCore*> connections = m_netConnections;
+    for (NetConnectionCore* connection : connections)
+        if (std::find(m_netConnections.begin(), m_netConnections.end(), connection) != m_netConnections.end() &&
+            !connection->isDroppingWhenIdle() && connection->creatorContent() == content)
+            connection->closeForContent();
+}
+
 void CorePlayer::closeNetConnections() {
     const std::vector<NetConnectionCore*> connections = m_netConnections;
     for (NetConnectionCore* connection : connections) {
+        // One that script let go waits for nobody but the frame service.
+        if (connection->isDroppingWhenIdle()) {
+            dropNetConnection(connection);
+            continue;
+        }
         connection->close();
         connection->releaseAtPlayerEnd();
     }

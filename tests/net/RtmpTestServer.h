@@ -42,6 +42,8 @@ public:
         bool answerConnect = true;
         bool answerObjectEncoding = true;
         double objectEncoding = 0;
+        // The "capabilities" figure of the answer to connect.
+        double capabilities = 31;
         // The S0 version byte (3 is the only one a client accepts).
         uint8_t version = 3;
     };
@@ -420,7 +422,7 @@ private:
                 info.push_back({"objectEncoding", Amf0Value::num(m_options.objectEncoding)});
             sendCommand({Amf0Value::str("_result"), Amf0Value::num(transaction),
                          Amf0Value::object({{"fmsVer", Amf0Value::str("TEST/1,0,0,0")},
-                                            {"capabilities", Amf0Value::num(31)}}),
+                                            {"capabilities", Amf0Value::num(m_options.capabilities)}}),
                          Amf0Value::object(info)});
             return;
         }

@@ -38,6 +38,7 @@ class PlayerSharedObject;
 class RemotingConnection;
 class ScriptAtom;
 class ScriptObject;
+class ScriptPlayer;
 
 namespace Nerith {
 class ScriptInstance;
@@ -186,7 +187,8 @@ public:
     void networkChanged();
     // The per-frame service: received commands (at most 16), shared-object
     // messages (at most 16), queued status codes, then a transport that
-    // ended is reported once.
+    // ended is reported once and the connection dropped (see
+    // hasCapability32 for the servers that keep it).
     void serviceFrame();
     // A command message (type 20, or 17); false when it was malformed, which
     // leaves the rest of the frame's commands for the next frame.
@@ -199,6 +201,24 @@ public:
     virtual void deliverStatusCode(const char* code);
     // The transport ended.
     virtual void reportEnded();
+    // A connection to a server that announced capability bit 0x20 outlives
+    // its transport: a dead transport is reported once and the connection
+    // stays (bound to its script object) while streams still use it; a
+    // script's close detaches it from script and leaves it to the frame
+    // service, which drops it once its transport is gone.
+    bool hasCapability32() const { return m_io != nullptr && (uint32_t(serverCapabilities()) & 0x20) != 0; }
+    // Main thread, once the script object let go of the connection: closes
+    // the transport; the next frame's service drops the connection.
+    void dropWhenIdle();
+    bool isDroppingWhenIdle() const { return m_dropWhenIdle; }
+    bool transportEndReported() const { return m_closedReported; }
+    // The frame service drops a connection whose transport ended: ends its
+    // link to the script object and hands it to the player to delete.
+    virtual void dropAfterTransportEnd();
+    // The content whose code made the connection (null: none, or gone).
+    virtual ScriptPlayer* creatorContent() const { return nullptr; }
+    // That content unloads: the script's own close.
+    virtual void closeForContent() {}
     // The player is being deleted with this connection open: a connection
     // nothing but the player deletes lets the player drop it (no script runs).
     virtual void releaseAtPlayerEnd() {}
@@ -275,7 +295,8 @@ private:
     bool m_connectCommandSent = false;
     PlatformCriticalSection m_statusCodesLock;
     std::vector<std::string> m_statusCodes;
-    bool m_endReported = false;
+    bool m_closedReported = false;
+    bool m_dropWhenIdle = false;
     std::unique_ptr<MessageChannel> m_commandChannel;
     NetConnectionIO* m_io = nullptr;
     PlatformCriticalSection m_streamListLock;

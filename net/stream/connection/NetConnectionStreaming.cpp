@@ -118,8 +118,34 @@ void NetConnectionCore::serviceFrame() {
             break;
         deliverStatusCode(code.c_str());
     }
-    if (!m_closed && m_io != nullptr && !m_io->isOpen() && !m_endReported) {
-        m_endReported = true;
-        reportEnded();
+    if (m_closed || m_io == nullptr || m_io->isOpen())
+        return;
+    if (!hasCapability32()) {
+        // reportEnded lets the script object go and drops the connection.
+        if (!m_closedReported) {
+            m_closedReported = true;
+            reportEnded();
+        }
+        return;
     }
+    if (!m_closedReported) {
+        m_closedReported = true;
+        if (!m_dropWhenIdle)
+            reportEnded();
+        if (m_closed || m_io == nullptr)
+            return;
+        m_io->writer().reset();
+    }
+    if (m_dropWhenIdle || streamCount() == 0)
+        dropAfterTransportEnd();
+}
+
+void NetConnectionCore::dropWhenIdle() {
+    m_dropWhenIdle = true;
+    if (m_io != nullptr)
+        m_io->closeIO(1);
+}
+
+void NetConnectionCore::dropAfterTransportEnd() {
+    m_player->dropNetConnection(this);
 }

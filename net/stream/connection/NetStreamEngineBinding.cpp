@@ -12,7 +12,6 @@ void bindNetStreamEngine(ScriptObject* legacy, NetStreamEngine* engine) {
 void destroyNetStreamEngine(ScriptObject* legacy, void* nativeData) {
     if (nativeData == nullptr)
         return;
-    // Streams join no connection's list until connections carry streams.
     delete static_cast<NetStreamEngine*>(nativeData);
     legacy->setKind(0);
     legacy->setNativeData(nullptr);

@@ -238,12 +238,18 @@ void RtmpChunkWriter::startPiece(int32_t bytes) {
     m_pieceRemaining = bytes;
 }
 
+int32_t RtmpChunkWriter::sinkBytes(const uint8_t* src, int32_t n) {
+    if (m_gatherSink != nullptr)
+        return m_gatherSink(m_gatherSinkContext, src, n, nullptr, 0, false) ? n : 0;
+    return m_byteSink(m_byteSinkContext, src, n);
+}
+
 bool RtmpChunkWriter::writePiece(const uint8_t* buffer, bool* wrote) {
     if (m_pieceRemaining == 0)
         return true;
-    if (m_byteSink == nullptr)
+    if (m_byteSink == nullptr && m_gatherSink == nullptr)
         return false;
-    const int32_t count = m_byteSink(m_byteSinkContext, buffer + m_pieceOffset, m_pieceRemaining);
+    const int32_t count = sinkBytes(buffer + m_pieceOffset, m_pieceRemaining);
     *wrote = true;
     if (count <= 0)
         return false;
@@ -256,7 +262,7 @@ bool RtmpChunkWriter::writePiece(const uint8_t* buffer, bool* wrote) {
 
 bool RtmpChunkWriter::writeHandshake(bool* wrote) {
     if (m_handshakeState == 1) {
-        if (!m_c0c1Sent && m_byteSink != nullptr) {
+        if (!m_c0c1Sent && (m_byteSink != nullptr || m_gatherSink != nullptr)) {
             uint8_t c1[kHandshakePacketBytes] = {};
             const uint32_t time = uint32_t(m_clock->getTimeMs());
             writeU32(c1, time);
@@ -266,8 +272,8 @@ bool RtmpChunkWriter::writeHandshake(bool* wrote) {
                 c1[offset] = e;
             }
             const uint8_t version = kClientVersion;
-            const int32_t first = m_byteSink(m_byteSinkContext, &version, 1);
-            const int32_t second = m_byteSink(m_byteSinkContext, c1, kHandshakePacketBytes);
+            const int32_t first = sinkBytes(&version, 1);
+            const int32_t second = sinkBytes(c1, kHandshakePacketBytes);
             *wrote = true;
             m_bytesSent += uint32_t(std::max(first, 0)) + uint32_t(std::max(second, 0));
             m_c0c1Sent = first == 1 && second == kHandshakePacketBytes;
@@ -277,7 +283,7 @@ bool RtmpChunkWriter::writeHandshake(bool* wrote) {
         return false;
     }
     if (m_handshakeState == 2) {
-        if (m_c2Packet == nullptr || m_byteSink == nullptr)
+        if (m_c2Packet == nullptr || (m_byteSink == nullptr && m_gatherSink == nullptr))
             return false;
         m_pieceOffset = kHandshakePacketBytes - m_c2Remaining;
         m_pieceRemaining = m_c2Remaining;
@@ -315,9 +321,12 @@ void RtmpChunkWriter::removeClosedStreams() {
 }
 
 ChunkStream* RtmpChunkWriter::schedule() {
-    removeClosedStreams();
+    // While a lent slice waits to be written a retired stream only stops
+    // sending: deleting it would free the payload under the slice.
+    if (!m_slicesLent)
+        removeClosedStreams();
     for (ChunkStream* stream = m_streams; stream != nullptr; stream = stream->nextStream)
-        stream->exhausted = false;
+        stream->exhausted = stream->closed && stream != m_controlStream;
     for (;;) {
         ChunkStream* chosen = nullptr;
         float best = 0;
@@ -443,6 +452,8 @@ MediaMessage* RtmpChunkWriter::pump(bool* wrote) {
         startPiece(m_basicHeaderBytes);
     }
     ChunkStream* stream = m_current;
+    if (m_gatherSink != nullptr)
+        return gatherChunk(stream, wrote);
     for (;;) {
         switch (m_state) {
             case kBasicHeader:
@@ -470,6 +481,42 @@ MediaMessage* RtmpChunkWriter::pump(bool* wrote) {
                 return finishChunk(stream);
         }
     }
+}
+
+MediaMessage* RtmpChunkWriter::gatherChunk(ChunkStream* stream, bool* wrote) {
+    uint8_t header[3 + 11 + 4];
+    int32_t headerBytes = m_basicHeaderBytes;
+    std::memcpy(header, m_basicHeader, size_t(headerBytes));
+    const int32_t messageHeaderBytes = ChunkStream::kMessageHeaderBytes[m_format];
+    std::memcpy(header + headerBytes, stream->header, size_t(messageHeaderBytes));
+    headerBytes += messageHeaderBytes;
+    if (stream->hasExtendedTimestamp()) {
+        std::memcpy(header + headerBytes, stream->extendedTimestamp, 4);
+        headerBytes += 4;
+    }
+    const int32_t payloadBytes = int32_t(
+        std::min<uint32_t>(uint32_t(m_chunkSize), stream->message->length() - uint32_t(stream->bytesDone)));
+    const bool lent = stream != m_controlStream;
+    if (!m_gatherSink(m_gatherSinkContext, header, headerBytes, stream->message->data() + stream->bytesDone,
+                      payloadBytes, lent))
+        return nullptr;
+    *wrote = true;
+    m_slicesLent = m_slicesLent || lent;
+    m_bytesSent += uint32_t(headerBytes + payloadBytes);
+    m_pieceOffset = payloadBytes;
+    m_pieceRemaining = 0;
+    return finishChunk(stream);
+}
+
+void RtmpChunkWriter::setGatherSink(GatherSink sink, void* context) {
+    CriticalSectionHolder hold(&m_writerLock);
+    m_gatherSink = sink;
+    m_gatherSinkContext = context;
+}
+
+void RtmpChunkWriter::lentSlicesWritten() {
+    CriticalSectionHolder hold(&m_writerLock);
+    m_slicesLent = false;
 }
 
 MediaMessage* RtmpChunkWriter::takeNextMessage(void** owner, int32_t* streamId, int32_t* timestamp) {

@@ -8,7 +8,10 @@
 // used up.
 //
 // It does no I/O: the owner's byte sink takes the bytes, and the owner calls
-// pump on its output thread whenever the sink can take more. Outgoing chunk
+// pump on its output thread whenever the sink can take more. An owner that
+// writes with scatter-gather takes each chunk whole through a gather sink
+// instead: its header bytes and a slice of the message's own payload,
+// which it hands to the socket uncopied. Outgoing chunk
 // streams belong to their producers until retireStream hands them over;
 // producers supply messages through their stream's source. writerLock
 // serialises every operation; sources are called with it held and must not
@@ -48,6 +51,18 @@ public:
     RtmpChunkWriter& operator=(const RtmpChunkWriter&) = delete;
 
     void setByteSink(ByteSink sink, void* context);
+    // Takes one whole chunk (the handshake as header bytes alone) or
+    // nothing (false: no room). A `lent` payload is a producer's message:
+    // it stays readable while the owner holds the message pump answered
+    // when it completed, and, for a message a retired stream aborted,
+    // until the owner calls lentSlicesWritten. Any other payload (the
+    // writer's control messages) must be copied at once.
+    using GatherSink = bool (*)(void* context, const uint8_t* header, int32_t headerBytes, const uint8_t* payload,
+                                int32_t payloadBytes, bool lent);
+    // With a gather sink set, every byte goes through it.
+    void setGatherSink(GatherSink sink, void* context);
+    // The owner wrote every lent slice it took: retired streams may go.
+    void lentSlicesWritten();
 
     // Lists a producer's stream: the control stream (id 2) first, any other
     // under the smallest free id from 3, in id order. Every share count and
@@ -101,6 +116,10 @@ private:
     // Writes from buffer + m_pieceOffset until the piece is out.
     bool writePiece(const uint8_t* buffer, bool* wrote);
     void startPiece(int32_t bytes);
+    // Bytes through whichever sink is set: the count taken.
+    int32_t sinkBytes(const uint8_t* src, int32_t n);
+    // The current chunk, whole, through the gather sink.
+    MediaMessage* gatherChunk(ChunkStream* stream, bool* wrote);
     bool writeHandshake(bool* wrote);
     MediaMessage* finishChunk(ChunkStream* stream);
     void queueU32Control(uint8_t type, uint32_t value);
@@ -111,6 +130,10 @@ private:
     ChunkStream* m_current = nullptr;
     ByteSink m_byteSink = nullptr;
     void* m_byteSinkContext = nullptr;
+    GatherSink m_gatherSink = nullptr;
+    void* m_gatherSinkContext = nullptr;
+    // A lent slice is not written yet: no stream may be deleted.
+    bool m_slicesLent = false;
     // Whole chunk stream ids (a byte would mistake 300 for 44).
     int32_t m_history[kHistoryLength] = {};
     int32_t m_historyIndex = 0;

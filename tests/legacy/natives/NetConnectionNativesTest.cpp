@@ -19,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/natives/LegacyNetConnection.h"
+#include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
@@ -29,6 +31,7 @@
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/PolicyFileManager.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/url/UrlResolution.h"
 #include "player/util/MessageQueue.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -287,6 +290,105 @@ TEST_F(NetConnectionServerNativesTest, TheServerEndsOrClosesTheConnectionAndAnOp
         EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
     });
     EXPECT_EQ(g_serverHeard, std::vector<std::string>{"onStatus NetConnection.Connect.Success status"});
+}
+
+// A server announcing capability bit 0x20 keeps a connection whose transport
+// ended while a stream still uses it; a close lets it go once its
+// transport is gone.
+TEST_F(NetConnectionServerNativesTest, AServerWithCapability32KeepsTheConnectionForItsStreams) {
+    RtmpTestServer::Options options;
+    options.capabilities = 0x20 | 31;
+    RtmpTestServer server(options);
+    withNatives(10, [&](CorePlayer& player) {
+        const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+        auto connected = [&] {
+            g_serverHeard.clear();
+            ScriptObject* connection = newServerConnection(player);
+            invokeConnection(player, connection, 0, {serverText(player, url)});
+            EXPECT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+            return connection;
+        };
+
+        // The transport ends with a stream on the connection.
+        ScriptObject* connection = connected();
+        ScriptObject* stream = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        ASSERT_NE(LegacyNetStream::of(stream), nullptr);
+        server.closeConnection();
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return g_serverHeard.size() >= 2; }));
+        for (int pass = 0; pass < 3; pass++)
+            player.serviceNetConnections();
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}))
+            << "reported once";
+        EXPECT_NE(LegacyNetConnection::of(connection), nullptr) << "kept, still bound, while its stream lives";
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+        // The stream object's end.
+        destroyNetStreamEngine(stream, LegacyNetStream::of(stream));
+        player.serviceNetConnections();
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+
+        // The script's close: unbound at once, dropped by the next service.
+        connection = connected();
+        invokeConnection(player, connection, 1, {});
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}));
+        EXPECT_EQ(LegacyNetConnection::of(connection), nullptr);
+        EXPECT_EQ(player.netConnectionCount(), 1u) << "left to the service";
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+        EXPECT_EQ(g_serverHeard.size(), 2u) << "nothing more reported";
+
+        // Closed while a stream uses it: dropped all the same; one closed
+        // as the player shuts down goes with the player.
+        connection = connected();
+        stream = legacy_testing::newKeptObject(player);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        invokeConnection(player, connection, 1, {});
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+        invokeConnection(player, connected(), 1, {});
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+    });
+}
+
+// Unloading a level closes the connections its code made, as its close
+// would; another level's connection stays.
+TEST_F(NetConnectionServerNativesTest, UnloadingAContentClosesTheConnectionsItMade) {
+    RtmpTestServer server;
+    withNatives(10, [&](CorePlayer& player) {
+        g_serverHeard.clear();
+        ScriptPlayer* level = player.getLevelContent(player.displayList(), 1, false, false);
+        ASSERT_NE(level, nullptr);
+        auto connectFrom = [&](ScriptThread* timeline, ScriptObject* connection, const std::string& url) {
+            ScriptAtom argv[1] = {serverText(player, url)};
+            NativeCallInfo call{};
+            call.player = &player;
+            call.timeline = timeline;
+            call.argc = 1;
+            call.argv = argv;
+            call.result = ScriptAtom::undefined();
+            call.thisAtom = ScriptAtom::ofObject(connection);
+            call.methodIndex = 0;
+            NetConnectionNatives::dispatch(&call);
+        };
+        ScriptObject* levelConnection = newServerConnection(player);
+        connectFrom(level, levelConnection, "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app");
+        ASSERT_TRUE(serviceConnectionsUntil(player, [] { return !g_serverHeard.empty(); }));
+        ScriptObject* rootGateway = newServerConnection(player);
+        connectFrom(player.rootPlayer(), rootGateway, "http://127.0.0.1:1/gateway");
+        ASSERT_EQ(player.netConnectionCount(), 2u);
+
+        player.unloadLevel(1);
+        EXPECT_EQ(g_serverHeard, (std::vector<std::string>{"onStatus NetConnection.Connect.Success status",
+                                                           "onStatus NetConnection.Connect.Closed status"}));
+        EXPECT_EQ(LegacyNetConnection::of(levelConnection), nullptr);
+        EXPECT_NE(LegacyNetConnection::of(rootGateway), nullptr);
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+    });
 }
 
 // An "onStatus" that tries connect(null) and close on its connection: what

@@ -568,6 +568,50 @@ TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
     });
 }
 
+// A server announcing capability bit 0x20: a connection whose transport
+// ended stays bound while a NetStream uses it; a close hands it to the
+// next frame's service, which drops it.
+TEST_F(NetConnectionServerTest, AServerWithCapability32KeepsTheConnectionForItsStreams) {
+    RtmpTestServer server(RtmpTestServer::Options{.capabilities = 0x20 | 31});
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        auto connect = [&] {
+            ASSERT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                      }).name,
+                      "");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        };
+        connect();
+        ASSERT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name, "");
+        server.closeConnection();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return !connection->get_connected(); }));
+        for (int pass = 0; pass < 3; pass++)
+            player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, log), (std::vector<std::string>{
+                                                  "NetConnection.Connect.Success (Connection succeeded.)",
+                                                  "NetConnection.Connect.Closed"}));
+        EXPECT_NE(connection->engine(), nullptr) << "kept for its stream";
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+        ASSERT_EQ(raised(core, [&] { call(toplevel, connection->toValue(), "close"); }).name, "");
+        EXPECT_EQ(connection->engine(), nullptr);
+        EXPECT_EQ(codes(core, toplevel, log).size(), 2u) << "closed once";
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u) << "dropped though its stream lives";
+
+        // Closed while open: reported at once, dropped by the next service.
+        connect();
+        ASSERT_EQ(raised(core, [&] { call(toplevel, connection->toValue(), "close"); }).name, "");
+        EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.Closed");
+        EXPECT_EQ(player.netConnectionCount(), 1u);
+        player.serviceNetConnections();
+        EXPECT_EQ(player.netConnectionCount(), 0u);
+        EXPECT_EQ(codes(core, toplevel, log).size(), 4u);
+    });
+}
+
 // The server plays "clip" on stream 1: StreamBegin, "NetStream.Play.Start",
 // data (a "play" that is no call, a cue point, the sample-access grants) and
 // ten video frames 100 ms apart (a keyframe first).

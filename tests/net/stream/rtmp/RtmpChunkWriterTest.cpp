@@ -339,6 +339,86 @@ TEST(RtmpChunkWriter, WholeMessagesForMessageTransports) {
     EXPECT_EQ(w.writer->takeNextMessage(&owner, &streamId, &timestamp), nullptr);
 }
 
+// A gather sink: the chunks it took, in order, with room for `chunks` more.
+struct GatherRecord {
+    Bytes bytes;
+    int32_t chunks = INT32_MAX;
+    int32_t lent = 0;
+    static bool take(void* context, const uint8_t* header, int32_t headerBytes, const uint8_t* payload,
+                     int32_t payloadBytes, bool lent) {
+        auto* sink = static_cast<GatherRecord*>(context);
+        if (sink->chunks == 0)
+            return false;
+        sink->chunks--;
+        sink->lent += lent ? 1 : 0;
+        sink->bytes.insert(sink->bytes.end(), header, header + headerBytes);
+        sink->bytes.insert(sink->bytes.end(), payload, payload + payloadBytes);
+        return true;
+    }
+};
+
+// Whole chunks through a gather sink are the bytes the byte sink gets:
+// the handshake, every header form, extended timestamps, high chunk stream
+// ids, a chunk size the audio raised, and a sink that refused a chunk.
+TEST(RtmpChunkWriter, AGatherSinkGetsTheBytesTheByteSinkGets) {
+    auto run = [](bool gathered) {
+        Writer w;
+        GatherRecord gather;
+        if (gathered)
+            w.writer->setGatherSink(GatherRecord::take, &gather);
+        // Streams 3 to 69: the last ones take two-byte basic headers.
+        std::vector<Producer*> producers;
+        for (int i = 0; i < 67; i++)
+            producers.push_back(w.addProducer(10, 1));
+        producers[0]->queued.push_back({makeMessage(9, 1000, 1), 40});
+        producers[0]->queued.push_back({makeMessage(9, 1000, 2), 80});
+        producers[0]->queued.push_back({makeMessage(9, 1000, 3), 0x1000000});
+        producers[1]->queued.push_back({makeMessage(8, 2000, 4), 40});
+        producers[66]->queued.push_back({makeMessage(18, 300, 5), 20});
+        w.handshake();
+        Bytes all = w.sink.bytes;
+        gather.bytes.clear();
+        gather.chunks = 3;
+        bool wrote = true;
+        for (int i = 0; i < 200; i++) {
+            if (i == 50)
+                gather.chunks = INT32_MAX;
+            MediaMessage::release(w.writer->pump(&wrote));
+        }
+        const Bytes& sent = gathered ? gather.bytes : w.sink.bytes;
+        all.insert(all.end(), sent.begin(), sent.end());
+        EXPECT_EQ(gathered, gather.lent > 0);
+        return all;
+    };
+    const Bytes plain = run(false);
+    EXPECT_GT(plain.size(), 5300u);
+    EXPECT_EQ(run(true), plain);
+}
+
+// A stream retired while slices of its message are lent stops sending but
+// is aborted (and deleted) only once the owner wrote them.
+TEST(RtmpChunkWriter, ARetiredStreamWaitsForItsLentSlices) {
+    Writer w;
+    GatherRecord gather;
+    w.writer->setGatherSink(GatherRecord::take, &gather);
+    Producer* producer = w.addProducer(100, 1);
+    w.handshake();
+    producer->queued.push_back({makeMessage(9, 1000), 0});
+    bool wrote = false;
+    gather.bytes.clear();
+    w.writer->pump(&wrote);
+    EXPECT_EQ(gather.bytes.size(), 1u + 11u + 128u);
+    w.writer->retireStream(w.streams.back().release());
+    gather.bytes.clear();
+    EXPECT_EQ(w.writer->pump(&wrote), nullptr);
+    EXPECT_TRUE(gather.bytes.empty()) << "nothing more of it, no abort yet";
+    w.writer->lentSlicesWritten();
+    w.writer->pump(&wrote);
+    ASSERT_EQ(gather.bytes.size(), 16u);
+    EXPECT_EQ(gather.bytes[7], 2) << "Abort Message";
+    EXPECT_EQ(Bytes(gather.bytes.begin() + 12, gather.bytes.end()), (Bytes{0, 0, 0, 3}));
+}
+
 }  // namespace chunk_writer_test
 
 namespace chunk_round_trip_test {
