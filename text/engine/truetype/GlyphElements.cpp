@@ -84,12 +84,8 @@ void scaleElementPoints(ScalerKey* key, const GlyphElement& e, uint32_t first, u
 }
 
 int32_t readMetrics(ScalerKey* key, GlyphElement* e) {
-    const ScalerCaller* c = key->caller;
-    c->horizontalMetrics(e->glyph, &e->advance, &e->leftSideBearing, c->client);
-    if (!c->verticalMetrics || !c->verticalMetrics(e->glyph, &e->advanceHeight, &e->topSideBearing, c->client)) {
-        e->advanceHeight = c->ascender - c->descender;
-        e->topSideBearing = c->ascender - e->header.yMax;
-    }
+    readGlyphMetrics(key->caller, e->glyph, e->header.yMax, &e->advance, &e->leftSideBearing, &e->advanceHeight,
+                     &e->topSideBearing);
     return kScalerOk;
 }
 
@@ -354,6 +350,15 @@ int32_t finishComposite(ScalerKey* key, GlyphElement* e) {
 }
 
 }  // namespace
+
+void readGlyphMetrics(const ScalerCaller* c, uint32_t glyph, int32_t yMax, int32_t* advance, int32_t* leftSideBearing,
+                      int32_t* advanceHeight, int32_t* topSideBearing) {
+    c->horizontalMetrics(glyph, advance, leftSideBearing, c->client);
+    if (!c->verticalMetrics || !c->verticalMetrics(glyph, advanceHeight, topSideBearing, c->client)) {
+        *advanceHeight = c->ascender - c->descender;
+        *topSideBearing = c->ascender - yMax;
+    }
+}
 
 int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request) {
     key->gridFit = gridFit;
