@@ -41,6 +41,14 @@ enum ElementState : uint8_t { kElementDone = 0, kElementInProgress = 1, kElement
 void readGlyphMetrics(const ScalerCaller* caller, uint32_t glyph, int32_t yMax, int32_t* advance,
                       int32_t* leftSideBearing, int32_t* advanceHeight, int32_t* topSideBearing);
 
+// A glyph's bytes already read from glyf (null: none).
+struct ReadGlyphBytes {
+    const uint8_t* data;
+    uint32_t length;
+};
+
 // Fills the key's glyph zone with the glyph's points (26.6) and phantoms,
-// hinted by the glyph programs when grid fitting.
-int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request);
+// hinted by the glyph programs when grid fitting. The glyph's own bytes,
+// when the caller has read them, are taken over and released with the
+// rest.
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request, ReadGlyphBytes root = {});

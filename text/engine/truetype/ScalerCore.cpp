@@ -485,12 +485,13 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
     const bool upright = identity && !transformed && !request->darkenX && !request->darkenY;
     // The usual request of all: a simple glyph read straight into place.
+    ReadGlyphBytes bytes{};
     if (upright && !gridFit && !(request->options & kRequestElementWalk)) {
         int32_t rc;
-        if (outlineUprightSimpleGlyph(key, request, out, &rc))
+        if (outlineUprightSimpleGlyph(key, request, out, &rc, &bytes))
             return rc ? rc : finishOutput(key, request, out, glyphBlock, fontBlock);
     }
-    if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
+    if (int32_t rc = processGlyphElements(key, gridFit, &request->hint, bytes))
         return rc;
     if (gridFit && subpixel)
         if (int32_t rc = finishSubpixelHinting(key, request))

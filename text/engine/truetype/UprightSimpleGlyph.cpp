@@ -103,7 +103,9 @@ int32_t placeSimpleGlyph(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
 
 }  // namespace
 
-bool outlineUprightSimpleGlyph(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutput* out, int32_t* rc) {
+bool outlineUprightSimpleGlyph(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutput* out, int32_t* rc,
+                               ReadGlyphBytes* bytes) {
+    *bytes = ReadGlyphBytes{};
     const SizeValues& size = key->size;
     if (size.x.form != kFUnitShift || size.y.form != kFUnitShift || size.x.numerator < 0 || size.y.numerator < 0)
         return false;
@@ -122,7 +124,7 @@ bool outlineUprightSimpleGlyph(ScalerKey* key, ScalerRequest* request, ScalerGly
         return false;
     GlyphHeader header;
     if (readGlyphHeader(data, length, &header) != kScalerOk || header.kind != kGlyphSimple) {
-        c->releaseTable(data, c->client);
+        *bytes = ReadGlyphBytes{data, length};
         return false;
     }
     key->gridFit = false;
