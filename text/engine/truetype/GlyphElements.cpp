@@ -84,12 +84,8 @@ void scaleElementPoints(ScalerKey* key, const GlyphElement& e, uint32_t first, u
 }
 
 int32_t readMetrics(ScalerKey* key, GlyphElement* e) {
-    const ScalerCaller* c = key->caller;
-    c->horizontalMetrics(e->glyph, &e->advance, &e->leftSideBearing, c->client);
-    if (!c->verticalMetrics || !c->verticalMetrics(e->glyph, &e->advanceHeight, &e->topSideBearing, c->client)) {
-        e->advanceHeight = c->ascender - c->descender;
-        e->topSideBearing = c->ascender - e->header.yMax;
-    }
+    readGlyphMetrics(key->caller, e->glyph, e->header.yMax, &e->advance, &e->leftSideBearing, &e->advanceHeight,
+                     &e->topSideBearing);
     return kScalerOk;
 }
 
@@ -211,20 +207,15 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     return rc;
 }
 
-int32_t loadElement(ScalerKey* key, int32_t index) {
-    GlyphElement* e = &key->elements[index];
-    if (e->parent != kNone) {
-        const GlyphElement& parent = key->elements[e->parent];
-        e->firstPoint = parent.firstPoint + parent.pointCount;
-        e->firstContour = parent.firstContour + parent.contourCount;
-    }
+// The element's bytes from glyf, through its loca entry.
+int32_t readElementData(ScalerKey* key, GlyphElement* e) {
     const ScalerCaller* c = key->caller;
     const uint8_t* loca = c->readTable(kLoca, 0, -1, c->client);
     if (!loca)
         return key->locaLength ? kScalerTableNull : kScalerTableMissing;
     uint32_t offset = 0, length = 0;
-    int32_t rc = readLocaEntry(loca, key->locaLength, c->longLoca, key->maxp.numGlyphs, key->glyfLength, e->glyph,
-                               &offset, &length);
+    const int32_t rc = readLocaEntry(loca, key->locaLength, c->longLoca, key->maxp.numGlyphs, key->glyfLength,
+                                     e->glyph, &offset, &length);
     c->releaseTable(loca, c->client);
     if (rc)
         return rc;
@@ -234,6 +225,21 @@ int32_t loadElement(ScalerKey* key, int32_t index) {
             return kScalerTableNull;
         e->dataLength = length;
     }
+    return kScalerOk;
+}
+
+int32_t loadElement(ScalerKey* key, int32_t index, ReadGlyphBytes bytes) {
+    GlyphElement* e = &key->elements[index];
+    if (e->parent != kNone) {
+        const GlyphElement& parent = key->elements[e->parent];
+        e->firstPoint = parent.firstPoint + parent.pointCount;
+        e->firstContour = parent.firstContour + parent.contourCount;
+    }
+    int32_t rc = kScalerOk;
+    if (bytes.data)
+        e->data = bytes.data, e->dataLength = bytes.length;
+    else if ((rc = readElementData(key, e)))
+        return rc;
     if ((rc = readGlyphHeader(e->data, e->dataLength, &e->header)) || (rc = readMetrics(key, e)))
         return rc;
     if (e->header.kind == kGlyphComposite) {
@@ -355,21 +361,33 @@ int32_t finishComposite(ScalerKey* key, GlyphElement* e) {
 
 }  // namespace
 
-int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request) {
+void readGlyphMetrics(const ScalerCaller* c, uint32_t glyph, int32_t yMax, int32_t* advance, int32_t* leftSideBearing,
+                      int32_t* advanceHeight, int32_t* topSideBearing) {
+    c->horizontalMetrics(glyph, advance, leftSideBearing, c->client);
+    if (!c->verticalMetrics || !c->verticalMetrics(glyph, advanceHeight, topSideBearing, c->client)) {
+        *advanceHeight = c->ascender - c->descender;
+        *topSideBearing = c->ascender - yMax;
+    }
+}
+
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request, ReadGlyphBytes root) {
     key->gridFit = gridFit;
     key->hintRequest = request;
     key->ranGlyphProgram = false;
     std::fill(key->freeMap, key->freeMap + key->elementCount, 1u);
-    const int32_t root = takeElement(key);
-    if (root == kNone)
+    const int32_t rootIndex = takeElement(key);
+    if (rootIndex == kNone) {
+        if (root.data)
+            key->caller->releaseTable(root.data, key->caller->client);
         return kScalerNoElement;
-    key->elements[root].glyph = key->glyph;
-    int32_t current = root;
+    }
+    key->elements[rootIndex].glyph = key->glyph;
+    int32_t current = rootIndex;
     int32_t rc = kScalerOk;
     while (current != kNone && rc == kScalerOk) {
         GlyphElement* e = &key->elements[current];
         if (e->state == kElementToLoad) {
-            rc = loadElement(key, current);
+            rc = loadElement(key, current, current == rootIndex ? root : ReadGlyphBytes{});
             if (rc == kScalerOk && e->state == kElementAwaitingChildren) {
                 current = e->firstChild;
                 continue;
@@ -393,7 +411,7 @@ int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request)
         }
         return rc;
     }
-    const GlyphElement& done = key->elements[root];
+    const GlyphElement& done = key->elements[rootIndex];
     PointZone& z = key->zone;
     z.pointCount = done.pointCount + kPhantomPoints;
     z.contourCount = int32_t(done.contourCount);

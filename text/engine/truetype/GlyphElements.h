@@ -36,6 +36,19 @@ static_assert(sizeof(GlyphElement) <= kElementRecordBytes, "an element record fi
 
 enum ElementState : uint8_t { kElementDone = 0, kElementInProgress = 1, kElementAwaitingChildren = 2, kElementToLoad = 3 };
 
+// A glyph's advances and side bearings in font units; without vertical
+// metrics the font's ascender and descender stand in.
+void readGlyphMetrics(const ScalerCaller* caller, uint32_t glyph, int32_t yMax, int32_t* advance,
+                      int32_t* leftSideBearing, int32_t* advanceHeight, int32_t* topSideBearing);
+
+// A glyph's bytes already read from glyf (null: none).
+struct ReadGlyphBytes {
+    const uint8_t* data;
+    uint32_t length;
+};
+
 // Fills the key's glyph zone with the glyph's points (26.6) and phantoms,
-// hinted by the glyph programs when grid fitting.
-int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request);
+// hinted by the glyph programs when grid fitting. The glyph's own bytes,
+// when the caller has read them, are taken over and released with the
+// rest.
+int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request, ReadGlyphBytes root = {});

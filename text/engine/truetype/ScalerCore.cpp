@@ -8,6 +8,7 @@
 #include "text/engine/layout/FixedPoint.h"
 #include "text/engine/truetype/GlyphElements.h"
 #include "text/engine/truetype/StemDarkening.h"
+#include "text/engine/truetype/UprightSimpleGlyph.h"
 
 namespace {
 
@@ -477,20 +478,28 @@ int32_t outlineGlyph(ScalerKey* key, uint8_t* fontBlock, uint8_t* glyphBlock, Sc
     // The density of the last glyph says nothing about this one.
     key->outputFlags &= ~0xFFu;
     out->contourBoundsKnown = false;
-    if (int32_t rc = processGlyphElements(key, gridFit, &request->hint))
-        return rc;
     const bool subpixel = request->hint.mode == 7;
+    const ScalerTransform& size = key->size.transform;
+    const bool transformed = !transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1;
+    const int32_t* m = request->matrix;
+    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
+    const bool upright = identity && !transformed && !request->darkenX && !request->darkenY;
+    // The usual request of all: a simple glyph read straight into place.
+    ReadGlyphBytes bytes{};
+    if (upright && !gridFit && !(request->options & kRequestElementWalk)) {
+        int32_t rc;
+        if (outlineUprightSimpleGlyph(key, request, out, &rc, &bytes))
+            return rc ? rc : finishOutput(key, request, out, glyphBlock, fontBlock);
+    }
+    if (int32_t rc = processGlyphElements(key, gridFit, &request->hint, bytes))
+        return rc;
     if (gridFit && subpixel)
         if (int32_t rc = finishSubpixelHinting(key, request))
             return rc;
     PointZone& z = key->zone;
     const uint32_t p1 = z.pointCount - kPhantomPoints;
-    const ScalerTransform& size = key->size.transform;
-    const bool transformed = !transformIsAxisAlignedPositive(size) || (gridFit && subpixel) || request->passFactor > 1;
-    const int32_t* m = request->matrix;
-    const bool identity = m[0] == 0x10000 && m[1] == 0 && m[2] == 0 && m[3] == 0x10000;
     // The usual upright request: widened and moved in one pass.
-    if (identity && !transformed && !request->darkenX && !request->darkenY)
+    if (upright)
         return placeUprightZone(key, request, out, gridFit, glyphBlock, fontBlock);
     if (!widenZone(&z))
         return kScalerOutOfRange;

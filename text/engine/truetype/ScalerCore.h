@@ -52,7 +52,9 @@ struct ScalerRequest {
     int32_t darkenX, darkenY;  // 16.16 pixels, 0 for none
     // The subpixel mode's checks: 0x200 hinting asked for, 0x100 the
     // density check with its limit in the low byte; 0x400 the contours'
-    // bounds wanted in the output.
+    // bounds wanted in the output; 0x800 every glyph through the element
+    // walk, even one the direct upright path would take (checks compare
+    // the two).
     uint32_t options = 0;
     SizeStateSlot* sizeState = nullptr;  // none: the program runs at every size change
 };
@@ -61,6 +63,7 @@ enum ScalerRequestOption : uint32_t {
     kRequestDensityCheck = 0x100,
     kRequestHinting = 0x200,
     kRequestContourBounds = 0x400,
+    kRequestElementWalk = 0x800,
 };
 
 struct ScalerGlyphOutput {

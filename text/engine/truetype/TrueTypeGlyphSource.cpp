@@ -318,7 +318,7 @@ const PointZone* runTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32
                               darken ? source->darkening.x * passFactor : 0,
                               darken ? source->darkening.y * passFactor : 0};
         request.sizeState = &source->sizeStates[passFactor == 1 ? 0 : 1];
-        request.options = options;
+        request.options = options | source->requestOptions;
         if (hinted && subpixel) {
             // Coverage hints on sixteenths of a pixel across, whole pixels
             // down; the advance keeps to the rasterizer's samples.

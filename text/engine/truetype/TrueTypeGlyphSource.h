@@ -52,6 +52,7 @@ struct TrueTypeSource {
     HeldTable heldHmtx;  // every element's advance and side bearing
     int32_t renderMode;  // 0 monochrome, 1 gray, 2 three samples per pixel
     uint32_t options;
+    uint32_t requestOptions;  // core request options every glyph carries
     bool dirty;             // the size must be set up again
     bool sizeRestored;      // the core was left at twice the size
     SizeStateSlot sizeStates[2];  // after the control value program: normal, twice the size

@@ -132,10 +132,10 @@ struct Scaler {
         t.m22 = 1 << 30;
         return scalerNewTransformation(&key, fontBlock.data(), block.data(), t, 72 << 16, 1, 1, 92682);
     }
-    int32_t outline(uint32_t glyph, bool hinted = false) {
+    int32_t outline(uint32_t glyph, bool hinted = false, uint32_t options = 0) {
         if (int32_t rc = scalerNewGlyph(&key, glyph))
             return rc;
-        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {0, 0, true, true}, 0, 0};
+        ScalerRequest identity{{0x10000, 0, 0, 0x10000, 0, 0}, 1, {0, 0, true, true}, 0, 0, options};
         return hinted ? scalerOutlineHinted(&key, fontBlock.data(), block.data(), &identity, &out)
                       : scalerOutlineUnhinted(&key, fontBlock.data(), block.data(), &identity, &out);
     }
@@ -319,6 +319,44 @@ TEST(ScalerCoreTest, PointsPastSixteenDotSixteenFail) {
     Scaler scaler;
     ASSERT_EQ(scaler.open(font, 2000), kScalerOk);
     EXPECT_EQ(scaler.outline(0), kScalerOutOfRange);
+}
+
+// The direct upright path against the element walk where their arithmetic
+// is most likely to part: coordinates past 16 bits, and points and
+// phantoms past 16.16 at the shift form's largest sizes.
+TEST(ScalerCoreTest, DirectPathAgreesWithTheWalkAtTheEdges) {
+    // The last y sums to 57000; the header keeps to 16 bits.
+    Bytes wide = simpleGlyph({{{0, 0}, {-2000, -3000}, {0, 27000}, {30000, 57000}}, kSquare});
+    const uint8_t bounds[8] = {0xF8, 0x30, 0xF4, 0x48, 0x75, 0x30, 0x7F, 0xFF};  // -2000, -3000, 30000, 32767
+    std::copy(bounds, bounds + 8, wide.begin() + 2);
+    int32_t directFailures = 0, directWide = 0;
+    for (int32_t unitsPerEm : {16, 2048}) {
+        for (int32_t ppem : {9, 12, 100, 255, 511, 2000}) {
+            FakeFont font({wide}, maxpTable(1), unitsPerEm);
+            Scaler direct, walked;
+            ASSERT_EQ(direct.open(font, ppem), kScalerOk);
+            ASSERT_EQ(walked.open(font, ppem), kScalerOk);
+            const int32_t rc = direct.outline(0), walkedRc = walked.outline(0, false, kRequestElementWalk);
+            ASSERT_EQ(rc, walkedRc) << unitsPerEm << " " << ppem;
+            const bool shiftForm = direct.key.size.x.form == kFUnitShift;
+            directFailures += shiftForm && rc == kScalerOutOfRange;
+            directWide += shiftForm && rc == kScalerOk;
+            if (rc != kScalerOk)
+                continue;
+            const PointZone& a = *direct.out.zone;
+            const PointZone& b = *walked.out.zone;
+            ASSERT_EQ(a.pointCount, b.pointCount);
+            for (uint32_t i = 0; i < a.pointCount; ++i) {
+                EXPECT_EQ(a.x[i], b.x[i]) << unitsPerEm << " " << ppem << " point " << i;
+                EXPECT_EQ(a.y[i], b.y[i]) << unitsPerEm << " " << ppem << " point " << i;
+                EXPECT_EQ(a.onCurve[i], b.onCurve[i]) << i;
+            }
+            EXPECT_EQ(direct.out.advanceX, walked.out.advanceX);
+            EXPECT_EQ(direct.out.verticalAdvanceY, walked.out.verticalAdvanceY);
+        }
+    }
+    EXPECT_GT(directFailures, 0);
+    EXPECT_GT(directWide, 0);
 }
 
 }  // namespace
