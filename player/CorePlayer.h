@@ -974,6 +974,9 @@ public:
     // Run by every idle pass; told when the display context goes and
     // comes back.
     IdleHandlerList& idleHandlers() { return m_idleHandlers; }
+    // The display context went: every stream of every connection lets go
+    // of what its decoders drew into it.
+    void reportDisplayContextLostToStreams();
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the

@@ -8,6 +8,7 @@
 #include "display/bitmapdraw/BitmapFillMatrix.h"
 #include "display/edges/RectEdges.h"
 #include "media/video/VideoCodec.h"
+#include "media/video/VideoFrameSource.h"
 #include "render/bitmap/BitmapCacheItem.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RColor.h"
@@ -95,6 +96,10 @@ SBitmapCore* VideoDraw::currentPicture(SObject& node) {
     SCharacter* video = node.character();
     VideoFrameSource* source = node.aux().videoSource;
     if (video == nullptr || source == nullptr || source->pixels == nullptr) {
+        return nullptr;
+    }
+    // A stream's decoder that makes the display wait has shown nothing yet.
+    if (source->readiness != nullptr && !source->readiness->isVideoReady()) {
         return nullptr;
     }
     SBitmapCore& pixels = *source->pixels;

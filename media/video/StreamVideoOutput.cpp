@@ -25,8 +25,11 @@ StreamVideoOutput::~StreamVideoOutput() {
         record->streamEngine = nullptr;
         record->flags &= ~VideoRecord::kNetStreamSource;
     }
-    if (m_codec != nullptr)
+    if (m_codec != nullptr) {
+        // The nodes may keep the codec after the stream goes.
+        m_codec->source().readiness = nullptr;
         m_codec->release();
+    }
 }
 
 void StreamVideoOutput::attachVideo(VideoRecord& record) {
@@ -50,19 +53,25 @@ bool StreamVideoOutput::showVideoMessage(const uint8_t* payload, size_t length) 
     if (payload == nullptr || length < 1)
         return false;
     const int32_t codecId = payload[0] & kCodecIdMask;
+    bool switched = false;
     if (codecId != m_codecId) {
         std::unique_ptr<VideoCodec> made = makeVideoCodec(uint8_t(codecId), m_videos);
         if (!made)
             return false;
+        switched = m_codec != nullptr;
         adoptCodec(made.release(), codecId);
     }
-    if (!m_codec->decodeTag(firstNode(), payload, length, false, false))
-        return false;
-    for (VideoRecord* record : m_attached) {
-        if (record->node != nullptr)
-            record->node->setDirty(SObject::kNeedsRedraw);
+    const bool decoded = m_codec->decodeTag(firstNode(), payload, length, false, false);
+    if (decoded) {
+        for (VideoRecord* record : m_attached) {
+            if (record->node != nullptr)
+                record->node->setDirty(SObject::kNeedsRedraw);
+        }
     }
-    return true;
+    // Last: the seek may run script.
+    if (switched)
+        m_engine.reseekToCurrentTime();
+    return decoded;
 }
 
 void StreamVideoOutput::refreshVideoSize() {
@@ -104,10 +113,13 @@ StreamFrameCodec* StreamVideoOutput::frameCodec() {
 }
 
 void StreamVideoOutput::adoptCodec(VideoCodec* codec, int32_t codecId) {
-    if (m_codec != nullptr)
+    if (m_codec != nullptr) {
+        m_codec->source().readiness = nullptr;
         m_codec->release();
+    }
     m_codec = codec;
     m_codec->addRef();
+    m_codec->source().readiness = this;
     m_codecId = codecId;
     for (VideoRecord* record : m_attached) {
         if (record->node != nullptr)

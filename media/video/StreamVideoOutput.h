@@ -4,7 +4,10 @@
 // embedded video's node shows its own (the node holds a reference to the
 // codec). A stream's decoder hands its decoded frames to the output too:
 // their pictures go through a frame codec the attached nodes then show
-// (a frame without a picture keeps what they showed).
+// (a frame without a picture keeps what they showed). A StageVideo's plane
+// counts as StageVideo output; every node shows in the player's view. The
+// renderers ask the engine through the nodes' codec whether its decoder has
+// a frame to show yet.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/video/VideoFrameSource.h"
 #include "media/video/VideoRecord.h"
 #include "net/stream/NetStreamEngine.h"
 
@@ -20,7 +24,7 @@ class SObject;
 class StreamFrameCodec;
 class VideoCodec;
 
-class StreamVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink {
+class StreamVideoOutput final : public NetStreamVideoOutput, private VideoSourceLink, private VideoReadiness {
 public:
     StreamVideoOutput(NetStreamEngine& engine, std::shared_ptr<ActiveVideos> videos);
     // Leaves every attached record without source, touching no node.
@@ -33,10 +37,17 @@ public:
     void refreshVideoSize() override;
     void dropCurrentFrame() override;
     bool showFrame(const FrameInfo& frame) override;
+    bool showsOnStageVideo(const VideoRecord& record) const override {
+        return (record.flags & VideoRecord::kStageVideoPlane) != 0;
+    }
+    // The player has one view: every node is drawn in it.
+    VideoSurfaceView* viewOf(const VideoRecord&) override { return nullptr; }
 
     // One video message payload (its video-tag byte first); false when no
     // codec takes it or it did not decode. A new codec id makes a new codec
-    // for every attached node.
+    // for every attached node; after a switch from another codec, which
+    // holds none of the frames the new one builds on, the stream is asked
+    // to seek again to its current time.
     bool showVideoMessage(const uint8_t* payload, size_t length);
     // The codec of the last message or shown picture, or null before one.
     VideoCodec* codec() const { return m_codec; }
@@ -49,6 +60,7 @@ private:
     static constexpr int32_t kFrameCodecId = 256;
 
     void attachVideo(VideoRecord& record) override;
+    bool isVideoReady() const override { return m_engine.isVideoReady(); }
     // The frame codec, made (and adopted by the nodes) on first need.
     StreamFrameCodec* frameCodec();
     // The codec of the id becomes the nodes' (the output's count taken).

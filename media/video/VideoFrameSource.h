@@ -10,6 +10,16 @@ class VideoCodec;
 struct VideoDecoderState;
 struct VideoFrameImage;
 
+// A source whose frames come from a decoder elsewhere says before each draw
+// whether there is anything to show yet.
+class VideoReadiness {
+public:
+    virtual bool isVideoReady() const = 0;
+
+protected:
+    ~VideoReadiness() = default;
+};
+
 struct VideoFrameSource {
     SBitmapCore* pixels = nullptr;
     VideoCodec* codec = nullptr;  // null: the pixels are shown as they are
@@ -26,4 +36,6 @@ struct VideoFrameSource {
     bool secondaryTarget = false;
     // The source keeps the canvas over its hardware layer: no hole is cut.
     bool staysVisible = false;
+    // Asked before the pixels are drawn (null: they are shown as they are).
+    const VideoReadiness* readiness = nullptr;
 };

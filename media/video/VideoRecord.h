@@ -28,6 +28,8 @@ protected:
 struct VideoRecord {
     // The source is a NetStream's video output.
     static constexpr uint32_t kNetStreamSource = 0x400;
+    // The node is a StageVideo's plane, not a Video in the display list.
+    static constexpr uint32_t kStageVideoPlane = 0x40;
 
     // Detaches the current source, if any.
     void detachSource() {

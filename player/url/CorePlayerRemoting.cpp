@@ -1,7 +1,8 @@
 // The player's list of streaming connections, as far as their remote calls
 // over HTTP need it: the frame advance posts each connection's calls, and
 // the URL callbacks of a posted envelope find the connection that owns it;
-// and the streams on connections to null, which step here.
+// and the streams on connections to null, which step here; and the notice
+// every stream gets when the display context goes.
 #include <algorithm>
 
 #include "net/stream/NetStreamEngine.h"
@@ -73,6 +74,15 @@ void CorePlayer::serviceNetConnections() {
             stream->process();
     }
     NetConnectionIO::reapRetired(false);
+}
+
+void CorePlayer::reportDisplayContextLostToStreams() {
+    // Runs no script: the lists stay as they are.
+    for (NetConnectionCore* connection : m_netConnections)
+        for (NetStreamEngine* stream : connection->listedStreams())
+            stream->onDisplayContextLost();
+    for (NetStreamEngine* stream : m_nullConnectionStreams)
+        stream->onDisplayContextLost();
 }
 
 void CorePlayer::addNullConnectionStream(NetStreamEngine* stream) {

@@ -128,8 +128,10 @@ void View::resetDisplayContext() {
     // The 3D context draws through a plane of the context.
     disposeStage3DContext();
     m_displayContext.reset();
-    if (CorePlayer* player = m_displayList->player())
+    if (CorePlayer* player = m_displayList->player()) {
         player->idleHandlers().contextLost();
+        player->reportDisplayContextLostToStreams();
+    }
     m_displayList->stageSurface()->invalidateAll();
     // The next context shows no plane until they are placed again.
     if (m_attachedStageVideos > 0) {

@@ -299,6 +299,7 @@ void StageVideoObject::attachNetStream(Nerith::ScriptInstance* stream) {
         m_record.detachSource();
         return;
     }
+    m_record.flags |= VideoRecord::kStageVideoPlane;
     if (VideoSourceLink* source = netStreamVideoSource(stream))
         m_record.attachSource(source, node(), true);
 }
