@@ -9,7 +9,7 @@
 MediaBuffer::MediaBuffer(std::shared_ptr<const ioskit::PickedImage> image) : m_image(std::move(image)) {}
 
 bool MediaBuffer::loadDataBuffer() {
-    if (m_loaded)
+    if (m_loaded.load(std::memory_order_acquire))
         return true;
     if (!m_image)
         return false;
@@ -31,8 +31,8 @@ bool MediaBuffer::loadDataBuffer() {
     // platform encoder answers nil there and the stream ends empty.
     if (encodedWhole)
         m_data = encoded.bytes();
-    m_loaded = true;
     m_image.reset();
+    m_loaded.store(true, std::memory_order_release);
     return true;
 }
 

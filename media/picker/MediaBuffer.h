@@ -5,10 +5,14 @@
 //
 // PlatformMediaBuffer is the engine's holder of one MediaBuffer, through
 // which the stream reader reaches it. Neither has a lock: load runs on the
-// reader's worker outside the reader's lock, everything else under it, and
-// the loaded flag only ever goes from false to true.
+// reader's worker outside the reader's lock, everything else under it. The
+// main thread may ask whether the buffer is loaded while the worker
+// encodes, so the loaded flag is atomic: it only ever goes from false to
+// true, after the encoding is in place, and whoever sees it true sees the
+// encoding.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,7 +31,7 @@ public:
     bool loadDataBuffer();
     // Bytes of the encoding, 0 when there is none.
     uint32_t availableSize() const { return uint32_t(m_data.size()); }
-    bool isBufferLoaded() const { return m_loaded; }
+    bool isBufferLoaded() const { return m_loaded.load(std::memory_order_acquire); }
     // Copies [offset, offset + size) into `destination`; false, copying
     // nothing, when fewer than `size` bytes lie at or after the offset.
     bool readBufferTo(void* destination, uint32_t size, uint32_t offset) const;
@@ -35,7 +39,7 @@ public:
 private:
     std::vector<uint8_t> m_data;
     std::shared_ptr<const ioskit::PickedImage> m_image;
-    bool m_loaded = false;
+    std::atomic<bool> m_loaded{false};
 };
 
 class PlatformMediaBuffer {

@@ -4,6 +4,7 @@
 
 #include "media/picker/MediaBuffer.h"
 #include "media/picker/MediaErrorIds.h"
+#include "memory/GC.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "platform/ioskit/PhotoLibrary.h"
 #include "player/CorePlayer.h"
@@ -24,7 +25,10 @@ constexpr int32_t kErrorCameraUnavailable = 2014;
 }  // namespace
 
 PlatformCameraUI::PlatformCameraUI(CorePlayer* player, PlayerScript::EventDispatcherObject* object)
-    : GCRoot(player->gc()), m_player(player), m_object(object), m_self(std::make_shared<PlatformCameraUI*>(this)) {}
+    : GCRoot(player->gc()),
+      m_player(player),
+      m_objectRef(player->gc()->getWeakRef(object)),
+      m_self(std::make_shared<PlatformCameraUI*>(this)) {}
 
 // A capture its player stopped never answers: it must not hold the
 // process's camera interface for good.
@@ -36,10 +40,17 @@ PlatformCameraUI::~PlatformCameraUI() {
     *m_self = nullptr;
 }
 
-void PlatformCameraUI::holdObject(bool hold) { m_objectHold = hold ? m_object : nullptr; }
+PlayerScript::EventDispatcherObject* PlatformCameraUI::object() const {
+    return m_objectRef->getAs<PlayerScript::EventDispatcherObject>();
+}
+
+void PlatformCameraUI::holdObject(bool hold) { m_objectHold = hold ? object() : nullptr; }
 
 void PlatformCameraUI::reportStatus(Status status) {
-    Nerith::AvmCore* core = m_object->core();
+    PlayerScript::EventDispatcherObject* target = object();
+    if (target == nullptr)
+        return;
+    Nerith::AvmCore* core = target->core();
     const char* text = "";
     int32_t id = 0;
     switch (status) {
@@ -56,7 +67,7 @@ void PlatformCameraUI::reportStatus(Status status) {
             id = kErrorCameraUnavailable;
             break;
     }
-    PlayerScript::dispatchErrorEvent(m_object, core->internCString("error"), false, false,
+    PlayerScript::dispatchErrorEvent(target, core->internCString("error"), false, false,
                                      core->internCString(text), id);
 }
 
@@ -102,7 +113,8 @@ void PlatformCameraUI::photoTaken(std::vector<uint8_t> bgra, int32_t width, int3
     m_captureOpen = false;
     ioskit::dismissCameraPicker();
     PlayerEntryGuard guard(m_player);
-    if (!guard.isOpen())
+    PlayerScript::EventDispatcherObject* target = object();
+    if (target == nullptr || !guard.isOpen())
         return;
     guard.run([&] {
         auto image = std::make_shared<ioskit::PickedImage>();
@@ -111,11 +123,11 @@ void PlatformCameraUI::photoTaken(std::vector<uint8_t> bgra, int32_t width, int3
         image->height = height;
         auto buffer = std::make_unique<PlatformMediaBuffer>();
         buffer->setImage(std::move(image));
-        auto* toplevel = PlayerScript::PlayerToplevel::of(m_object);
+        auto* toplevel = PlayerScript::PlayerToplevel::of(target);
         PlayerScript::InputMediaStreamObject* stream = PlayerScript::InputMediaStreamObject::create(toplevel);
         stream->attachReader(std::move(buffer));
-        Nerith::AvmCore* core = m_object->core();
-        PlayerScript::dispatchMediaEventWithStream(m_object, core->internCString("complete"), false, false, stream,
+        Nerith::AvmCore* core = target->core();
+        PlayerScript::dispatchMediaEventWithStream(target, core->internCString("complete"), false, false, stream,
                                                    core->internCString("image"));
     });
     didComplete();
@@ -126,14 +138,17 @@ void PlatformCameraUI::videoRecorded(const std::string& url) {
     m_captureOpen = false;
     ioskit::dismissCameraPicker();
     PlayerEntryGuard guard(m_player);
+    PlayerScript::EventDispatcherObject* target = object();
+    if (target == nullptr)
+        return;
     guard.run([&] {
-        Nerith::AvmCore* core = m_object->core();
+        Nerith::AvmCore* core = target->core();
         if (url.empty()) {
             reportStatus(kIOError);
             return;
         }
         const std::string relativePath = url.substr(url.find_last_of('/') + 1);
-        PlayerScript::dispatchMediaEventWithFile(m_object, core->internCString("complete"), false, false,
+        PlayerScript::dispatchMediaEventWithFile(target, core->internCString("complete"), false, false,
                                                  core->newStringUTF8(url.c_str()), core->internCString("video"),
                                                  core->newStringUTF8(relativePath.c_str()));
     });
@@ -145,7 +160,10 @@ void PlatformCameraUI::cancelled() {
     m_captureOpen = false;
     ioskit::dismissCameraPicker();
     PlayerEntryGuard guard(m_player);
-    guard.run([&] { PlayerScript::dispatchSimpleEvent(m_object, m_object->core()->internCString("cancel"), false, false); });
+    PlayerScript::EventDispatcherObject* target = object();
+    if (target == nullptr)
+        return;
+    guard.run([&] { PlayerScript::dispatchSimpleEvent(target, target->core()->internCString("cancel"), false, false); });
     didComplete();
 }
 

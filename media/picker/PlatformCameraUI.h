@@ -6,9 +6,12 @@
 // as "cancel". While a capture is open the platform object holds its
 // script object; it lets go one main-queue turn after the outcome.
 //
-// The script object owns the platform object, so the pointer back to it is
-// valid for the platform object's life. Outcomes arrive from the main-thread
-// queue, outside the player's frame, and enter the player first.
+// The script object owns the platform object and is reached from it only
+// weakly: this root's range is scanned, so a plain pointer back would mark
+// the object, and an object in a cycle (its listener holding it) would then
+// live as long as the player. Outcomes arrive from the main-thread queue,
+// outside the player's frame, and enter the player first; each finds the
+// object through the weak reference and does nothing once it is gone.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "memory/GCRoot.h"
+#include "memory/GCWeakRef.h"
 #include "memory/RCMember.h"
 
 class CorePlayer;
@@ -38,6 +42,7 @@ public:
     void reportStatus(Status status);
 
 private:
+    PlayerScript::EventDispatcherObject* object() const;
     void holdObject(bool hold);
     void photoTaken(std::vector<uint8_t> bgra, int32_t width, int32_t height);
     void videoRecorded(const std::string& url);
@@ -46,7 +51,7 @@ private:
     void didComplete();
 
     CorePlayer* m_player;
-    PlayerScript::EventDispatcherObject* m_object;
+    TXgc::GCWeakRef* m_objectRef;
     TXgc::RCMember<PlayerScript::EventDispatcherObject> m_objectHold;
     // What the picker's callbacks reach; cleared when this object goes.
     std::shared_ptr<PlatformCameraUI*> m_self;

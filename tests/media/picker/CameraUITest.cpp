@@ -1,7 +1,7 @@
 // The device's camera interface as content code has it: support by device
 // model, the sandbox and media-type checks, a photo and a video from the
 // stand-in camera picker as "complete" promises, a cancel, a capture that
-// is busy or has no camera.
+// is busy or has no camera, and an interface no one holds being collected.
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,9 +9,13 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "memory/GC.h"
+#include "memory/GCWeakRef.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/PhotoLibrary.h"
 #include "tests/media/picker/PickedMediaScriptSupport.h"
+#include "tests/memory/GCTestSupport.h"
 
 namespace player_script_testing {
 namespace {
@@ -140,6 +144,39 @@ TEST_F(CameraUITest, AVideoArrivesAsItsFileAndACancelAsCancel) {
             ASSERT_TRUE(settleUntil(scene, [&] { return describe(scene, log) == c.outcome; })) << describe(scene, log);
         }
     });
+}
+
+// The platform side must not keep its script object alive: only an open
+// capture holds it. The idle one sits in a cycle (an array holds it, and
+// its listener is the array's push), which only a collection ends. The one
+// still capturing is then destroyed with its player, its capture open.
+TEST_F(CameraUITest, AnIdleInterfaceInACycleIsCollectedAndACapturingOneIsKept) {
+    withScene([&](SoundScene& scene) {
+        TXgc::GC* gc = scene.core.gc();
+        auto* root = new TXgc::testing::TestRoot<2>(gc);
+        [&]() __attribute__((noinline)) {
+            const Nerith::TaggedValue cls = scene.block.toplevel->playerClass(Library::CameraUI::kClassId)->toValue();
+            Nerith::TaggedValue argv[1] = {cls};
+            Nerith::ScriptInstance* idle = Nerith::scriptObjectOf(scene.block.toplevel->constructValue(cls, 0, argv));
+            Nerith::ScriptInstance* capturing =
+                Nerith::scriptObjectOf(scene.block.toplevel->constructValue(cls, 0, argv));
+            scene.call(capturing, "launch", {scene.string("image")});
+            Nerith::ClassClosure* arrays = scene.block.toplevel->builtinClass(Nerith::kBuiltinClassArray);
+            Nerith::TaggedValue arrayArgv[1] = {arrays->toValue()};
+            const Nerith::TaggedValue holder = arrays->construct(0, arrayArgv);
+            Nerith::TaggedValue held = idle->toValue();
+            Nerith::scriptObjectOf(holder)->asArrayObject()->push(&held, 1);
+            scene.call(idle, "addEventListener", {scene.string("cancel"), scene.get(holder, "push")});
+            root->slots[0] = gc->getWeakRef(idle);
+            root->slots[1] = gc->getWeakRef(capturing);
+        }();
+        TXgc::testing::scrubStack();
+        gc->collect(false);
+        EXPECT_EQ(static_cast<TXgc::GCWeakRef*>(root->slots[0])->get(), nullptr);
+        EXPECT_NE(static_cast<TXgc::GCWeakRef*>(root->slots[1])->get(), nullptr);
+        delete root;
+    });
+    EXPECT_FALSE(ioskit::cameraPickerIsOpen());
 }
 
 }  // namespace

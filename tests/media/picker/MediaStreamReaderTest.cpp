@@ -197,6 +197,25 @@ TEST_F(MediaStreamReaderTest, StartRightAfterCloseRunsOneNewCycleFromTheStart) {
     EXPECT_EQ(reader->available(), 100u * 8192);
 }
 
+// A picked image's encoding runs on the worker while script asks whether
+// the stream is open: the answer turns true only with the whole encoding.
+TEST_F(MediaStreamReaderTest, APickedImageOpensOnlyOnceItsEncodingExists) {
+    auto image = std::make_shared<ioskit::PickedImage>();
+    image->width = 512;
+    image->height = 384;
+    image->bgra.assign(size_t(image->width) * size_t(image->height) * 4, 0x80);
+    auto source = std::make_unique<PlatformMediaBuffer>();
+    source->setImage(std::move(image));
+    makeReader(std::move(source));
+    reader->start();
+    ASSERT_TRUE(waitFor([&] { return reader->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return heard("complete"); }));
+    uint8_t start[2] = {};
+    ASSERT_TRUE(reader->readReleased(start, 2));
+    EXPECT_EQ(start[0], 0xFF);
+    EXPECT_EQ(start[1], 0xD8);
+}
+
 TEST_F(MediaStreamReaderTest, AStreamDroppedInFlightEndsTheCycleQuietly) {
     makeReader(std::make_unique<KnownBytesSource>(100 * 8192));
     reader->start();
