@@ -105,10 +105,13 @@ protected:
         }
         return heard;
     }
-    // Runs the player's connection service until `done` holds: at most
-    // 500 passes 10 ms apart.
+    // Runs the player's connection service until `done` holds: passes 10 ms
+    // apart for at most 30 s. What it waits for is done by the connection's
+    // and the test server's threads, which a loaded machine can hold back
+    // past any count of passes.
     static bool serviceUntil(CorePlayer* player, const std::function<bool()>& done) {
-        for (int pass = 0; pass < 500; pass++) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
             player->serviceNetConnections();
             if (done())
                 return true;

@@ -26,6 +26,9 @@
 
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/rtmfp/RtmfpAddress.h"
+#include "platform/ioskit/Clock.h"
+#include "platform/ioskit/SystemClock.h"
+#include "platform/ioskit/VirtualClock.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 
 namespace {
@@ -158,12 +161,11 @@ const uint8_t* stunAttribute(const Bytes& message, uint16_t type, uint16_t* leng
     return nullptr;
 }
 
-// An Allocate success for the request, relaying at 203.0.113.7:50000 (a
+// An Allocate success for the request, relaying at 203.0.113.7 (a
 // documentation address: it is only announced, never reached).
-Bytes allocateSuccess(const Bytes& request) {
+Bytes allocateSuccess(const Bytes& request, uint16_t port = 50000) {
     Bytes reply = {0x01, 0x03, 0, 20, 0x21, 0x12, 0xA4, 0x42};
     reply.insert(reply.end(), request.begin() + 8, request.begin() + 20);
-    const uint16_t port = 50000;
     const uint8_t relayed[4] = {203, 0, 113, 7};
     reply.insert(reply.end(), {0x00, 0x16, 0x00, 0x08, 0x00, 0x01, uint8_t((port >> 8) ^ 0x21), uint8_t(port ^ 0x12)});
     for (int i = 0; i < 4; ++i)
@@ -294,6 +296,78 @@ TEST_F(RtmfpRelaySocketsTest, TheRelayAllocatesNamesThePlayerAndJoinsTheAnnounce
         EXPECT_TRUE(indicated);
         finish(connection);
         ::close(server);
+    });
+}
+
+// The relay's time-outs run on the connection's clock: a virtual one lets
+// the test pass the allocation's lifetime and time-out without waiting them.
+TEST_F(RtmfpRelaySocketsTest, ARelayThatStopsAnsweringIsAskedForANewAllocation) {
+    runInPrivateNetwork([&] {
+        ioskit::VirtualClock clock(ioskit::systemClock().monotonicMicroseconds());
+        ioskit::Clock* previous = ioskit::installClock(&clock);
+        const int server = boundSocket(INADDR_LOOPBACK, RtmfpConnection::kRelayPort);
+        RtmfpConnection connection;
+        connection.setRelay("127.0.0.1", "IOS 12,0,0,62");
+        connect(connection);
+        // The next STUN message of `type` the server hears, within a few
+        // seconds of real time.
+        const auto nextOfType = [&](uint16_t type, sockaddr_in* from) {
+            for (int i = 0; i < 8; ++i) {
+                const Bytes heard = receiveOne(server, 5000, from);
+                if (heard.empty())
+                    break;
+                if (heard.size() >= 20 && at16(heard, 0) == type)
+                    return heard;
+            }
+            return Bytes();
+        };
+        // The loop reads the moved clock once a call wakes it.
+        const auto advance = [&](uint64_t milliseconds) {
+            clock.advanceMilliseconds(milliseconds);
+            EXPECT_TRUE(connection.runOnNetworkThread([] {}));
+        };
+        const auto relayedInAnnouncement = [&] {
+            connection.sendPeerInfo();
+            std::lock_guard<std::mutex> hold(owner.lock);
+            return owner.peerInfo.empty() || owner.peerInfo.back().empty() ? std::string()
+                                                                           : owner.peerInfo.back().back();
+        };
+        // The steps in a body of their own: the loop is shut down whatever
+        // step fails.
+        [&] {
+            sockaddr_in client = {};
+            const Bytes first = nextOfType(0x0003, &client);
+            ASSERT_FALSE(first.empty());
+            const Bytes granted = allocateSuccess(first, 50000);
+            ASSERT_EQ(::sendto(server, granted.data(), granted.size(), 0,
+                               reinterpret_cast<sockaddr*>(&client), sizeof client),
+                      ssize_t(granted.size()));
+            for (int waited = 0; waited < 5000 && !connection.relayAllocated(); waited += 10)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(connection.relayAllocated());
+            // A lifetime of 600 s is refreshed after 526 s; the refresh goes
+            // unanswered, and 39 s later the allocation has failed.
+            advance(527000);
+            EXPECT_FALSE(nextOfType(0x0004, nullptr).empty());
+            advance(40000);
+            // The next resolved address is asked: with one, the same again.
+            sockaddr_in again = {};
+            const Bytes retried = nextOfType(0x0003, &again);
+            ASSERT_FALSE(retried.empty());
+            const Bytes regranted = allocateSuccess(retried, 50001);
+            ASSERT_EQ(::sendto(server, regranted.data(), regranted.size(), 0,
+                               reinterpret_cast<sockaddr*>(&again), sizeof again),
+                      ssize_t(regranted.size()));
+            std::string relayed;
+            for (int waited = 0; waited < 5000 && relayed != "203.0.113.7:50001"; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                relayed = relayedInAnnouncement();
+            }
+            EXPECT_EQ(relayed, "203.0.113.7:50001");
+        }();
+        finish(connection);
+        ::close(server);
+        ioskit::installClock(previous);
     });
 }
 
