@@ -105,6 +105,50 @@ protected:
         }
         return heard;
     }
+    // The info of the first status event of `code` the log heard, or undefined.
+    static Nerith::TaggedValue heardInfo(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                                         const std::string& code) {
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        for (uint32_t i = 0; i < events->getLength(); i++) {
+            const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
+            if (textOf(core, get(toplevel, info, "code")) == code)
+                return info;
+        }
+        return Nerith::kUndefinedValue;
+    }
+    // Two script connections to the rendezvous server, connected, each with
+    // a NetGroup of the groupspec whose "netStatus" events a log hears.
+    struct TwoGroupMembers {
+        Nerith::ScriptInstance* connectionLogs[2] = {};
+        NetConnectionObject* connections[2] = {};
+        Nerith::ScriptInstance* groups[2] = {};
+        Nerith::ScriptInstance* groupLogs[2] = {};
+    };
+    static void joinTwoGroupMembers(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                    ContentBlock& loaded, const rtmfptest::RtmfpTestServer& server,
+                                    const char* groupspec, TwoGroupMembers& members) {
+        for (int i = 0; i < 2; i++) {
+            members.connections[i] = heardConnection(toplevel, core, loaded, &members.connectionLogs[i]);
+            ASSERT_EQ(raised(core, [&] {
+                          call(toplevel, members.connections[i]->toValue(), "connect",
+                               {textValue(core, server.uri().c_str())});
+                      }).name,
+                      "");
+        }
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return members.connections[0]->get_connected() && members.connections[1]->get_connected();
+        }));
+        for (int i = 0; i < 2; i++) {
+            members.groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core, [&] {
+                          members.groups[i] = make(toplevel, Abc::NetGroup::kClassId,
+                                                   {members.connections[i]->toValue(), textValue(core, groupspec)});
+                          call(toplevel, members.groupLogs[i]->toValue(), "listenFor",
+                               {members.groups[i]->toValue(), textValue(core, "netStatus")});
+                      }).name,
+                      "");
+        }
+    }
     // Runs the player's connection service until `done` holds: passes 10 ms
     // apart for at most 30 s. What it waits for is done by the connection's
     // and the test server's threads, which a loaded machine can hold back
@@ -871,36 +915,16 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsMeetThroughTheServerAndPost) {
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         // Routing, posting and the server channel.
         const char* const groupspec = "G:01000103010c00";
-        Nerith::ScriptInstance* connectionLogs[2] = {};
-        NetConnectionObject* connections[2] = {};
-        Nerith::ScriptInstance* groups[2] = {};
-        Nerith::ScriptInstance* groupLogs[2] = {};
-        for (int i = 0; i < 2; i++) {
-            connections[i] = heardConnection(toplevel, core, loaded, &connectionLogs[i]);
-            ASSERT_EQ(raised(core, [&] {
-                          call(toplevel, connections[i]->toValue(), "connect", {textValue(core, server.uri().c_str())});
-                      }).name,
-                      "");
-        }
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connections[0]->get_connected() && connections[1]->get_connected(); }));
-        for (int i = 0; i < 2; i++) {
-            groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
-            ASSERT_EQ(raised(core, [&] {
-                          groups[i] = make(toplevel, Abc::NetGroup::kClassId,
-                                           {connections[i]->toValue(), textValue(core, groupspec)});
-                          call(toplevel, groupLogs[i]->toValue(), "listenFor",
-                               {groups[i]->toValue(), textValue(core, "netStatus")});
-                      }).name,
-                      "");
-        }
-        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) -> Nerith::TaggedValue {
-            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
-            for (uint32_t i = 0; i < events->getLength(); i++) {
-                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
-                if (textOf(core, get(toplevel, info, "code")) == code)
-                    return info;
-            }
-            return Nerith::kUndefinedValue;
+        TwoGroupMembers members;
+        joinTwoGroupMembers(player, core, toplevel, loaded, server, groupspec, members);
+        if (HasFatalFailure())
+            return;
+        auto& connectionLogs = members.connectionLogs;
+        auto& connections = members.connections;
+        auto& groups = members.groups;
+        auto& groupLogs = members.groupLogs;
+        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) {
+            return heardInfo(core, toplevel, log, code);
         };
         for (int i = 0; i < 2; i++) {
             ASSERT_TRUE(serviceUntil(&player, [&] {
@@ -981,36 +1005,15 @@ TEST_F(NetConnectionServerTest, TwoNetGroupsReplicateAnObjectOfAHighIndex) {
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         // Routing, replication, posting and the server channel.
         const char* const groupspec = "G:0100010201030" "10c00";
-        Nerith::ScriptInstance* connectionLogs[2] = {};
-        NetConnectionObject* connections[2] = {};
-        Nerith::ScriptInstance* groups[2] = {};
-        Nerith::ScriptInstance* groupLogs[2] = {};
-        for (int i = 0; i < 2; i++) {
-            connections[i] = heardConnection(toplevel, core, loaded, &connectionLogs[i]);
-            ASSERT_EQ(raised(core, [&] {
-                          call(toplevel, connections[i]->toValue(), "connect", {textValue(core, server.uri().c_str())});
-                      }).name,
-                      "");
-        }
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connections[0]->get_connected() && connections[1]->get_connected(); }));
-        for (int i = 0; i < 2; i++) {
-            groupLogs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
-            ASSERT_EQ(raised(core, [&] {
-                          groups[i] = make(toplevel, Abc::NetGroup::kClassId,
-                                           {connections[i]->toValue(), textValue(core, groupspec)});
-                          call(toplevel, groupLogs[i]->toValue(), "listenFor",
-                               {groups[i]->toValue(), textValue(core, "netStatus")});
-                      }).name,
-                      "");
-        }
-        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) -> Nerith::TaggedValue {
-            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
-            for (uint32_t i = 0; i < events->getLength(); i++) {
-                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
-                if (textOf(core, get(toplevel, info, "code")) == code)
-                    return info;
-            }
-            return Nerith::kUndefinedValue;
+        TwoGroupMembers members;
+        joinTwoGroupMembers(player, core, toplevel, loaded, server, groupspec, members);
+        if (HasFatalFailure())
+            return;
+        auto& connections = members.connections;
+        auto& groups = members.groups;
+        auto& groupLogs = members.groupLogs;
+        const auto heard = [&](Nerith::ScriptInstance* log, const std::string& code) {
+            return heardInfo(core, toplevel, log, code);
         };
         for (int i = 0; i < 2; i++)
             ASSERT_TRUE(serviceUntil(&player, [&] {
