@@ -16,25 +16,9 @@ int ArrivalQueue::kindOf(const MediaMessage& message) {
     return message.mediaKind();
 }
 
-void ArrivalQueue::append(int kind, MediaMessage* message) {
-    message->next = nullptr;
-    if (m_tails[kind] != nullptr)
-        m_tails[kind]->next = message;
-    else
-        m_heads[kind] = message;
-    m_tails[kind] = message;
-}
+void ArrivalQueue::append(int kind, MediaMessage* message) { appendToQueue(m_heads[kind], m_tails[kind], message); }
 
-MediaMessage* ArrivalQueue::takeHead(int kind) {
-    MediaMessage* head = m_heads[kind];
-    if (head == nullptr)
-        return nullptr;
-    m_heads[kind] = head->next;
-    if (m_heads[kind] == nullptr)
-        m_tails[kind] = nullptr;
-    head->next = nullptr;
-    return head;
-}
+MediaMessage* ArrivalQueue::takeHead(int kind) { return takeQueueHead(m_heads[kind], m_tails[kind]); }
 
 void ArrivalQueue::push(MediaMessage* message, bool refuse, int32_t nowMs) {
     const int kind = kindOf(*message);

@@ -87,3 +87,25 @@ private:
 
     static std::atomic<uint64_t> s_bytesHeld;
 };
+
+// A queue of messages linked through `next`, held as its head and tail:
+// `message` goes last; the head comes off (null when empty).
+inline void appendToQueue(MediaMessage*& head, MediaMessage*& tail, MediaMessage* message) {
+    message->next = nullptr;
+    if (tail != nullptr)
+        tail->next = message;
+    else
+        head = message;
+    tail = message;
+}
+
+inline MediaMessage* takeQueueHead(MediaMessage*& head, MediaMessage*& tail) {
+    MediaMessage* taken = head;
+    if (taken == nullptr)
+        return nullptr;
+    head = taken->next;
+    if (head == nullptr)
+        tail = nullptr;
+    taken->next = nullptr;
+    return taken;
+}

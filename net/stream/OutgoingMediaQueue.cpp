@@ -88,25 +88,9 @@ bool OutgoingMediaQueue::isActive() {
     return m_limit != 0 && m_hasKey;
 }
 
-void OutgoingMediaQueue::append(int kind, MediaMessage* message) {
-    message->next = nullptr;
-    if (m_tails[kind] != nullptr)
-        m_tails[kind]->next = message;
-    else
-        m_heads[kind] = message;
-    m_tails[kind] = message;
-}
+void OutgoingMediaQueue::append(int kind, MediaMessage* message) { appendToQueue(m_heads[kind], m_tails[kind], message); }
 
-MediaMessage* OutgoingMediaQueue::takeHead(int kind) {
-    MediaMessage* head = m_heads[kind];
-    if (head == nullptr)
-        return nullptr;
-    m_heads[kind] = head->next;
-    if (m_heads[kind] == nullptr)
-        m_tails[kind] = nullptr;
-    head->next = nullptr;
-    return head;
-}
+MediaMessage* OutgoingMediaQueue::takeHead(int kind) { return takeQueueHead(m_heads[kind], m_tails[kind]); }
 
 void OutgoingMediaQueue::clearLocked() {
     for (int kind = 0; kind < kKinds; kind++)
