@@ -225,7 +225,9 @@ TEST_F(NativeProcessTest, AnEchoGivesItsDataThenBothClosesThenItsExitCode) {
         EXPECT_NE(entries.back().find("exitCode=3"), std::string::npos) << entries.back();
         EXPECT_LT(indexOf(entries, "standardOutputData"), indexOf(entries, "standardOutputClose"));
         EXPECT_LT(indexOf(entries, "standardErrorData"), indexOf(entries, "standardErrorClose"));
-        EXPECT_LT(indexOf(entries, "standardOutputClose"), indexOf(entries, "standardErrorClose"));
+        // The two pipes close on their own: which close is seen first
+        // depends on the task thread, but both come before the exit.
+        EXPECT_LT(indexOf(entries, "standardOutputClose"), entries.size() - 1);
         EXPECT_LT(indexOf(entries, "standardErrorClose"), entries.size() - 1);
         EXPECT_EQ(indexOf(entries, "standardInputClose"), entries.size()) << "only an explicit closeInput";
         EXPECT_EQ(scene.property(process, "running"), Nerith::kFalseValue);

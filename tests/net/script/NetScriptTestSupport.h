@@ -43,7 +43,7 @@ protected:
             PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
                 &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
             Nerith::CallFrameScope scope(&core, context);
-            body(core, toplevel);
+            expectNothingEscapes(core, [&] { body(core, toplevel); });
         });
     }
 
@@ -70,10 +70,19 @@ protected:
                 &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
             {
                 Nerith::CallFrameScope scope(&core, context);
-                body(player, core, loaded);
+                expectNothingEscapes(core, [&] { body(player, core, loaded); });
             }
             core.setCompiledBlocks(nullptr);
         });
+    }
+
+    // The body runs as script's own caller would: a script error it does
+    // not catch itself fails the test, naming the error, where it would
+    // otherwise find no frame to land in.
+    template <class Body>
+    static void expectNothingEscapes(PlayerAvmCore& core, Body&& body) {
+        const Raised escaped = raised(core, body);
+        EXPECT_EQ(escaped.name, "") << "a script error escaped the test: " << escaped.id << " " << escaped.message;
     }
 
     static Nerith::TaggedValue textValue(PlayerAvmCore& core, const char* value) {

@@ -47,21 +47,25 @@ class ScriptRequestLoaderTest : public NetScriptTest {
 protected:
     void SetUp() override {
         NetScriptTest::SetUp();
-        m_file =
-            std::filesystem::temp_directory_path() / ("net-script-" + std::to_string(::getpid()) + ".txt");
+        // A folder of this process: the suite's normal and stressed runs go
+        // side by side, and the signed-library test clears its cache folder.
+        m_folder = std::filesystem::temp_directory_path() / ("net-script-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        m_file = m_folder / "request.txt";
         std::ofstream(m_file) << "hello";
         // The player reads local files through its file manager, which
         // needs a storage root.
-        globals.storageRoot = std::filesystem::temp_directory_path().string();
+        globals.storageRoot = m_folder.string();
     }
     void TearDown() override {
-        std::filesystem::remove(m_file);
+        std::filesystem::remove_all(m_folder);
         NetScriptTest::TearDown();
     }
 
     std::string fileUrl() const { return "file://" + m_file.string(); }
 
 private:
+    std::filesystem::path m_folder;
     std::filesystem::path m_file;
 };
 
@@ -188,7 +192,6 @@ TEST_F(ScriptRequestLoaderTest, ADigestAsksTheSignedLibraryCache) {
             EXPECT_EQ(loader->requestUrl(), "http://h/p");
             loader->closeEndpoint();
         }
-        std::filesystem::remove_all(std::filesystem::path(cache->folder()).parent_path());
     });
 }
 
