@@ -35,7 +35,9 @@ class NetStreamObject;
 
 class BoundNetStreamEngine final : public NetStreamEngine {
 public:
-    enum PeerRole : int { kNoPeerRole = 0, kDirectPublisher = 1, kPeerSubscriber = 2, kGroupMember = 3 };
+    // A peer subscriber serves a far peer that plays one of our
+    // publishers; a far peer's stream plays what that peer publishes.
+    enum PeerRole : int { kNoPeerRole = 0, kDirectPublisher = 1, kPeerSubscriber = 2, kGroupMember = 3, kFarPeer = 4 };
     // The reliability bits a publisher hands its subscribers.
     enum SubscriberSetting : int { kAudioSetting = 1, kVideoSetting = 2, kDataSetting = 4, kAllSettings = 7 };
 
@@ -55,6 +57,8 @@ public:
     void setPeerRole(PeerRole role) { m_peerRole = role; }
     PeerRole peerRole() const { return m_peerRole; }
     bool takesPeerFlows() const override { return m_peerRole == kDirectPublisher; }
+    bool isPeerStream() const override { return m_peerRole == kPeerSubscriber || m_peerRole == kFarPeer; }
+    bool isGroupStream() const override { return m_peerRole == kGroupMember; }
     const std::string& publishedName() const { return m_publishedName; }
     const std::string& requestedName() const { return m_requestedName; }
     // "publish" on a direct publisher: the name (value 3 of the call) or,

@@ -116,6 +116,8 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     if (connectionEngine != nullptr) {
         if (farPeer || groupMember)
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
+        if (farPeer)
+            engine->setPeerRole(BoundNetStreamEngine::kFarPeer);
         if (groupMember)
             engine->setPeerRole(BoundNetStreamEngine::kGroupMember);
         if (directPublisher) {

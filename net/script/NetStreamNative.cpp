@@ -138,6 +138,8 @@ void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::v
 void sendToPeers(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::vector<Nerith::TaggedValue>& args) {
     if (engine.peerRole() == BoundNetStreamEngine::kNoPeerRole)
         stream->notBuilt("send on a server stream");
+    if (engine.peerRole() == BoundNetStreamEngine::kFarPeer)
+        stream->notBuilt("send on a stream that plays a far peer's");
     if (args.empty() || engine.connection() == nullptr || engine.connection()->isNullConnection())
         return;
     TagRecordWriter buffer;

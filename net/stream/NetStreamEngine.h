@@ -138,6 +138,12 @@ public:
     // Whether peers' flows toward the connection may come for this stream
     // (a publisher to peers); fixed before the stream is listed.
     virtual bool takesPeerFlows() const { return false; }
+    // A stream whose far end is one peer: it plays a far peer's stream, or
+    // serves a peer that subscribed. Its id is the connection's own, which
+    // the server does not know.
+    virtual bool isPeerStream() const { return false; }
+    // A stream within a group: the server knows nothing of it.
+    virtual bool isGroupStream() const { return false; }
     bool checkPolicyFile() const { return m_checkPolicyFile; }
     void setCheckPolicyFile(bool on) { m_checkPolicyFile = on; }
     // Whether a peer-to-peer connection sends the stream's audio, video

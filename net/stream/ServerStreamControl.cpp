@@ -288,8 +288,15 @@ void ServerStreamControl::closeStream(bool disposing) {
     if (m_engine.takesPeerFlows())
         return;
     send("closeStream", {});
+    // A stream of a peer deletes itself on its own flows, before they
+    // close (once closed, a message would open new ones); one within a
+    // group has nothing to delete; a server's stream tells the server on
+    // the connection's channel.
+    const bool ofAPeer = m_engine.isPeerStream();
+    if (disposing && ofAPeer)
+        send("deleteStream", {CommandValue::of(double(m_engine.streamId()))});
     connection->closeStreamFlows(m_engine);
-    if (disposing)
+    if (disposing && !ofAPeer && !m_engine.isGroupStream())
         m_engine.sendDeleteStream();
 }
 

@@ -169,10 +169,13 @@ public:
     PeerStreamState peerStreamState(uint32_t streamId);
 
     // ---- Streams within a group (RtmfpGroupStreams.cpp; main thread) ----
-    // The stream joins the group the specifier names; its messages then go
-    // to the group's multicast stream it publishes, and those of the one it
-    // plays come back as the stream's. False when the connection is not
-    // open or the join is refused.
+    // The stream lives within the group the specifier names: its data flow
+    // opens at once, which for such a stream is its join. Its messages
+    // then go to the group's multicast stream it publishes, and those of
+    // the one it plays come back as the stream's. False when the
+    // connection is not open or the join is refused (its messages are then
+    // dropped; each asks for the join again). Once closed, the stream never
+    // joins again.
     bool setStreamGroup(uint32_t streamId, const std::string& specifier);
     // 0 started (the name cut to 64 bytes; the result is not reported), 1
     // failed: the stream has no group.
@@ -325,7 +328,8 @@ private:
         // 1 after data, 2 after media: a switch sends a flow sync first.
         int lastSendChannel = 0;
         P2PFlowGate* syncGate = nullptr;
-        // A stream within a group: its handle on the group (retained).
+        // A stream within a group (`peerText` its specifier): its handle on
+        // the group (retained) from its first open flow until its close.
         bool namesGroup = false;
         P2PGroupHandle* groupStream = nullptr;
     };
@@ -366,10 +370,19 @@ private:
     bool sendOneMessage();
     // ---- Stream flows (RtmfpStreamFlows.cpp) ----
     StreamFlows& streamFlows(uint32_t streamId);
-    // The channel's flow, opened when it has none. Null while the
-    // connection closes or a server stream waits for the server's session;
-    // null with `failed` when the stream can never open one.
-    SendFlow* openFlow(uint32_t streamId, int kind, StreamFlows* stream, bool& failed);
+    // What a message of a stream (or of the connection) goes on: the
+    // channel's flow, or for a stream within a group its group stream.
+    struct OpenedFlow {
+        SendFlow* flow = nullptr;
+        P2PGroupHandle* groupStream = nullptr;
+        // The stream cannot send now (closed, its peer unreachable, its
+        // group refused it).
+        bool failed = false;
+    };
+    // The channel's flow, opened when it has none; a stream within a group
+    // joins the group the first time instead. Neither while the connection
+    // closes or a server stream waits for the server's session.
+    OpenedFlow openFlow(uint32_t streamId, int kind, StreamFlows* stream);
     void sendFlowSync(StreamFlows& stream);
     // 1 sent or dropped (more may go), 2 sent (its flow is full), 0 not
     // sent (it waits for a flow).
@@ -380,8 +393,11 @@ private:
     void onStreamSendFlowClosed(SendFlow* flow, Channel& channel);
     void onStreamRecvFlowClosed(RecvFlow* flow, Channel& channel);
     void closeStreamFlowsNow(StreamFlows& stream);
+    // Joins the group the stream's specifier names; null when refused.
+    P2PGroupHandle* joinGroupStream(StreamFlows& stream);
     // A message of a stream within a group: to its published stream.
-    int sendGroupMessage(StreamFlows& stream, uint8_t type, uint32_t timestamp, const std::vector<uint8_t>& payload);
+    void sendGroupMessage(P2PGroupHandle* groupStream, uint8_t type, uint32_t timestamp,
+                          const std::vector<uint8_t>& payload);
     void closeGroupStream(StreamFlows& stream);
     P2PGroupHandle* groupStreamOf(uint32_t streamId);
     static bool hasChannelFlow(const StreamFlows& stream);

@@ -1,10 +1,11 @@
 // NetStreams within a group: a stream whose peer is a group specifier
-// joins that group through the connection's group layer and publishes or
-// plays a multicast stream by name instead of using flows. Its messages go
-// to the published stream framed as on a flow; the played stream's
-// messages come back as the stream's own. Setters and publishing are
-// posted jobs, getters and playing synchronous calls, so a getter after a
-// setter in one frame reads the new value.
+// joins that group through the connection's group layer where another
+// stream would open its first flow, and publishes or plays a multicast
+// stream by name instead of using flows. Its messages go to the published
+// stream framed as on a flow; the played stream's messages come back as
+// the stream's own. Setters and publishing are posted jobs, getters and
+// playing synchronous calls, so a getter after a setter in one frame reads
+// the new value.
 #include <algorithm>
 #include <cmath>
 
@@ -80,15 +81,19 @@ bool RtmfpConnection::setStreamGroup(uint32_t streamId, const std::string& speci
     bool joined = false;
     const bool ran = runOnNetworkThread([&] {
         StreamFlows& stream = streamFlows(streamId);
-        if (stream.closed || stream.groupStream != nullptr)
-            return;
-        stream.namesGroup = true;
-        stream.peerText = specifier;
-        if (P2PGroupManager* manager = groupManager())
-            stream.groupStream = manager->joinGroup(specifier, &stream, &m_streamGroupListener);
-        joined = stream.groupStream != nullptr;
+        if (!stream.closed && stream.groupStream == nullptr) {
+            stream.namesGroup = true;
+            stream.peerText = specifier;
+        }
+        // Its data flow, which for a stream within a group is the join.
+        joined = openFlow(streamId, rtmfpchannel::kData, &stream).groupStream != nullptr;
     });
     return ran && joined;
+}
+
+P2PGroupHandle* RtmfpConnection::joinGroupStream(StreamFlows& stream) {
+    P2PGroupManager* manager = groupManager();
+    return manager != nullptr ? manager->joinGroup(stream.peerText, &stream, &m_streamGroupListener) : nullptr;
 }
 
 int RtmfpConnection::publishToGroup(uint32_t streamId, const std::string& name) {
@@ -159,16 +164,13 @@ bool RtmfpConnection::getMulticastStatistics(uint32_t streamId, P2PGroupHandle::
     return active;
 }
 
-int RtmfpConnection::sendGroupMessage(StreamFlows& stream, uint8_t type, uint32_t timestamp,
-                                      const std::vector<uint8_t>& payload) {
+void RtmfpConnection::sendGroupMessage(P2PGroupHandle* groupStream, uint8_t type, uint32_t timestamp,
+                                       const std::vector<uint8_t>& payload) {
     // Only what a published stream takes goes out; the rest is dropped so
     // that it holds up no other stream.
-    if (stream.groupStream != nullptr) {
-        const std::vector<uint8_t> framed =
-            RtmfpFlowMessage::frame(type, timestamp, payload.data(), uint32_t(payload.size()));
-        stream.groupStream->appendToStream(framed.data(), uint32_t(framed.size()));
-    }
-    return 1;
+    const std::vector<uint8_t> framed =
+        RtmfpFlowMessage::frame(type, timestamp, payload.data(), uint32_t(payload.size()));
+    groupStream->appendToStream(framed.data(), uint32_t(framed.size()));
 }
 
 void RtmfpConnection::closeGroupStream(StreamFlows& stream) {

@@ -57,19 +57,34 @@ bool RtmfpConnection::hasChannelFlow(const StreamFlows& stream) {
                        [](const Channel& channel) { return channel.flow != nullptr; });
 }
 
-SendFlow* RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* stream, bool& failed) {
-    failed = false;
+RtmfpConnection::OpenedFlow RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* stream) {
+    OpenedFlow opened;
     if (m_state.load() != kOpen || m_instance == nullptr)
-        return nullptr;
-    if (stream == nullptr)
-        return m_serverFlow;
+        return opened;
+    if (stream == nullptr) {
+        opened.flow = m_serverFlow;
+        return opened;
+    }
     if (stream->closed) {
-        failed = true;
-        return nullptr;
+        opened.failed = true;
+        return opened;
+    }
+    // A stream within a group has no flows: every channel's messages go to
+    // its group stream.
+    if (stream->groupStream != nullptr) {
+        opened.groupStream = stream->groupStream;
+        return opened;
+    }
+    if (stream->namesGroup) {
+        opened.groupStream = stream->groupStream = joinGroupStream(*stream);
+        opened.failed = opened.groupStream == nullptr;
+        return opened;
     }
     Channel& channel = stream->channels[kind];
-    if (channel.flow != nullptr)
-        return channel.flow;
+    if (channel.flow != nullptr) {
+        opened.flow = channel.flow;
+        return opened;
+    }
     const rtmfpchannel::Parameters parameters = rtmfpchannel::parametersOf(kind, false);
     P2PFlowMetadata metadata;
     metadata.initStreamMetadata(0, int32_t(streamId));
@@ -87,8 +102,8 @@ SendFlow* RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* st
             flow = m_instance->openFlowOnSession(serverSide, &metadata);
     } else {
         if (stream->hadIncomingFlow) {
-            failed = true;
-            return nullptr;
+            opened.failed = true;
+            return opened;
         }
         P2PEndpointDiscriminator target;
         uint8_t* name = nullptr;
@@ -104,8 +119,8 @@ SendFlow* RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* st
     }
     // A stream of the server's waits for the server's session.
     if (flow == nullptr) {
-        failed = stream->namesPeer || stream->incomingFlow != nullptr;
-        return nullptr;
+        opened.failed = stream->namesPeer || stream->incomingFlow != nullptr;
+        return opened;
     }
     flow->setPriority(parameters.priority);
     flow->setBufferCapacity(parameters.bufferLimit == 0 ? UINT32_MAX : parameters.bufferLimit);
@@ -113,7 +128,8 @@ SendFlow* RtmfpConnection::openFlow(uint32_t streamId, int kind, StreamFlows* st
     flow->requestWritable();
     channel.flow = flow;
     sendFlowSync(*stream);
-    return flow;
+    opened.flow = flow;
+    return opened;
 }
 
 void RtmfpConnection::sendFlowSync(StreamFlows& stream) {
@@ -134,19 +150,22 @@ int RtmfpConnection::sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t 
     StreamFlows* stream = nullptr;
     if (streamId != 0) {
         stream = &streamFlows(streamId);
-        if (stream->namesGroup)
-            return sendGroupMessage(*stream, type, timestamp, payload);
         const bool data = kind == rtmfpchannel::kData;
         if ((data && stream->lastSendChannel == 2) || (!data && stream->lastSendChannel == 1))
             sendFlowSync(*stream);
         stream->lastSendChannel = data ? 1 : 2;
     }
-    bool failed = false;
-    SendFlow* flow = openFlow(streamId, kind, stream, failed);
-    // A stream that can never send (closed, or its peer unreachable) drops
-    // its messages rather than hold up every other stream's.
-    if (failed)
+    const OpenedFlow opened = openFlow(streamId, kind, stream);
+    // A stream that cannot send (closed, its peer unreachable, its group
+    // refused it) drops its messages rather than hold up every other
+    // stream's.
+    if (opened.failed)
         return 1;
+    if (opened.groupStream != nullptr) {
+        sendGroupMessage(opened.groupStream, type, timestamp, payload);
+        return 1;
+    }
+    SendFlow* flow = opened.flow;
     // A flow still looking for its session takes nothing yet: the message
     // waits for the flow's first writable call.
     if (flow == nullptr || flow->session() == nullptr || !flow->session()->isOpen())
@@ -312,10 +331,11 @@ bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {
             return;
         StreamFlows& stream = *found->second;
         closeStreamFlowsNow(stream);
-        // A subscriber's peer is gone for good; a stream that names its
-        // peer finds it again with its next message; a server's stream
-        // starts afresh.
-        if (stream.hadIncomingFlow)
+        // A subscriber's peer is gone for good; a stream within a group
+        // never joins again, and keeps its record so that nothing of it
+        // goes to the server; a stream that names its peer finds it again
+        // with its next message; a server's stream starts afresh.
+        if (stream.hadIncomingFlow || stream.namesGroup)
             stream.closed = true;
         else if (!stream.namesPeer)
             m_streams.erase(found);

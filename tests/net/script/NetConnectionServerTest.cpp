@@ -1272,8 +1272,8 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
 // Two NetStreams within one group, on connections that meet through the
 // server: one publishes (under a name), the other plays that name and its
 // client hears what the publisher sends, after the reset of its start. A
-// multicast setting reads back
-// in seconds, clamped to what 32 bits of milliseconds hold.
+// multicast setting reads back in seconds, clamped to what 32 bits of
+// milliseconds hold. Closed, the streams tell the server nothing.
 TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
@@ -1366,6 +1366,20 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         EXPECT_EQ(codes(core, toplevel, publisherStatus).back(), "NetStream.Unpublish.Success (cam is now unpublished.)");
         call(toplevel, viewer->toValue(), "close");
         call(toplevel, publisher->toValue(), "close");
+        // Once each connection's echo is answered, what the closes queued
+        // before it was taken: none of it reached the server.
+        for (NetConnectionObject* connection : {playing, publishing}) {
+            Nerith::ScriptInstance* results = make(toplevel, Abc::XMLDocument::kClassId, {Nerith::kNullObjectValue});
+            Nerith::ScriptInstance* responder = make(
+                toplevel, Abc::Responder::kClassId, {get(toplevel, results->toValue(), "parseXML"), Nerith::kNullObjectValue});
+            call(toplevel, connection->toValue(), "call",
+                 {textValue(core, "echo"), responder->toValue(), textValue(core, "after")});
+            ASSERT_TRUE(serviceUntil(
+                &player, [&] { return textOf(core, call(toplevel, results->toValue(), "toString")) == "after"; }));
+        }
+        const std::vector<int32_t> heardOn = server.commandStreamIds();
+        EXPECT_EQ(std::count_if(heardOn.begin(), heardOn.end(), [](int32_t id) { return id != 0; }), 0)
+            << ::testing::PrintToString(server.commandNames());
         call(toplevel, playing->toValue(), "close");
         call(toplevel, publishing->toValue(), "close");
     });

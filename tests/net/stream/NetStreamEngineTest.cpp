@@ -40,6 +40,9 @@ public:
     void queueUserControl(const uint8_t* bytes, int32_t length) override {
         userControls.emplace_back(bytes, bytes + length);
     }
+    void closeStreamFlows(NetStreamEngine& stream) override {
+        queuedWhenFlowsClosed = stream.channel(NetStreamEngine::kDataChannel).outgoingCount();
+    }
     MediaMessage* takeConnectCommand(bool* holdBack) override {
         *holdBack = false;
         return nullptr;
@@ -51,6 +54,9 @@ public:
     uint32_t capabilities = 0;
     std::vector<std::vector<uint8_t>> userControls;
     std::vector<std::vector<uint8_t>> connectionCommands;
+    // What the stream's data channel held when its flows were closed; -1
+    // while they never were.
+    int32_t queuedWhenFlowsClosed = -1;
 };
 
 // The commands the data channel holds, as "name arg arg" (the transaction
@@ -406,6 +412,52 @@ TEST(NetStreamEngine, ClosingSendsCloseStreamAndDisposingDeletesTheStream) {
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0].text, "deleteStream");
     EXPECT_EQ(values[3].number, 3);
+}
+
+// A stream that lives where the peer-to-peer layer says.
+class PlacedEngine final : public NetStreamEngine {
+public:
+    enum Place : int { kOfTheServer, kOfAPeer, kWithinAGroup, kPublisherToPeers };
+    PlacedEngine(NetStreamConnectionLink* connection, Place place) : NetStreamEngine(connection), m_place(place) {}
+    bool takesPeerFlows() const override { return m_place == kPublisherToPeers; }
+    bool isPeerStream() const override { return m_place == kOfAPeer; }
+    bool isGroupStream() const override { return m_place == kWithinAGroup; }
+
+private:
+    Place m_place;
+};
+
+// The server knows only its own streams: a stream of a peer deletes itself
+// on its own flows before they close, one within a group deletes nothing,
+// a publisher to peers says nothing at all.
+TEST(NetStreamEngine, ADisposedStreamIsDeletedWhereItLives) {
+    const struct {
+        const char* name;
+        PlacedEngine::Place place;
+        std::vector<std::string> onItsChannel;
+        bool toTheServer;
+        int32_t queuedWhenFlowsClosed;
+    } cases[] = {
+        {"of the server", PlacedEngine::kOfTheServer, {"closeStream"}, true, 1},
+        {"of a peer", PlacedEngine::kOfAPeer, {"closeStream", "deleteStream 3"}, false, 2},
+        {"within a group", PlacedEngine::kWithinAGroup, {"closeStream"}, false, 1},
+        {"a publisher to peers", PlacedEngine::kPublisherToPeers, {}, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeConnection connection;
+        PlacedEngine engine(&connection, c.place);
+        engine.takeStreamId(3);
+        // Made with the stream, as a connection's stream's is.
+        engine.control();
+        engine.dispose();
+        EXPECT_EQ(connection.queuedWhenFlowsClosed, c.queuedWhenFlowsClosed);
+        EXPECT_EQ(sentCommands(engine), c.onItsChannel);
+        ASSERT_EQ(connection.connectionCommands.size(), c.toTheServer ? 1u : 0u);
+        if (c.toTheServer) {
+            EXPECT_EQ(net_testing::decodeAmf0(connection.connectionCommands[0])[0].text, "deleteStream");
+        }
+    }
 }
 
 MediaMessage* audioAt(uint32_t time, uint8_t firstByte) {

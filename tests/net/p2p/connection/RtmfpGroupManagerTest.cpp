@@ -2,7 +2,8 @@
 // the server's answering flow as its server flow (so peers are added
 // through the server), and closes every group as the connection closes;
 // two connections to the test server meet in a group through it, and a
-// stream within the group plays what the other's publishes.
+// stream within the group plays what the other's publishes; a stream
+// within a group, refused or closed, sends the server nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "net/p2p/connection/RtmfpConnection.h"
+#include "net/p2p/connection/RtmfpStreamChannel.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PGroupListener.h"
@@ -93,6 +95,51 @@ TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
     // peer ID is not.
     EXPECT_TRUE(addNeighbor(server.peerId()));
     EXPECT_FALSE(addNeighbor("xyz"));
+}
+
+// A stream within a group has no flows: its data flow is its join, which a
+// specifier the group layer refuses fails (its messages are dropped, the
+// connection's own still go), and once closed it neither joins again nor
+// sends anything to the server.
+TEST_F(RtmfpGroupManagerTest, AStreamWithinAGroupSendsNothingToTheServer) {
+    rtmfptest::RtmfpTestServer server;
+    rtmfptest::Amf0Writer connect;
+    connect.text("connect");
+    connect.number(1);
+    connect.beginObject();
+    connect.endObject();
+    owner.queueCommand(connect.bytes);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+    startLoop();
+    ASSERT_TRUE(owner.waitForIncoming(1));
+    constexpr uint32_t kRefused = 4;
+    constexpr uint32_t kClosed = 5;
+    EXPECT_FALSE(connection.setStreamGroup(kRefused, "G:zz"));
+    ASSERT_TRUE(connection.setStreamGroup(kClosed, "G:010001010103010c00"));
+    ASSERT_TRUE(connection.closeStreamFlows(kClosed));
+    EXPECT_TRUE(connection.peerStreamState(kClosed).closed);
+    EXPECT_FALSE(connection.setStreamGroup(kClosed, "G:010001010103010c00"));
+    EXPECT_EQ(connection.publishToGroup(kClosed, "live"), 1);
+
+    // Each stream's command, then the connection's echo: once its answer
+    // is back, both were taken (in order) and went nowhere.
+    rtmfptest::Amf0Writer closeStream;
+    closeStream.text("closeStream");
+    closeStream.number(0);
+    closeStream.null();
+    for (uint32_t streamId : {kRefused, kClosed})
+        owner.queueCommand(closeStream.bytes, streamId);
+    rtmfptest::Amf0Writer echo;
+    echo.text("echo");
+    echo.number(2);
+    echo.null();
+    echo.text("after");
+    owner.queueCommand(echo.bytes);
+    connection.kickSessions();
+    ASSERT_TRUE(owner.waitForIncoming(2));
+    EXPECT_EQ(server.commandStreamIds(), (std::vector<int32_t>{0, 0}));
+    for (uint32_t streamId : {kRefused, kClosed})
+        EXPECT_EQ(connection.streamFlowRoom(streamId, rtmfpchannel::kData), RtmfpConnection::kNoFlow) << streamId;
 }
 
 // What a handle hears on the network thread, for the test's thread.
