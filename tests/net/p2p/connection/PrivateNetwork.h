@@ -38,17 +38,21 @@ inline bool writeProcFile(const char* path, const std::string& text) {
     return written;
 }
 
-// In the (single-threaded) child: the namespaces, loopback ready for
-// unicast and IPv4 multicast.
+// In the child: the namespaces, loopback ready for unicast and IPv4
+// multicast. A user namespace needs a single-threaded process; where a
+// runtime keeps a thread of its own in the child (ThreadSanitizer's), a
+// privileged process still makes the network namespace alone.
 inline bool enterPrivateNetwork() {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
+        writeProcFile("/proc/self/setgroups", "deny");
+        if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            return false;
+    } else if (::unshare(CLONE_NEWNET) != 0) {
         return false;
-    writeProcFile("/proc/self/setgroups", "deny");
-    if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return false;
+    }
     const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
     ifreq link = {};
     std::strncpy(link.ifr_name, "lo", IFNAMSIZ - 1);
