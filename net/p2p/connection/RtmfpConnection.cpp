@@ -136,9 +136,10 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     m_loopTimeMs = now();
     if (m_instance == nullptr)
         m_instance = new RtmfpInstance(this, &m_delegate, m_identity, m_metadataCodec);
-    // No IP multicast sockets here: groups announce nothing on them.
+    // A group whose specifier names IP multicast addresses opens their
+    // sockets through the adapter and announces itself on them.
     if (m_groupManager == nullptr)
-        m_groupManager = new P2PGroupManager(m_instance, nullptr, nullptr);
+        m_groupManager = new P2PGroupManager(m_instance, &m_multicastAdapter, nullptr);
     {
         std::lock_guard<std::mutex> hold(m_callLock);
         m_nearPeerIdText = m_identity->peerID();

@@ -3,7 +3,8 @@
 // through the server), and closes every group as the connection closes;
 // two connections to the test server meet in a group through it, and a
 // stream within the group plays what the other's publishes; a stream
-// within a group, refused or closed, sends the server nothing.
+// within a group, refused or closed, sends the server nothing; two
+// server-less connections in a network of their own meet by IP multicast.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PGroupListener.h"
 #include "net/p2p/group/P2PGroupManager.h"
+#include "tests/net/p2p/connection/PrivateNetwork.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
 
@@ -313,6 +315,58 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
         EXPECT_EQ(side.loop.get(), 0);
     }
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// Without a server, members of a group whose specifier names an IP
+// multicast address (with member updates) find each other by the
+// announcements on it: each adds the other as neighbour at the address the
+// announcement came from, and a post crosses.
+TEST(RtmfpGroupMeetingTest, TwoServerlessConnectionsMeetByIPMulticastAndPost) {
+    rtmfptest::runInPrivateNetwork([] {
+        // Routing, posting, 239.1.2.3:30000 and member updates.
+        const std::string specifier = "G:01000103070aef0102037530011b" "00";
+        struct Side {
+            rtmfptest::RecordingOwner owner;
+            RtmfpConnection connection;
+            std::future<int> loop;
+            LockedListener listener;
+            P2PGroupHandle* handle = nullptr;
+        };
+        Side sides[2];
+        // The steps in a body of their own: the loops are shut down
+        // whatever step fails.
+        [&] {
+            for (Side& side : sides) {
+                side.connection.attach(&side.owner);
+                ASSERT_EQ(side.connection.connectRtmfp("", 0, "rtmfp:"), 1);
+                side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
+                ASSERT_TRUE(side.connection.runOnNetworkThread([&] {
+                    side.handle = side.connection.groupManager()->joinGroup(specifier, nullptr, &side.listener);
+                }));
+                ASSERT_NE(side.handle, nullptr);
+            }
+            ASSERT_TRUE(waitFor(
+                [&] { return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1; }));
+            for (int i = 0; i < 2; ++i)
+                EXPECT_EQ(sides[i].listener.heardNeighbours(),
+                          std::vector<std::string>{sides[1 - i].connection.getNearIdText()});
+            const std::string post = "by multicast";
+            bool posted = false;
+            sides[0].connection.runOnNetworkThread([&] {
+                posted = sides[0].handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
+            });
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(waitFor([&] { return !sides[1].listener.heardPosts().empty(); }));
+            EXPECT_EQ(sides[1].listener.heardPosts(), std::vector<std::string>{post});
+        }();
+        for (Side& side : sides) {
+            side.connection.shutdownRtmfp();
+            if (side.loop.valid()) {
+                EXPECT_EQ(side.loop.get(), 0);
+            }
+            release(side.handle);
+        }
+    });
 }
 
 }  // namespace

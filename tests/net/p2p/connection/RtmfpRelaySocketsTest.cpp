@@ -4,21 +4,13 @@
 // relay port 3478 and the group addresses reach nothing else; where no
 // namespace can be made they are skipped and say so.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <net/route.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -29,77 +21,14 @@
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/SystemClock.h"
 #include "platform/ioskit/VirtualClock.h"
+#include "tests/net/p2p/connection/PrivateNetwork.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 
 namespace {
 
 using rtmfptest::RecordingOwner;
+using rtmfptest::runInPrivateNetwork;
 using Bytes = std::vector<uint8_t>;
-
-constexpr int kNoNamespace = 77;
-
-bool writeFile(const char* path, const std::string& text) {
-    const int file = ::open(path, O_WRONLY);
-    if (file < 0)
-        return false;
-    const bool written = ::write(file, text.data(), text.size()) == ssize_t(text.size());
-    ::close(file);
-    return written;
-}
-
-// In the child: a user and network namespace with loopback ready for
-// unicast and IPv4 multicast.
-bool enterPrivateNetwork() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-        return false;
-    writeFile("/proc/self/setgroups", "deny");
-    if (!writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-        !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-        return false;
-    const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq link = {};
-    std::strncpy(link.ifr_name, "lo", IFNAMSIZ - 1);
-    bool ready = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &link) == 0;
-    link.ifr_flags = short(link.ifr_flags | IFF_UP | IFF_MULTICAST);
-    ready = ready && ::ioctl(control, SIOCSIFFLAGS, &link) == 0;
-    rtentry route = {};
-    auto* destination = reinterpret_cast<sockaddr_in*>(&route.rt_dst);
-    auto* mask = reinterpret_cast<sockaddr_in*>(&route.rt_genmask);
-    destination->sin_family = mask->sin_family = AF_INET;
-    destination->sin_addr.s_addr = htonl(0xE0000000);
-    mask->sin_addr.s_addr = htonl(0xF0000000);
-    reinterpret_cast<sockaddr_in*>(&route.rt_gateway)->sin_family = AF_INET;
-    route.rt_flags = RTF_UP;
-    char device[] = "lo";
-    route.rt_dev = device;
-    ready = ready && ::ioctl(control, SIOCADDRT, &route) == 0;
-    if (control >= 0)
-        ::close(control);
-    return ready;
-}
-
-// Runs `body` in a child inside its own network; the child's failures are
-// its own, so only its verdict comes back.
-void runInPrivateNetwork(const std::function<void()>& body) {
-    std::fflush(stdout);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!enterPrivateNetwork())
-            ::_exit(kNoNamespace);
-        body();
-        std::fflush(stdout);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "no network namespace can be made here: relay and multicast sockets are not tested";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
-}
 
 // An address in the protocol's socket-address layout.
 void setAddress(P2PAddress& address, const char* text, uint16_t port) {
