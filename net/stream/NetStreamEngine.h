@@ -608,6 +608,11 @@ private:
     static void decodeThreadMain(void* engine);
     // True once the start the clock waits for is known.
     bool chooseStartTime();
+    // A downloaded stream without audio whose next video lies more than
+    // this past the play position (a gap in what was downloaded) jumps
+    // there rather than holding one frame on screen that long.
+    static constexpr int64_t kVideoGapJumpMs = 10000;
+    void jumpOverVideoGap(const MediaMessage& head);
     // Nothing of either kind could go: the component hears the end once.
     void noteFeedEnd();
     // The component refused video while no audio is left to go with it.
