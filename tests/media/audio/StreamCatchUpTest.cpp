@@ -3,7 +3,8 @@
 // bufferTimeMax reaches it at every block, stereo sound loses one frame in n
 // however the mixer cuts its blocks, mono sound is resampled by n / (n - 1),
 // and output that outgrows the room left in a block waits in the channel
-// and plays first in the next.
+// and plays first in the next. A stream's own mixer channel, once its
+// catch-up is switched on, takes its audio faster than the output plays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,13 +13,16 @@
 
 #include "media/audio/SampleDropStage.h"
 #include "media/audio/SampleStretchStage.h"
+#include "media/audio/StreamSoundSource.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/PlaybackBuffer.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
+#include "tests/net/stream/TestMediaComponent.h"
 
 namespace {
 
+using mixtest::CapturedMixerTest;
 using mixtest::MixerTest;
 using mixtest::PcmSound;
 using mixtest::TestSoundDevice;
@@ -34,10 +38,11 @@ int supplyOnce(CSoundChannel* channel) {
     return 1;
 }
 
-// A live stream with a second of audio queued over a bufferTime of 100 ms:
-// on time until its bufferTimeMax is below that.
+// A live stream whose buffer holds a second of audio over a bufferTime of
+// 100 ms: on time until its bufferTimeMax is below that. The buffer's own
+// time, as no play start is waited for here.
 void holdSecondOfLiveAudio(NetStreamEngine& stream) {
-    stream.setBufferTime(100);
+    stream.playbackBuffer().setBufferTime(100);
     for (uint32_t time : {0u, 1000u}) {
         MediaMessage* audio = MediaMessage::create(1);
         const uint8_t pcm44kStereo = 0x3F;
@@ -173,6 +178,40 @@ TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind
             EXPECT_LE(left.front() - last, 2);
         });
     }
+}
+
+class StreamSoundCatchUpTest : public CapturedMixerTest {};
+
+TEST_F(StreamSoundCatchUpTest, AStreamsChannelTakesItsAudioFasterOnceItsCatchUpIsOn) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        auto* component = stream_testing::TestMediaComponent::make();
+        component->audioLevel = 1000;
+        NetStreamEngine stream;
+        stream.setMediaComponent(component);
+        holdSecondOfLiveAudio(stream);
+        stream.setBufferTimeMax(bufferTimeMaxFor(16));
+        MixerStreamSound sound(&player, nullptr, &stream);
+        StreamAudioChannel* channel = sound.startChannel(0x0F, SoundXform());
+        ASSERT_NE(channel, nullptr);
+        stream.setAudioChannel(channel);
+        // What the channel took of the stream against what was heard, over
+        // 40 blocks of output.
+        const auto takenPerHeard = [&] {
+            const int64_t taken = channel->playedSamples();
+            const size_t heard = capture.frames();
+            play(40 * kBlockMicroseconds);
+            return double(channel->playedSamples() - taken) / double(capture.frames() - heard);
+        };
+        play(4 * kBlockMicroseconds);
+        EXPECT_NEAR(takenPerHeard(), 1.0, 0.01) << "on time until switched on";
+        channel->enableCatchUp();
+        EXPECT_NEAR(takenPerHeard(), 16.0 / 15.0, 0.01) << "one frame in 16 goes";
+        stream.setBufferTimeMax(0);
+        EXPECT_NEAR(takenPerHeard(), 1.0, 0.01) << "back within its bufferTimeMax";
+        stream.setAudioChannel(nullptr);
+        sound.stopChannel();
+        component->release();
+    }));
 }
 
 }  // namespace
