@@ -3,7 +3,7 @@
 // audio and video codec bytes, command and data bodies), a stream event
 // (begin, end, dry, recorded, not recorded), or one of the script's
 // operations in between (play, pause, seek, step, in-buffer seek,
-// bufferTime, close), with the
+// bufferTime, bufferTimeMax, close), with the
 // engine step, its data delivery and a clock that moves. The engine decodes
 // through the tests' recording component, which drains, fails, refuses
 // (all, or past a room), takes codec changes or runs dry on request, fed
@@ -12,7 +12,8 @@
 // frames go to a display that takes or refuses them. The engine runs on
 // a connection that only records what it sends. Anything but a clean run
 // (a crash, a sanitizer report, a hang, a buffered length past the span of
-// the timestamps pushed) is a finding.
+// the timestamps pushed, a catch-up rate the mixer has no stage for) is a
+// finding.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +92,7 @@ public:
     int32_t formatFlags() override { return flags; }
     void markStarved() override {}
     void markDrained() override {}
+    void enableCatchUp() override {}
     StreamAudioChannel* startChannel(int32_t formatFlags, const SoundXform&) override {
         if (refuse)
             return nullptr;
@@ -194,7 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     ValueStreamCall call = callOf("seek", {CommandValue::of(when)});
                     engine.control().seek(call);
                 } else if (which % 6 == 3) {
-                    engine.setBufferTime(uint32_t(when));
+                    if (which & 0x80)
+                        engine.setBufferTimeMax(uint32_t(when));
+                    else
+                        engine.setBufferTime(uint32_t(when));
                 } else if (which % 6 == 4) {
                     if (which & 0x80)
                         engine.close(false);
@@ -249,6 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // A mixer pull of up to 4096 frames.
                 const int32_t frames = int32_t(input.u16() % 4097);
                 pcm.assign(size_t(frames) * 4, 0);
+                const int32_t rate = engine.catchUpFactor();
+                if (rate != 0 && rate != 16 && rate != 32 && rate != 64)
+                    std::abort();
                 const int32_t produced = engine.readStreamAudio(pcm.data(), frames);
                 if (produced < 0 || produced > frames)
                     std::abort();

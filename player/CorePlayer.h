@@ -977,6 +977,10 @@ public:
     // The display context went: every stream of every connection lets go
     // of what its decoders drew into it.
     void reportDisplayContextLostToStreams();
+    // A display context was made: every stream of every connection hands
+    // its current frame to the display again at its next step, so nothing
+    // it showed stays missing until the next frame is due.
+    void presentStreamFramesAgain();
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the

@@ -56,8 +56,6 @@ StreamAudioChannel* MixerStreamSound::startChannel(int32_t formatFlags, const So
     channel->supplier = &MixerStreamSound::restart;
     channel->blockRemaining = kStreamingRemaining;
     channel->mediaStream = m_engine;
-    // The stream's catch-up factor reaches the channel's stage.
-    channel->ensureRateAdapter();
     channel->setTransform(transform);
     if (!m_player->globals()->getSoundMix()->addChannel(channel, m_player->getContentVersion())) {
         channel->release();
@@ -103,4 +101,13 @@ void MixerStreamSound::markDrained() {
     m_drained.store(true);
     if (m_channel != nullptr)
         m_channel->blockRemaining = 0;
+}
+
+void MixerStreamSound::enableCatchUp() {
+    if (m_channel == nullptr)
+        return;
+    // The mixer reads the stage as it mixes; the stream's catch-up rate
+    // drives it from then on.
+    CriticalSectionHolder hold(&m_player->globals()->soundLock);
+    m_channel->ensureRateAdapter();
 }

@@ -4,7 +4,9 @@
 // PCM from its media component, so the mixer converts, transforms and
 // mixes the stream like any streaming sound. The channel plays while the
 // stream streams; a component that drained leaves it silent until the
-// engine stops it.
+// engine stops it. Once the stream falls behind its bufferTimeMax the
+// channel gets the stage that drops or resamples frames at the stream's
+// catch-up rate.
 #pragma once
 
 #include <atomic>
@@ -67,6 +69,7 @@ private:
     int32_t formatFlags() override { return m_flags.load(); }
     void markStarved() override { m_starved.store(true); }
     void markDrained() override;
+    void enableCatchUp() override;
 
     CorePlayer* m_player;
     SecurityContext* m_context;

@@ -134,6 +134,8 @@ void NetStreamEngine::feedPass() {
             limit = std::min(limit, head->timestamp());
             continue;
         }
+        if (kind == kFedVideo)
+            jumpOverVideoGap(*head);
         (kind == kFedVideo ? m_lastVideoFedTime : m_lastAudioFedTime).store(int32_t(head->timestamp()));
         if (head->timestamp() > limit)
             return;
@@ -149,6 +151,18 @@ void NetStreamEngine::feedPass() {
             return;
         }
     }
+}
+
+void NetStreamEngine::jumpOverVideoGap(const MediaMessage& head) {
+    // Only a downloaded stream without audio: one with audio keeps its
+    // clock on what is heard.
+    if (!m_progressiveLoader.load() || m_audioCodecByte.load() != kNoTrack || m_timeJumpPending.load() ||
+        m_lastVideoFedTime.load() < 0)
+        return;
+    // No time jump is pending, so the play position is the time.
+    const int64_t position = int64_t(m_time.load() * 1000);
+    if (int64_t(head.timestamp()) - position > kVideoGapJumpMs)
+        pendTimeJump(int32_t(head.timestamp()));
 }
 
 bool NetStreamEngine::chooseStartTime() {

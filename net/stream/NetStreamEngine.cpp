@@ -753,6 +753,10 @@ int NetStreamEngine::process() {
         // mixer's thread, which cannot stop its own channel).
         stopAudioChannel();
     }
+    // A live stream holding more than its bufferTimeMax is heard faster
+    // until it is back within it; the mixer reads the rate at every block.
+    if (StreamAudioChannel* channel = m_audioChannel.load(); channel != nullptr && m_buffer.catchUpRate() != 0)
+        channel->enableCatchUp();
     const bool presented = presentFrame(int32_t(m_time * 1000));
     {
         CriticalSectionHolder hold(&m_frameRateLock);

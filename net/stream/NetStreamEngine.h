@@ -6,9 +6,9 @@
 // video, data and commands, other) and keeps the raw bytes of the last
 // "onMetaData" and "onXMPData" data messages, which script reads decoded
 // through the stream's info. What the audio side reads of it (the catch-up
-// factor, the buffer limit of its audio output, the jitter-buffer option,
-// the transform of its voice frames) is set by tests and the stream and
-// read by the mixer's output thread and the audio queue's thread.
+// rate its playback buffer gives, the buffer limit of its audio output, the
+// jitter-buffer option, the transform of its voice frames) is read by the
+// mixer's output thread and the audio queue's thread.
 //
 // The engine keeps the stream's time by the clock and reports statuses;
 // what the clock passed goes, as samples, to its media component (set up
@@ -189,8 +189,9 @@ public:
     uint32_t minBufferTime() const { return m_minBufferTime; }
     uint32_t maxPauseBufferTime() const { return m_maxPauseBufferTime; }
     void setMaxPauseBufferTime(uint32_t ms) { m_maxPauseBufferTime = ms; }
-    uint32_t bufferTimeMax() override { return m_bufferTimeMax; }
-    void setBufferTimeMax(uint32_t ms) { m_bufferTimeMax = ms; }
+    // The mixer's thread reads it for the catch-up rate.
+    uint32_t bufferTimeMax() override { return m_bufferTimeMax.load(); }
+    void setBufferTimeMax(uint32_t ms) { m_bufferTimeMax.store(ms); }
     uint32_t backBufferTime() const { return m_backBufferTime; }
     void setBackBufferTime(uint32_t ms) { m_backBufferTime = ms; }
     bool inBufferSeekSetting() const { return m_inBufferSeekSetting; }
@@ -360,9 +361,11 @@ public:
     // The stream's name for "details" of a play start.
     void setCurrentStreamName(std::string name) { m_currentStreamName = std::move(name); }
 
-    // 0: play at the normal rate; n: about one frame in n is skipped.
-    int32_t catchUpFactor() const { return m_catchUpFactor.load(std::memory_order_relaxed); }
-    void setCatchUpFactor(int32_t factor) { m_catchUpFactor.store(factor, std::memory_order_relaxed); }
+    // The rate the mixer plays the stream's channel at, read at each block
+    // it mixes: 0 on time; n (16, 32 or 64) for a live stream holding more
+    // than its bufferTimeMax, one frame in n then going. Takes the buffer's
+    // lock under the mixer's sound lock.
+    int32_t catchUpFactor() { return m_buffer.catchUpRate(); }
 
     // Milliseconds of audio queued from which messages are dropped.
     int32_t bufferLimitMs() const { return m_bufferLimitMs.load(std::memory_order_relaxed); }
@@ -611,6 +614,11 @@ private:
     static void decodeThreadMain(void* engine);
     // True once the start the clock waits for is known.
     bool chooseStartTime();
+    // A downloaded stream without audio whose next video lies more than
+    // this past the play position (a gap in what was downloaded) jumps
+    // there rather than holding one frame on screen that long.
+    static constexpr int64_t kVideoGapJumpMs = 10000;
+    void jumpOverVideoGap(const MediaMessage& head);
     // Nothing of either kind could go: the component hears the end once.
     void noteFeedEnd();
     // The component refused video while no audio is left to go with it.
@@ -721,7 +729,7 @@ private:
     uint32_t m_minBufferTime = kInitialMinBufferTime;
     bool m_rebuffered = false;
     uint32_t m_maxPauseBufferTime = kDefaultMaxPauseBufferTime;
-    uint32_t m_bufferTimeMax = 0;
+    std::atomic<uint32_t> m_bufferTimeMax{0};
     std::atomic<uint32_t> m_backBufferTime{kDefaultBackBufferTime};
     std::atomic<bool> m_inBufferSeekSetting{false};
     std::atomic<bool> m_resumeWait{false};
@@ -769,7 +777,6 @@ private:
     int32_t m_clockAnchor = -1;
     int32_t m_clockAnchorStart = -1;
 
-    std::atomic<int32_t> m_catchUpFactor{0};
     std::atomic<int32_t> m_bufferLimitMs{2147483647};
     std::atomic<bool> m_jitterBuffer{false};
     mutable std::mutex m_lock;

@@ -16,6 +16,10 @@ public:
     virtual void markStarved() = 0;
     // The decoder has nothing more: the channel ends once played out.
     virtual void markDrained() = 0;
+    // The stream fell behind its bufferTimeMax: from now on the mixer plays
+    // the channel at the stream's catch-up rate (main thread; more calls
+    // change nothing).
+    virtual void enableCatchUp() = 0;
 
 protected:
     ~StreamAudioChannel() = default;

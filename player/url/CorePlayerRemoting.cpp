@@ -2,8 +2,10 @@
 // over HTTP need it: the frame advance posts each connection's calls, and
 // the URL callbacks of a posted envelope find the connection that owns it;
 // and the streams on connections to null, which step here; and the notice
-// every stream gets when the display context goes.
+// every stream gets when the display context goes and comes back.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionCore.h"
@@ -14,6 +16,19 @@ namespace {
 
 // The data messages one stream delivers in a service, as a connection's do.
 constexpr int32_t kNullStreamDataPerFrame = 17;
+
+// A notice to every stream of every connection and to the streams on
+// connections to null. The notices run no script: the lists stay as they
+// are.
+void notifyEveryStream(const std::vector<NetConnectionCore*>& connections,
+                       const std::vector<NetStreamEngine*>& nullConnectionStreams,
+                       const std::function<void(NetStreamEngine&)>& notify) {
+    for (NetConnectionCore* connection : connections)
+        for (NetStreamEngine* stream : connection->listedStreams())
+            notify(*stream);
+    for (NetStreamEngine* stream : nullConnectionStreams)
+        notify(*stream);
+}
 
 }  // namespace
 
@@ -77,12 +92,13 @@ void CorePlayer::serviceNetConnections() {
 }
 
 void CorePlayer::reportDisplayContextLostToStreams() {
-    // Runs no script: the lists stay as they are.
-    for (NetConnectionCore* connection : m_netConnections)
-        for (NetStreamEngine* stream : connection->listedStreams())
-            stream->onDisplayContextLost();
-    for (NetStreamEngine* stream : m_nullConnectionStreams)
-        stream->onDisplayContextLost();
+    notifyEveryStream(m_netConnections, m_nullConnectionStreams,
+                      [](NetStreamEngine& stream) { stream.onDisplayContextLost(); });
+}
+
+void CorePlayer::presentStreamFramesAgain() {
+    notifyEveryStream(m_netConnections, m_nullConnectionStreams,
+                      [](NetStreamEngine& stream) { stream.invalidatePresentedFrame(); });
 }
 
 void CorePlayer::addNullConnectionStream(NetStreamEngine* stream) {

@@ -112,6 +112,7 @@ int32_t View::updateDisplay() {
         // A new canvas holds nothing yet: the whole stage must be drawn.
         m_canvasIsNew = true;
         player->idleHandlers().contextRestored();
+        player->presentStreamFramesAgain();
     }
     return 1;
 }

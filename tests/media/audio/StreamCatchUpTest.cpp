@@ -1,8 +1,10 @@
 // A streaming channel of a media stream catches up through its stage: the
-// stream's catch-up factor reaches it, stereo sound loses one frame in n
+// rate the stream's buffer gives once it holds more than its
+// bufferTimeMax reaches it at every block, stereo sound loses one frame in n
 // however the mixer cuts its blocks, mono sound is resampled by n / (n - 1),
 // and output that outgrows the room left in a block waits in the channel
-// and plays first in the next.
+// and plays first in the next. A stream's own mixer channel, once its
+// catch-up is switched on, takes its audio faster than the output plays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,11 +13,16 @@
 
 #include "media/audio/SampleDropStage.h"
 #include "media/audio/SampleStretchStage.h"
+#include "media/audio/StreamSoundSource.h"
+#include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
+#include "net/stream/PlaybackBuffer.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
+#include "tests/net/stream/TestMediaComponent.h"
 
 namespace {
 
+using mixtest::CapturedMixerTest;
 using mixtest::MixerTest;
 using mixtest::PcmSound;
 using mixtest::TestSoundDevice;
@@ -29,6 +36,37 @@ int supplyOnce(CSoundChannel* channel) {
     channel->sourceEnded = 1;
     channel->blockRemaining = channel->sound->sampleCount;
     return 1;
+}
+
+// A live stream whose buffer holds a second of audio over a bufferTime of
+// 100 ms: on time until its bufferTimeMax is below that. The buffer's own
+// time, as no play start is waited for here.
+void holdSecondOfLiveAudio(NetStreamEngine& stream) {
+    stream.playbackBuffer().setBufferTime(100);
+    for (uint32_t time : {0u, 1000u}) {
+        MediaMessage* audio = MediaMessage::create(1);
+        const uint8_t pcm44kStereo = 0x3F;
+        audio->setType(MediaMessage::kTypeAudio);
+        audio->append(&pcm44kStereo, 1);
+        audio->setTimestamp(time);
+        ASSERT_TRUE(stream.playbackBuffer().push(audio, false));
+    }
+}
+
+// The bufferTimeMax at which that second behind gives the rate: the
+// further past it the stream is, held against what lies between the
+// bufferTime and it, the faster.
+uint32_t bufferTimeMaxFor(int32_t rate) {
+    switch (rate) {
+        case 16:
+            return 300;
+        case 32:
+            return 500;
+        case 64:
+            return 800;
+        default:
+            return 0;
+    }
 }
 
 // A 16-bit stream whose left (or only) samples count its frames; the right
@@ -65,6 +103,7 @@ TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind
         withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
             PcmSound sound = rampStream(16000, c.rateCode, c.stereo);
             NetStreamEngine stream;
+            holdSecondOfLiveAudio(stream);
             CSoundChannel* channel = channelFor(player, sound.record);
             channel->supplier = supplyOnce;
             channel->mediaStream = &stream;
@@ -98,7 +137,8 @@ TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind
                     ASSERT_EQ(left[j], int16_t(j)) << j;
             }
 
-            stream.setCatchUpFactor(c.factor);
+            stream.setBufferTimeMax(bufferTimeMaxFor(c.factor));
+            ASSERT_EQ(stream.catchUpFactor(), c.factor);
             const size_t behind = left.size();
             const int32_t before = consumed();
             mix(kBlocksAfter);
@@ -126,7 +166,7 @@ TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind
             }
 
             // On time again, the stream plays on from where it was.
-            stream.setCatchUpFactor(0);
+            stream.setBufferTimeMax(0);
             const int16_t last = left.back();
             left.clear();
             mix(1);
@@ -138,6 +178,40 @@ TEST_F(StreamCatchUpTest, EachRateLosesOneFrameInNEvenlyOnceTheStreamFallsBehind
             EXPECT_LE(left.front() - last, 2);
         });
     }
+}
+
+class StreamSoundCatchUpTest : public CapturedMixerTest {};
+
+TEST_F(StreamSoundCatchUpTest, AStreamsChannelTakesItsAudioFasterOnceItsCatchUpIsOn) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        auto* component = stream_testing::TestMediaComponent::make();
+        component->audioLevel = 1000;
+        NetStreamEngine stream;
+        stream.setMediaComponent(component);
+        holdSecondOfLiveAudio(stream);
+        stream.setBufferTimeMax(bufferTimeMaxFor(16));
+        MixerStreamSound sound(&player, nullptr, &stream);
+        StreamAudioChannel* channel = sound.startChannel(0x0F, SoundXform());
+        ASSERT_NE(channel, nullptr);
+        stream.setAudioChannel(channel);
+        // What the channel took of the stream against what was heard, over
+        // 40 blocks of output.
+        const auto takenPerHeard = [&] {
+            const int64_t taken = channel->playedSamples();
+            const size_t heard = capture.frames();
+            play(40 * kBlockMicroseconds);
+            return double(channel->playedSamples() - taken) / double(capture.frames() - heard);
+        };
+        play(4 * kBlockMicroseconds);
+        EXPECT_NEAR(takenPerHeard(), 1.0, 0.01) << "on time until switched on";
+        channel->enableCatchUp();
+        EXPECT_NEAR(takenPerHeard(), 16.0 / 15.0, 0.01) << "one frame in 16 goes";
+        stream.setBufferTimeMax(0);
+        EXPECT_NEAR(takenPerHeard(), 1.0, 0.01) << "back within its bufferTimeMax";
+        stream.setAudioChannel(nullptr);
+        sound.stopChannel();
+        component->release();
+    }));
 }
 
 }  // namespace

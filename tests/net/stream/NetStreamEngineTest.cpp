@@ -570,11 +570,13 @@ public:
     int32_t formatFlags() override { return flags; }
     void markStarved() override { starved = true; }
     void markDrained() override { drained = true; }
+    void enableCatchUp() override { catchUps++; }
 
     std::atomic<int64_t> played{0};
     int32_t flags = 0x0B;
     bool starved = false;
     bool drained = false;
+    int catchUps = 0;
 };
 
 // A decoded play with audio whose clock started at 1000 ms, its audio
@@ -802,6 +804,30 @@ TEST(NetStreamEngine, ARefusedMixerChannelDisablesTheAudioAndVideoGoesOn) {
     }
     EXPECT_EQ(shown, 5);
     EXPECT_GE(played.engine.time(), 1.5);
+}
+
+TEST(NetStreamEngine, ALiveStreamPastItsBufferTimeMaxIsHeardFasterTheFurtherBehindItIs) {
+    // 1200 ms decoded ahead of the time over a bufferTime of 1000 ms.
+    const struct {
+        uint32_t bufferTimeMax;
+        bool recorded;
+        int32_t rate;
+    } cases[] = {{0, false, 0},   {1500, false, 0}, {100, false, 16},
+                 {1080, false, 32}, {1150, false, 64}, {100, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bufferTimeMax " << c.bufferTimeMax << (c.recorded ? " recorded" : ""));
+        MixerLog mixer;
+        DecodedPlay played(0, true, std::make_unique<FakeSoundOutput>(mixer));
+        ASSERT_TRUE(mixer.playing);
+        ASSERT_EQ(played.engine.bufferedLength(), 1200u);
+        if (c.recorded)
+            played.engine.onStreamRecorded(true);
+        played.engine.setBufferTimeMax(c.bufferTimeMax);
+        EXPECT_EQ(played.engine.catchUpFactor(), c.rate) << "what the mixer reads at each block";
+        EXPECT_EQ(mixer.channel.catchUps, 0) << "switched on by the step";
+        stepFed(played.engine);
+        EXPECT_EQ(mixer.channel.catchUps > 0, c.rate != 0);
+    }
 }
 
 // A display that takes frames or refuses them.

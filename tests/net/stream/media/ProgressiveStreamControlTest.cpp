@@ -16,6 +16,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/media/ProgressiveStreamControl.h"
 #include "storage/files/ios/PosixFileManager.h"
+#include "tests/net/stream/TestMediaComponent.h"
 
 namespace media_test {
 namespace {
@@ -136,6 +137,47 @@ TEST_F(ControlTest, ALocalFlvPlaysToItsStop) {
     ASSERT_NE(metaData, log.end());
     EXPECT_EQ(std::count(log.begin(), log.end(), "data onMetaData"), 1);
     EXPECT_GE(engine.time(), 7 * 0.026);
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+// A downloaded stream without audio whose next frame lies more than 10 s
+// past the time jumps there instead of holding the last frame that long.
+TEST_F(ControlTest, DownloadedVideoTenSecondsAheadJumpsTheTimeThere) {
+    Bytes file = flvHeader(false, true);
+    for (uint32_t time : {0u, 40u, 80u, 20000u, 20040u, 20080u})
+        put(file, flvTag(9, time, Bytes{uint8_t(time == 0 || time == 20000 ? 0x12 : 0x22), 0, 0, 0}));
+    char folder[] = "/tmp/progressive-gap-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/gap.flv";
+    FILE* out = fopen(path.c_str(), "wb");
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+
+    auto* component = stream_testing::TestMediaComponent::make();
+    // The decoder takes the first three frames while the play's start is
+    // pending; the rest wait in the buffer.
+    component->room = 3;
+    stream_testing::TestMediaComponent::install(engine, component);
+    make(11);
+    play({CommandValue::of("file://" + path)});
+    const auto stepUntil = [&](auto done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            engine.feedPass();
+            engine.process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    ASSERT_TRUE(stepUntil([&] { return engine.time() >= 20.0; })) << engine.time();
+    EXPECT_EQ(component->recorded().size(), 3u);
+    EXPECT_LT(engine.time(), 20.5) << "the clock restarted at the frame";
+    component->room = -1;
+    ASSERT_TRUE(stepUntil([&] { return engine.lastFrameTime() >= 20000; })) << engine.lastFrameTime();
+    engine.close(true);
+    stream_testing::TestMediaComponent::forgetInstalled();
+    component->release();
     unlink(path.c_str());
     rmdir(folder);
 }

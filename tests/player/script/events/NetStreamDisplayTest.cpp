@@ -1,8 +1,8 @@
 // A NetStream as the display shows it: a StageVideo takes the stream from
 // the Video that showed it, the renderers draw nothing while a decoder that
 // makes the display wait has no frame, a lost display context resets a
-// hardware decoder, and a Video whose codec switched asks the stream to
-// seek again to its time.
+// hardware decoder, a new one is handed every stream's frame again, and a
+// Video whose codec switched asks the stream to seek again to its time.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -194,6 +194,35 @@ TEST_F(NetStreamDisplayTest, ALostDisplayContextResetsAStreamsHardwareDecoder) {
         player->addNullConnectionStream(engine);
         view.resetDisplayContext();
         EXPECT_TRUE(engine->decoderSetupPending()) << "the next step builds the decoder again";
+        player->removeNullConnectionStream(engine);
+        engine->close(true);
+    });
+    stream_testing::TestMediaComponent::forgetInstalled();
+    component->release();
+}
+
+TEST_F(NetStreamDisplayTest, ANewDisplayContextIsHandedEveryStreamsFrameAgain) {
+    QuietStreamConnection connection;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        display_testing::HeadlessViewClient client(64, 48);
+        coreplayer::View view(scene.core.player()->displayList(), &client);
+        ASSERT_EQ(view.prepare(1), 1);
+        StreamContentCode code(scene);
+        auto* engine = new NetStreamEngine(&connection);
+        newStream(scene, engine);
+        stream_testing::TestMediaComponent::install(*engine, component);
+        playBufferedClip(*engine, connection);
+        ASSERT_EQ(engine->lastFrameTime(), 1000);
+        EXPECT_EQ(engine->process(), 0) << "no new frame at the same time";
+        CorePlayer* player = scene.core.player();
+        player->addNullConnectionStream(engine);
+        view.resetDisplayContext();
+        EXPECT_EQ(engine->process(), 0) << "losing the display asks for nothing";
+        ASSERT_EQ(view.prepare(1), 1);
+        EXPECT_EQ(engine->process(), 1) << "the frame on screen goes to the new display";
+        EXPECT_EQ(engine->process(), 0);
+        EXPECT_EQ(engine->lastFrameTime(), 1000);
         player->removeNullConnectionStream(engine);
         engine->close(true);
     });
