@@ -229,6 +229,7 @@ public:
     // What a stream engine asks of its connection.
     int32_t streamClockMs() override { return int32_t(currentTimeMs()); }
     bool isNullConnection() override;
+    bool canSendMedia() override { return !m_closed && m_io != nullptr; }
     const char* connectionUri() override { return m_uri.c_str(); }
     bool hasServerCapability(uint32_t bit) override { return (uint32_t(serverCapabilities()) & bit) != 0; }
     uint32_t streamObjectEncoding() override { return m_objectEncoding; }
