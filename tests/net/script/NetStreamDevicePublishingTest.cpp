@@ -173,8 +173,10 @@ protected:
                 found.push_back(message);
         return found;
     }
+    // Times as they reach the far end (counted from the connection's start,
+    // far below a minute here) that grow and never go back.
     static bool timesNeverGoBack(const std::vector<uint32_t>& times) {
-        return std::is_sorted(times.begin(), times.end()) && times.front() < times.back();
+        return std::is_sorted(times.begin(), times.end()) && times.front() < times.back() && times.back() < 60000;
     }
 
 private:
