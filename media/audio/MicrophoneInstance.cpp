@@ -80,7 +80,7 @@ void MicrophoneInstance::setSoundXform(const SoundXform& xform) {
 
 // ---- Consumers ----
 
-void MicrophoneInstance::attachStream(NetStreamEngine* stream, MicrophoneInstance** backLink) {
+void MicrophoneInstance::attachStream(NetStreamEngine* stream, PublishedMediaSource** backLink) {
     {
         CriticalSectionHolder hold(&m_lock);
         const bool known = std::any_of(m_streams.begin(), m_streams.end(),

@@ -22,6 +22,7 @@
 #include "media/audio/MicrophoneReceiver.h"
 #include "media/audio/SoundXform.h"
 #include "memory/GCRoot.h"
+#include "net/stream/PublishedMediaSource.h"
 #include "memory/RCMember.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 
@@ -36,7 +37,7 @@ namespace PlayerScript {
 class MicrophoneObject;
 }
 
-class MicrophoneInstance final : public TXgc::GCRoot, public MicrophoneReceiver {
+class MicrophoneInstance final : public TXgc::GCRoot, public MicrophoneReceiver, public PublishedMediaSource {
 public:
     // The stream id that marks a packet carrying this instance's transform
     // behind its payload, for the loopback player.
@@ -74,8 +75,8 @@ public:
     // ---- Consumers (script thread) ----
     // `backLink` is the consumer's pointer to its instance: set here,
     // cleared when the consumer is detached or the instance goes.
-    void attachStream(NetStreamEngine* stream, MicrophoneInstance** backLink);
-    void detachStream(NetStreamEngine* stream);
+    void attachStream(NetStreamEngine* stream, PublishedMediaSource** backLink);
+    void detachStream(NetStreamEngine* stream) override;
     void attachLoopback(ScriptPlayer* timeline, MicrophoneInstance** backLink);
     void detachLoopback(ScriptPlayer* timeline);
     // The script object's "sampleData" listeners are read again, and the
@@ -95,7 +96,7 @@ public:
 private:
     struct StreamLink {
         NetStreamEngine* stream;
-        MicrophoneInstance** backLink;
+        PublishedMediaSource** backLink;
     };
     struct LoopbackLink {
         ScriptPlayer* timeline;

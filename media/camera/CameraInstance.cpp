@@ -16,6 +16,7 @@
 #include "memory/GCWeakRef.h"
 #include "media/video/SorensonVideoEncoder.h"
 #include "net/stream/MediaMessage.h"
+#include "net/stream/NetStreamEngine.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -48,6 +49,9 @@ CameraInstance::CameraInstance(CorePlayer* player, CoreCamera* camera, SecurityC
 CameraInstance::~CameraInstance() {
     // No script runs from here: the player may be stopping.
     m_active = false;
+    for (const std::unique_ptr<StreamLink>& link : m_streams)
+        *link->backLink = nullptr;
+    m_streams.clear();
     refreshLegacyVideos();
     while (!m_attached.empty())
         detachVideo(*m_attached.front());
@@ -106,6 +110,109 @@ void CameraInstance::detachVideo(VideoRecord& record) {
         record.node->setDirty(1);
     }
     pumpFrame();
+}
+
+void CameraInstance::addStream(NetStreamEngine* stream, PublishedMediaSource** backLink, int32_t snapshotTrailerMs) {
+    auto found = std::find_if(m_streams.begin(), m_streams.end(),
+                              [&](const std::unique_ptr<StreamLink>& link) { return link->stream == stream; });
+    if (found == m_streams.end()) {
+        auto link = std::make_unique<StreamLink>();
+        link->stream = stream;
+        found = m_streams.insert(m_streams.begin(), std::move(link));
+    }
+    StreamLink& link = **found;
+    link.backLink = backLink;
+    *backLink = this;
+    link.snapshot = snapshotTrailerMs >= 0 ? kSnapshotAsked : kNoSnapshot;
+    link.snapshotTrailerMs = std::max(snapshotTrailerMs, 0);
+}
+
+void CameraInstance::detachStream(NetStreamEngine* stream) {
+    auto found = std::find_if(m_streams.begin(), m_streams.end(),
+                              [&](const std::unique_ptr<StreamLink>& link) { return link->stream == stream; });
+    if (found == m_streams.end())
+        return;
+    *(*found)->backLink = nullptr;
+    m_streams.erase(found);
+}
+
+bool CameraInstance::streamTakesFrames(NetStreamEngine& stream) {
+    return stream.isPublishing() && (stream.connectionCanSend() || stream.deliversDirectly()) &&
+           stream.streamId() != 0 && (!stream.deliversDirectly() || stream.subscriberCount() > 0);
+}
+
+int32_t CameraInstance::encodeForStreams() {
+    int32_t statistic = -1;
+    for (const std::unique_ptr<StreamLink>& owned : m_streams) {
+        StreamLink& link = *owned;
+        NetStreamEngine& stream = *link.stream;
+        if (!stream.isPublishing())
+            continue;
+        if (!stream.connectionCanSend() && !stream.deliversDirectly()) {
+            if (stream.streamId() != 0)
+                stream.countDroppedVideoFrame();
+            continue;
+        }
+        if (stream.streamId() == 0)
+            continue;
+        if (link.encoder == nullptr)
+            link.encoder = std::make_unique<SorensonVideoEncoder>(m_player);
+        // A publisher to peers encodes nothing while nobody listens.
+        if (stream.deliversDirectly() && stream.subscriberCount() == 0)
+            continue;
+        do {
+            if (MediaMessage* message = link.encoder->encode(*m_encoderInput, &statistic))
+                sendEncoded(link, message);
+        } while (link.encoder->hasMoreOutput());
+    }
+    return statistic;
+}
+
+void CameraInstance::sendEncoded(StreamLink& link, MediaMessage* message) {
+    NetStreamEngine& stream = *link.stream;
+    message->setTimestamp(stream.nextVideoTime());
+    if (link.snapshot != kSnapshotAsked) {
+        stream.sendStreamMessage(message, NetStreamEngine::kVideoChannel, true);
+        return;
+    }
+    // A snapshot is this one frame; the trailer, when asked for, tells the
+    // far end how long to show it.
+    link.snapshot = kSnapshotSent;
+    MediaMessage* trailer = nullptr;
+    if (link.snapshotTrailerMs >= 1) {
+        trailer = MediaMessage::create(1);
+        if (trailer->setLength(1)) {
+            trailer->setType(MediaMessage::kTypeVideo);
+            trailer->setTimestamp(message->timestamp() + uint32_t(link.snapshotTrailerMs));
+            trailer->data()[0] = uint8_t(m_camera->loopbackCodecId());
+        } else {
+            MediaMessage::release(trailer);
+            trailer = nullptr;
+        }
+    }
+    stream.sendStreamMessage(message, NetStreamEngine::kVideoChannel, true);
+    if (trailer != nullptr)
+        stream.sendStreamMessage(trailer, NetStreamEngine::kVideoChannel, true);
+}
+
+void CameraInstance::countDroppedFrames() {
+    for (const std::unique_ptr<StreamLink>& link : m_streams) {
+        NetStreamEngine& stream = *link->stream;
+        if (stream.isPublishing() && !stream.connectionCanSend() && !stream.deliversDirectly() &&
+            stream.streamId() != 0)
+            stream.countDroppedVideoFrame();
+    }
+}
+
+void CameraInstance::releaseSnapshotStreams() {
+    for (auto it = m_streams.begin(); it != m_streams.end();) {
+        if ((*it)->snapshot != kSnapshotSent) {
+            ++it;
+            continue;
+        }
+        *(*it)->backLink = nullptr;
+        it = m_streams.erase(it);
+    }
 }
 
 const void* CameraInstance::scriptObject() const {
@@ -218,7 +325,7 @@ bool CameraInstance::wantsActivity() {
 
 bool CameraInstance::pumpFrame() {
     refreshLegacyVideos();
-    const bool wanted = !m_attached.empty();
+    const bool wanted = !m_attached.empty() || !m_streams.empty();
     PlatformCamera* platform = m_camera->platformCamera();
     platform->yield();
     bool activityTested = false;
@@ -248,15 +355,19 @@ bool CameraInstance::pumpFrame() {
         if (!guard.acquire(m_camera, false, back))
             return false;
 
-        const bool needEncode = m_camera->loopback();
+        // With loopback on the Videos need the compressed picture; else
+        // a stream that may send one does.
+        bool needEncode = !m_attached.empty() && m_camera->loopback();
+        for (size_t i = 0; !needEncode && i < m_streams.size(); i++)
+            needEncode = streamTakesFrames(*m_streams[i]->stream);
         const bool needActivity = wantsActivity();
         applyLoopback();
         CameraOwnedMessage picture;
         bool skip = false;
         if (needEncode || needActivity) {
-            int32_t statistic = -1;
             m_encoderInput->pixels = m_camera->buffer(back);
             m_encoderInput->pixelFormat = m_camera->bytesPerPixel();
+            int32_t statistic = encodeForStreams();
             if (m_loopbackEncoder == nullptr)
                 m_loopbackEncoder = std::make_unique<SorensonVideoEncoder>(m_player);
             int32_t loopbackStatistic = -1;
@@ -272,7 +383,10 @@ bool CameraInstance::pumpFrame() {
                 activityTested = true;
                 activeNow = m_activityLevel >= m_camera->settings().motionLevel;
             }
+        } else {
+            countDroppedFrames();
         }
+        releaseSnapshotStreams();
         if (skip) {
             shown = true;
         } else {

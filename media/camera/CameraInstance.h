@@ -1,11 +1,13 @@
 // CameraInstance: what a script that asked for a camera holds: one use of
-// a CoreCamera, the Videos attached to it, and its frame pump. While
-// something is attached, the instance counts as a user of the camera (so
-// the camera captures); once per idle pass the pump takes the newest frame
-// into a frame buffer, computes the activity level from the encoder's
-// statistic and reports changes, and shows the frame in every attached
-// Video: as captured through a CameraRawCodec, or with loopback on the
-// compressed picture decoded again by a Sorenson codec.
+// a CoreCamera, the Videos and the publishing NetStreams attached to it,
+// and its frame pump. While something is attached, the instance counts as
+// a user of the camera (so the camera captures); once per idle pass the
+// pump takes the newest frame into a frame buffer, encodes it (Sorenson
+// H.263, one encoder per stream) for every stream that publishes and can
+// send, computes the activity level from the encoder's statistic and
+// reports changes, and shows the frame in every attached Video: as
+// captured through a CameraRawCodec, or with loopback on the compressed
+// picture decoded again by a Sorenson codec.
 //
 // The instance is a collector root (it keeps its legacy Camera object and
 // the security context that asked for it). Main thread only.
@@ -21,6 +23,7 @@
 #include "media/video/VideoRecord.h"
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
+#include "net/stream/PublishedMediaSource.h"
 
 class CoreCamera;
 class CorePlayer;
@@ -32,12 +35,13 @@ namespace PlayerScript {
 class EventDispatcherObject;
 }
 class MediaMessage;
+class NetStreamEngine;
 class ScriptObject;
 class SecurityContext;
 class SorensonVideoEncoder;
 class VideoCodec;
 
-class CameraInstance final : public TXgc::GCRoot, public VideoSourceLink {
+class CameraInstance final : public TXgc::GCRoot, public VideoSourceLink, public PublishedMediaSource {
 public:
     CameraInstance(CorePlayer* player, CoreCamera* camera, SecurityContext* creator, bool isDefault);
     // Detaches every Video, stops the use of the camera and lets the
@@ -54,6 +58,18 @@ public:
     // The Video's node lets the display codec go, and the pump runs (the
     // last detach stops the use at once).
     void detachVideo(VideoRecord& record) override;
+
+    // ---- Publishing streams ----
+    // The stream sends the camera's frames from the next pump on while it
+    // publishes; `backLink` is its camera link word, set here and cleared
+    // when the stream leaves. `snapshotTrailerMs` -1 sends every frame;
+    // 0 or more sends one frame (and, from 1 on, a one-byte trailer that
+    // many ms after it) and then lets the stream go. A stream already
+    // attached keeps its encoder and takes the new snapshot setting.
+    void addStream(NetStreamEngine* stream, PublishedMediaSource** backLink, int32_t snapshotTrailerMs);
+    // The stream leaves (no pump runs: the stream may be going).
+    void detachStream(NetStreamEngine* stream) override;
+    size_t streamCount() const { return m_streams.size(); }
 
     // A legacy Video's node shows the camera / lets it go. The instance
     // holds the node weakly: a node that died is let go at the next pump.
@@ -96,6 +112,27 @@ private:
         TXgc::GCWeakRef* node;
         std::unique_ptr<VideoRecord> record;
     };
+    enum SnapshotState : int32_t { kNoSnapshot = 0, kSnapshotAsked = 1, kSnapshotSent = 2 };
+    struct StreamLink {
+        NetStreamEngine* stream;
+        PublishedMediaSource** backLink;
+        // Made at the first frame the stream may send.
+        std::unique_ptr<SorensonVideoEncoder> encoder;
+        SnapshotState snapshot = kNoSnapshot;
+        int32_t snapshotTrailerMs = 0;
+    };
+    // Whether the stream may take a frame now: it publishes, can send (or
+    // delivers to peers) and has an id, and a publisher to peers has a
+    // listener.
+    static bool streamTakesFrames(NetStreamEngine& stream);
+    // The frame to every stream that may take it; the first encoder's
+    // statistic (or -1).
+    int32_t encodeForStreams();
+    void sendEncoded(StreamLink& link, MediaMessage* message);
+    // Streams that could not carry the frame count it dropped.
+    void countDroppedFrames();
+    // Streams that took their one snapshot frame leave.
+    void releaseSnapshotStreams();
     // Points the legacy Videos' records at their live nodes, letting the
     // dead ones go.
     void refreshLegacyVideos();
@@ -125,6 +162,8 @@ private:
     VideoCodec* m_displayCodec = nullptr;  // counted
     std::unique_ptr<SorensonVideoEncoder> m_loopbackEncoder;
     std::vector<VideoRecord*> m_attached;
+    // Newest first; the links hold the encoders, so they stay put.
+    std::vector<std::unique_ptr<StreamLink>> m_streams;
     std::vector<LegacyVideo> m_legacyVideos;
     bool m_loopbackApplied = false;
 };

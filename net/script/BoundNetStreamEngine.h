@@ -78,7 +78,11 @@ public:
     // (nothing while it paused; once its video flow was full, video again
     // from a key frame that finds room); any other stream queues it, in
     // its outgoing media queue when `viaMediaQueue` and the queue is on.
-    void sendStreamMessage(MediaMessage* message, int kind, bool viaMediaQueue);
+    void sendStreamMessage(MediaMessage* message, int kind, bool viaMediaQueue) override;
+    // A publisher to peers.
+    bool deliversDirectly() const override { return m_peerRole == kDirectPublisher; }
+    // A publisher to peers: the subscribers in its peerStreams.
+    int32_t subscriberCount() const override;
     // A subscriber's: what its peer asked for.
     bool receivesAudio() const { return m_receiveAudio; }
     bool receivesVideo() const { return m_receiveVideo; }

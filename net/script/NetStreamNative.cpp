@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "net/script/BoundNetStreamEngine.h"
+#include "net/script/NetStreamDeviceAttach.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/NetStreamOperation.h"
 #include "net/script/ResponderObject.h"
@@ -232,9 +233,12 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
             engine->setInBufferSeekSetting(args.size() > 0 && args[0] == Nerith::kTrueValue);
             return Nerith::kUndefinedValue;
         case NetStreamOperation::kAttachAudio:
-            notBuilt("attachAudio");
+            attachStreamMicrophone(this, *engine, args.empty() ? Nerith::kUndefinedValue : args[0]);
+            return Nerith::kUndefinedValue;
         case NetStreamOperation::kAttachVideo:
-            notBuilt("attachCamera");
+            attachStreamCamera(this, *engine, args.empty() ? Nerith::kUndefinedValue : args[0],
+                               args.size() > 1 ? core->valueToInt32(args[1]) : -1);
+            return Nerith::kUndefinedValue;
         case NetStreamOperation::kSend:
             sendToPeers(this, *engine, args);
             return Nerith::kUndefinedValue;

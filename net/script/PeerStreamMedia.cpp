@@ -35,13 +35,11 @@ void BoundNetStreamEngine::sendStreamMessage(MediaMessage* message, int kind, bo
         MediaMessage::release(message);
         return;
     }
-    message->setStreamId(streamId());
-    // The queue takes audio and video only.
-    if (viaMediaQueue && kind != kDataChannel && outgoingQueue().isActive()) {
-        outgoingQueue().push(message);
-        return;
-    }
-    channel(kind).queueOutgoing(message);
+    NetStreamEngine::sendStreamMessage(message, kind, viaMediaQueue);
+}
+
+int32_t BoundNetStreamEngine::subscriberCount() const {
+    return m_peerRole == kDirectPublisher ? int32_t(directSubscribers().size()) : 0;
 }
 
 bool BoundNetStreamEngine::admitsCopy(const MediaMessage& message, int kind) {

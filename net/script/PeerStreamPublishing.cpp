@@ -249,6 +249,7 @@ void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>
         if (notified)
             sendPeerStatus("status", "NetStream.Play.UnpublishNotify", unpublishedText(name));
         m_publishedName.clear();
+        setPublishing(false);
         dispatchStatus("NetStream.Unpublish.Success", "status", unpublishedText(name).c_str());
         return;
     }
@@ -269,6 +270,8 @@ void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>
     if (!old.empty())
         dispatchStatus("NetStream.Unpublish.Success", "status", unpublishedText(old).c_str());
     m_publishedName = name;
+    // The camera and the microphone feed the subscribers from now on.
+    setPublishing(true);
     for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList())) {
         subscriber->sendPeerStatus("status", "NetStream.Play.UnpublishNotify", unpublishedText(old));
         takeOut(subscriberList(), subscriber->m_object);
@@ -301,6 +304,7 @@ void BoundNetStreamEngine::closeToPeers() {
         sendPeerStatus("status", "NetStream.Play.UnpublishNotify", text);
         dispatchStatus("NetStream.Unpublish.Success", "status", text.c_str());
         m_publishedName.clear();
+        setPublishing(false);
         for (BoundNetStreamEngine* subscriber : enginesOf(subscriberList())) {
             subscriber->m_savedClock = publishSeconds();
             takeOut(subscriberList(), subscriber->m_object);

@@ -17,6 +17,9 @@ public:
     virtual const char* connectionUri() = 0;
     // A connection made with a null URL (local and progressive play).
     virtual bool isNullConnection() = 0;
+    // Whether what a stream publishes goes out now: the connection's
+    // transport is up.
+    virtual bool canSendMedia() = 0;
     // A capability bit the server announced (0x20 moving streams, 0x40
     // in-buffer seek, 0x80 switch points).
     virtual bool hasServerCapability(uint32_t bit) = 0;

@@ -59,6 +59,7 @@ NetStreamEngine::NetStreamEngine(NetStreamConnectionLink* connection) : m_connec
 }
 
 NetStreamEngine::~NetStreamEngine() {
+    detachMediaSources();
     forgetDisplayObjects();
     stopDataFeeder();
     stopAudioChannel();
@@ -216,6 +217,7 @@ void NetStreamEngine::dispose() {
         unregisterChannels();
     m_disposed = true;
     close(true);
+    detachMediaSources();
 }
 
 void NetStreamEngine::takeStreamId(uint32_t id) {
@@ -826,4 +828,59 @@ MediaMessage* NetStreamEngine::takePublishedAudio() {
     MediaMessage* packet = m_published.front();
     m_published.pop_front();
     return packet;
+}
+
+void NetStreamEngine::sendCapturedAudio() {
+    while (MediaMessage* packet = takePublishedAudio()) {
+        if (!isPublishing() || !(connectionCanSend() || deliversDirectly())) {
+            MediaMessage::release(packet);
+            continue;
+        }
+        const int64_t captured = int32_t(packet->timestamp());
+        if (!m_audioTimeBaseKnown) {
+            m_audioTimeBase = int64_t(publishClock()) - captured;
+            m_audioTimeBaseKnown = true;
+            m_lastSentAudioTime = uint32_t(captured + m_audioTimeBase);
+        }
+        uint32_t time = uint32_t(captured + m_audioTimeBase);
+        // A microphone that restarted its own clock never sends the
+        // stream's audio back in time.
+        if (int32_t(time - m_lastSentAudioTime) < 0)
+            time = m_lastSentAudioTime;
+        m_lastSentAudioTime = time;
+        packet->setTimestamp(time);
+        sendStreamMessage(packet, kAudioChannel, true);
+    }
+}
+
+void NetStreamEngine::sendStreamMessage(MediaMessage* message, int kind, bool viaMediaQueue) {
+    message->setStreamId(streamId());
+    // The queue takes audio and video only.
+    if (viaMediaQueue && kind != kDataChannel && m_outgoing.isActive()) {
+        m_outgoing.push(message);
+        return;
+    }
+    m_channels[kind].queueOutgoing(message);
+}
+
+bool NetStreamEngine::connectionCanSend() {
+    return m_connection != nullptr && !m_connection->isNullConnection() && m_connection->canSendMedia();
+}
+
+void NetStreamEngine::detachMediaSources() {
+    if (m_camera != nullptr)
+        m_camera->detachStream(this);
+    if (m_microphone != nullptr)
+        m_microphone->detachStream(this);
+    m_camera = nullptr;
+    m_microphone = nullptr;
+}
+
+uint32_t NetStreamEngine::nextVideoTime() {
+    uint32_t time = uint32_t(publishClock());
+    if (m_videoTimeKnown && int32_t(time - m_lastVideoTime) < 0)
+        time = m_lastVideoTime;
+    m_videoTimeKnown = true;
+    m_lastVideoTime = time;
+    return time;
 }

@@ -37,6 +37,7 @@
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/OutgoingMediaQueue.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/PublishedMediaSource.h"
 #include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
@@ -50,7 +51,7 @@
 class MediaMessage;
 class MediaSample;
 class StreamControl;
-class MicrophoneInstance;
+class PublishedMediaSource;
 class VideoSourceLink;
 class VideoSurfaceProvider;
 class VideoSurfaceView;
@@ -489,15 +490,52 @@ public:
     // -1: continue from the current value; else start at `offset`.
     void restartPublishClock(int32_t offset);
     void setStreamId(uint32_t id) { m_streamId.store(id); }
-    // Takes the packet, stamped with the stream's id; its time, or -1 for
-    // an empty packet, becomes the last audio time.
+    // The microphone's capture thread: takes the packet (its time the
+    // microphone's own), stamped with the stream's id; its time, or -1 for
+    // an empty packet, becomes the last audio time. It waits in the stream
+    // until the main thread sends it.
     void sendPublishedAudio(MediaMessage* packet);
-    // The oldest packet sent and not yet taken (the caller owns it), or null.
+    // The oldest packet captured and not yet taken (the caller owns it), or
+    // null.
     MediaMessage* takePublishedAudio();
+    // Main thread, from the connection's frame service: the captured
+    // packets go out through sendStreamMessage, their times moved onto the
+    // publishing clock (the first packet after an attach takes the clock's
+    // time, the rest keep the microphone's spacing). Peers' copies are made
+    // here, never on the capture thread.
+    void sendCapturedAudio();
+    // A microphone was attached: its first packet takes the clock's time.
+    void restartCapturedAudioTimes() { m_audioTimeBaseKnown = false; }
     int32_t lastAudioTime() const { return m_lastAudioTime.load(); }
-    // The microphone instance the stream publishes, kept by that instance.
-    MicrophoneInstance** microphoneLink() { return &m_microphone; }
-    MicrophoneInstance* microphone() const { return m_microphone; }
+    // A message of kind 0 (audio), 1 (video) or 2 (data) the stream
+    // publishes; takes it over. It goes out with the stream's id, through
+    // the outgoing media queue when `viaMediaQueue` and the queue is on,
+    // else on the channel of its kind. A publisher to peers hands copies
+    // to its subscribers instead.
+    virtual void sendStreamMessage(MediaMessage* message, int kind, bool viaMediaQueue);
+    // A publisher whose media reach peers directly, not through its own
+    // connection's server; such a stream sends only while someone listens.
+    virtual bool deliversDirectly() const { return false; }
+    // The peers listening to a publisher that delivers directly (else 0).
+    virtual int32_t subscriberCount() const { return 0; }
+    // Whether the connection carries what the stream publishes now.
+    bool connectionCanSend();
+
+    // ---- Published devices (main thread) ----
+    // The microphone and camera the stream publishes, kept by the devices
+    // (they clear the link words when they let the stream go).
+    PublishedMediaSource** microphoneLink() { return &m_microphone; }
+    PublishedMediaSource* microphone() const { return m_microphone; }
+    PublishedMediaSource** cameraLink() { return &m_camera; }
+    PublishedMediaSource* camera() const { return m_camera; }
+    // Both devices let the stream go.
+    void detachMediaSources();
+    // The camera's frame: the stream time of a video message stamped now
+    // on the publishing clock, never earlier than the last one's.
+    uint32_t nextVideoTime();
+    // A camera frame the connection could not carry.
+    void countDroppedVideoFrame() { m_droppedVideoFrames += 1; }
+    double droppedVideoFrames() const { return m_droppedVideoFrames; }
 
 private:
     friend class ServerStreamControl;
@@ -785,7 +823,16 @@ private:
     std::atomic<uint32_t> m_streamId{0};
     std::atomic<int32_t> m_lastAudioTime{-1};
     std::deque<MediaMessage*> m_published;
-    MicrophoneInstance* m_microphone = nullptr;
+    // Captured audio times move onto the publishing clock by this much
+    // (unknown again after each attach).
+    bool m_audioTimeBaseKnown = false;
+    int64_t m_audioTimeBase = 0;
+    uint32_t m_lastSentAudioTime = 0;
+    PublishedMediaSource* m_microphone = nullptr;
+    PublishedMediaSource* m_camera = nullptr;
+    bool m_videoTimeKnown = false;
+    uint32_t m_lastVideoTime = 0;
+    double m_droppedVideoFrames = 0;
     std::vector<uint8_t> m_metaData;
     std::vector<uint8_t> m_xmpData;
     NetStreamInfoCache* m_infoCache = nullptr;

@@ -79,9 +79,12 @@ public:
     Nerith::ScriptInstance* get_enhancedOptions() { return nullptr; }
     void set_enhancedOptions(Nerith::ScriptInstance*) {}
 
+    // The manager's instance the object stands for, or null (a stream
+    // publishes it through NetStream.attachAudio).
+    MicrophoneInstance* instance();
+
 private:
     MicrophoneInstanceManager* manager();
-    MicrophoneInstance* instance();
     CoreMicrophone* microphone();
     // The instance's "sampleData" wish is read again after a listener change.
     void sampleDataListenersChanged(Nerith::String* type, bool removing);

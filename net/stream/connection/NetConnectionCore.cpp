@@ -6,6 +6,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/connection/RemotingConnection.h"
+#include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "storage/sharedobject/PlayerSharedObject.h"
@@ -17,6 +18,7 @@ NetConnectionCore::NetConnectionCore(CorePlayer* player, const char* uri)
       m_player(player),
       m_uri(uri != nullptr ? uri : ""),
       m_start(std::chrono::steady_clock::now()),
+      m_startPlayerMs(getMillisecondsSinceStart()),
       m_legacyObjects(player->gc(), 0),
       m_scriptObjects(player->gc(), 0),
       m_pendingCalls(player->gc(), 0),
@@ -39,7 +41,8 @@ NetConnectionCore::~NetConnectionCore() {
 }
 
 double NetConnectionCore::currentTimeMs() const {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count();
+    return m_startPlayerMs + elapsed;
 }
 
 void NetConnectionCore::sendMessage(int32_t channel, uint8_t type, const uint8_t* bytes, int32_t length,

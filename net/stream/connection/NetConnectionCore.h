@@ -83,7 +83,10 @@ public:
 
     CorePlayer* player() const { return m_player; }
     const char* uri() const { return m_uri.c_str(); }
-    // Milliseconds since the connection was made.
+    // The connection's clock in ms: the player's clock when the connection
+    // was made, then real time. The chunk writer counts the messages' times
+    // from the player's clock at its own start, so what the streams stamp
+    // by this clock goes out from 0, never from before the writer began.
     virtual double currentTimeMs() const;
     uint32_t objectEncoding() const { return m_objectEncoding; }
     void setObjectEncoding(uint32_t encoding) { m_objectEncoding = encoding; }
@@ -229,6 +232,7 @@ public:
     // What a stream engine asks of its connection.
     int32_t streamClockMs() override { return int32_t(currentTimeMs()); }
     bool isNullConnection() override;
+    bool canSendMedia() override { return !m_closed && m_io != nullptr; }
     const char* connectionUri() override { return m_uri.c_str(); }
     bool hasServerCapability(uint32_t bit) override { return (uint32_t(serverCapabilities()) & bit) != 0; }
     uint32_t streamObjectEncoding() override { return m_objectEncoding; }
@@ -278,6 +282,7 @@ private:
     uint32_t m_objectEncoding = 3;
     bool m_closed = false;
     std::chrono::steady_clock::time_point m_start;
+    int32_t m_startPlayerMs;
     std::deque<Message> m_sent;
     std::vector<std::pair<std::string, std::string>> m_forwardedStatuses;
     TXgc::GCWeakRef* m_scriptDispatcher = nullptr;

@@ -147,6 +147,9 @@ void NetConnectionCore::serviceStreams() {
         for (int32_t i = 0; i < kStreamDataPerFrame && alive(); i++)
             if (!stream->dispatchNextData())
                 break;
+        // What the microphones captured for the stream since the last frame.
+        if (alive())
+            stream->sendCapturedAudio();
         if (alive())
             stream->process();
     }

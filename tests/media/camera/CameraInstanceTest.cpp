@@ -1,6 +1,7 @@
 // Camera instances and their frame pump: instances by camera and default
 // mark, capture only while a Video is attached, the captured pattern in
-// the Videos' pixels (exactly, raw; close, through loopback), activity
+// the Videos' pixels (exactly, raw; close, through loopback), a snapshot
+// sent to a publishing stream, frames a stream cannot carry counted, activity
 // from the encoder's statistic and its time-out.
 #include "media/camera/CameraInstance.h"
 
@@ -17,6 +18,10 @@
 #include "media/camera/IOSPlatformCamera.h"
 #include "media/camera/PlatformCameraManager.h"
 #include "media/video/VideoCodec.h"
+#include "net/stream/MediaMessage.h"
+#include "net/stream/NetStreamConnectionLink.h"
+#include "net/stream/NetStreamEngine.h"
+#include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ioskit/CameraPattern.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "player/CorePlayer.h"
@@ -74,6 +79,31 @@ double cameraPsnr(const std::vector<uint32_t>& shown, uint32_t frame) {
     error /= 640.0 * 480 * 3;
     return error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / error);
 }
+
+// A connection a publishing stream's messages wait in (or, once told, one
+// whose transport is down).
+class PublishingConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
+public:
+    int32_t streamClockMs() override { return 5000; }
+    bool isNullConnection() override { return false; }
+    bool canSendMedia() override { return canSend; }
+    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
+    bool hasServerCapability(uint32_t) override { return false; }
+    uint32_t streamObjectEncoding() override { return 0; }
+    MessageChannelConnection* channelConnection() override { return this; }
+    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
+    void removeStream(NetStreamEngine*) override {}
+    void sendConnectionCommand(uint8_t, const uint8_t*, int32_t) override {}
+    void queueUserControl(const uint8_t*, int32_t) override {}
+    MediaMessage* takeConnectCommand(bool* holdBack) override {
+        *holdBack = false;
+        return nullptr;
+    }
+    void wakeEngine() override {}
+    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
+
+    bool canSend = true;
+};
 
 }  // namespace
 
@@ -288,5 +318,56 @@ TEST_F(CameraInstanceTest, ACameraInUseStaysUnderMinusOneWhenItsDeviceGoes) {
         const auto names = manager.names();
         ASSERT_EQ(names.size(), 2u) << "C, used by nobody, went";
         EXPECT_EQ(names[1], (std::pair<int32_t, std::string>{-1, "B"}));
+    });
+}
+
+TEST_F(CameraInstanceTest, ASnapshotStreamGetsOneFrameAndItsTrailerThenLeaves) {
+    withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject&, SObject&) {
+        CameraInstance* instance = manager.getCamera(nullptr, nullptr);
+        PublishingConnection connection;
+        NetStreamEngine stream(&connection);
+        stream.setPublishing(true);
+        stream.setStreamId(5);
+        instance->addStream(&stream, stream.cameraLink(), 500);
+        EXPECT_EQ(stream.camera(), instance);
+        manager.pumpAll();
+        pumpAfterAFrame(manager, *instance);
+        EXPECT_EQ(stream.camera(), nullptr) << "the stream leaves after its one frame";
+        MessageChannel& video = stream.channel(NetStreamEngine::kVideoChannel);
+        int32_t streamId = 0;
+        int32_t timestamp = 0;
+        MediaMessage* frame = video.nextOutgoing(&streamId, &timestamp);
+        MediaMessage* trailer = video.nextOutgoing(&streamId, &timestamp);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(trailer, nullptr);
+        EXPECT_EQ(frame->streamId(), 5u);
+        EXPECT_EQ(frame->data()[0], 0x12) << "a Sorenson key frame";
+        ASSERT_EQ(trailer->length(), 1u);
+        EXPECT_EQ(trailer->data()[0], 2);
+        EXPECT_EQ(trailer->timestamp(), frame->timestamp() + 500);
+        EXPECT_EQ(video.nextOutgoing(&streamId, &timestamp), nullptr);
+        MediaMessage::release(frame);
+        MediaMessage::release(trailer);
+        pumpAfterAFrame(manager, *instance);
+        EXPECT_FALSE(instance->inUse()) << "nothing is attached any more";
+    });
+}
+
+TEST_F(CameraInstanceTest, AStreamWhoseConnectionCannotSendCountsEveryFrameDropped) {
+    withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject&, SObject&) {
+        CameraInstance* instance = manager.getCamera(nullptr, nullptr);
+        PublishingConnection connection;
+        connection.canSend = false;
+        NetStreamEngine stream(&connection);
+        stream.setPublishing(true);
+        stream.setStreamId(5);
+        instance->addStream(&stream, stream.cameraLink(), -1);
+        manager.pumpAll();
+        for (int frame = 1; frame <= 3; frame++) {
+            pumpAfterAFrame(manager, *instance);
+            EXPECT_EQ(stream.droppedVideoFrames(), frame);
+        }
+        EXPECT_EQ(stream.channel(NetStreamEngine::kVideoChannel).outgoingCount(), 0);
+        EXPECT_TRUE(instance->inUse()) << "the stream still wants the camera";
     });
 }

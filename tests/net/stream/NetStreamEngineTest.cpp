@@ -28,6 +28,7 @@ class FakeConnection final : public NetStreamConnectionLink, public MessageChann
 public:
     int32_t streamClockMs() override { return now; }
     bool isNullConnection() override { return false; }
+    bool canSendMedia() override { return true; }
     const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
     bool hasServerCapability(uint32_t bit) override { return (capabilities & bit) != 0; }
     uint32_t streamObjectEncoding() override { return 0; }

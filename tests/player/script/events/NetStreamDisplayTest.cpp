@@ -47,6 +47,7 @@ class QuietStreamConnection final : public NetStreamConnectionLink, public Messa
 public:
     int32_t streamClockMs() override { return now; }
     bool isNullConnection() override { return false; }
+    bool canSendMedia() override { return true; }
     const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
     bool hasServerCapability(uint32_t) override { return false; }
     uint32_t streamObjectEncoding() override { return 0; }
