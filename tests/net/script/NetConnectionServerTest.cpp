@@ -1270,13 +1270,14 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
 }
 
 // Two NetStreams within one group, on connections that meet through the
-// server: each connection hears its stream bound at the next frame; one
-// publishes (under a name), the other plays that name and its client hears
-// what the publisher sends, after the reset of its start; both read real
-// multicast figures; the closed player's connection hears it lost its
-// group stream at the next frame. A multicast setting reads back in
-// seconds, clamped to what 32 bits of milliseconds hold. Closed, the
-// streams tell the server nothing.
+// server: each connection hears its stream bound at the next frame (a
+// stream whose join is refused fails at once); one publishes (under a
+// name), the other plays that name and its client hears what the
+// publisher sends, after the reset of its start; both read real multicast
+// figures; the closed player's connection hears it lost its group stream
+// at the next frame. A multicast setting reads back in seconds, clamped
+// to what 32 bits of milliseconds hold. Closed, the streams tell the
+// server nothing.
 TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
@@ -1310,10 +1311,18 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
                   }).name,
                   "");
         // Bound to their group streams: each connection hears it at the
-        // next frame, naming its stream.
+        // next frame, naming its stream. One whose join is refused fails at
+        // once.
         const auto heardOn = [&](Nerith::ScriptInstance* log, const char* code) {
             return heardInfo(core, toplevel, log, code);
         };
+        Nerith::ScriptInstance* refused = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      refused = make(toplevel, Abc::NetStream::kClassId, {playing->toValue(), textValue(core, "G:0")});
+                  }).name,
+                  "");
+        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Failed"), "stream"), refused->toValue());
+        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Failed"), "level"), textValue(core, "error"));
         for (Nerith::ScriptInstance* log : {publisherLog, playerLog})
             EXPECT_EQ(heardOn(log, "NetStream.Connect.Success"), Nerith::kUndefinedValue);
         player.serviceNetConnections();
@@ -1394,8 +1403,9 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         call(toplevel, viewer->toValue(), "close");
         player.serviceNetConnections();
         EXPECT_EQ(codes(core, toplevel, playerLog),
-                  (std::vector<std::string>{"NetConnection.Connect.Success", "NetStream.Connect.Success",
-                                            "NetStream.Connect.Closed"}));
+                  (std::vector<std::string>{"NetConnection.Connect.Success", "NetStream.Connect.Failed",
+                                            "NetStream.Connect.Success", "NetStream.Connect.Closed"}));
+        call(toplevel, refused->toValue(), "close");
         call(toplevel, publisher->toValue(), "close");
         // Once each connection's echo is answered, what the closes queued
         // before it was taken: none of it reached the server.
