@@ -1313,7 +1313,7 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         // Bound to their group streams: each connection hears it at the
         // next frame, naming its stream. One whose join is refused fails at
         // once.
-        const auto heardOn = [&](Nerith::ScriptInstance* log, const char* code) {
+        const auto statusOn = [&](Nerith::ScriptInstance* log, const char* code) {
             return heardInfo(core, toplevel, log, code);
         };
         Nerith::ScriptInstance* refused = nullptr;
@@ -1321,14 +1321,14 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
                       refused = make(toplevel, Abc::NetStream::kClassId, {playing->toValue(), textValue(core, "G:0")});
                   }).name,
                   "");
-        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Failed"), "stream"), refused->toValue());
-        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Failed"), "level"), textValue(core, "error"));
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Failed"), "stream"), refused->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Failed"), "level"), textValue(core, "error"));
         for (Nerith::ScriptInstance* log : {publisherLog, playerLog})
-            EXPECT_EQ(heardOn(log, "NetStream.Connect.Success"), Nerith::kUndefinedValue);
+            EXPECT_EQ(statusOn(log, "NetStream.Connect.Success"), Nerith::kUndefinedValue);
         player.serviceNetConnections();
-        EXPECT_EQ(get(toplevel, heardOn(publisherLog, "NetStream.Connect.Success"), "stream"), publisher->toValue());
-        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Success"), "stream"), viewer->toValue());
-        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Success"), "level"),
+        EXPECT_EQ(get(toplevel, statusOn(publisherLog, "NetStream.Connect.Success"), "stream"), publisher->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Success"), "stream"), viewer->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Success"), "level"),
                   textValue(core, "status"));
         EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 8);
         set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(-3));
@@ -1397,9 +1397,9 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         // A closed stream loses its group stream: its connection hears it
         // at the next frame, once.
         call(toplevel, viewer->toValue(), "close");
-        EXPECT_EQ(heardOn(playerLog, "NetStream.Connect.Closed"), Nerith::kUndefinedValue);
+        EXPECT_EQ(statusOn(playerLog, "NetStream.Connect.Closed"), Nerith::kUndefinedValue);
         player.serviceNetConnections();
-        EXPECT_EQ(get(toplevel, heardOn(playerLog, "NetStream.Connect.Closed"), "stream"), viewer->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Closed"), "stream"), viewer->toValue());
         call(toplevel, viewer->toValue(), "close");
         player.serviceNetConnections();
         EXPECT_EQ(codes(core, toplevel, playerLog),
