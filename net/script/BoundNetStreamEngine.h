@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "net/p2p/group/P2PGroupHandle.h"
 #include "net/stream/NetStreamEngine.h"
 #include "vm/values/TaggedValue.h"
 
@@ -108,6 +109,9 @@ public:
     void leaveGroup();
     // The connection's RTMFP engine, or null.
     ::RtmfpConnection* rtmfp() const;
+    // The figures of the group stream for multicastInfo; false (the record
+    // untouched) without a group stream or an active multicast stream.
+    bool fillMulticastInfo(P2PGroupHandle::MulticastInfo* out) const;
 
 private:
     // A peer's command on a subscriber stream; false leaves it to the

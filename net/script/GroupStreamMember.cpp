@@ -29,6 +29,11 @@ RtmfpConnection* BoundNetStreamEngine::rtmfp() const {
     return io != nullptr ? io->rtmfp() : nullptr;
 }
 
+bool BoundNetStreamEngine::fillMulticastInfo(P2PGroupHandle::MulticastInfo* out) const {
+    RtmfpConnection* engine = rtmfp();
+    return engine != nullptr && engine->getMulticastStatistics(streamId(), out);
+}
+
 void BoundNetStreamEngine::publishToGroup(const std::vector<Nerith::TaggedValue>& values) {
     if (values.size() < 4)
         return;

@@ -74,6 +74,7 @@ bool NetGroupBinding::withHandle(Call&& call) {
 void NetGroupBinding::join(bool textGiven) {
     const bool isGroupspec = textGiven && (m_groupspec.rfind("G:", 0) == 0 || m_groupspec.rfind("g:", 0) == 0);
     RtmfpConnection* peers = engine();
+    m_joinedEngine = peers;
     if (peers != nullptr && isGroupspec)
         peers->runOnNetworkThread([&] {
             if (P2PGroupManager* manager = peers->groupManager())
@@ -176,6 +177,12 @@ void NetGroupBinding::deliver(const Event& event) {
             return;
         case EventKind::kLocalCoverage:
             toGroup("NetGroup.LocalCoverage.Notify", {});
+            return;
+        case EventKind::kPublishNotify:
+        case EventKind::kUnpublishNotify:
+            toGroup(event.kind == EventKind::kPublishNotify ? "NetGroup.MulticastStream.PublishNotify"
+                                                            : "NetGroup.MulticastStream.UnpublishNotify",
+                    {{"name", text(event.address)}});
             return;
         case EventKind::kPosting: {
             uint8_t digest[32];
@@ -357,6 +364,21 @@ void NetGroupBinding::onNeighborDisconnect(P2PGroupHandle*, void*, const char* g
 
 void NetGroupBinding::onLocalCoverage(P2PGroupHandle*, void*) {
     queue(Event{EventKind::kLocalCoverage});
+}
+
+bool NetGroupBinding::engineAcknowledged() const {
+    return m_joinedEngine != nullptr && m_joinedEngine->state() == RtmfpConnection::kOpen &&
+           m_joinedEngine->connectAcknowledged();
+}
+
+void NetGroupBinding::onStreamPublished(P2PGroupHandle*, void*, const char* name) {
+    if (engineAcknowledged())
+        queue(Event{EventKind::kPublishNotify, name});
+}
+
+void NetGroupBinding::onStreamUnpublished(P2PGroupHandle*, void*, const char* name) {
+    if (engineAcknowledged())
+        queue(Event{EventKind::kUnpublishNotify, name});
 }
 
 void NetGroupBinding::onPosting(P2PGroupHandle*, void*, const uint8_t* data, uint32_t length) {

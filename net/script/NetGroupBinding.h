@@ -83,6 +83,9 @@ public:
     void onNeighborDisconnect(P2PGroupHandle* handle, void* owner, const char* groupAddress,
                               const char* peerId) override;
     void onLocalCoverage(P2PGroupHandle* handle, void* owner) override;
+    // Heard only while the connection is open and its connect was taken.
+    void onStreamPublished(P2PGroupHandle* handle, void* owner, const char* name) override;
+    void onStreamUnpublished(P2PGroupHandle* handle, void* owner, const char* name) override;
     void onPosting(P2PGroupHandle* handle, void* owner, const uint8_t* data, uint32_t length) override;
     void onSendTo(P2PGroupHandle* handle, void* owner, const char* fromAddress, bool fromLocal,
                   const uint8_t* data, uint32_t length) override;
@@ -95,12 +98,13 @@ public:
 private:
     enum class EventKind : uint8_t {
         kConnectSuccess, kConnectFailed, kNeighborConnect, kNeighborDisconnect, kLocalCoverage,
-        kPosting, kSendTo, kFetchSendNotify, kFetchFailed, kReplicationRequest, kFetchResult,
+        kPublishNotify, kUnpublishNotify, kPosting, kSendTo, kFetchSendNotify, kFetchFailed, kReplicationRequest, kFetchResult,
     };
     struct Event {
         explicit Event(EventKind eventKind, std::string eventAddress = {}, std::string eventPeerId = {})
             : kind(eventKind), address(std::move(eventAddress)), peerId(std::move(eventPeerId)) {}
         EventKind kind;
+        // A neighbour's or sender's group address, or a stream's name.
         std::string address;
         std::string peerId;
         bool fromLocal = false;
@@ -110,6 +114,9 @@ private:
     };
 
     void queue(Event event);
+    // Whether the engine the group was joined on is open and its connect
+    // was taken (network thread).
+    bool engineAcknowledged() const;
     void deliver(const Event& event);
     // The group is left on the network thread; queued events go with it.
     void leave();
@@ -123,6 +130,8 @@ private:
     NetGroupObject* m_netGroup;
     std::string m_groupspec;
     P2PGroupHandle* m_handle = nullptr;  // retained; touched on the network thread
+    // Set before the join, so the group's events may read it.
+    RtmfpConnection* m_joinedEngine = nullptr;
     bool m_dispatching = false;
     bool m_closePending = false;
     std::mutex m_eventsLock;

@@ -134,8 +134,11 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
         NetConnectionIO* io = connectionEngine->io();
         if (farPeer && io != nullptr && io->rtmfp() != nullptr)
             io->rtmfp()->setStreamPeer(engine->streamId(), id);
-        if (groupMember && io != nullptr && io->rtmfp() != nullptr)
-            io->rtmfp()->setStreamGroup(engine->streamId(), id);
+        // A joined stream hears "NetStream.Connect.Success" at the next
+        // frame; a refused one fails now.
+        if (groupMember && (io == nullptr || io->rtmfp() == nullptr ||
+                            !io->rtmfp()->setStreamGroup(engine->streamId(), id)))
+            connectionEngine->reportStreamStatus("NetStream.Connect.Failed", "error", engine);
     } else {
         // A connection to null: the stream plays progressively, stepped by
         // the player.
@@ -316,9 +319,8 @@ void NetStreamObject::appendBytesAction(Nerith::String* action) {
 
 Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
     auto* stream = dynamic_cast<BoundNetStreamEngine*>(engine());
-    RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr;
     P2PGroupHandle::MulticastInfo info;
-    if (rtmfp == nullptr || !rtmfp->getMulticastStatistics(stream->streamId(), &info))
+    if (stream == nullptr || !stream->fillMulticastInfo(&info))
         return nullptr;
     Nerith::AvmCore* vm = core();
     auto count = [vm](uint64_t value) { return vm->doubleToValue(double(value)); };

@@ -9,6 +9,7 @@
 #include "content/ScriptPlayer.h"
 #include "legacy/ScriptObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
+#include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetGroupBinding.h"
 #include "net/script/NetStreamObject.h"
@@ -25,6 +26,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/system/ScriptBridge.h"
 #include "player/url/PlayerCapabilities.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/exec/TryFrame.h"
@@ -474,16 +476,46 @@ void ScriptNetConnection::serviceGroups() {
     for (PlayerScript::NetGroupBinding* group : groups)
         if (std::find(m_groups.begin(), m_groups.end(), group) != m_groups.end())
             group->service();
-    // Streams within a group whose multicast stream started again.
+    serviceGroupStreams();
+}
+
+void ScriptNetConnection::serviceGroupStreams() {
     RtmfpConnection* rtmfp = io() != nullptr ? io()->rtmfp() : nullptr;
     if (rtmfp == nullptr)
         return;
-    for (uint32_t streamId : rtmfp->takeMulticastResets())
-        for (NetStreamEngine* stream : listedStreams())
-            if (stream->streamId() == streamId) {
-                stream->dispatchStatus("NetStream.MulticastStream.Reset", "status", nullptr);
+    for (const RtmfpConnection::GroupStreamEvent& event : rtmfp->takeGroupStreamEvents()) {
+        // A handler may close the connection; a stream gone meanwhile hears
+        // nothing.
+        if (m_vmObject == nullptr || isClosed())
+            return;
+        PlayerScript::BoundNetStreamEngine* stream = nullptr;
+        for (NetStreamEngine* listed : listedStreams())
+            if (listed->streamId() == event.streamId) {
+                stream = dynamic_cast<PlayerScript::BoundNetStreamEngine*>(listed);
                 break;
             }
+        if (stream == nullptr)
+            continue;
+        switch (event.kind) {
+            case RtmfpConnection::kGroupStreamBound:
+            case RtmfpConnection::kGroupStreamLost:
+                reportStreamStatus(event.kind == RtmfpConnection::kGroupStreamBound ? "NetStream.Connect.Success"
+                                                                                     : "NetStream.Connect.Closed",
+                                   "status", stream);
+                break;
+            case RtmfpConnection::kGroupStreamReset:
+                stream->dispatchStatus("NetStream.MulticastStream.Reset", "status", nullptr);
+                stream->restartIncomingStream();
+                break;
+        }
+    }
+}
+
+void ScriptNetConnection::reportStreamStatus(const char* code, const char* level,
+                                             PlayerScript::BoundNetStreamEngine* stream) {
+    if (m_vmObject != nullptr)
+        PlayerScript::ScriptBridge::dispatchNetStatus(m_vmObject, code, level, nullptr, nullptr, nullptr,
+                                                      {{"stream", stream->object()->toValue()}}, false);
 }
 
 void ScriptNetConnection::addGroup(PlayerScript::NetGroupBinding* group) {

@@ -21,6 +21,7 @@ class ScriptInstance;
 class String;
 }  // namespace Nerith
 namespace PlayerScript {
+class BoundNetStreamEngine;
 class NetConnectionObject;
 class NetGroupBinding;
 class PlayerToplevel;
@@ -81,6 +82,9 @@ public:
     // The groups joined on this connection, newest first; each delivers
     // its events.
     void serviceGroups() override;
+    // A status of one of the connection's streams, on the connection, with
+    // the stream as info.stream.
+    void reportStreamStatus(const char* code, const char* level, PlayerScript::BoundNetStreamEngine* stream);
     void addGroup(PlayerScript::NetGroupBinding* group);
     void removeGroup(PlayerScript::NetGroupBinding* group);
     // The VM object is let go (closing): the groups are left, and reported
@@ -88,6 +92,8 @@ public:
     void detachScript(bool reportGroups = true);
 
 private:
+    // The events of the streams within a group, in order.
+    void serviceGroupStreams();
     // Writes type 20, or 17 with its leading 0, and the values; false when
     // a value could not be written (an error was reported).
     template <class Write>

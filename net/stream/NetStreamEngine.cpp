@@ -193,6 +193,12 @@ void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
         m_arrival.clear();
 }
 
+void NetStreamEngine::restartIncomingStream() {
+    CriticalSectionHolder hold(&m_stateLock);
+    pendTimeJump(-1);
+    clearPlayFlags();
+}
+
 void NetStreamEngine::clearPlayFlags() {
     CriticalSectionHolder hold(&m_stateLock);
     m_pendingStartTime.store(-1);

@@ -174,6 +174,12 @@ public:
     void applyBufferTime(uint32_t ms, bool clearQueues);
     // Forgets the end of the stream and the timing marks.
     void clearPlayFlags();
+    // The media arriving now belong to another stream (a group's multicast
+    // stream of the played name started again): the time jumps to the new
+    // stream's first time stamp and the old stream's end is forgotten.
+    // What is buffered stays, since the new stream's first messages may be
+    // in it already.
+    void restartIncomingStream();
     // The script object goes: the stream closes for good.
     void dispose();
     // The connection closed: nothing is sent or received any more.

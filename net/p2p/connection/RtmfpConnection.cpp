@@ -132,6 +132,11 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
     if (m_state.load() == kOpen)
         return 1;
     m_serverless = uri.size() == 6 && strncasecmp(uri.c_str(), "rtmfp:", 6) == 0;
+    {
+        // What the streams of an earlier connect left unheard is theirs.
+        std::lock_guard<std::mutex> hold(m_groupStreamEventsLock);
+        m_groupStreamEvents.clear();
+    }
     openSockets();
     m_loopTimeMs = now();
     if (m_instance == nullptr)

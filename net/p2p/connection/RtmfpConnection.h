@@ -196,10 +196,16 @@ public:
     // The values behind multicastInfo; false (the record untouched) without
     // a group or an active multicast stream.
     bool getMulticastStatistics(uint32_t streamId, P2PGroupHandle::MulticastInfo* out);
-    // The streams whose played multicast stream (re)started since the last
-    // call, while the connection was open and acknowledged: each hears
-    // "NetStream.MulticastStream.Reset".
-    std::vector<uint32_t> takeMulticastResets();
+    // What befell streams within a group since the last call, in order: a
+    // stream was bound to its group stream (its join), lost it (its close,
+    // or the group's), or the multicast stream it plays (re)started while
+    // the connection was open and acknowledged.
+    enum GroupStreamEventKind : int { kGroupStreamBound = 0, kGroupStreamLost = 1, kGroupStreamReset = 2 };
+    struct GroupStreamEvent {
+        uint32_t streamId = 0;
+        GroupStreamEventKind kind = kGroupStreamBound;
+    };
+    std::vector<GroupStreamEvent> takeGroupStreamEvents();
     // The conversions of the settings (unsigned 32-bit milliseconds or a
     // count, clamped; a flag).
     static void applyMulticastSetting(MulticastStreamSettings* settings, int index, double value);
@@ -399,6 +405,7 @@ private:
     void sendGroupMessage(P2PGroupHandle* groupStream, uint8_t type, uint32_t timestamp,
                           const std::vector<uint8_t>& payload);
     void closeGroupStream(StreamFlows& stream);
+    void queueGroupStreamEvent(uint32_t streamId, GroupStreamEventKind kind);
     P2PGroupHandle* groupStreamOf(uint32_t streamId);
     static bool hasChannelFlow(const StreamFlows& stream);
     void releaseStreams();
@@ -489,8 +496,8 @@ private:
 
     MulticastAdapter m_multicastAdapter{this};
     StreamGroupListener m_streamGroupListener{this};
-    std::mutex m_resetLock;
-    std::vector<uint32_t> m_multicastResets;  // under m_resetLock
+    std::mutex m_groupStreamEventsLock;
+    std::vector<GroupStreamEvent> m_groupStreamEvents;  // under m_groupStreamEventsLock
     // Guards the list against the loop's search for a ready socket.
     std::mutex m_multicastLock;
     std::vector<std::unique_ptr<MulticastSocket>> m_multicastSockets;

@@ -93,7 +93,11 @@ bool RtmfpConnection::setStreamGroup(uint32_t streamId, const std::string& speci
 
 P2PGroupHandle* RtmfpConnection::joinGroupStream(StreamFlows& stream) {
     P2PGroupManager* manager = groupManager();
-    return manager != nullptr ? manager->joinGroup(stream.peerText, &stream, &m_streamGroupListener) : nullptr;
+    P2PGroupHandle* handle =
+        manager != nullptr ? manager->joinGroup(stream.peerText, &stream, &m_streamGroupListener) : nullptr;
+    if (handle != nullptr)
+        queueGroupStreamEvent(stream.streamId, kGroupStreamBound);
+    return handle;
 }
 
 int RtmfpConnection::publishToGroup(uint32_t streamId, const std::string& name) {
@@ -178,22 +182,27 @@ void RtmfpConnection::closeGroupStream(StreamFlows& stream) {
         stream.groupStream = nullptr;
         handle->close();
         release(handle);
+        queueGroupStreamEvent(stream.streamId, kGroupStreamLost);
     }
 }
 
-std::vector<uint32_t> RtmfpConnection::takeMulticastResets() {
-    std::lock_guard<std::mutex> hold(m_resetLock);
-    std::vector<uint32_t> resets;
-    resets.swap(m_multicastResets);
-    return resets;
+void RtmfpConnection::queueGroupStreamEvent(uint32_t streamId, GroupStreamEventKind kind) {
+    std::lock_guard<std::mutex> hold(m_groupStreamEventsLock);
+    m_groupStreamEvents.push_back(GroupStreamEvent{streamId, kind});
+}
+
+std::vector<RtmfpConnection::GroupStreamEvent> RtmfpConnection::takeGroupStreamEvents() {
+    std::lock_guard<std::mutex> hold(m_groupStreamEventsLock);
+    std::vector<GroupStreamEvent> events;
+    events.swap(m_groupStreamEvents);
+    return events;
 }
 
 void RtmfpConnection::StreamGroupListener::onStreamStart(P2PGroupHandle*, void* owner) {
     auto* stream = static_cast<StreamFlows*>(owner);
     if (stream == nullptr || m_connection->state() != kOpen || !m_connection->connectAcknowledged())
         return;
-    std::lock_guard<std::mutex> hold(m_connection->m_resetLock);
-    m_connection->m_multicastResets.push_back(stream->streamId);
+    m_connection->queueGroupStreamEvent(stream->streamId, kGroupStreamReset);
 }
 
 void RtmfpConnection::StreamGroupListener::onStreamData(P2PGroupHandle*, void* owner, const uint8_t* data,

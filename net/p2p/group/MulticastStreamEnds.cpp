@@ -265,6 +265,13 @@ void RemoteMulticastStream::startIdleTimer() {
         m_idleTimer.start(group()->getInstance(), kIdleCheck, onIdleTimer, this);
 }
 
+void RemoteMulticastStream::setLifetime(uint32_t ms) {
+    setIdleTimeout(ms);
+    m_expires = ms != 0;
+    if (m_idleTimer.running())
+        m_idleTimer.start(group()->getInstance(), 0, onIdleTimer, this);
+}
+
 void RemoteMulticastStream::onIdleTimer(P2PCallbackTimer*, uint32_t now, void* context) {
     auto* stream = static_cast<RemoteMulticastStream*>(context);
     stream->m_idleTimer.fired();
@@ -273,7 +280,7 @@ void RemoteMulticastStream::onIdleTimer(P2PCallbackTimer*, uint32_t now, void* c
     const uint32_t refreshed = std::max<int32_t>(0, int32_t(stream->lastReceive() - stream->m_lastRefresh)) > 0
                                    ? stream->lastReceive()
                                    : stream->m_lastRefresh;
-    if (!stream->m_ended && int32_t(now - (refreshed + stream->idleTimeout())) >= 0) {
+    if (!stream->m_ended && stream->m_expires && int32_t(now - (refreshed + stream->idleTimeout())) >= 0) {
         retain(stream);
         stream->end();
         stream->closeLater();

@@ -55,6 +55,11 @@ public:
     void offerRange(uint64_t first, uint64_t last);
     void unpublish();
     void startIdleTimer();
+    // How long the stream lives without a fragment; 0 keeps it until it
+    // ends otherwise (a stream the group's specifier names). The idle
+    // check runs again at once.
+    void setLifetime(uint32_t ms);
+    bool expires() const { return m_expires; }
     bool isPlaying() const { return m_playing; }
     bool hasEnded() const { return m_ended; }
     uint64_t deliveredCount() const { return m_deliveredCount; }
@@ -77,6 +82,7 @@ private:
     int m_playParameter = 0;
     bool m_playing = false;
     bool m_ended = false;
+    bool m_expires = true;
     uint32_t m_lastRefresh;
     OneShotTimer m_idleTimer;
 };

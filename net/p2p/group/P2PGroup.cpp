@@ -107,6 +107,8 @@ void P2PGroup::close() {
         release(handle);
     }
     m_members.clear();
+    m_streamKeyTimer.cancel();
+    m_streamKeys.clear();
     closeStreams();
     closeServerFlows();
     unregisterMulticastAddresses();

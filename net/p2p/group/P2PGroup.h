@@ -105,6 +105,11 @@ public:
     void onStreamEvent(MulticastStream* stream, uint64_t fragment);
     void onStreamFeedback(MulticastStream* stream, uint64_t fragment);
     std::vector<std::string> streamNames() const;
+    // The specifier's stream keys (each a stream's description): on the
+    // first timer turn the core obtains the stream of each, which then
+    // lives until it ends (no idle expiry), as a stream a member announced.
+    void obtainStreamKeys(const std::set<std::string>& keys);
+    size_t pendingStreamKeyCount() const { return m_streamKeys.size(); }
     size_t trackedStreamCount() const { return m_streamPlayers.size(); }
     void waitForStream(P2PGroupHandle* handle);
     void stopWaiting(P2PGroupHandle* handle);
@@ -175,6 +180,7 @@ private:
     void closePushedStream(PushedStream* pushed);
     void onControlFlowClosed(SendFlow* flow);
     void closeStreams();
+    static void onStreamKeyTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void closeServerFlows();
     void updateCoverageTexts();
     static void onAnnouncementTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
@@ -217,4 +223,6 @@ private:
     std::set<RecvFlow*> m_pendingDataFlows;                                   // retained
     std::map<MulticastStream*, PushedStream*> m_pushed;                       // retained
     bool m_serverChannelOpened = false;
+    std::vector<std::string> m_streamKeys;  // waiting to be obtained
+    OneShotTimer m_streamKeyTimer;
 };

@@ -148,10 +148,6 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
     GroupSpecifier specifier;
     if (!specifier.read(specifierText))
         return nullptr;
-    if (!specifier.streamKeys().empty()) {
-        std::fprintf(stderr, "not built yet: a specifier's stream keys (join refused)\n");
-        return nullptr;
-    }
     const std::string groupIdText = specifier.groupIdText();
     RtmfpAddress introducer;
     const bool hasIntroducer = introducerAddress(&introducer);
@@ -189,6 +185,7 @@ P2PGroupHandle* P2PGroupManager::joinGroup(const std::string& specifierText, voi
         if (specifier.has(GroupSpecifier::kServerChannel))
             group->openServerChannel();
         core->setReceiveMode(Group::kExact);
+        group->obtainStreamKeys(specifier.streamKeys());
     }
     group->addMulticastAddresses(specifier.multicastAddresses());
     // Every join's own bootstrap peers: they may follow the marker.

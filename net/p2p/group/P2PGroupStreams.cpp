@@ -159,6 +159,31 @@ std::vector<std::string> P2PGroup::streamNames() const {
     return names;
 }
 
+void P2PGroup::obtainStreamKeys(const std::set<std::string>& keys) {
+    if (isClosed() || keys.empty())
+        return;
+    m_streamKeys.insert(m_streamKeys.end(), keys.begin(), keys.end());
+    m_streamKeyTimer.start(m_core->getInstance(), 0, onStreamKeyTimer, this);
+}
+
+void P2PGroup::onStreamKeyTimer(P2PCallbackTimer*, uint32_t, void* context) {
+    auto* group = static_cast<P2PGroup*>(context);
+    group->m_streamKeyTimer.fired();
+    // A handle hearing of a stream may close the group meanwhile.
+    retain(group);
+    std::vector<std::string> keys;
+    keys.swap(group->m_streamKeys);
+    for (const std::string& key : keys) {
+        if (group->isClosed())
+            break;
+        MulticastStream* stream =
+            group->m_core->streamFromMetadata(reinterpret_cast<const uint8_t*>(key.data()), uint32_t(key.size()));
+        if (stream != nullptr && !stream->isOrigin())
+            static_cast<RemoteMulticastStream*>(stream)->setLifetime(0);
+    }
+    release(group);
+}
+
 void P2PGroup::waitForStream(P2PGroupHandle* handle) {
     if (!isClosed() && m_handles.count(handle))
         m_waiting.insert(handle);

@@ -1270,10 +1270,14 @@ TEST_F(NetConnectionServerTest, AStreamPublishedToPeersPlaysByThePublishersPeerI
 }
 
 // Two NetStreams within one group, on connections that meet through the
-// server: one publishes (under a name), the other plays that name and its
-// client hears what the publisher sends, after the reset of its start. A
-// multicast setting reads back in seconds, clamped to what 32 bits of
-// milliseconds hold. Closed, the streams tell the server nothing.
+// server: each connection hears its stream bound at the next frame (a
+// stream whose join is refused fails at once); one publishes (under a
+// name), the other plays that name and its client hears what the
+// publisher sends, after the reset of its start; both read real multicast
+// figures; the closed player's connection hears it lost its group stream
+// at the next frame. A multicast setting reads back in seconds, clamped
+// to what 32 bits of milliseconds hold. Closed, the streams tell the
+// server nothing.
 TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
@@ -1306,6 +1310,26 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
                       set(toplevel, viewer->toValue(), "bufferTime", core.doubleToValue(0));
                   }).name,
                   "");
+        // Bound to their group streams: each connection hears it at the
+        // next frame, naming its stream. One whose join is refused fails at
+        // once.
+        const auto statusOn = [&](Nerith::ScriptInstance* log, const char* code) {
+            return heardInfo(core, toplevel, log, code);
+        };
+        Nerith::ScriptInstance* refused = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      refused = make(toplevel, Abc::NetStream::kClassId, {playing->toValue(), textValue(core, "G:0")});
+                  }).name,
+                  "");
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Failed"), "stream"), refused->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Failed"), "level"), textValue(core, "error"));
+        for (Nerith::ScriptInstance* log : {publisherLog, playerLog})
+            EXPECT_EQ(statusOn(log, "NetStream.Connect.Success"), Nerith::kUndefinedValue);
+        player.serviceNetConnections();
+        EXPECT_EQ(get(toplevel, statusOn(publisherLog, "NetStream.Connect.Success"), "stream"), publisher->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Success"), "stream"), viewer->toValue());
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Success"), "level"),
+                  textValue(core, "status"));
         EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 8);
         set(toplevel, viewer->toValue(), "multicastWindowDuration", core.doubleToValue(-3));
         EXPECT_EQ(core.valueToNumber(get(toplevel, viewer->toValue(), "multicastWindowDuration")), 0);
@@ -1353,6 +1377,12 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         const std::vector<std::string> viewerCodes = codes(core, toplevel, viewerStatus);
         EXPECT_NE(std::find(viewerCodes.begin(), viewerCodes.end(), "NetStream.MulticastStream.Reset"), viewerCodes.end())
             << ::testing::PrintToString(viewerCodes);
+        // The player's statistics: what its partner brought.
+        const Nerith::TaggedValue playedInfo = get(toplevel, viewer->toValue(), "multicastInfo");
+        ASSERT_TRUE(Nerith::isObjectValue(playedInfo) && !Nerith::isNull(playedInfo));
+        EXPECT_GT(core.valueToNumber(get(toplevel, playedInfo, "bytesPushedFromPeers")) +
+                      core.valueToNumber(get(toplevel, playedInfo, "bytesRequestedFromPeers")),
+                  0);
         // The publisher's statistics: what went to its partner.
         const Nerith::TaggedValue multicastInfo = get(toplevel, publisher->toValue(), "multicastInfo");
         ASSERT_TRUE(Nerith::isObjectValue(multicastInfo) && !Nerith::isNull(multicastInfo));
@@ -1364,7 +1394,18 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
         call(toplevel, publisher->toValue(), "publish", {Nerith::kNullObjectValue});
         EXPECT_TRUE(Nerith::isNull(get(toplevel, publisher->toValue(), "multicastInfo")));
         EXPECT_EQ(codes(core, toplevel, publisherStatus).back(), "NetStream.Unpublish.Success (cam is now unpublished.)");
+        // A closed stream loses its group stream: its connection hears it
+        // at the next frame, once.
         call(toplevel, viewer->toValue(), "close");
+        EXPECT_EQ(statusOn(playerLog, "NetStream.Connect.Closed"), Nerith::kUndefinedValue);
+        player.serviceNetConnections();
+        EXPECT_EQ(get(toplevel, statusOn(playerLog, "NetStream.Connect.Closed"), "stream"), viewer->toValue());
+        call(toplevel, viewer->toValue(), "close");
+        player.serviceNetConnections();
+        EXPECT_EQ(codes(core, toplevel, playerLog),
+                  (std::vector<std::string>{"NetConnection.Connect.Success", "NetStream.Connect.Failed",
+                                            "NetStream.Connect.Success", "NetStream.Connect.Closed"}));
+        call(toplevel, refused->toValue(), "close");
         call(toplevel, publisher->toValue(), "close");
         // Once each connection's echo is answered, what the closes queued
         // before it was taken: none of it reached the server.
@@ -1382,6 +1423,57 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
             << ::testing::PrintToString(server.commandNames());
         call(toplevel, playing->toValue(), "close");
         call(toplevel, publishing->toValue(), "close");
+    });
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
+// A NetGroup hears a multicast stream's name once its description reaches
+// the group, and again once the last stream of the name ended: each once,
+// in that order, with the name as info.name.
+TEST_F(NetConnectionServerTest, ANetGroupHearsAStreamNamePublishedThenUnpublished) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // Multicast, routing, posting and the server channel.
+        const char* const groupspec = "G:010001010103010c00";
+        TwoGroupMembers members;
+        joinTwoGroupMembers(player, core, toplevel, loaded, server, groupspec, members);
+        if (HasFatalFailure())
+            return;
+        const auto heard = [&](const char* code) { return heardInfo(core, toplevel, members.groupLogs[1], code); };
+        ASSERT_TRUE(serviceUntil(&player, [&] { return heard("NetGroup.Neighbor.Connect") != Nerith::kUndefinedValue; }));
+        Nerith::ScriptInstance* publisher = nullptr;
+        Nerith::ScriptInstance* info = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      publisher = make(toplevel, Abc::NetStream::kClassId,
+                                       {members.connections[0]->toValue(), textValue(core, groupspec)});
+                      call(toplevel, publisher->toValue(), "publish", {textValue(core, "cam")});
+                      info = static_cast<Nerith::ObjectClass*>(toplevel->objectClass())->createEmptyObject();
+                      set(toplevel, info->toValue(), "code", textValue(core, "hello"));
+                  }).name,
+                  "");
+        // The description spreads with the stream's first fragments.
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            call(toplevel, publisher->toValue(), "send", {textValue(core, "onPlayStatus"), info->toValue()});
+            return heard("NetGroup.MulticastStream.PublishNotify") != Nerith::kUndefinedValue;
+        })) << ::testing::PrintToString(codes(core, toplevel, members.groupLogs[1]));
+        EXPECT_EQ(textOf(core, get(toplevel, heard("NetGroup.MulticastStream.PublishNotify"), "name")), "cam");
+        EXPECT_EQ(heard("NetGroup.MulticastStream.UnpublishNotify"), Nerith::kUndefinedValue);
+        call(toplevel, publisher->toValue(), "publish", {Nerith::kNullObjectValue});
+        ASSERT_TRUE(serviceUntil(&player, [&] {
+            return heard("NetGroup.MulticastStream.UnpublishNotify") != Nerith::kUndefinedValue;
+        })) << ::testing::PrintToString(codes(core, toplevel, members.groupLogs[1]));
+        EXPECT_EQ(textOf(core, get(toplevel, heard("NetGroup.MulticastStream.UnpublishNotify"), "name")), "cam");
+        std::vector<std::string> streamNotices;
+        for (const std::string& code : codes(core, toplevel, members.groupLogs[1]))
+            if (code.rfind("NetGroup.MulticastStream.", 0) == 0)
+                streamNotices.push_back(code);
+        EXPECT_EQ(streamNotices, (std::vector<std::string>{"NetGroup.MulticastStream.PublishNotify",
+                                                           "NetGroup.MulticastStream.UnpublishNotify"}));
+        call(toplevel, publisher->toValue(), "close");
+        for (NetConnectionObject* connection : members.connections)
+            call(toplevel, connection->toValue(), "close");
     });
     NetConnectionIO::reapRetired(true);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);

@@ -739,6 +739,29 @@ TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder
     component->release();
 }
 
+// Another stream of the played name takes over (a group's multicast
+// stream started again): the old stream's end no longer holds.
+TEST(NetStreamEngine, AnIncomingStreamThatStartsAgainForgetsTheOldStreamsEnd) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    engine.noteServerStart();
+    for (uint32_t time = 0; time <= 200; time += 100) {
+        MediaMessage* message = keyedVideo(time, 1);
+        message->data()[0] = 0x10;
+        engine.receiveMessage(message);
+    }
+    connection.now += 100;
+    stepFed(engine);
+    ASSERT_TRUE(engine.playbackComplete());
+    engine.restartIncomingStream();
+    EXPECT_FALSE(engine.playbackComplete());
+    component->release();
+}
+
 // The mixer as the engine sees it: the channels it started (their flags)
 // and stopped, or a refusal.
 struct MixerLog {

@@ -339,4 +339,46 @@ TEST(P2PGroupStreamTest, AFarEndPushingAStreamFeedsItsPlayersAndHearsWhatIsMissi
     }
 }
 
+// The specifier's stream keys, each a stream's description: the new group
+// obtains their streams on its first timer turn and keeps them past the
+// idle expiry of an announced stream; a key that is no description gives
+// no stream.
+TEST(P2PGroupStreamTest, TheSpecifiersStreamKeysBecomeStreamsThatDoNotExpire) {
+    grouptest::GroupNetwork net(83, true);
+    rtmfptest::Endpoint* member = net.network.add();
+    P2PGroupManager* manager = new P2PGroupManager(member->instance, nullptr, nullptr);
+    const std::string key(32, '\x5a');
+    const std::string description = "\x21" + specifierOption(0, "live") + specifierOption(1, key);
+    const auto keyedSpecifier = [](const std::string& streamKey) {
+        return "G:" + hexOf(specifierOption(0) + specifierOption(1) + specifierOption(3) +
+                            specifierOption(33, streamKey));
+    };
+    StreamListener listener;
+    P2PGroupHandle* handle = manager->joinGroup(keyedSpecifier(description), nullptr, &listener);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->group()->pendingStreamKeyCount(), 1u);
+    EXPECT_EQ(handle->group()->core()->findStream(key), nullptr);
+    net.network.runFor(100);
+    EXPECT_EQ(handle->group()->pendingStreamKeyCount(), 0u);
+    EXPECT_EQ(listener.events, std::vector<std::string>{"published live"});
+    auto* stream = static_cast<RemoteMulticastStream*>(handle->group()->core()->findStream(key));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(stream->expires());
+    net.network.runFor(130000);
+    EXPECT_EQ(handle->group()->streamNames(), std::vector<std::string>{"live"});
+    EXPECT_EQ(listener.events, std::vector<std::string>{"published live"});
+
+    StreamListener other;
+    P2PGroupHandle* unreadable = manager->joinGroup(keyedSpecifier("key"), nullptr, &other);
+    ASSERT_NE(unreadable, nullptr);
+    net.network.runFor(100);
+    EXPECT_TRUE(unreadable->group()->streamNames().empty());
+    EXPECT_TRUE(other.events.empty());
+    for (P2PGroupHandle* joined : {handle, unreadable}) {
+        joined->close();
+        release(joined);
+    }
+    release(manager);
+}
+
 }  // namespace streamtest
