@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -333,6 +334,9 @@ struct LoopbackServer {
     }
     bool accept() {
         peer = ::accept(listener, nullptr, nullptr);
+        // A client that stops sending ends the run instead of holding it.
+        const timeval limit{10, 0};
+        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         std::vector<uint8_t> greeting(1 + 2 * RtmpChunkReader::kHandshakePacketBytes, 0);
         greeting[0] = RtmpChunkWriter::kClientVersion;
         // Window Acknowledgement Size, then Set Peer Bandwidth (hard).
@@ -404,6 +408,11 @@ void BM_RtmpConnection(benchmark::State& state) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (writer.handshakeState() != 3 && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (writer.handshakeState() != 3) {
+                state.SkipWithError("the handshake did not end");
+                state.ResumeTiming();
+                break;
+            }
             if (chunkSize != 128) {
                 MediaMessage* setSize = MediaMessage::create(4);
                 setSize->setType(1);
