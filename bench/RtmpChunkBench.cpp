@@ -4,12 +4,15 @@
 // layers cost over moving the bytes. The writer's side runs on a thread of
 // its own, as the connector thread does; both sides move 64 KiB per system
 // call, the writer's as a scatter-gather write of the chunk headers and the
-// messages' own payload slices. The reader's acknowledgements go straight back to the writer, as a
-// server's would, so the send window keeps opening.
+// messages' own payload slices. The reader's acknowledgements go straight
+// back to the writer, as a server's would, so the send window keeps
+// opening. BM_RtmpConnection sends the same video through a connection's
+// own I/O engine and transport to a loopback server of its own.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -20,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PlayerBenchSupport.h"
 #include "net/stream/MediaMessage.h"
+#include "net/stream/connection/NetConnectionCore.h"
+#include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/rtmp/ChunkStream.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
@@ -290,6 +296,173 @@ BENCHMARK(BM_RtmpChunks)
     ->Args({4096, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- The same video through a connection's own I/O engine ----
+
+// An RTMP server of the benchmark's own on loopback: it sends S0, S1 and S2
+// and a peer bandwidth that does not hold the client's send loop back, then
+// reads what the client sends with the chunk reader and acknowledges as it
+// asks.
+struct LoopbackServer {
+    // Bytes per second: high enough that the pacing never waits, and ten
+    // windows still fit the writer's unsigned send limit.
+    static constexpr uint32_t kPeerBandwidth = 100000000;
+    int listener = -1;
+    int peer = -1;
+    int32_t port = 0;
+    LoopbackServer() {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~LoopbackServer() {
+        if (peer != -1)
+            ::close(peer);
+        ::close(listener);
+    }
+    // A protocol control message on chunk stream 2, fmt 0.
+    static void appendControl(std::vector<uint8_t>& out, uint8_t type, const uint8_t* payload, uint8_t length) {
+        const uint8_t header[12] = {2, 0, 0, 0, 0, 0, length, type, 0, 0, 0, 0};
+        out.insert(out.end(), header, header + sizeof header);
+        out.insert(out.end(), payload, payload + length);
+    }
+    bool accept() {
+        peer = ::accept(listener, nullptr, nullptr);
+        // A client that stops sending ends the run instead of holding it.
+        const timeval limit{10, 0};
+        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        std::vector<uint8_t> greeting(1 + 2 * RtmpChunkReader::kHandshakePacketBytes, 0);
+        greeting[0] = RtmpChunkWriter::kClientVersion;
+        // Window Acknowledgement Size, then Set Peer Bandwidth (hard).
+        const uint8_t window[5] = {uint8_t(kPeerBandwidth >> 24), uint8_t(kPeerBandwidth >> 16),
+                                   uint8_t(kPeerBandwidth >> 8), uint8_t(kPeerBandwidth), 0};
+        appendControl(greeting, 5, window, 4);
+        appendControl(greeting, 6, window, 5);
+        return peer != -1 && sendAll(peer, greeting.data(), greeting.size());
+    }
+    void acknowledge(const MediaMessage& count) {
+        std::vector<uint8_t> out;
+        appendControl(out, 3, count.data(), 4);
+        sendAll(peer, out.data(), out.size());
+    }
+};
+
+// The server's reader: the client's C0, C1 and C2 read as the S0, S1 and
+// S2 a reader waits for; its acknowledgement requests go to the client.
+struct ServerSide {
+    LoopbackServer* server;
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kIoBytes);
+    size_t available = 0;
+    size_t consumed = 0;
+    static int32_t source(void* context, uint8_t* dst, int32_t n, bool* more) {
+        auto* side = static_cast<ServerSide*>(context);
+        const size_t count = std::min(size_t(n), side->available - side->consumed);
+        std::memcpy(dst, side->buffer.data() + side->consumed, count);
+        side->consumed += count;
+        *more = side->consumed < side->available;
+        return int32_t(count);
+    }
+    static int onEvent(void* context, const RtmpReaderEvent& event) {
+        if (event.code == kRtmpSendAcknowledgement) {
+            static_cast<ServerSide*>(context)->server->acknowledge(*event.message);
+            MediaMessage::release(event.message);
+        }
+        return 1;
+    }
+};
+
+MediaMessage* connectCommand() {
+    MediaMessage* message = MediaMessage::create(16);
+    message->setType(20);
+    message->setLength(16);
+    std::memset(message->data(), 5, 16);
+    return message;
+}
+
+// The video goes out as a publishing stream's does: a chunk stream of the
+// connection's writer, pumped by the connector thread's send loop, its
+// chunks gathered into vectored writes of the streaming socket transport.
+// The connection's opening and handshake are outside the time.
+void BM_RtmpConnection(benchmark::State& state) {
+    const uint32_t chunkSize = uint32_t(state.range(0));
+    benchsupport::withPlayer([&](CorePlayer& player) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            VideoSource video;
+            LoopbackServer server;
+            auto connection = std::make_unique<NetConnectionCore>(&player, "rtmp://127.0.0.1/bench");
+            if (!connection->startConnect("127.0.0.1", server.port, NetConnectionIO::kRtmp,
+                                          NetConnectionIO::kProxyNone, connectCommand(), connectCommand()) ||
+                !server.accept()) {
+                state.SkipWithError("the connection did not open");
+                state.ResumeTiming();
+                break;
+            }
+            RtmpChunkWriter& writer = connection->io()->writer();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (writer.handshakeState() != 3 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (writer.handshakeState() != 3) {
+                state.SkipWithError("the handshake did not end");
+                state.ResumeTiming();
+                break;
+            }
+            if (chunkSize != 128) {
+                MediaMessage* setSize = MediaMessage::create(4);
+                setSize->setType(1);
+                setSize->setLength(4);
+                const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16),
+                                          uint8_t(chunkSize >> 8), uint8_t(chunkSize)};
+                std::memcpy(setSize->data(), bytes, 4);
+                writer.queueControl(setSize);
+            }
+            SteadyClock clock;
+            RtmpChunkReader reader(&clock);
+            ServerSide serverSide{&server};
+            reader.setByteSource(ServerSide::source, &serverSide);
+            reader.setEventSink(ServerSide::onEvent, &serverSide);
+            ChunkStream* stream = new ChunkStream();
+            stream->setSource(VideoSource::next, &video);
+            state.ResumeTiming();
+            connection->addChunkStream(stream, 100, 1);
+            connection->wakeEngine();
+            size_t received = 0;
+            while (received < kStreamBytes) {
+                const ssize_t count = ::recv(server.peer, serverSide.buffer.data(), kIoBytes, 0);
+                if (count <= 0)
+                    break;
+                serverSide.available = size_t(count);
+                serverSide.consumed = 0;
+                bool more = true;
+                while (more && !reader.failed()) {
+                    if (MediaMessage* message = reader.readMessage(&more)) {
+                        if (message->type() == MediaMessage::kTypeVideo)
+                            received += message->length();
+                        MediaMessage::release(message);
+                    }
+                }
+                reader.acknowledgeIfDue(1);
+            }
+            state.PauseTiming();
+            writer.retireStream(stream);
+            connection->close();
+            connection.reset();
+            NetConnectionIO::reapRetired(true);
+            if (received != kStreamBytes)
+                state.SkipWithError("the stream did not arrive whole");
+            state.ResumeTiming();
+        }
+    });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
+}
+// Arg: the chunk size.
+BENCHMARK(BM_RtmpConnection)->Arg(128)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arg 0: the same 64 MiB the messages hold; arg 1: one hot 64 KiB step
 // sent again and again (the strictest baseline: its bytes stay in cache).

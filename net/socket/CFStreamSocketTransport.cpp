@@ -76,6 +76,18 @@ int CFStreamSocketTransport::write(const uint8_t* data, int32_t length) {
     return m_streams->write(data, length);
 }
 
+bool CFStreamSocketTransport::canWriteGathered() {
+    CriticalSectionHolder hold(&m_lock);
+    return m_streams != nullptr && m_streams->canWriteGathered();
+}
+
+int CFStreamSocketTransport::writeGathered(const iovec* pieces, int32_t count) {
+    CriticalSectionHolder hold(&m_lock);
+    if (m_streams == nullptr)
+        return -1;
+    return m_streams->writeGathered(pieces, count);
+}
+
 int CFStreamSocketTransport::close() {
     CriticalSectionHolder hold(&m_lock);
     if (m_streams != nullptr) {

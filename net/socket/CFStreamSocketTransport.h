@@ -14,6 +14,8 @@
 
 #include "platform/ios/system/PlatformCriticalSection.h"
 
+struct iovec;
+
 namespace ioskit {
 class SocketStreamPair;
 }
@@ -46,6 +48,11 @@ public:
     int read(uint8_t* buffer, int32_t size);
     // -1 when closed; 0 when no byte fits now; else the count.
     int write(const uint8_t* data, int32_t length);
+    // Whether writeGathered serves: an open connection without TLS.
+    bool canWriteGathered();
+    // The pieces' bytes in order in one write (at most IOV_MAX pieces), as
+    // write answers; a count may end inside a piece.
+    int writeGathered(const iovec* pieces, int32_t count);
     int close();
     // Not provided by this transport.
     const char* localAddress() const { return nullptr; }

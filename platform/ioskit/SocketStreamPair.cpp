@@ -14,9 +14,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -270,6 +274,25 @@ int32_t SocketStreamPair::write(const uint8_t* data, int32_t length) {
     const ssize_t count = ::send(m_descriptor, data, size_t(length), MSG_NOSIGNAL);
     if (count >= 0)
         return int32_t(count);
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return 0;
+    m_status = Status::kError;
+    return -1;
+}
+
+int32_t SocketStreamPair::writeGathered(const iovec* pieces, int32_t count) {
+    if (m_status != Status::kOpen)
+        return -1;
+    if (m_secure != nullptr) {
+        std::fprintf(stderr, "ioskit: a TLS stream pair writes one buffer at a time; a gathered write is refused\n");
+        return -1;
+    }
+    msghdr message{};
+    message.msg_iov = const_cast<iovec*>(pieces);
+    message.msg_iovlen = size_t(std::clamp<int32_t>(count, 0, IOV_MAX));
+    const ssize_t written = ::sendmsg(m_descriptor, &message, MSG_NOSIGNAL);
+    if (written >= 0)
+        return int32_t(written);
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return 0;
     m_status = Status::kError;

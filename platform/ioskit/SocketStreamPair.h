@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+struct iovec;
 struct x509_st;
 
 namespace ioskit {
@@ -44,6 +45,15 @@ public:
     bool canAcceptBytes();
     // The bytes written (0 when none fit now), -1 on an error.
     int32_t write(const uint8_t* data, int32_t length);
+    // A plain (not TLS) pair also writes scattered pieces in one call, so
+    // that a caller's headers and payloads go out without being copied
+    // together first: the bytes written from the pieces in order (0 when
+    // none fit now; a count may end inside a piece), -1 on an error. At
+    // most IOV_MAX pieces, of at most INT32_MAX bytes together, go per
+    // call. TLS writes one buffer at a time: there a gathered write is
+    // refused (-1, the pair stays as it was).
+    bool canWriteGathered() const { return m_status == Status::kOpen && m_secure == nullptr; }
+    int32_t writeGathered(const iovec* pieces, int32_t count);
     void close();
 
 private:

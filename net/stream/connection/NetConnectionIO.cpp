@@ -402,6 +402,7 @@ void NetConnectionIO::connectWorker() {
         return;
     }
     sendConnectCommand();
+    chooseSendPath();
     startSafeThread(&m_ioThread, &NetConnectionIO::receiveBody, this, int32_t(kIoThreadKind), "NetConnection");
     if (!m_ioThread.isRunning()) {
         setClosed();

@@ -29,6 +29,7 @@
 #include "net/socket/CFStreamSocketTransport.h"
 #include "net/socket/ZpadMessage.h"
 #include "net/stream/connection/ProxyDiscoveryOptions.h"
+#include "net/stream/rtmp/GatheredChunkBatch.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
 #include "net/stream/rtmp/RtmpClock.h"
@@ -59,6 +60,10 @@ public:
     static constexpr int32_t kSendBufferBytes = 8192;
     static constexpr int32_t kSocketSendCapacity = 4096;
     static constexpr int32_t kTunnelSendCapacity = 8192;
+    // A pass over a plain socket gathers whole chunks, their payloads
+    // uncopied, into one vectored write of up to this many bytes: small
+    // writes would cost a system call per 4 KiB for nothing.
+    static constexpr int32_t kGatheredSendCapacity = 65536;
     // How long the connector thread waits for the input thread to leave a
     // tunnel before it closes it.
     static constexpr int32_t kTunnelCloseWaitMs = 2000;
@@ -200,9 +205,20 @@ private:
     void receiveLoop();
     void dispatchReceived();
     void sendLoop();
+    // Connector thread, once the transport is open: a plain socket takes
+    // the writer's chunks gathered; TLS and the tunnel keep the byte sink
+    // and the send buffer.
+    void chooseSendPath();
+    // One pass's chunks, as far as the allowance goes: the bytes taken.
+    int32_t fillSendBuffer(uint64_t allowance);
+    int32_t fillGatheredBatch(uint64_t allowance);
     int readTransport(uint8_t* dst, int32_t n);
     int writeTransport(const uint8_t* src, int32_t n);
     bool flushSendBuffer();
+    // Writes the batch in vectored writes, resuming a partial one where it
+    // stopped; false when the transport failed or the engine closed. The
+    // batch is finished either way.
+    bool flushGatheredBatch();
     static int32_t readSource(void* engine, uint8_t* dst, int32_t n, bool* more);
     static int32_t writeSink(void* engine, const uint8_t* src, int32_t n);
     static int onChunkEvent(void* engine, const RtmpReaderEvent& event);
@@ -258,6 +274,9 @@ private:
     uint8_t m_sendBuffer[kSendBufferBytes];
     int32_t m_sendLength = 0;
     int32_t m_sendCapacity = kSocketSendCapacity;
+    // The send path over a plain socket (chooseSendPath).
+    bool m_gathering = false;
+    GatheredChunkBatch m_gatheredBatch{kGatheredSendCapacity};
     uint32_t m_lastSendTime = 0;
     uint32_t m_sendInterval = kInitialSendInterval;
     bool m_sentSomething = false;

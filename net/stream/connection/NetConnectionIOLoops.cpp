@@ -1,7 +1,9 @@
 // The loops that move a connection's bytes once its transport is open: the
 // receive loop (input thread) feeding the chunk reader and dispatching its
 // messages, and the send loop (connector thread) pumping the chunk writer
-// into the transport at the pace the server's bandwidth window allows.
+// into the transport at the pace the server's bandwidth window allows:
+// over a plain socket as whole chunks gathered into one vectored write,
+// over TLS and the tunnel through the send buffer.
 #include <sched.h>
 
 #include <algorithm>
@@ -157,6 +159,57 @@ int NetConnectionIO::handleChunkEvent(const RtmpReaderEvent& event) {
 
 // ---- Sending ----
 
+void NetConnectionIO::chooseSendPath() {
+    m_gathering = !isTunnelled() && m_socket.canWriteGathered();
+    if (m_gathering)
+        m_writer.setGatherSink(&GatheredChunkBatch::take, &m_gatheredBatch);
+}
+
+int32_t NetConnectionIO::fillSendBuffer(uint64_t allowance) {
+    while (m_sendLength < m_sendCapacity) {
+        bool wrote = false;
+        MediaMessage* done = m_writer.pump(&wrote);
+        if (done != nullptr)
+            MediaMessage::release(done);
+        if (!wrote && done == nullptr)
+            break;
+        if (uint64_t(m_sendLength) > allowance)
+            break;
+    }
+    return m_sendLength;
+}
+
+int32_t NetConnectionIO::fillGatheredBatch(uint64_t allowance) {
+    while (!m_gatheredBatch.isFull()) {
+        bool wrote = false;
+        // A completed message's payload is still to be written from.
+        MediaMessage* done = m_writer.pump(&wrote);
+        if (done != nullptr)
+            m_gatheredBatch.hold(done);
+        if (!wrote && done == nullptr)
+            break;
+        if (uint64_t(m_gatheredBatch.bytes()) > allowance)
+            break;
+    }
+    return m_gatheredBatch.bytes();
+}
+
+bool NetConnectionIO::flushGatheredBatch() {
+    bool written = true;
+    while (!m_gatheredBatch.isWritten()) {
+        const int count = m_socket.writeGathered(m_gatheredBatch.unwritten(), m_gatheredBatch.unwrittenCount());
+        if (count < 0 || isClosed()) {
+            written = false;
+            break;
+        }
+        if (count == 0)
+            sleepMilliseconds(kBlockedWritePauseMs);
+        m_gatheredBatch.advance(size_t(count));
+    }
+    m_gatheredBatch.finish(m_writer);
+    return written;
+}
+
 bool NetConnectionIO::flushSendBuffer() {
     int32_t sent = 0;
     while (sent < m_sendLength) {
@@ -180,28 +233,18 @@ void NetConnectionIO::sendLoop() {
             m_sendInterval = (since + m_sendInterval) / 2;
         const uint64_t window = uint64_t(std::max(m_writer.window(), 0));
         const uint64_t allowance = std::max(window * since / 1000, window * m_sendInterval / 1000);
-        if (allowance >= kSmallestAllowance) {
-            while (m_sendLength < m_sendCapacity) {
-                bool wrote = false;
-                MediaMessage* done = m_writer.pump(&wrote);
-                if (done != nullptr)
-                    MediaMessage::release(done);
-                if (!wrote && done == nullptr)
-                    break;
-                if (uint64_t(m_sendLength) > allowance)
-                    break;
-            }
-        }
+        int32_t length = 0;
+        if (allowance >= kSmallestAllowance)
+            length = m_gathering ? fillGatheredBatch(allowance) : fillSendBuffer(allowance);
         if (isTunnelled() && m_idleRequested.exchange(false) && m_sendLength == 0 && m_tunnel.idle() < 0) {
             setClosed();
             m_tunnel.abort();
             break;
         }
-        if (m_sendLength > 0) {
+        if (length > 0) {
             m_lastSendTime = now;
             m_sentSomething = true;
-            const int32_t length = m_sendLength;
-            if (!flushSendBuffer()) {
+            if (!(m_gathering ? flushGatheredBatch() : flushSendBuffer())) {
                 setClosed();
                 break;
             }

@@ -1,15 +1,19 @@
 // The streaming connections' transport over loopback: openSecure answers
 // 10 for a verified server and the reason code for a refused one, after
-// which nothing moves; a closed transport reads and writes -1.
+// which nothing moves; a closed transport reads and writes -1; a plain
+// connection's gathered writes resume where a full socket stopped them.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/socket/CFStreamSocketTransport.h"
 #include "platform/ioskit/SocketStreamPair.h"
@@ -61,6 +65,7 @@ TEST(CFStreamSocketTransportTest, OpenSecureAnswersTenOrWhyTheServerWasRefused) 
             received.append(reinterpret_cast<char*>(buffer), size_t(count));
         }
         EXPECT_EQ(received, "hi");
+        EXPECT_FALSE(transport.canWriteGathered()) << "TLS writes one buffer at a time";
         EXPECT_EQ(transport.write(reinterpret_cast<const uint8_t*>("x"), 1), 1);
         EXPECT_EQ(transport.close(), 1);
         EXPECT_EQ(transport.read(buffer, sizeof buffer), -1);
@@ -111,6 +116,76 @@ TEST(CFStreamSocketTransportTest, ATunnelThroughAProxyIsAskedForAndAnswered) {
     proxy.join();
     EXPECT_EQ(request, connect);
     ::close(listener);
+}
+
+// A gathered write to a peer that does not read stops where the socket's
+// buffers are full, almost always inside a piece; resumed from there, it
+// brings the peer every byte in order.
+TEST(CFStreamSocketTransportTest, AGatheredWriteResumesWhereAFullSocketStopped) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int smallBuffer = 4096;
+    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof smallBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    CFStreamSocketTransport transport;
+    ASSERT_TRUE(transport.open("127.0.0.1", ntohs(address.sin_port), false));
+    const int peer = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    ASSERT_TRUE(transport.canWriteGathered());
+    // One-byte headers between slices of a payload, as chunks go: more
+    // than the largest send buffer the kernel grows to here (4 MiB).
+    constexpr size_t kSlices = 200;
+    constexpr size_t kSliceBytes = 40000;
+    std::vector<uint8_t> payload(kSlices * kSliceBytes);
+    for (size_t i = 0; i < payload.size(); i++)
+        payload[i] = uint8_t(i * 7 % 251);
+    std::vector<uint8_t> headers(kSlices);
+    std::vector<iovec> pieces;
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < kSlices; i++) {
+        headers[i] = uint8_t(0xC0 | i);
+        pieces.push_back({&headers[i], 1});
+        pieces.push_back({&payload[i * kSliceBytes], kSliceBytes});
+        expected.push_back(headers[i]);
+        expected.insert(expected.end(), payload.begin() + long(i * kSliceBytes),
+                        payload.begin() + long((i + 1) * kSliceBytes));
+    }
+    size_t first = 0;
+    bool stoppedInsideAPiece = false;
+    std::vector<uint8_t> received;
+    uint8_t buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        if (first < pieces.size()) {
+            const int count = transport.writeGathered(&pieces[first], int32_t(pieces.size() - first));
+            ASSERT_GE(count, 0);
+            for (size_t left = size_t(count); left > 0;) {
+                const size_t used = std::min(left, pieces[first].iov_len);
+                pieces[first].iov_base = static_cast<uint8_t*>(pieces[first].iov_base) + used;
+                pieces[first].iov_len -= used;
+                left -= used;
+                first += pieces[first].iov_len == 0 ? 1 : 0;
+            }
+            stoppedInsideAPiece = stoppedInsideAPiece ||
+                                  (count > 0 && first < pieces.size() && pieces[first].iov_len != 1 &&
+                                   pieces[first].iov_len != kSliceBytes);
+            if (count > 0)
+                continue;
+        }
+        const ssize_t count = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (count > 0)
+            received.insert(received.end(), buffer, buffer + count);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size() << " bytes arrived";
+    EXPECT_TRUE(stoppedInsideAPiece);
+    ::close(peer);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "net/stream/rtmp/GatheredChunkBatch.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "tests/net/stream/rtmp/RtmpTestSupport.h"
 
@@ -417,6 +418,64 @@ TEST(RtmpChunkWriter, ARetiredStreamWaitsForItsLentSlices) {
     ASSERT_EQ(gather.bytes.size(), 16u);
     EXPECT_EQ(gather.bytes[7], 2) << "Abort Message";
     EXPECT_EQ(Bytes(gather.bytes.begin() + 12, gather.bytes.end()), (Bytes{0, 0, 0, 3}));
+}
+
+// A transport that takes at most `step` bytes of the pieces per call, so
+// that most writes end inside a header or a payload slice.
+struct ShortWrites {
+    size_t step;
+    Bytes bytes;
+    size_t write(const iovec* pieces, int32_t count) {
+        size_t left = step;
+        for (int32_t i = 0; i < count && left > 0; i++) {
+            const size_t n = std::min(left, pieces[i].iov_len);
+            const auto* base = static_cast<const uint8_t*>(pieces[i].iov_base);
+            bytes.insert(bytes.end(), base, base + n);
+            left -= n;
+        }
+        return step - left;
+    }
+};
+
+// Batches of whole chunks written a few bytes at a time, each write
+// resumed where the last one stopped, carry the bytes the byte sink gets:
+// lent slices of messages pump completed (held until the batch is
+// finished) and of messages still going, copied headers and the writer's
+// own payloads.
+TEST(GatheredChunkBatch, ShortWritesResumeInsideSlicesWithTheBytesIntact) {
+    auto run = [](size_t step) {
+        Writer w;
+        Producer* video = w.addProducer(100, 1);
+        Producer* commands = w.addProducer(10, 2);
+        for (int i = 0; i < 4; i++)
+            video->queued.push_back({makeMessage(9, 3000, uint8_t(i + 1)), 40 * i + 40});
+        commands->queued.push_back({makeMessage(20, 200, 0x55), 10});
+        w.handshake();
+        const uint8_t ping[6] = {0, 7, 1, 2, 3, 4};
+        w.writer->queueUserControl(ping, 6);
+        bool wrote = true;
+        if (step == 0) {
+            for (int i = 0; i < 200; i++)
+                MediaMessage::release(w.writer->pump(&wrote));
+            return w.sink.bytes;
+        }
+        GatheredChunkBatch batch(1000);
+        w.writer->setGatherSink(GatheredChunkBatch::take, &batch);
+        ShortWrites transport{step, {}};
+        for (int pass = 0; pass < 100; pass++) {
+            for (wrote = true; wrote && !batch.isFull();)
+                if (MediaMessage* done = w.writer->pump(&wrote))
+                    batch.hold(done);
+            while (!batch.isWritten())
+                batch.advance(transport.write(batch.unwritten(), batch.unwrittenCount()));
+            batch.finish(*w.writer);
+        }
+        return transport.bytes;
+    };
+    const Bytes plain = run(0);
+    EXPECT_GT(plain.size(), 12000u);
+    for (size_t step : {1, 7, 129, 1000, 5000})
+        EXPECT_EQ(run(step), plain) << step;
 }
 
 }  // namespace chunk_writer_test
