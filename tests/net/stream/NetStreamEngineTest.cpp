@@ -705,61 +705,56 @@ TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
     EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
 }
 
-TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
-    FakeConnection connection;
-    NetStreamEngine engine(&connection);
-    TestMediaComponent* component = TestMediaComponent::make();
-    TestMediaComponent::install(engine, component);
-    engine.setBufferTime(100);
-    play(engine, "clip");
-    engine.noteServerStart();
-    // Video of no codec and no audio: nothing to decode.
-    for (uint32_t time = 0; time <= 200; time += 100) {
-        MediaMessage* message = keyedVideo(time, 1);
-        message->data()[0] = 0x10;
-        engine.receiveMessage(message);
+// A play of 200 ms of video of no codec and no audio, stepped once the
+// buffer of 100 ms filled: nothing to decode.
+struct CodeclessPlay {
+    CodeclessPlay() {
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(100);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 0; time <= 200; time += 100) {
+            MediaMessage* message = keyedVideo(time, 1);
+            message->data()[0] = 0x10;
+            engine.receiveMessage(message);
+        }
+        connection.now += 100;
+        stepFed(engine);
     }
-    connection.now += 100;
-    stepFed(engine);
+    ~CodeclessPlay() { component->release(); }
+
+    FakeConnection connection;
+    NetStreamEngine engine{&connection};
+    TestMediaComponent* component = TestMediaComponent::make();
+};
+
+TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
+    CodeclessPlay played;
+    NetStreamEngine& engine = played.engine;
     EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Stop");
     EXPECT_TRUE(engine.playbackComplete());
-    EXPECT_EQ(component->opens, 0);
+    EXPECT_EQ(played.component->opens, 0);
     for (int step = 0; step < 5; step++) {
-        connection.now += 100;
+        played.connection.now += 100;
         stepFed(engine);
     }
     // Played dry, the stream buffers again: a longer buffer fills it.
     for (uint32_t time = 300; time <= 8000; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 300 ? 1 : 2));
-    connection.now += 100;
+    played.connection.now += 100;
     stepFed(engine);
     EXPECT_FALSE(engine.playbackComplete());
-    EXPECT_EQ(component->opens, 1);
-    EXPECT_EQ(component->openedVideo, 2);
-    component->release();
+    EXPECT_EQ(played.component->opens, 1);
+    EXPECT_EQ(played.component->openedVideo, 2);
 }
 
 // Another stream of the played name takes over (a group's multicast
 // stream started again): the old stream's end no longer holds.
 TEST(NetStreamEngine, AnIncomingStreamThatStartsAgainForgetsTheOldStreamsEnd) {
-    FakeConnection connection;
-    NetStreamEngine engine(&connection);
-    TestMediaComponent* component = TestMediaComponent::make();
-    TestMediaComponent::install(engine, component);
-    engine.setBufferTime(100);
-    play(engine, "clip");
-    engine.noteServerStart();
-    for (uint32_t time = 0; time <= 200; time += 100) {
-        MediaMessage* message = keyedVideo(time, 1);
-        message->data()[0] = 0x10;
-        engine.receiveMessage(message);
-    }
-    connection.now += 100;
-    stepFed(engine);
-    ASSERT_TRUE(engine.playbackComplete());
-    engine.restartIncomingStream();
-    EXPECT_FALSE(engine.playbackComplete());
-    component->release();
+    CodeclessPlay played;
+    ASSERT_TRUE(played.engine.playbackComplete());
+    played.engine.restartIncomingStream();
+    EXPECT_FALSE(played.engine.playbackComplete());
 }
 
 // The mixer as the engine sees it: the channels it started (their flags)
