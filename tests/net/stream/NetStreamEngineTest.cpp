@@ -17,6 +17,7 @@
 #include "net/stream/MediaSample.h"
 #include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
+#include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
 
@@ -24,17 +25,11 @@ namespace {
 
 using net_testing::Amf0Value;
 
-class FakeConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
+// A quiet connection that keeps what the stream sends on the connection's
+// own channels.
+class FakeConnection final : public stream_testing::QuietStreamConnection {
 public:
-    int32_t streamClockMs() override { return now; }
-    bool isNullConnection() override { return false; }
-    bool canSendMedia() override { return true; }
-    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
-    bool hasServerCapability(uint32_t bit) override { return (capabilities & bit) != 0; }
-    uint32_t streamObjectEncoding() override { return 0; }
-    MessageChannelConnection* channelConnection() override { return this; }
-    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void removeStream(NetStreamEngine*) override {}
+    FakeConnection() : QuietStreamConnection(10000) {}
     void sendConnectionCommand(uint8_t, const uint8_t* bytes, int32_t length) override {
         connectionCommands.emplace_back(bytes, bytes + length);
     }
@@ -44,15 +39,7 @@ public:
     void closeStreamFlows(NetStreamEngine& stream) override {
         queuedWhenFlowsClosed = stream.channel(NetStreamEngine::kDataChannel).outgoingCount();
     }
-    MediaMessage* takeConnectCommand(bool* holdBack) override {
-        *holdBack = false;
-        return nullptr;
-    }
-    void wakeEngine() override {}
-    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
 
-    std::atomic<int32_t> now{10000};
-    uint32_t capabilities = 0;
     std::vector<std::vector<uint8_t>> userControls;
     std::vector<std::vector<uint8_t>> connectionCommands;
     // What the stream's data channel held when its flows were closed; -1
