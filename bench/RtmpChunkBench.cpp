@@ -8,9 +8,7 @@
 // back to the writer, as a server's would, so the send window keeps
 // opening. BM_RtmpConnection sends the same video through a connection's
 // own I/O engine and transport to a loopback server of its own.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/uio.h>
@@ -23,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/LoopbackBenchSupport.h"
 #include "bench/PlayerBenchSupport.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/connection/NetConnectionCore.h"
@@ -51,18 +50,9 @@ struct SteadyClock : RtmpClock {
 struct SocketPair {
     int ends[2];
     SocketPair() {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        ends[0] = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(ends[0], reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ends[1] = ::accept(listener, nullptr, nullptr);
-        ::close(listener);
+        const benchsupport::LoopbackListener listener;
+        ends[0] = listener.connect();
+        ends[1] = ::accept(listener.descriptor, nullptr, nullptr);
     }
     ~SocketPair() {
         ::close(ends[0]);
@@ -184,19 +174,47 @@ struct SendSide {
     }
 };
 
-struct ReceiveSide {
-    RtmpChunkWriter* writer;
+// What one recv brought, the chunk reader's byte source.
+struct ReceivedBytes {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kIoBytes);
     size_t available = 0;
     size_t consumed = 0;
     static int32_t source(void* context, uint8_t* dst, int32_t n, bool* more) {
-        auto* side = static_cast<ReceiveSide*>(context);
-        const size_t count = std::min(size_t(n), side->available - side->consumed);
-        std::memcpy(dst, side->buffer.data() + side->consumed, count);
-        side->consumed += count;
-        *more = side->consumed < side->available;
+        auto* bytes = static_cast<ReceivedBytes*>(context);
+        const size_t count = std::min(size_t(n), bytes->available - bytes->consumed);
+        std::memcpy(dst, bytes->buffer.data() + bytes->consumed, count);
+        bytes->consumed += count;
+        *more = bytes->consumed < bytes->available;
         return int32_t(count);
     }
+};
+
+// Feeds `reader` from `socket` through `bytes` (its byte source) until the
+// whole stream's video came or the socket ended, acknowledging as due after
+// every recv; the bytes of video read.
+size_t readVideo(int socket, RtmpChunkReader& reader, ReceivedBytes& bytes) {
+    size_t received = 0;
+    while (received < kStreamBytes) {
+        const ssize_t count = ::recv(socket, bytes.buffer.data(), kIoBytes, 0);
+        if (count <= 0)
+            break;
+        bytes.available = size_t(count);
+        bytes.consumed = 0;
+        bool more = true;
+        while (more && !reader.failed()) {
+            if (MediaMessage* message = reader.readMessage(&more)) {
+                if (message->type() == MediaMessage::kTypeVideo)
+                    received += message->length();
+                MediaMessage::release(message);
+            }
+        }
+        reader.acknowledgeIfDue(1);
+    }
+    return received;
+}
+
+struct ReceiveSide {
+    RtmpChunkWriter* writer;
     // The writer's own C0 and C1 come back as the S0 and S1 the reader
     // waits for; its acknowledgement requests come back as the peer's
     // acknowledgements.
@@ -214,6 +232,20 @@ struct ReceiveSide {
         return 1;
     }
 };
+
+// A Set Chunk Size for the writer to send first, unless the size is the
+// default 128.
+void queueChunkSize(RtmpChunkWriter& writer, uint32_t chunkSize) {
+    if (chunkSize == 128)
+        return;
+    MediaMessage* setSize = MediaMessage::create(4);
+    setSize->setType(1);
+    setSize->setLength(4);
+    const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16), uint8_t(chunkSize >> 8),
+                              uint8_t(chunkSize)};
+    std::memcpy(setSize->data(), bytes, 4);
+    writer.queueControl(setSize);
+}
 
 void BM_RtmpChunks(benchmark::State& state) {
     const uint32_t chunkSize = uint32_t(state.range(0));
@@ -233,15 +265,7 @@ void BM_RtmpChunks(benchmark::State& state) {
         ChunkStream* stream = new ChunkStream();
         stream->setSource(VideoSource::next, &video);
         writer.addStream(stream, 100, 1);
-        if (chunkSize != 128) {
-            MediaMessage* setSize = MediaMessage::create(4);
-            setSize->setType(1);
-            setSize->setLength(4);
-            const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16),
-                                      uint8_t(chunkSize >> 8), uint8_t(chunkSize)};
-            std::memcpy(setSize->data(), bytes, 4);
-            writer.queueControl(setSize);
-        }
+        queueChunkSize(writer, chunkSize);
         std::thread sender([&] {
             size_t finished = 0;
             while (finished < kMessages) {
@@ -263,25 +287,11 @@ void BM_RtmpChunks(benchmark::State& state) {
             ::shutdown(pair.ends[0], SHUT_WR);
         });
         RtmpChunkReader reader(&clock);
+        ReceivedBytes bytes;
         ReceiveSide receiveSide{&writer};
-        reader.setByteSource(ReceiveSide::source, &receiveSide);
+        reader.setByteSource(ReceivedBytes::source, &bytes);
         reader.setEventSink(ReceiveSide::onEvent, &receiveSide);
-        size_t received = 0;
-        while (received < kStreamBytes) {
-            const ssize_t count = ::recv(pair.ends[1], receiveSide.buffer.data(), kIoBytes, 0);
-            if (count <= 0)
-                break;
-            receiveSide.available = size_t(count);
-            receiveSide.consumed = 0;
-            bool more = true;
-            while (more && !reader.failed()) {
-                if (MediaMessage* message = reader.readMessage(&more)) {
-                    received += message->length();
-                    MediaMessage::release(message);
-                }
-            }
-            reader.acknowledgeIfDue(1);
-        }
+        const size_t received = readVideo(pair.ends[1], reader, bytes);
         sender.join();
         writer.retireStream(stream);
         if (received != kStreamBytes)
@@ -307,24 +317,11 @@ struct LoopbackServer {
     // Bytes per second: high enough that the pacing never waits, and ten
     // windows still fit the writer's unsigned send limit.
     static constexpr uint32_t kPeerBandwidth = 100000000;
-    int listener = -1;
+    benchsupport::LoopbackListener listener;
     int peer = -1;
-    int32_t port = 0;
-    LoopbackServer() {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
     ~LoopbackServer() {
         if (peer != -1)
             ::close(peer);
-        ::close(listener);
     }
     // A protocol control message on chunk stream 2, fmt 0.
     static void appendControl(std::vector<uint8_t>& out, uint8_t type, const uint8_t* payload, uint8_t length) {
@@ -333,7 +330,7 @@ struct LoopbackServer {
         out.insert(out.end(), payload, payload + length);
     }
     bool accept() {
-        peer = ::accept(listener, nullptr, nullptr);
+        peer = ::accept(listener.descriptor, nullptr, nullptr);
         // A client that stops sending ends the run instead of holding it.
         const timeval limit{10, 0};
         setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -357,17 +354,6 @@ struct LoopbackServer {
 // S2 a reader waits for; its acknowledgement requests go to the client.
 struct ServerSide {
     LoopbackServer* server;
-    std::vector<uint8_t> buffer = std::vector<uint8_t>(kIoBytes);
-    size_t available = 0;
-    size_t consumed = 0;
-    static int32_t source(void* context, uint8_t* dst, int32_t n, bool* more) {
-        auto* side = static_cast<ServerSide*>(context);
-        const size_t count = std::min(size_t(n), side->available - side->consumed);
-        std::memcpy(dst, side->buffer.data() + side->consumed, count);
-        side->consumed += count;
-        *more = side->consumed < side->available;
-        return int32_t(count);
-    }
     static int onEvent(void* context, const RtmpReaderEvent& event) {
         if (event.code == kRtmpSendAcknowledgement) {
             static_cast<ServerSide*>(context)->server->acknowledge(*event.message);
@@ -397,7 +383,7 @@ void BM_RtmpConnection(benchmark::State& state) {
             VideoSource video;
             LoopbackServer server;
             auto connection = std::make_unique<NetConnectionCore>(&player, "rtmp://127.0.0.1/bench");
-            if (!connection->startConnect("127.0.0.1", server.port, NetConnectionIO::kRtmp,
+            if (!connection->startConnect("127.0.0.1", server.listener.port, NetConnectionIO::kRtmp,
                                           NetConnectionIO::kProxyNone, connectCommand(), connectCommand()) ||
                 !server.accept()) {
                 state.SkipWithError("the connection did not open");
@@ -413,42 +399,19 @@ void BM_RtmpConnection(benchmark::State& state) {
                 state.ResumeTiming();
                 break;
             }
-            if (chunkSize != 128) {
-                MediaMessage* setSize = MediaMessage::create(4);
-                setSize->setType(1);
-                setSize->setLength(4);
-                const uint8_t bytes[4] = {uint8_t(chunkSize >> 24), uint8_t(chunkSize >> 16),
-                                          uint8_t(chunkSize >> 8), uint8_t(chunkSize)};
-                std::memcpy(setSize->data(), bytes, 4);
-                writer.queueControl(setSize);
-            }
+            queueChunkSize(writer, chunkSize);
             SteadyClock clock;
             RtmpChunkReader reader(&clock);
+            ReceivedBytes bytes;
             ServerSide serverSide{&server};
-            reader.setByteSource(ServerSide::source, &serverSide);
+            reader.setByteSource(ReceivedBytes::source, &bytes);
             reader.setEventSink(ServerSide::onEvent, &serverSide);
             ChunkStream* stream = new ChunkStream();
             stream->setSource(VideoSource::next, &video);
             state.ResumeTiming();
             connection->addChunkStream(stream, 100, 1);
             connection->wakeEngine();
-            size_t received = 0;
-            while (received < kStreamBytes) {
-                const ssize_t count = ::recv(server.peer, serverSide.buffer.data(), kIoBytes, 0);
-                if (count <= 0)
-                    break;
-                serverSide.available = size_t(count);
-                serverSide.consumed = 0;
-                bool more = true;
-                while (more && !reader.failed()) {
-                    if (MediaMessage* message = reader.readMessage(&more)) {
-                        if (message->type() == MediaMessage::kTypeVideo)
-                            received += message->length();
-                        MediaMessage::release(message);
-                    }
-                }
-                reader.acknowledgeIfDue(1);
-            }
+            const size_t received = readVideo(server.peer, reader, bytes);
             state.PauseTiming();
             writer.retireStream(stream);
             connection->close();

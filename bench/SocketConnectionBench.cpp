@@ -2,9 +2,7 @@
 // back (as the shell's timers poll it, without their pauses), beside plain
 // POSIX recv of the same stream: what the connection layer adds to the
 // reads themselves. A peer thread sends in 64 KiB steps in both cases.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/LoopbackBenchSupport.h"
 #include "bench/PlayerBenchSupport.h"
 #include "net/socket/SocketConnection.h"
 
@@ -19,23 +18,6 @@ namespace {
 
 constexpr size_t kStreamBytes = size_t(64) << 20;
 constexpr size_t kStepBytes = size_t(64) << 10;
-
-struct Loopback {
-    Loopback() {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~Loopback() { ::close(listener); }
-    int listener;
-    int32_t port;
-};
 
 // Sends the whole stream to the peer accepted on `listener`, then closes.
 std::thread sendStream(int listener) {
@@ -65,16 +47,11 @@ private:
 };
 
 void BM_PosixRecv(benchmark::State& state) {
-    Loopback loopback;
+    benchsupport::LoopbackListener loopback;
     std::vector<char> buffer(kStepBytes);
     for (auto _ : state) {
-        std::thread sender = sendStream(loopback.listener);
-        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(loopback.port));
-        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        std::thread sender = sendStream(loopback.descriptor);
+        const int client = loopback.connect();
         size_t received = 0;
         while (received < kStreamBytes) {
             const ssize_t count = ::recv(client, buffer.data(), buffer.size(), 0);
@@ -91,10 +68,10 @@ BENCHMARK(BM_PosixRecv)->Unit(benchmark::kMillisecond);
 
 void BM_SocketConnectionPolled(benchmark::State& state) {
     benchsupport::withPlayer([&](CTPlayer& player) {
-        Loopback loopback;
+        benchsupport::LoopbackListener loopback;
         for (auto _ : state) {
             std::atomic<size_t> received{0};
-            std::thread sender = sendStream(loopback.listener);
+            std::thread sender = sendStream(loopback.descriptor);
             auto* connection = new CountingConnection(player, received);
             connection->connect("127.0.0.1", loopback.port);
             while (received.load() < kStreamBytes && !connection->isClosed())

@@ -4,9 +4,7 @@
 // the script's bytesAvailable and readBytes into one ByteArray, all called
 // by name as content calls them; beside plain POSIX recv of the same
 // stream. A peer thread sends in 64 KiB steps in both cases.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "EventBenchConstants.h"
 #include "EventBenchGlue.h"
 #include "PlayerLibraryConstants.h"
+#include "bench/LoopbackBenchSupport.h"
 #include "bench/PlayerContentBenchSupport.h"
 #include "net/socket/SocketConnection.h"
 #include "vm/exec/CallFrameRecord.h"
@@ -36,23 +35,6 @@ constexpr size_t kStepBytes = size_t(64) << 10;
 const Nerith::AotAbcDescriptor* const kSocketBlockDescriptors[] = {&Block::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kSocketBlocks{kSocketBlockDescriptors, 1};
 
-struct Loopback {
-    Loopback() {
-        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~Loopback() { ::close(listener); }
-    int listener;
-    int32_t port;
-};
-
 // Sends the whole stream to the peer accepted on `listener`, then closes.
 std::thread sendStream(int listener) {
     return std::thread([listener] {
@@ -69,16 +51,11 @@ std::thread sendStream(int listener) {
 }
 
 void BM_PosixRecv(benchmark::State& state) {
-    Loopback loopback;
+    benchsupport::LoopbackListener loopback;
     std::vector<char> buffer(kStepBytes);
     for (auto _ : state) {
-        std::thread sender = sendStream(loopback.listener);
-        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(loopback.port));
-        ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        std::thread sender = sendStream(loopback.descriptor);
+        const int client = loopback.connect();
         size_t received = 0;
         while (received < kStreamBytes) {
             const ssize_t count = ::recv(client, buffer.data(), buffer.size(), 0);
@@ -109,12 +86,12 @@ void BM_ScriptSocketRead(benchmark::State& state) {
         };
         Nerith::ClassClosure* byteArrayClass = toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
         const TaggedValue bytes = byteArrayClass->constructNoArguments()->toValue();
-        Loopback loopback;
+        benchsupport::LoopbackListener loopback;
         for (auto _ : state) {
             Nerith::ClassClosure* socketClass = toplevel->playerClass(Abc::Socket::kClassId);
             TaggedValue classValue = socketClass->toValue();
             const TaggedValue socket = socketClass->construct(0, &classValue);
-            std::thread sender = sendStream(loopback.listener);
+            std::thread sender = sendStream(loopback.descriptor);
             call(socket, "connect",
                  {Nerith::stringValue(core->internStringUTF8("127.0.0.1")), core->intToValue(loopback.port)});
             size_t received = 0;

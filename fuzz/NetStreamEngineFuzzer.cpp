@@ -10,11 +10,10 @@
 // by the engine's data feeder thread and a pass before each step; its audio is pulled as a mixer would, through a
 // channel the engine starts and stops (or a mixer that refuses), and its
 // frames go to a display that takes or refuses them. The engine runs on
-// a connection that only records what it sends. Anything but a clean run
-// (a crash, a sanitizer report, a hang, a buffered length past the span of
-// the timestamps pushed, a catch-up rate the mixer has no stage for) is a
-// finding.
-#include <atomic>
+// a connection that takes what it sends and keeps none of it. Anything
+// but a clean run (a crash, a sanitizer report, a hang, a buffered length
+// past the span of the timestamps pushed, a catch-up rate the mixer has no
+// stage for) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,33 +26,10 @@
 #include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
 #include "net/stream/rtmp/MessageChannel.h"
+#include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/net/stream/TestMediaComponent.h"
 
 namespace net_stream_engine_fuzz {
-
-class RecordingConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
-public:
-    int32_t streamClockMs() override { return now; }
-    bool isNullConnection() override { return false; }
-    bool canSendMedia() override { return true; }
-    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
-    bool hasServerCapability(uint32_t bit) override { return (capabilities & bit) != 0; }
-    uint32_t streamObjectEncoding() override { return 0; }
-    MessageChannelConnection* channelConnection() override { return this; }
-    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void removeStream(NetStreamEngine*) override {}
-    void sendConnectionCommand(uint8_t, const uint8_t*, int32_t) override {}
-    void queueUserControl(const uint8_t*, int32_t) override {}
-    MediaMessage* takeConnectCommand(bool* holdBack) override {
-        *holdBack = false;
-        return nullptr;
-    }
-    void wakeEngine() override {}
-    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
-
-    std::atomic<int32_t> now{1000};
-    uint32_t capabilities = 0;
-};
 
 struct Input {
     const uint8_t* data;
@@ -126,7 +102,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace net_stream_engine_fuzz;
-    RecordingConnection connection;
+    stream_testing::QuietStreamConnection connection(1000);
     Input input{data, size};
     connection.capabilities = input.byte();
     NetStreamEngine engine(&connection);

@@ -19,13 +19,13 @@
 #include "media/camera/PlatformCameraManager.h"
 #include "media/video/VideoCodec.h"
 #include "net/stream/MediaMessage.h"
-#include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/rtmp/MessageChannel.h"
 #include "platform/ioskit/CameraPattern.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "player/CorePlayer.h"
 #include "tests/content/ContentTestSupport.h"
+#include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tools/swfgen/SwfDisplayTags.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -79,31 +79,6 @@ double cameraPsnr(const std::vector<uint32_t>& shown, uint32_t frame) {
     error /= 640.0 * 480 * 3;
     return error == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / error);
 }
-
-// A connection a publishing stream's messages wait in (or, once told, one
-// whose transport is down).
-class PublishingConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
-public:
-    int32_t streamClockMs() override { return 5000; }
-    bool isNullConnection() override { return false; }
-    bool canSendMedia() override { return canSend; }
-    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
-    bool hasServerCapability(uint32_t) override { return false; }
-    uint32_t streamObjectEncoding() override { return 0; }
-    MessageChannelConnection* channelConnection() override { return this; }
-    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void removeStream(NetStreamEngine*) override {}
-    void sendConnectionCommand(uint8_t, const uint8_t*, int32_t) override {}
-    void queueUserControl(const uint8_t*, int32_t) override {}
-    MediaMessage* takeConnectCommand(bool* holdBack) override {
-        *holdBack = false;
-        return nullptr;
-    }
-    void wakeEngine() override {}
-    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
-
-    bool canSend = true;
-};
 
 }  // namespace
 
@@ -324,7 +299,7 @@ TEST_F(CameraInstanceTest, ACameraInUseStaysUnderMinusOneWhenItsDeviceGoes) {
 TEST_F(CameraInstanceTest, ASnapshotStreamGetsOneFrameAndItsTrailerThenLeaves) {
     withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject&, SObject&) {
         CameraInstance* instance = manager.getCamera(nullptr, nullptr);
-        PublishingConnection connection;
+        stream_testing::QuietStreamConnection connection(5000);
         NetStreamEngine stream(&connection);
         stream.setPublishing(true);
         stream.setStreamId(5);
@@ -356,7 +331,7 @@ TEST_F(CameraInstanceTest, ASnapshotStreamGetsOneFrameAndItsTrailerThenLeaves) {
 TEST_F(CameraInstanceTest, AStreamWhoseConnectionCannotSendCountsEveryFrameDropped) {
     withCameras([&](CorePlayer&, CameraInstanceManager& manager, SObject&, SObject&) {
         CameraInstance* instance = manager.getCamera(nullptr, nullptr);
-        PublishingConnection connection;
+        stream_testing::QuietStreamConnection connection(5000);
         connection.canSend = false;
         NetStreamEngine stream(&connection);
         stream.setPublishing(true);

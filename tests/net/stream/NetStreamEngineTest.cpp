@@ -17,6 +17,7 @@
 #include "net/stream/MediaSample.h"
 #include "media/video/VideoRecord.h"
 #include "net/stream/StreamControl.h"
+#include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "tests/net/TestAmf0.h"
 
@@ -24,17 +25,11 @@ namespace {
 
 using net_testing::Amf0Value;
 
-class FakeConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
+// A quiet connection that keeps what the stream sends on the connection's
+// own channels.
+class FakeConnection final : public stream_testing::QuietStreamConnection {
 public:
-    int32_t streamClockMs() override { return now; }
-    bool isNullConnection() override { return false; }
-    bool canSendMedia() override { return true; }
-    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
-    bool hasServerCapability(uint32_t bit) override { return (capabilities & bit) != 0; }
-    uint32_t streamObjectEncoding() override { return 0; }
-    MessageChannelConnection* channelConnection() override { return this; }
-    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void removeStream(NetStreamEngine*) override {}
+    FakeConnection() : QuietStreamConnection(10000) {}
     void sendConnectionCommand(uint8_t, const uint8_t* bytes, int32_t length) override {
         connectionCommands.emplace_back(bytes, bytes + length);
     }
@@ -44,15 +39,7 @@ public:
     void closeStreamFlows(NetStreamEngine& stream) override {
         queuedWhenFlowsClosed = stream.channel(NetStreamEngine::kDataChannel).outgoingCount();
     }
-    MediaMessage* takeConnectCommand(bool* holdBack) override {
-        *holdBack = false;
-        return nullptr;
-    }
-    void wakeEngine() override {}
-    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
 
-    std::atomic<int32_t> now{10000};
-    uint32_t capabilities = 0;
     std::vector<std::vector<uint8_t>> userControls;
     std::vector<std::vector<uint8_t>> connectionCommands;
     // What the stream's data channel held when its flows were closed; -1
@@ -705,61 +692,56 @@ TEST(NetStreamEngine, ADecoderErrorFailsThePlay) {
     EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
 }
 
-TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
-    FakeConnection connection;
-    NetStreamEngine engine(&connection);
-    TestMediaComponent* component = TestMediaComponent::make();
-    TestMediaComponent::install(engine, component);
-    engine.setBufferTime(100);
-    play(engine, "clip");
-    engine.noteServerStart();
-    // Video of no codec and no audio: nothing to decode.
-    for (uint32_t time = 0; time <= 200; time += 100) {
-        MediaMessage* message = keyedVideo(time, 1);
-        message->data()[0] = 0x10;
-        engine.receiveMessage(message);
+// A play of 200 ms of video of no codec and no audio, stepped once the
+// buffer of 100 ms filled: nothing to decode.
+struct CodeclessPlay {
+    CodeclessPlay() {
+        TestMediaComponent::install(engine, component);
+        engine.setBufferTime(100);
+        play(engine, "clip");
+        engine.noteServerStart();
+        for (uint32_t time = 0; time <= 200; time += 100) {
+            MediaMessage* message = keyedVideo(time, 1);
+            message->data()[0] = 0x10;
+            engine.receiveMessage(message);
+        }
+        connection.now += 100;
+        stepFed(engine);
     }
-    connection.now += 100;
-    stepFed(engine);
+    ~CodeclessPlay() { component->release(); }
+
+    FakeConnection connection;
+    NetStreamEngine engine{&connection};
+    TestMediaComponent* component = TestMediaComponent::make();
+};
+
+TEST(NetStreamEngine, MediaAfterTheStreamStoppedForLackOfCodecsRebuildTheDecoder) {
+    CodeclessPlay played;
+    NetStreamEngine& engine = played.engine;
     EXPECT_EQ(engine.dispatchedCodes().back(), "NetStream.Play.Stop");
     EXPECT_TRUE(engine.playbackComplete());
-    EXPECT_EQ(component->opens, 0);
+    EXPECT_EQ(played.component->opens, 0);
     for (int step = 0; step < 5; step++) {
-        connection.now += 100;
+        played.connection.now += 100;
         stepFed(engine);
     }
     // Played dry, the stream buffers again: a longer buffer fills it.
     for (uint32_t time = 300; time <= 8000; time += 100)
         engine.receiveMessage(keyedVideo(time, time == 300 ? 1 : 2));
-    connection.now += 100;
+    played.connection.now += 100;
     stepFed(engine);
     EXPECT_FALSE(engine.playbackComplete());
-    EXPECT_EQ(component->opens, 1);
-    EXPECT_EQ(component->openedVideo, 2);
-    component->release();
+    EXPECT_EQ(played.component->opens, 1);
+    EXPECT_EQ(played.component->openedVideo, 2);
 }
 
 // Another stream of the played name takes over (a group's multicast
 // stream started again): the old stream's end no longer holds.
 TEST(NetStreamEngine, AnIncomingStreamThatStartsAgainForgetsTheOldStreamsEnd) {
-    FakeConnection connection;
-    NetStreamEngine engine(&connection);
-    TestMediaComponent* component = TestMediaComponent::make();
-    TestMediaComponent::install(engine, component);
-    engine.setBufferTime(100);
-    play(engine, "clip");
-    engine.noteServerStart();
-    for (uint32_t time = 0; time <= 200; time += 100) {
-        MediaMessage* message = keyedVideo(time, 1);
-        message->data()[0] = 0x10;
-        engine.receiveMessage(message);
-    }
-    connection.now += 100;
-    stepFed(engine);
-    ASSERT_TRUE(engine.playbackComplete());
-    engine.restartIncomingStream();
-    EXPECT_FALSE(engine.playbackComplete());
-    component->release();
+    CodeclessPlay played;
+    ASSERT_TRUE(played.engine.playbackComplete());
+    played.engine.restartIncomingStream();
+    EXPECT_FALSE(played.engine.playbackComplete());
 }
 
 // The mixer as the engine sees it: the channels it started (their flags)

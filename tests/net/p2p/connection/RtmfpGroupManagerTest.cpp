@@ -26,6 +26,21 @@
 
 namespace {
 
+// Queues the connect command, connects to the test server and starts the
+// event loop in `loop`; returns once the server answered.
+void connectToServer(rtmfptest::RtmfpTestServer& server, rtmfptest::RecordingOwner& owner,
+                     RtmfpConnection& connection, std::future<int>& loop) {
+    rtmfptest::Amf0Writer connect;
+    connect.text("connect");
+    connect.number(1);
+    connect.beginObject();
+    connect.endObject();
+    owner.queueCommand(connect.bytes);
+    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
+    loop = std::async(std::launch::async, [&connection] { return connection.runEventLoop(); });
+    ASSERT_TRUE(owner.waitForIncoming(1));
+}
+
 class RtmfpGroupManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,15 +98,7 @@ TEST_F(RtmfpGroupManagerTest, AServerlessConnectionJoinsAndItsCloseClosesTheGrou
 
 TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
     rtmfptest::RtmfpTestServer server;
-    rtmfptest::Amf0Writer connect;
-    connect.text("connect");
-    connect.number(1);
-    connect.beginObject();
-    connect.endObject();
-    owner.queueCommand(connect.bytes);
-    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
-    startLoop();
-    ASSERT_TRUE(owner.waitForIncoming(1));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(server, owner, connection, loop));
     ASSERT_TRUE(join("G:0100"));
     // A 64-digit peer ID is reached through the server; a text that is no
     // peer ID is not.
@@ -105,15 +112,7 @@ TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
 // sends anything to the server.
 TEST_F(RtmfpGroupManagerTest, AStreamWithinAGroupSendsNothingToTheServer) {
     rtmfptest::RtmfpTestServer server;
-    rtmfptest::Amf0Writer connect;
-    connect.text("connect");
-    connect.number(1);
-    connect.beginObject();
-    connect.endObject();
-    owner.queueCommand(connect.bytes);
-    ASSERT_EQ(connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
-    startLoop();
-    ASSERT_TRUE(owner.waitForIncoming(1));
+    ASSERT_NO_FATAL_FAILURE(connectToServer(server, owner, connection, loop));
     constexpr uint32_t kRefused = 4;
     constexpr uint32_t kClosed = 5;
     EXPECT_FALSE(connection.setStreamGroup(kRefused, "G:zz"));
@@ -172,6 +171,31 @@ public:
     std::vector<std::string> posts;
 };
 
+// A connection of its own that joins a group with a listener the test's
+// thread reads.
+struct GroupMember {
+    // Joins on the network thread; the handle stays the member's.
+    void join(const std::string& specifier) {
+        ASSERT_TRUE(connection.runOnNetworkThread(
+            [&] { handle = connection.groupManager()->joinGroup(specifier, nullptr, &listener); }));
+        ASSERT_NE(handle, nullptr);
+    }
+    // Ends the event loop (if it started) and gives the handle back.
+    void leave() {
+        connection.shutdownRtmfp();
+        if (loop.valid()) {
+            EXPECT_EQ(loop.get(), 0);
+        }
+        release(handle);
+    }
+
+    rtmfptest::RecordingOwner owner;
+    RtmfpConnection connection;
+    std::future<int> loop;
+    LockedListener listener;
+    P2PGroupHandle* handle = nullptr;
+};
+
 // Polls for at most 30 s.
 template <class Done>
 bool waitFor(Done done) {
@@ -184,34 +208,27 @@ bool waitFor(Done done) {
     return true;
 }
 
+// `from` posts `post` to its group; `to` hears that post and no other.
+void expectPostCrosses(GroupMember& from, GroupMember& to, const std::string& post) {
+    bool posted = false;
+    from.connection.runOnNetworkThread([&] {
+        posted = from.handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
+    });
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(waitFor([&] { return !to.listener.heardPosts().empty(); }));
+    EXPECT_EQ(to.listener.heardPosts(), std::vector<std::string>{post});
+}
+
 TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
     RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
     rtmfptest::RtmfpTestServer server;
     // Routing, posting and the server channel.
     const std::string specifier = "G:01000103010c" "00";
-    struct Side {
-        rtmfptest::RecordingOwner owner;
-        RtmfpConnection connection;
-        std::future<int> loop;
-        LockedListener listener;
-        P2PGroupHandle* handle = nullptr;
-    };
-    Side sides[2];
-    for (Side& side : sides) {
+    GroupMember sides[2];
+    for (GroupMember& side : sides) {
         side.connection.attach(&side.owner);
-        rtmfptest::Amf0Writer connect;
-        connect.text("connect");
-        connect.number(1);
-        connect.beginObject();
-        connect.endObject();
-        side.owner.queueCommand(connect.bytes);
-        ASSERT_EQ(side.connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
-        side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
-        ASSERT_TRUE(side.owner.waitForIncoming(1));
-        ASSERT_TRUE(side.connection.runOnNetworkThread([&] {
-            side.handle = side.connection.groupManager()->joinGroup(specifier, nullptr, &side.listener);
-        }));
-        ASSERT_NE(side.handle, nullptr);
+        ASSERT_NO_FATAL_FAILURE(connectToServer(server, side.owner, side.connection, side.loop));
+        ASSERT_NO_FATAL_FAILURE(side.join(specifier));
     }
     EXPECT_TRUE(waitFor([&] { return server.groupChannelCount() == 2; }));
     EXPECT_TRUE(waitFor(
@@ -219,20 +236,10 @@ TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
     EXPECT_GE(server.redirectCount(), 1);
     EXPECT_EQ(sides[0].listener.heardNeighbours(), std::vector<std::string>{sides[1].connection.getNearIdText()});
 
-    const std::string post = "over loopback";
-    bool posted = false;
-    sides[0].connection.runOnNetworkThread([&] {
-        posted = sides[0].handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
-    });
-    EXPECT_TRUE(posted);
-    EXPECT_TRUE(waitFor([&] { return !sides[1].listener.heardPosts().empty(); }));
-    EXPECT_EQ(sides[1].listener.heardPosts(), std::vector<std::string>{post});
+    expectPostCrosses(sides[0], sides[1], "over loopback");
 
-    for (Side& side : sides) {
-        side.connection.shutdownRtmfp();
-        EXPECT_EQ(side.loop.get(), 0);
-        release(side.handle);
-    }
+    for (GroupMember& side : sides)
+        side.leave();
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
@@ -252,15 +259,7 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
     Side sides[2];
     for (Side& side : sides) {
         side.connection.attach(&side.owner);
-        rtmfptest::Amf0Writer connect;
-        connect.text("connect");
-        connect.number(1);
-        connect.beginObject();
-        connect.endObject();
-        side.owner.queueCommand(connect.bytes);
-        ASSERT_EQ(side.connection.connectRtmfp("127.0.0.1", server.port(), server.uri()), 1);
-        side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
-        ASSERT_TRUE(side.owner.waitForIncoming(1));
+        ASSERT_NO_FATAL_FAILURE(connectToServer(server, side.owner, side.connection, side.loop));
         ASSERT_TRUE(side.connection.setStreamGroup(kStream, specifier));
     }
     RtmfpConnection& publisher = sides[0].connection;
@@ -325,47 +324,25 @@ TEST(RtmfpGroupMeetingTest, TwoServerlessConnectionsMeetByIPMulticastAndPost) {
     rtmfptest::runInPrivateNetwork([] {
         // Routing, posting, 239.1.2.3:30000 and member updates.
         const std::string specifier = "G:01000103070aef0102037530011b" "00";
-        struct Side {
-            rtmfptest::RecordingOwner owner;
-            RtmfpConnection connection;
-            std::future<int> loop;
-            LockedListener listener;
-            P2PGroupHandle* handle = nullptr;
-        };
-        Side sides[2];
+        GroupMember sides[2];
         // The steps in a body of their own: the loops are shut down
         // whatever step fails.
         [&] {
-            for (Side& side : sides) {
+            for (GroupMember& side : sides) {
                 side.connection.attach(&side.owner);
                 ASSERT_EQ(side.connection.connectRtmfp("", 0, "rtmfp:"), 1);
                 side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
-                ASSERT_TRUE(side.connection.runOnNetworkThread([&] {
-                    side.handle = side.connection.groupManager()->joinGroup(specifier, nullptr, &side.listener);
-                }));
-                ASSERT_NE(side.handle, nullptr);
+                ASSERT_NO_FATAL_FAILURE(side.join(specifier));
             }
             ASSERT_TRUE(waitFor(
                 [&] { return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1; }));
             for (int i = 0; i < 2; ++i)
                 EXPECT_EQ(sides[i].listener.heardNeighbours(),
                           std::vector<std::string>{sides[1 - i].connection.getNearIdText()});
-            const std::string post = "by multicast";
-            bool posted = false;
-            sides[0].connection.runOnNetworkThread([&] {
-                posted = sides[0].handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
-            });
-            EXPECT_TRUE(posted);
-            EXPECT_TRUE(waitFor([&] { return !sides[1].listener.heardPosts().empty(); }));
-            EXPECT_EQ(sides[1].listener.heardPosts(), std::vector<std::string>{post});
+            expectPostCrosses(sides[0], sides[1], "by multicast");
         }();
-        for (Side& side : sides) {
-            side.connection.shutdownRtmfp();
-            if (side.loop.valid()) {
-                EXPECT_EQ(side.loop.get(), 0);
-            }
-            release(side.handle);
-        }
+        for (GroupMember& side : sides)
+            side.leave();
     });
 }
 

@@ -26,6 +26,30 @@ using loopback_tls::KeyAndCertificate;
 using loopback_tls::LoopbackTlsServer;
 using loopback_tls::makeCertificate;
 
+// A listener on 127.0.0.1 at a port the system picks, or -1; a receive
+// buffer size given is set before it listens, so a peer it accepts starts
+// with that buffer.
+int listenOnLoopback(int receiveBuffer = 0) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (receiveBuffer > 0)
+        setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
+uint16_t portOf(int listener) {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
 TEST(CFStreamSocketTransportTest, OpenSecureAnswersTenOrWhyTheServerWasRefused) {
     KeyAndCertificate authority;
     KeyAndCertificate stranger;
@@ -79,14 +103,8 @@ TEST(CFStreamSocketTransportTest, OpenSecureAnswersTenOrWhyTheServerWasRefused) 
 // CONNECT request written, one read of at most 256 bytes for the answer. A
 // read right after the open waits for the opening and never answers -1.
 TEST(CFStreamSocketTransportTest, ATunnelThroughAProxyIsAskedForAndAnswered) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int listener = listenOnLoopback();
+    ASSERT_NE(listener, -1);
     std::string request;
     std::thread proxy([&] {
         const int peer = ::accept(listener, nullptr, nullptr);
@@ -100,7 +118,7 @@ TEST(CFStreamSocketTransportTest, ATunnelThroughAProxyIsAskedForAndAnswered) {
         ::close(peer);
     });
     CFStreamSocketTransport transport;
-    ASSERT_TRUE(transport.open("127.0.0.1", ntohs(address.sin_port), false));
+    ASSERT_TRUE(transport.open("127.0.0.1", portOf(listener), false));
     uint8_t buffer[256];
     EXPECT_GE(transport.read(buffer, 1), 0) << "an opening stream is waited for";
     const std::string connect = "CONNECT game.example:1935 HTTP/1.1\r\nHost: game.example:1935\r\n\r\n";
@@ -122,18 +140,10 @@ TEST(CFStreamSocketTransportTest, ATunnelThroughAProxyIsAskedForAndAnswered) {
 // buffers are full, almost always inside a piece; resumed from there, it
 // brings the peer every byte in order.
 TEST(CFStreamSocketTransportTest, AGatheredWriteResumesWhereAFullSocketStopped) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int smallBuffer = 4096;
-    setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &smallBuffer, sizeof smallBuffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int listener = listenOnLoopback(4096);
+    ASSERT_NE(listener, -1);
     CFStreamSocketTransport transport;
-    ASSERT_TRUE(transport.open("127.0.0.1", ntohs(address.sin_port), false));
+    ASSERT_TRUE(transport.open("127.0.0.1", portOf(listener), false));
     const int peer = ::accept(listener, nullptr, nullptr);
     ::close(listener);
     ASSERT_TRUE(transport.canWriteGathered());

@@ -3,7 +3,6 @@
 // makes the display wait has no frame, a lost display context resets a
 // hardware decoder, a new one is handed every stream's frame again, and a
 // Video whose codec switched asks the stream to seek again to its time.
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/media/video/ScreenVideoTestEncoder.h"
+#include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
@@ -39,32 +39,7 @@ namespace StreamAbc = PlayerScript::PlayerLibraryAbc;
 using PlayerScript::NetStreamObject;
 using PlayerScript::StageVideoObject;
 using PlayerScript::VideoObject;
-
-class NetStreamDisplayTest : public EventTest {};
-
-// A connection that takes whatever the stream sends.
-class QuietStreamConnection final : public NetStreamConnectionLink, public MessageChannelConnection {
-public:
-    int32_t streamClockMs() override { return now; }
-    bool isNullConnection() override { return false; }
-    bool canSendMedia() override { return true; }
-    const char* connectionUri() override { return "rtmp://127.0.0.1/app"; }
-    bool hasServerCapability(uint32_t) override { return false; }
-    uint32_t streamObjectEncoding() override { return 0; }
-    MessageChannelConnection* channelConnection() override { return this; }
-    void addChunkStream(ChunkStream*, uint32_t, int32_t) override {}
-    void removeStream(NetStreamEngine*) override {}
-    void sendConnectionCommand(uint8_t, const uint8_t*, int32_t) override {}
-    void queueUserControl(const uint8_t*, int32_t) override {}
-    MediaMessage* takeConnectCommand(bool* holdBack) override {
-        *holdBack = false;
-        return nullptr;
-    }
-    void wakeEngine() override {}
-    MediaMessage* takePendingMessages(uint32_t) override { return nullptr; }
-
-    std::atomic<int32_t> now{10000};
-};
+using stream_testing::QuietStreamConnection;
 
 // The content code of SWF 10 runs the test's calls.
 struct StreamContentCode {
@@ -119,6 +94,29 @@ std::vector<uint8_t> screenKeyFrame() {
     return encoder.v1(pattern(33, 17, 3));
 }
 
+class NetStreamDisplayTest : public EventTest {
+protected:
+    // body(scene, view, engine): a stream of the content's, shown on a
+    // view of 64 x 48, that played the buffered clip through `component`;
+    // body closes the engine.
+    template <class Body>
+    void withClipPlayedOnAView(stream_testing::TestMediaComponent* component, Body&& body) {
+        QuietStreamConnection connection(10000);
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            display_testing::HeadlessViewClient client(64, 48);
+            coreplayer::View view(scene.core.player()->displayList(), &client);
+            ASSERT_EQ(view.prepare(1), 1);
+            StreamContentCode code(scene);
+            auto* engine = new NetStreamEngine(&connection);
+            newStream(scene, engine);
+            stream_testing::TestMediaComponent::install(*engine, component);
+            playBufferedClip(*engine, connection);
+            body(scene, view, *engine);
+        });
+        stream_testing::TestMediaComponent::forgetInstalled();
+    }
+};
+
 TEST_F(NetStreamDisplayTest, AStageVideoTakesTheStreamFromTheVideoThatShowedIt) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
         display_testing::HeadlessViewClient client(64, 48);
@@ -150,7 +148,7 @@ TEST_F(NetStreamDisplayTest, AStageVideoTakesTheStreamFromTheVideoThatShowedIt) 
 }
 
 TEST_F(NetStreamDisplayTest, AVideoDrawsNothingWhileTheDecoderMakesTheDisplayWaitForItsFirstFrame) {
-    QuietStreamConnection connection;
+    QuietStreamConnection connection(10000);
     auto* component = stream_testing::TestMediaComponent::make();
     component->formatFlags = OutputFormat::kWaitsForFirstFrame;
     withEvents(Debugger::kNone, [&](EventScene& scene) {
@@ -177,62 +175,42 @@ TEST_F(NetStreamDisplayTest, AVideoDrawsNothingWhileTheDecoderMakesTheDisplayWai
 }
 
 TEST_F(NetStreamDisplayTest, ALostDisplayContextResetsAStreamsHardwareDecoder) {
-    QuietStreamConnection connection;
     auto* component = stream_testing::TestMediaComponent::make();
     component->decoderKind = 2;
-    withEvents(Debugger::kNone, [&](EventScene& scene) {
-        display_testing::HeadlessViewClient client(64, 48);
-        coreplayer::View view(scene.core.player()->displayList(), &client);
-        ASSERT_EQ(view.prepare(1), 1);
-        StreamContentCode code(scene);
-        auto* engine = new NetStreamEngine(&connection);
-        newStream(scene, engine);
-        stream_testing::TestMediaComponent::install(*engine, component);
-        playBufferedClip(*engine, connection);
+    withClipPlayedOnAView(component, [&](EventScene& scene, coreplayer::View& view, NetStreamEngine& engine) {
         ASSERT_EQ(component->opens, 1);
-        ASSERT_FALSE(engine->decoderSetupPending());
+        ASSERT_FALSE(engine.decoderSetupPending());
         CorePlayer* player = scene.core.player();
-        player->addNullConnectionStream(engine);
+        player->addNullConnectionStream(&engine);
         view.resetDisplayContext();
-        EXPECT_TRUE(engine->decoderSetupPending()) << "the next step builds the decoder again";
-        player->removeNullConnectionStream(engine);
-        engine->close(true);
+        EXPECT_TRUE(engine.decoderSetupPending()) << "the next step builds the decoder again";
+        player->removeNullConnectionStream(&engine);
+        engine.close(true);
     });
-    stream_testing::TestMediaComponent::forgetInstalled();
     component->release();
 }
 
 TEST_F(NetStreamDisplayTest, ANewDisplayContextIsHandedEveryStreamsFrameAgain) {
-    QuietStreamConnection connection;
     auto* component = stream_testing::TestMediaComponent::make();
-    withEvents(Debugger::kNone, [&](EventScene& scene) {
-        display_testing::HeadlessViewClient client(64, 48);
-        coreplayer::View view(scene.core.player()->displayList(), &client);
-        ASSERT_EQ(view.prepare(1), 1);
-        StreamContentCode code(scene);
-        auto* engine = new NetStreamEngine(&connection);
-        newStream(scene, engine);
-        stream_testing::TestMediaComponent::install(*engine, component);
-        playBufferedClip(*engine, connection);
-        ASSERT_EQ(engine->lastFrameTime(), 1000);
-        EXPECT_EQ(engine->process(), 0) << "no new frame at the same time";
+    withClipPlayedOnAView(component, [&](EventScene& scene, coreplayer::View& view, NetStreamEngine& engine) {
+        ASSERT_EQ(engine.lastFrameTime(), 1000);
+        EXPECT_EQ(engine.process(), 0) << "no new frame at the same time";
         CorePlayer* player = scene.core.player();
-        player->addNullConnectionStream(engine);
+        player->addNullConnectionStream(&engine);
         view.resetDisplayContext();
-        EXPECT_EQ(engine->process(), 0) << "losing the display asks for nothing";
+        EXPECT_EQ(engine.process(), 0) << "losing the display asks for nothing";
         ASSERT_EQ(view.prepare(1), 1);
-        EXPECT_EQ(engine->process(), 1) << "the frame on screen goes to the new display";
-        EXPECT_EQ(engine->process(), 0);
-        EXPECT_EQ(engine->lastFrameTime(), 1000);
-        player->removeNullConnectionStream(engine);
-        engine->close(true);
+        EXPECT_EQ(engine.process(), 1) << "the frame on screen goes to the new display";
+        EXPECT_EQ(engine.process(), 0);
+        EXPECT_EQ(engine.lastFrameTime(), 1000);
+        player->removeNullConnectionStream(&engine);
+        engine.close(true);
     });
-    stream_testing::TestMediaComponent::forgetInstalled();
     component->release();
 }
 
 TEST_F(NetStreamDisplayTest, AVideoWhoseCodecSwitchedAsksTheStreamToSeekToItsTime) {
-    QuietStreamConnection connection;
+    QuietStreamConnection connection(10000);
     withEvents(Debugger::kNone, [&](EventScene& scene) {
         StreamContentCode code(scene);
         auto* engine = new NetStreamEngine(&connection);
