@@ -92,6 +92,11 @@ void ScriptTimeoutWatchdog::restartIfArmed(uint32_t timeoutMilliseconds) {
 void ScriptTimeoutWatchdog::disarm() {
     CriticalSectionHolder hold(&m_lock);
     m_armed = false;
+    // A deadline that passed after the script's last interrupt check
+    // belongs to the script that has now ended: left pending, the request
+    // would stop whatever script runs next, at its first check.
+    if (m_interruptRequested)
+        m_core->withdrawInterrupt(Nerith::kScriptTimeoutInterrupt);
     m_interruptRequested = false;
 }
 

@@ -489,6 +489,9 @@ public:
     // Called from any thread. While a safepoint request is pending, the new
     // kind waits as the deferred interrupt.
     void requestInterrupt(InterruptKind kind);
+    // Takes back a request of `kind` that no script has taken yet, pending
+    // or deferred (any thread): what it asked of has ended.
+    void withdrawInterrupt(InterruptKind kind);
     // The pending-interrupt word, which is also the status word of the
     // thread's safepoint record while script runs (vm/threads).
     std::atomic<int32_t>* pendingInterruptWord() { return &m_pendingInterrupt; }

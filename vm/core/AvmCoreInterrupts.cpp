@@ -38,6 +38,13 @@ void AvmCore::requestInterrupt(InterruptKind kind) {
         m_pendingInterrupt.store(kind);
 }
 
+void AvmCore::withdrawInterrupt(InterruptKind kind) {
+    int32_t expected = kind;
+    m_pendingInterrupt.compare_exchange_strong(expected, kNoInterrupt);
+    expected = kind;
+    m_deferredInterrupt.compare_exchange_strong(expected, kNoInterrupt);
+}
+
 void AvmCore::setIsolate(Isolate* isolate) {
     if (isolate != nullptr)
         isolate->addRef();

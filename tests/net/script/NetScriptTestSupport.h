@@ -78,10 +78,14 @@ protected:
 
     // The body runs as script's own caller would: a script error it does
     // not catch itself fails the test, naming the error, where it would
-    // otherwise find no frame to land in.
+    // otherwise find no frame to land in. The body is not one run of
+    // script, so the frame's entry does not time it.
     template <class Body>
     static void expectNothingEscapes(PlayerAvmCore& core, Body&& body) {
-        const Raised escaped = raised(core, body);
+        const Raised escaped = raised(core, [&] {
+            core.disarmScriptTimeout();
+            body();
+        });
         EXPECT_EQ(escaped.name, "") << "a script error escaped the test: " << escaped.id << " " << escaped.message;
     }
 

@@ -212,6 +212,30 @@ TEST_F(ScriptLimitsTest, ADeadlineAsksForOneInterruptUntilItIsArmedAgain) {
     });
 }
 
+// The watchdog may look after the script's last interrupt check and just
+// before it ends: the request it made then goes with the deadline, or the
+// next script (a frame's listener, a call from the platform) would take a
+// time-out at its first check. One made while a safepoint held the pending
+// word waits deferred, and goes the same way.
+TEST_F(ScriptLimitsTest, ATimeOutAskedForAsTheScriptEndsGoesWithItsDeadline) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.stop();
+        for (const bool duringSafepoint : {false, true}) {
+            if (duringSafepoint)
+                core.pendingInterruptWord()->store(Nerith::kSafepointInterrupt);
+            ASSERT_TRUE(watchdog.armIfIdle(1000));
+            clock.advanceMilliseconds(1000);
+            watchdog.checkDeadline();
+            ASSERT_TRUE(core.interruptWaiting());
+            watchdog.disarm();
+            EXPECT_EQ(core.deferredInterrupt(), Nerith::kNoInterrupt) << duringSafepoint;
+            EXPECT_EQ(core.pendingInterrupt(), duringSafepoint ? Nerith::kSafepointInterrupt : Nerith::kNoInterrupt);
+            core.clearPendingInterrupt();
+        }
+    });
+}
+
 TEST_F(ScriptLimitsTest, AListenersRestartCountsTheTimeOutFromItsStart) {
     withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
         PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
