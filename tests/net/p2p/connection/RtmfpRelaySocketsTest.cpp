@@ -15,6 +15,9 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -47,9 +50,26 @@ bool writeFile(const char* path, const std::string& text) {
     return written;
 }
 
+// ThreadSanitizer starts a helper thread in every forked child, and a
+// process of more than one thread cannot enter a user namespace. The
+// sanitizer stops that thread when told the process enters a sandbox, a
+// hook it registers with the first thread a process starts: the parent
+// starts one before it forks, the child gives notice before it unshares.
+void prepareSanitizerForFork() {
+#if defined(__SANITIZE_THREAD__)
+    std::thread([] {}).join();
+#endif
+}
+void stopSanitizerThread() {
+#if defined(__SANITIZE_THREAD__)
+    __sanitizer_sandbox_on_notify(nullptr);
+#endif
+}
+
 // In the child: a user and network namespace with loopback ready for
 // unicast and IPv4 multicast.
 bool enterPrivateNetwork() {
+    stopSanitizerThread();
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
@@ -83,6 +103,7 @@ bool enterPrivateNetwork() {
 // Runs `body` in a child inside its own network; the child's failures are
 // its own, so only its verdict comes back.
 void runInPrivateNetwork(const std::function<void()>& body) {
+    prepareSanitizerForFork();
     std::fflush(stdout);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
