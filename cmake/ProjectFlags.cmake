@@ -211,6 +211,11 @@ function(add_collector_stress_test subsystem target)
     if(ARG_SPARSE_SHARDS)
       set(shards ${ARG_SPARSE_SHARDS})
     endif()
+    # ThreadSanitizer slows a sparse run several times again: cut into
+    # sixteen times the shards, each well within the time limit under load.
+    if(SANITIZE STREQUAL "thread")
+      math(EXPR shards "${shards} * 16")
+    endif()
   endif()
   if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
