@@ -404,7 +404,7 @@ void LoaderObject::removeContent(bool stop, bool gc) {
     dispatchSimpleEvent(m_contentLoaderInfo.value(), core()->internCString("unload"), false, false);
     auto* object = static_cast<DisplayObject*>(old);
     if (stop) {
-        stopContent(object->node(), nullptr);
+        stopContent(object->node());
         if (gc)
             core()->gc()->policy().queueFullCollection();
     }

@@ -156,9 +156,12 @@ private:
     void removeContent(bool stop, bool gc);
     // Over the node and all below it (LoaderStopContent.cpp): the caches
     // are let go and the timelines stopped; each content met on the way
-    // has its work stopped, its class bindings and stage listeners
-    // dropped. `content` is the content of the node's parent.
-    void stopContent(SObject* node, ScriptPlayer* content);
+    // loses its class bindings and stage listeners, then has its work
+    // stopped.
+    void stopContent(SObject* node);
+    // The walk: `content` is the content of the node's parent; each new
+    // content met joins `met` through a counted handle.
+    void stopSubtree(SObject* node, ScriptPlayer* content, std::vector<ScriptPlayerHandle*>& met);
     // IllegalOperationError 3747 unless the domain is the running code's.
     void checkCurrentDomain(ApplicationDomainObject* domain);
     // The bytes-load checks of the context, then the domain and content.

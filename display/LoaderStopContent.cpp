@@ -3,6 +3,8 @@
 // holds them, but nothing of the content runs or sounds any more: its
 // timelines stand, its timers, sounds and connections end, and the stage
 // forgets the listeners its code added.
+#include <vector>
+
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/LoaderObject.h"
@@ -14,7 +16,20 @@
 
 namespace PlayerScript {
 
-void LoaderObject::stopContent(SObject* node, ScriptPlayer* content) {
+void LoaderObject::stopContent(SObject* node) {
+    std::vector<ScriptPlayerHandle*> met;
+    stopSubtree(node, nullptr, met);
+    // Closing a connection runs its status handlers, which may change the
+    // display tree: the walk is over before any of them runs, and a content
+    // gone meanwhile reads null through its handle.
+    for (ScriptPlayerHandle* handle : met) {
+        if (ScriptPlayer* content = handle->content)
+            playerCore()->player()->stopWorkOfContent(content);
+        ScriptPlayerHandle::release(handle);
+    }
+}
+
+void LoaderObject::stopSubtree(SObject* node, ScriptPlayer* content, std::vector<ScriptPlayerHandle*>& met) {
     if (node == nullptr)
         return;
     node->freeRenderCache();
@@ -29,19 +44,19 @@ void LoaderObject::stopContent(SObject* node, ScriptPlayer* content) {
 
     // A content's root node carries the content itself as its timeline.
     ScriptPlayer* own = content;
-    if (timeline != nullptr && timeline->scriptPlayer() == timeline)
-        own = timeline->scriptPlayer();
-    else if (own == nullptr && timeline != nullptr)
+    if (timeline != nullptr && (timeline->scriptPlayer() == timeline || own == nullptr))
         own = timeline->scriptPlayer();
     if (own != nullptr && own != content) {
-        playerCore()->player()->stopWorkOfContent(own);
         own->setSymbolTables(nullptr);
         if (auto* stage = static_cast<EventDispatcherObject*>(playerCore()->getStageObject()))
             stage->removeListenersOfContent(own);
+        ScriptPlayerHandle* handle = own->getScriptPlayerHandle();
+        handle->count++;
+        met.push_back(handle);
     }
 
     for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling())
-        stopContent(child, own);
+        stopSubtree(child, own, met);
 }
 
 }  // namespace PlayerScript
