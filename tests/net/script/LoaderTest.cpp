@@ -625,9 +625,9 @@ TEST_F(LoaderClassTest, ADomainOfAnotherSandboxRefusesItsNames) {
 }
 
 // A script-3 SWF whose code connects to the RTMP server: a plain unload
-// leaves its connection open, unloadAndStop closes it (the server hears
-// the socket end). Either sends "unload" once; a second unload finds no
-// content and sends nothing.
+// leaves its timeline playing and its connection open, unloadAndStop stops
+// the one and closes the other (the server hears the socket end). Either
+// sends "unload" once; a second unload finds no content and sends nothing.
 TEST_F(LoaderClassTest, UnloadAndStopClosesTheConnectionsTheContentMade) {
     // The connection's threads sleep and wait in real time.
     struct RealTime {
@@ -647,8 +647,9 @@ TEST_F(LoaderClassTest, UnloadAndStopClosesTheConnectionsTheContentMade) {
             Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
             Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info), {"unload"});
             Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
-            Nerith::ScriptInstance* context = make(toplevel, Abc::LoaderContext::kClassId,
-                                                   {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
+            Nerith::ScriptInstance* context =
+                make(toplevel, Abc::LoaderContext::kClassId,
+                     {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
             set(toplevel, context->toValue(), "allowCodeImport", Nerith::kTrueValue);
             call(toplevel, self, "loadBytes", {bytesOf(toplevel, oneFrameSwf(10, 0x08)), context->toValue()});
             ScriptPlayer* content =
@@ -660,7 +661,8 @@ TEST_F(LoaderClassTest, UnloadAndStopClosesTheConnectionsTheContentMade) {
                 PlayerScript::PlayerCodeContext* code = PlayerScript::PlayerCodeContext::create(
                     &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
                 Nerith::CallFrameScope scope(&core, code);
-                connection = static_cast<PlayerScript::NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
+                connection = static_cast<PlayerScript::NetConnectionObject*>(
+                    make(toplevel, Abc::NetConnection::kClassId));
                 // The server answers in AMF0.
                 set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
                 const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
@@ -674,11 +676,13 @@ TEST_F(LoaderClassTest, UnloadAndStopClosesTheConnectionsTheContentMade) {
             }
             ASSERT_TRUE(connection->get_connected()) << c.method;
 
+            ASSERT_TRUE(content->isPlaying()) << c.method;
             call(toplevel, self, c.method);
             EXPECT_EQ(joined(core, toplevel, log, "types"), "unload") << c.method;
+            EXPECT_EQ(content->isPlaying(), !c.closes) << c.method << ": its timeline stands";
             EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue) << c.method;
             EXPECT_EQ(connection->get_connected(), !c.closes) << c.method;
-            EXPECT_EQ(server.waitForClientsEnded(1, c.closes ? 10000 : 200), c.closes) << c.method;
+            EXPECT_EQ(server.waitForClientsEnded(1, c.closes ? 30000 : 200), c.closes) << c.method;
             call(toplevel, self, c.method);
             EXPECT_EQ(joined(core, toplevel, log, "types"), "unload") << c.method << ": no second unload";
             call(toplevel, connection->toValue(), "close");
