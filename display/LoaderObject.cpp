@@ -12,6 +12,7 @@
 #include "display/DisplayList.h"
 #include "display/LoaderStream.h"
 #include "display/SObject.h"
+#include "memory/GC.h"
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/script/URLRequestObject.h"
@@ -395,13 +396,18 @@ void LoaderObject::addContent(Nerith::ScriptInstance* object) {
         addChild(object);
 }
 
-void LoaderObject::removeContent(bool, bool) {
+void LoaderObject::removeContent(bool stop, bool gc) {
     Nerith::ScriptInstance* old = m_content.value();
     if (old == nullptr)
         return;
     m_content = nullptr;
     dispatchSimpleEvent(m_contentLoaderInfo.value(), core()->internCString("unload"), false, false);
     auto* object = static_cast<DisplayObject*>(old);
+    if (stop) {
+        stopContent(object->node());
+        if (gc)
+            core()->gc()->policy().queueFullCollection();
+    }
     if (object->node() != nullptr && object->node()->parent() == node())
         removeChild(old);
 }
@@ -560,11 +566,6 @@ void LoaderObject::_close() {
 }
 
 void LoaderObject::_unload(bool stop, bool gc) {
-    if (stop) {
-        PlayerToplevel* toplevel = playerToplevel();
-        toplevel->throwError(Nerith::kErrorNotImplemented,
-                             toplevel->errorArg("Loader.unloadAndStop: stopping the content's timelines and sounds"));
-    }
     m_contentLoaderInfo->reset();
     cancelDecodeJob();
     removeContent(stop, gc);

@@ -18,6 +18,7 @@
 class BitmapDecodeJob;
 class ScriptPlayer;
 class SecurityContext;
+class SObject;
 struct ScriptPlayerHandle;
 
 namespace PlayerScript {
@@ -150,7 +151,17 @@ private:
     // A content player of an earlier load stops counting as this Loader's.
     void detachOldContent();
     void addContent(Nerith::ScriptInstance* object);
+    // The content goes: "unload" on the LoaderInfo; with stop, what it
+    // runs stops first (and with gc a collection is asked for).
     void removeContent(bool stop, bool gc);
+    // Over the node and all below it (LoaderStopContent.cpp): the caches
+    // are let go and the timelines stopped; each content met on the way
+    // loses its class bindings and stage listeners, then has its work
+    // stopped.
+    void stopContent(SObject* node);
+    // The walk: `content` is the content of the node's parent; each new
+    // content met joins `met` through a counted handle.
+    void stopSubtree(SObject* node, ScriptPlayer* content, std::vector<ScriptPlayerHandle*>& met);
     // IllegalOperationError 3747 unless the domain is the running code's.
     void checkCurrentDomain(ApplicationDomainObject* domain);
     // The bytes-load checks of the context, then the domain and content.

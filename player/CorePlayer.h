@@ -697,6 +697,8 @@ public:
     // Forgets a timeline that goes: its queued actions are cancelled and it
     // leaves the timeline table.
     void forgetTimeline(ScriptThread* timeline);
+    // Cancels the actions queued for a timeline, which stays.
+    void cancelQueuedActionsOf(ScriptThread* timeline);
     // Makes the object an instance of the legacy global object's class of
     // that name (its "constructor" the class, its "__proto__" the class's
     // "prototype"); nothing is run. False when the global object holds no
@@ -964,6 +966,10 @@ public:
     // script would close them (not while the player stops: its end closes
     // every connection without running script).
     void closeNetConnectionsOf(ScriptPlayer* content);
+    // A content that a Loader unloads and stops: what the player runs for
+    // it ends (its timers, its sounds, the connections its code made),
+    // though the content itself lives on while script holds it.
+    void stopWorkOfContent(ScriptPlayer* content);
     // Streams on a connection to null have no connection to run them: the
     // same service steps them while they play progressively.
     void addNullConnectionStream(NetStreamEngine* stream);

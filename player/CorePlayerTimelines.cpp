@@ -17,9 +17,13 @@ void CorePlayer::clearActionQueues() {
 }
 
 void CorePlayer::forgetTimeline(ScriptThread* timeline) {
+    cancelQueuedActionsOf(timeline);
+    m_timelines.remove(timeline);
+}
+
+void CorePlayer::cancelQueuedActionsOf(ScriptThread* timeline) {
     for (TXgc::GCMember<ActionList>& queue : m_actionQueues) {
         if (queue.get() != nullptr)
             queue->cancelActionsOf(timeline);
     }
-    m_timelines.remove(timeline);
 }

@@ -111,6 +111,11 @@ public:
         return waitForMessage([type](const RtmpTestMessage& m) { return m.type == type; }, found,
                               milliseconds);
     }
+    // How many clients have ended their connection (the server read their
+    // socket's end), waiting up to the time given for at least `count`.
+    bool waitForClientsEnded(int count, int milliseconds = 5000) {
+        return waitUntil([&] { return m_clientsEnded >= count; }, milliseconds);
+    }
     // Without waiting: for a client stepped on the test's own thread.
     bool hasType(uint8_t type, RtmpTestMessage* found = nullptr) { return waitForType(type, found, 0); }
     std::vector<RtmpTestMessage> received() {
@@ -288,6 +293,11 @@ private:
                 std::lock_guard<std::mutex> hold(m_sendLock);
                 m_client = -1;
             }
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_clientsEnded++;
+            }
+            m_changed.notify_all();
             close(client);
         }
     }
@@ -453,6 +463,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_handshakeDone = false;
+    int m_clientsEnded = 0;
     bool m_c2EchoedS1 = false;
     std::vector<uint8_t> m_c1;
     uint32_t m_inChunkSize = 128;

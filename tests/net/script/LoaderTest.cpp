@@ -1,7 +1,8 @@
 // zarvo.display.Loader, LoaderInfo, ApplicationDomain and LoaderContext as
 // content code sees them: the argument errors of the loads, the events of a
 // URL load whose file is missing or of no known type, the LoaderInfo of a
-// load before "init", and the domains and contexts a load is shaped by.
+// load before "init", the domains and contexts a load is shaped by, and
+// what unload and unloadAndStop do to the content's connections.
 #include <unistd.h>
 
 #include <cstring>
@@ -21,10 +22,13 @@
 #include "content/SwfWriter.h"
 #include "display/AVM1MovieObject.h"
 #include "display/LoaderObject.h"
+#include "net/script/NetConnectionObject.h"
+#include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "player/script/system/ApplicationDomainObject.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JxrTestImages.h"
+#include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -618,6 +622,72 @@ TEST_F(LoaderClassTest, ADomainOfAnotherSandboxRefusesItsNames) {
         EXPECT_EQ(refused.id, 2047);
         EXPECT_NE(refused.message.find("getQualifidDefinitionNames"), std::string::npos) << refused.message;
     });
+}
+
+// A script-3 SWF whose code connects to the RTMP server: a plain unload
+// leaves its timeline playing and its connection open, unloadAndStop stops
+// the one and closes the other (the server hears the socket end). Either
+// sends "unload" once; a second unload finds no content and sends nothing.
+TEST_F(LoaderClassTest, UnloadAndStopClosesTheConnectionsTheContentMade) {
+    // The connection's threads sleep and wait in real time.
+    struct RealTime {
+        ioskit::Clock* virtualClock = ioskit::installClock(&ioskit::systemClock());
+        ~RealTime() { ioskit::installClock(virtualClock); }
+    } realTime;
+    const struct {
+        const char* method;
+        bool closes;
+    } cases[] = {{"unload", false}, {"unloadAndStop", true}};
+    for (const auto& c : cases) {
+        net_testing::RtmpTestServer server;
+        withLoaderContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::Loader::kClassId);
+            const Nerith::TaggedValue self = loader->toValue();
+            Nerith::TaggedValue info = get(toplevel, self, "contentLoaderInfo");
+            Nerith::ScriptInstance* log = logOf(loaded, core, Nerith::scriptObjectOf(info), {"unload"});
+            Nerith::ClassClosure* domains = toplevel->playerClass(Abc::ApplicationDomain::kClassId);
+            Nerith::ScriptInstance* context =
+                make(toplevel, Abc::LoaderContext::kClassId,
+                     {Nerith::kFalseValue, get(toplevel, domains->toValue(), "currentDomain")});
+            set(toplevel, context->toValue(), "allowCodeImport", Nerith::kTrueValue);
+            call(toplevel, self, "loadBytes", {bytesOf(toplevel, oneFrameSwf(10, 0x08)), context->toValue()});
+            ScriptPlayer* content =
+                static_cast<PlayerScript::LoaderObject*>(loader)->contentLoaderInfo()->getContentPlayer();
+            ASSERT_NE(content, nullptr) << c.method;
+
+            PlayerScript::NetConnectionObject* connection = nullptr;
+            {
+                PlayerScript::PlayerCodeContext* code = PlayerScript::PlayerCodeContext::create(
+                    &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+                Nerith::CallFrameScope scope(&core, code);
+                connection = static_cast<PlayerScript::NetConnectionObject*>(
+                    make(toplevel, Abc::NetConnection::kClassId));
+                // The server answers in AMF0.
+                set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
+                call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
+            }
+            ASSERT_EQ(connection->content(), content) << c.method;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!connection->get_connected() && std::chrono::steady_clock::now() < until) {
+                player.serviceNetConnections();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ASSERT_TRUE(connection->get_connected()) << c.method;
+
+            ASSERT_TRUE(content->isPlaying()) << c.method;
+            call(toplevel, self, c.method);
+            EXPECT_EQ(joined(core, toplevel, log, "types"), "unload") << c.method;
+            EXPECT_EQ(content->isPlaying(), !c.closes) << c.method << ": its timeline stands";
+            EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue) << c.method;
+            EXPECT_EQ(connection->get_connected(), !c.closes) << c.method;
+            EXPECT_EQ(server.waitForClientsEnded(1, c.closes ? 30000 : 200), c.closes) << c.method;
+            call(toplevel, self, c.method);
+            EXPECT_EQ(joined(core, toplevel, log, "types"), "unload") << c.method << ": no second unload";
+            call(toplevel, connection->toValue(), "close");
+        });
+    }
 }
 
 }  // namespace
