@@ -71,7 +71,10 @@ protected:
         NetScriptTest::SetUp();
         m_virtualClock = ioskit::installClock(&ioskit::systemClock());
     }
+    // A stream that never built its decoder never took the component
+    // installed for it.
     void TearDown() override {
+        stream_testing::TestMediaComponent::forgetInstalled();
         ioskit::installClock(m_virtualClock);
         NetScriptTest::TearDown();
     }

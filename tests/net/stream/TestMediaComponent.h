@@ -31,10 +31,12 @@ public:
 
     static TestMediaComponent* make() { return new TestMediaComponent(); }
 
-    // The engine's factory hands out `component` (a count is taken for it).
+    // The engine's factory hands out `component` (a count is taken for it);
+    // one installed before and never taken goes, with its count.
     static void install(NetStreamEngine& engine, TestMediaComponent* component) {
         component->addRef();
-        next().store(component);
+        if (TestMediaComponent* untaken = next().exchange(component))
+            untaken->release();
         engine.setPipelineFactory(&takeNext);
     }
 
