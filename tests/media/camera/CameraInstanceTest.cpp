@@ -24,6 +24,7 @@
 #include "platform/ioskit/CameraPattern.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "player/CorePlayer.h"
+#include "settings/SettingsManager.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/player/PlayerTestSupport.h"

@@ -10,6 +10,7 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/StageObject.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "media/video/StreamVideoOutput.h"
 #include "media/video/script/StageVideoObject.h"
