@@ -10,11 +10,14 @@
 // ever touched there) and connection events (network to main thread,
 // through the owner).
 //
-// Without a server ("rtmfp:") the connect succeeds at once. With one, the
-// connection's first flow (the server flow, priority 7, stream id 0) opens
-// a session to the endpoint the URI names (its ancillary data) at the
-// host's addresses; the NetConnection's queued messages go out on it, and
-// the flows the server opens back in answer bring its messages in.
+// Without a server ("rtmfp:") the connect succeeds at once, and the
+// NetConnection's own commands, which have nothing to go on, are dropped
+// as they come up (a call that asked for an answer hears that it failed).
+// With one, the connection's first flow (the server flow, priority 7,
+// stream id 0) opens a session to the endpoint the URI names (its
+// ancillary data) at the host's addresses; the NetConnection's queued
+// messages go out on it, and the flows the server opens back in answer
+// bring its messages in.
 //
 // A stream's messages go on flows of their own, one per media kind, on
 // the server's session, or on a session to the peer the stream names

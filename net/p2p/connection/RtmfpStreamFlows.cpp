@@ -7,6 +7,7 @@
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
 #include "net/p2p/connection/RtmfpFlowMessage.h"
+#include "net/p2p/connection/RtmfpUnsentCall.h"
 #include "net/p2p/rtmfp/P2PFlowGate.h"
 #include "net/p2p/rtmfp/RecvFlow.h"
 #include "net/p2p/rtmfp/RtmfpInstance.h"
@@ -147,6 +148,17 @@ void RtmfpConnection::sendFlowSync(StreamFlows& stream) {
 int RtmfpConnection::sendMediaMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
                                       const std::vector<uint8_t>& payload) {
     const int kind = rtmfpchannel::kindOf(type);
+    // Without a server the connection's own messages never get a flow: each
+    // is dropped rather than held in front of every stream's, and a call
+    // that asked for an answer hears that it failed.
+    if (streamId == 0 && m_serverless.load()) {
+        const std::vector<uint8_t> answer =
+            rtmfpcall::failedCallAnswer(type, payload.data(), uint32_t(payload.size()));
+        if (!answer.empty() && m_owner != nullptr)
+            m_owner->deliverIncomingMessage(0, rtmfpcall::kAmf0CommandType, timestamp, answer.data(),
+                                            uint32_t(answer.size()));
+        return 1;
+    }
     StreamFlows* stream = nullptr;
     if (streamId != 0) {
         stream = &streamFlows(streamId);

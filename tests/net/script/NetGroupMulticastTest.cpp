@@ -3,8 +3,8 @@
 // own (only loopback, multicast routed to it): the group's announcements
 // on its multicast address make them neighbours, a post at one is notified
 // at the other, and a NetStream of the groupspec plays what the other's
-// publishes. The player's connection service runs on the test's thread,
-// as the idle pass runs it.
+// publishes, though a call that found no server came first. The player's
+// connection service runs on the test's thread, as the idle pass runs it.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -90,7 +90,7 @@ private:
     ioskit::Clock* m_previousClock = nullptr;
 };
 
-TEST_F(NetGroupMulticastTest, TwoServerlessConnectionsMeetByIPMulticastPostAndStream) {
+TEST_F(NetGroupMulticastTest, TwoServerlessConnectionsMeetByIPMulticastPostAndStreamPastAFailedCall) {
     rtmfptest::runInPrivateNetwork([&] {
         withLoadedContent(kApplication, kMulticastLogBlockTable, LogBlock::aotAbcDescriptor,
                           [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
@@ -129,6 +129,24 @@ TEST_F(NetGroupMulticastTest, TwoServerlessConnectionsMeetByIPMulticastPostAndSt
             ASSERT_TRUE(serviceUntil(&player, [&] {
                 return connections[0]->get_connected() && connections[1]->get_connected();
             }));
+            // Calls find no server: each is dropped, one with a Responder
+            // hears that it failed, and the stream below still plays behind
+            // them.
+            Nerith::ScriptInstance* callLog = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core, [&] {
+                          const Nerith::TaggedValue logCode = get(toplevel, callLog->toValue(), "onPlayStatus");
+                          Nerith::ScriptInstance* responder =
+                              make(toplevel, Abc::Responder::kClassId, {logCode, logCode});
+                          call(toplevel, connections[0]->toValue(), "call",
+                               {textValue(core, "m"), Nerith::kNullObjectValue});
+                          call(toplevel, connections[0]->toValue(), "call",
+                               {textValue(core, "m"), responder->toValue(), textValue(core, "argument")});
+                      }).name,
+                      "");
+            Nerith::ArrayObject* callStatuses = arrayOf(toplevel, callLog, "playStatuses");
+            ASSERT_TRUE(serviceUntil(&player, [&] { return callStatuses->getLength() > 0; }));
+            EXPECT_EQ(callStatuses->getLength(), 1u);
+            EXPECT_EQ(textOf(core, callStatuses->getIndexedProperty(0)), "NetConnection.Call.Failed");
             for (int i = 0; i < 2; i++)
                 ASSERT_EQ(raised(core, [&] {
                               groups[i] = make(toplevel, Abc::NetGroup::kClassId,

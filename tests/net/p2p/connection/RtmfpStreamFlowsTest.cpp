@@ -1,13 +1,18 @@
 // Streams over the connection engine's flows: each message's channel,
 // priority and delivery limits; a stream played through the rendezvous
-// server; and a peer's stream reached directly through the server's
-// redirect, with its subscribers counted.
+// server; a peer's stream reached directly through the server's
+// redirect, with its subscribers counted; and a server-less connection's
+// calls, which fail at once instead of holding up its streams.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "net/p2p/connection/RtmfpConnection.h"
 #include "net/p2p/connection/RtmfpStreamChannel.h"
@@ -290,6 +295,54 @@ TEST_F(RtmfpStreamFlowsTest, AnOwnerThatTakesNoPeersHasTheirFlowsRefused) {
     echo.text("after");
     subscriber.send(0, 20, echo.bytes);
     ASSERT_TRUE(waitUntil([&] { return subscriber.heardOn(0).size() >= 2; }));
+}
+
+std::vector<uint8_t> callCommand(double transactionId) {
+    rtmfptest::Amf0Writer call;
+    call.text("m");
+    call.number(transactionId);
+    call.null();
+    call.text("argument");
+    return call.bytes;
+}
+
+// Without a server the connection's own commands have no flow to go on:
+// each is dropped, one that asked for an answer hears "_error" with
+// "NetConnection.Call.Failed" under its id, and what is queued behind them
+// (a stream's messages, later calls) still goes.
+TEST_F(RtmfpStreamFlowsTest, AServerlessConnectionsCallsFailWithoutHoldingUpTheStreams) {
+    constexpr uint32_t kStream = 5;
+    Endpoint side;
+    ASSERT_EQ(side.connection.connectRtmfp("", 0, "rtmfp:"), 1);
+    side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
+    ASSERT_TRUE(side.connection.setStreamGroup(kStream, "G:0100"));
+    side.send(0, 20, callCommand(2));
+    side.send(kStream, 18, {2, 0, 4, 't', 'e', 'x', 't'});
+    side.send(0, 20, callCommand(0));
+    std::vector<uint8_t> amf3Call = callCommand(3);
+    amf3Call.insert(amf3Call.begin(), 0);
+    side.send(0, 17, amf3Call);
+    ASSERT_TRUE(side.owner.waitForIncoming(2));
+
+    const std::vector<rtmfptest::RecordingOwner::Incoming> answers = side.heardOn(0);
+    ASSERT_EQ(answers.size(), 2u);
+    const std::string ids[] = {"2", "3"};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].type, 20);
+        rtmfptest::Amf0Reader reader(answers[i].payload.data(), uint32_t(answers[i].payload.size()));
+        std::string name;
+        std::string id;
+        std::map<std::string, std::string> info;
+        ASSERT_TRUE(reader.text(name) && reader.value(&id) && reader.value() && reader.value(nullptr, &info));
+        EXPECT_TRUE(reader.atEnd());
+        EXPECT_EQ(name, "_error");
+        EXPECT_EQ(id, ids[i]);
+        EXPECT_EQ(info["code"], "NetConnection.Call.Failed");
+        EXPECT_EQ(info["level"], "error");
+    }
+    std::lock_guard<std::mutex> hold(side.owner.lock);
+    EXPECT_TRUE(side.owner.outgoing.empty());
 }
 
 }  // namespace
