@@ -728,10 +728,10 @@ int NetStreamEngine::process() {
     m_outgoing.notifyStatus([this](const char* code) { dispatchStatus(code, "status", nullptr); });
     if (m_streamMode != kPlayingMode)
         return 0;
-    // A stream without a decoder to build shows what arrives through the
-    // component it was given; one with a decoder sets it up as a buffered
+    // A stream given its component (or with no decoder to build) hands it
+    // what arrives; one that builds its decoder sets it up as a buffered
     // stream does, fed from the arrival queue.
-    if (directFeed() && m_pipelineFactory == nullptr) {
+    if (directFeed() && (m_pipelineFactory == nullptr || m_componentGiven)) {
         {
             // Nothing is presented: the rate only runs down.
             CriticalSectionHolder hold(&m_frameRateLock);
