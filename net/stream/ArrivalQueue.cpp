@@ -38,6 +38,24 @@ void ArrivalQueue::push(MediaMessage* message, bool refuse, int32_t nowMs) {
     }
 }
 
+MediaMessage* ArrivalQueue::peekHead(int kind) {
+    CriticalSectionHolder hold(&m_lock);
+    return m_heads[kind];
+}
+
+MediaMessage* ArrivalQueue::popHead(int kind) {
+    CriticalSectionHolder hold(&m_lock);
+    return takeHead(kind);
+}
+
+void ArrivalQueue::restoreHead(int kind, MediaMessage* message) {
+    CriticalSectionHolder hold(&m_lock);
+    message->next = m_heads[kind];
+    if (m_heads[kind] == nullptr)
+        m_tails[kind] = message;
+    m_heads[kind] = message;
+}
+
 MediaMessage* ArrivalQueue::popDue(int kind, uint32_t time) {
     CriticalSectionHolder hold(&m_lock);
     if (kind != MediaMessage::kKindVideo) {

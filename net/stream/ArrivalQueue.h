@@ -25,6 +25,13 @@ public:
     // The due message of that kind (timestamp <= time), or null. For video,
     // a due disposable frame followed by another due frame is deleted.
     MediaMessage* popDue(int kind, uint32_t time);
+    // The oldest message of that kind, left queued / taken off, or null.
+    // The decoder's feeder reads through these; a peeked message stays
+    // valid only while its caller keeps others from popping or clearing.
+    MediaMessage* peekHead(int kind);
+    MediaMessage* popHead(int kind);
+    // Puts a message just taken back in front of its kind.
+    void restoreHead(int kind, MediaMessage* message);
     void clear();
     // Largest tail minus smallest head timestamp (1 when equal, 0 empty).
     uint32_t span();

@@ -104,6 +104,27 @@ void NetStreamEngine::decodeThreadMain(void* argument) {
     }
 }
 
+// ---- The queue it reads ----
+
+MediaMessage* NetStreamEngine::peekQueued(int kind) {
+    return directFeed() ? m_arrival.peekHead(kind) : m_buffer.peekHead(kind);
+}
+
+MediaMessage* NetStreamEngine::popQueued(int kind) {
+    return directFeed() ? m_arrival.popHead(kind) : m_buffer.popHead(kind);
+}
+
+void NetStreamEngine::restoreQueued(int kind, MediaMessage* message) {
+    if (directFeed())
+        m_arrival.restoreHead(kind, message);
+    else
+        m_buffer.restoreHead(kind, message);
+}
+
+double NetStreamEngine::queuedDurationMs(int kind) {
+    return directFeed() ? m_arrival.durationQueued(kind) : m_buffer.durationQueued(kind);
+}
+
 // ---- One pass ----
 
 void NetStreamEngine::feedPass() {
@@ -111,17 +132,18 @@ void NetStreamEngine::feedPass() {
     CriticalSectionHolder state(&m_stateLock);
     CriticalSectionHolder buffer(&m_buffer.lock());
     // A pipeline not set up yet takes nothing.
-    if (directFeed() || m_codecChangePending.load() || (m_pipelineFactory != nullptr && m_setupPending.load()))
+    if (m_codecChangePending.load() || (m_pipelineFactory != nullptr && m_setupPending.load()))
         return;
     const bool startKnown = chooseStartTime();
     feedMessage(nullptr, kFedAudio, false);
-    if (!startKnown)
+    // A paused stream without a buffer keeps what arrives for its unpause.
+    if (!startKnown || (directFeed() && m_paused))
         return;
     bool finished[2] = {false, false};
     uint32_t limit = m_feedLimit.load();
     for (int fed = 0; fed < kMostFeedsPerPass; fed++) {
-        MediaMessage* audio = finished[kFedAudio] ? nullptr : m_buffer.peekHead(kFedAudio);
-        MediaMessage* video = finished[kFedVideo] ? nullptr : m_buffer.peekHead(kFedVideo);
+        MediaMessage* audio = finished[kFedAudio] ? nullptr : peekQueued(kFedAudio);
+        MediaMessage* video = finished[kFedVideo] ? nullptr : peekQueued(kFedVideo);
         const bool videoFirst = video != nullptr && !(audio != nullptr && audio->timestamp() < video->timestamp());
         const int kind = videoFirst ? kFedVideo : kFedAudio;
         MediaMessage* head = videoFirst ? video : audio;
@@ -144,7 +166,7 @@ void NetStreamEngine::feedPass() {
             continue;
         finished[kind] = true;
         const int other = 1 - kind;
-        if (finished[other] || m_buffer.peekHead(other) == nullptr) {
+        if (finished[other] || peekQueued(other) == nullptr) {
             // A seek's start frame waiting for what follows is no refusal.
             if (kind == kFedVideo && !isFedVideoCommand(*head))
                 checkAudioGone(*head);
@@ -168,11 +190,12 @@ void NetStreamEngine::jumpOverVideoGap(const MediaMessage& head) {
 bool NetStreamEngine::chooseStartTime() {
     if (!m_timeJumpPending.load() || m_pendingStartTime.load() >= 0)
         return true;
-    const MediaMessage* audio = m_buffer.peekHead(kFedAudio);
-    const MediaMessage* video = m_buffer.peekHead(kFedVideo);
-    const MediaMessage* data = m_buffer.peekHead(MediaMessage::kKindOther);
+    const MediaMessage* audio = peekQueued(kFedAudio);
+    const MediaMessage* video = peekQueued(kFedVideo);
+    const MediaMessage* data = peekQueued(MediaMessage::kKindOther);
     const bool serverStream = !hasProgressiveLoader() && !dataGenerationMode();
-    const bool stillFilling = m_buffer.bufferTimeUnlocked() == 0 || (m_buffer.buffering() && !m_buffer.endOfStream());
+    // Without a buffer time what came is all there is to start from.
+    const bool stillFilling = !directFeed() && m_buffer.buffering() && !m_buffer.endOfStream();
     const int32_t seekTarget = m_seekTarget.load();
     int64_t start = -1;
     if (m_audioCodecByte.load() == kNoTrack) {
@@ -211,12 +234,12 @@ bool NetStreamEngine::chooseStartTime() {
 
 void NetStreamEngine::noteFeedEnd() {
     const bool serverStream = !hasProgressiveLoader() && !dataGenerationMode();
-    const bool anyQueued = m_buffer.peekHead(kFedAudio) != nullptr || m_buffer.peekHead(kFedVideo) != nullptr;
+    const bool anyQueued = peekQueued(kFedAudio) != nullptr || peekQueued(kFedVideo) != nullptr;
     const bool ended = anyQueued ? !serverStream && m_buffer.endOfStream()
                                  : m_serverStopped.load() || m_endDataHeld.load() ||
                                        (!serverStream && m_buffer.endOfStream());
     const bool pausedAtEnd =
-        m_paused.load() && serverStream && m_buffer.endOfStream() && m_buffer.peekHead(kFedVideo) == nullptr;
+        m_paused.load() && serverStream && m_buffer.endOfStream() && peekQueued(kFedVideo) == nullptr;
     if (((ended && !m_paused.load() && !anyQueued) || pausedAtEnd) && !m_endOfStreamSent) {
         m_endOfStreamSent = true;
         m_component->endOfStream();
@@ -228,7 +251,7 @@ void NetStreamEngine::checkAudioGone(const MediaMessage& refused) {
     // without audio, its clock by the wall.
     const int32_t clockMs = int32_t(m_time.load() * 1000);
     const int32_t lastAudio = m_lastAudioFedTime.load();
-    if (m_buffer.peekHead(kFedAudio) != nullptr || m_audioCodecByte.load() == kNoTrack || m_audioEndMarked.load() ||
+    if (peekQueued(kFedAudio) != nullptr || m_audioCodecByte.load() == kNoTrack || m_audioEndMarked.load() ||
         lastAudio >= int32_t(refused.timestamp()) || lastAudio >= clockMs + kAudioSlackMs)
         return;
     m_audioCodecByte.store(kNoTrack);
@@ -275,7 +298,7 @@ bool NetStreamEngine::feedMessage(MediaMessage* message, int kind, bool flag) {
     if (kind == kFedVideo && isFedVideoCommand(*message))
         return takeVideoCommand(*message);
     MediaMessage* next = message->next;
-    MediaMessage* taken = m_buffer.popHead(kind);
+    MediaMessage* taken = popQueued(kind);
     // Sequence headers and an AVC end of sequence take the configuration
     // class; an empty audio message is an end of audio.
     MediaSample* sample = MediaSample::fromMessage(taken);
@@ -283,7 +306,7 @@ bool NetStreamEngine::feedMessage(MediaMessage* message, int kind, bool flag) {
         sample->timestamp =
             next != nullptr && isFedVideoCommand(*next) ? taken->timestamp() + 1 : taken->timestamp() - 1;
     if (!handOver(sample, flag ? 1 : 0)) {
-        m_buffer.restoreHead(kind, sample->takeSource());
+        restoreQueued(kind, sample->takeSource());
         sample->release();
         return false;
     }
@@ -304,7 +327,7 @@ bool NetStreamEngine::takeVideoCommand(const MediaMessage& command) {
     if (isClientSeekStartValue(value) && next == nullptr)
         return false;
     const uint32_t time = command.timestamp();
-    MediaMessage::release(m_buffer.popHead(kFedVideo));
+    MediaMessage::release(popQueued(kFedVideo));
     if (value > 3)
         return true;
     if (isClientSeekStartValue(value)) {
@@ -313,7 +336,7 @@ bool NetStreamEngine::takeVideoCommand(const MediaMessage& command) {
             m_component->seek(int32_t(time + 1));
             resendVideoConfig();
             resendAacConfig(-1);
-            if (m_audioCodecByte.load() != kNoTrack && m_buffer.peekHead(kFedAudio) == nullptr)
+            if (m_audioCodecByte.load() != kNoTrack && peekQueued(kFedAudio) == nullptr)
                 m_pendingSamples.push_back(MediaSample::make(MediaSample::kEndOfAudio, time + 1, nullptr, 0));
         }
         m_inClientSeek = true;
@@ -349,7 +372,7 @@ bool NetStreamEngine::handleVideoCodecChange(const MediaMessage& head) {
                           decodersetup::checkCodecSupport(lists, codec, audioWord).supported &&
                           m_component->reconfigure(codec, audioWord, format) != 0;
     if (!absorbed) {
-        const MediaMessage* audio = m_buffer.peekHead(kFedAudio);
+        const MediaMessage* audio = peekQueued(kFedAudio);
         if (audio != nullptr &&
             (audio->timestamp() < head.timestamp() ||
              (audio->timestamp() == head.timestamp() && audio->length() > 0 &&
@@ -392,7 +415,7 @@ bool NetStreamEngine::handleAudioCodecChange(const MediaMessage& head) {
     const bool absorbed = decodersetup::checkCodecSupport(lists, m_videoCodecId.load(), word).supported &&
                           m_component->reconfigure(m_videoCodecId.load(), word, format) != 0;
     if (!absorbed) {
-        const MediaMessage* video = m_buffer.peekHead(kFedVideo);
+        const MediaMessage* video = peekQueued(kFedVideo);
         if (video != nullptr &&
             (video->timestamp() < head.timestamp() ||
              (video->timestamp() == head.timestamp() && fedVideoCodecOf(*video) == m_pendingVideoCodec.load() &&
@@ -423,7 +446,7 @@ bool NetStreamEngine::handleAudioCodecChange(const MediaMessage& head) {
 void NetStreamEngine::resendAacConfig(int32_t time) {
     if (m_audioCodecByte.load() != kFeedAacWord || m_savedAacConfig == nullptr)
         return;
-    const MediaMessage* head = m_buffer.peekHead(kFedAudio);
+    const MediaMessage* head = peekQueued(kFedAudio);
     if ((head != nullptr && isFedAacHeader(*head)) || (head == nullptr && time < 0))
         return;
     m_pendingSamples.push_back(restampedConfig(*m_savedAacConfig, time < 0 ? head->timestamp() : uint32_t(time)));
@@ -432,7 +455,7 @@ void NetStreamEngine::resendAacConfig(int32_t time) {
 void NetStreamEngine::resendVideoConfig() {
     if (m_videoCodecId.load() != kFeedAvcCodec || m_currentAvcConfig == nullptr)
         return;
-    const MediaMessage* head = m_buffer.peekHead(kFedVideo);
+    const MediaMessage* head = peekQueued(kFedVideo);
     if (head != nullptr && isFedAvcHeader(*head))
         return;
     const uint32_t time = head != nullptr ? head->timestamp() : uint32_t(std::max<int64_t>(playPosition(), 0));

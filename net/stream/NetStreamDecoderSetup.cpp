@@ -17,6 +17,8 @@ namespace {
 // Below this much queued the buffer must say more before a decoder opens.
 constexpr uint32_t kEnoughQueuedMs = 1999;
 constexpr uint32_t kLeastDirectQueuedMs = 49;
+// Arrivals quiet this long: what came is all that comes for now.
+constexpr int32_t kArrivalsQuietMs = 249;
 // Said once per process.
 std::atomic<bool> s_conversionSaid{false};
 
@@ -34,18 +36,19 @@ bool NetStreamEngine::decoderMayStart() {
         return false;
     CriticalSectionHolder state(&m_stateLock);
     CriticalSectionHolder buffer(&m_buffer.lock());
-    const double queued = std::max(m_buffer.durationQueued(MediaMessage::kKindAudio),
-                                   m_buffer.durationQueued(MediaMessage::kKindVideo));
+    const double queued = std::max(queuedDurationMs(MediaMessage::kKindAudio),
+                                   queuedDurationMs(MediaMessage::kKindVideo));
     const bool bothHeads =
-        m_buffer.peekHead(MediaMessage::kKindAudio) != nullptr && m_buffer.peekHead(MediaMessage::kKindVideo) != nullptr;
+        peekQueued(MediaMessage::kKindAudio) != nullptr && peekQueued(MediaMessage::kKindVideo) != nullptr;
     const bool anyHead =
-        m_buffer.peekHead(MediaMessage::kKindAudio) != nullptr || m_buffer.peekHead(MediaMessage::kKindVideo) != nullptr;
+        peekQueued(MediaMessage::kKindAudio) != nullptr || peekQueued(MediaMessage::kKindVideo) != nullptr;
     if (queued == 0)
         // A lone message has no duration: the end or a full buffer lets it go.
         return anyHead && (m_buffer.endOfStream() || !m_buffer.buffering());
     const uint32_t b = std::max(m_buffer.bufferedLength(true), uint32_t(queued));
-    return (b > kEnoughQueuedMs || m_buffer.endOfStream() || bothHeads || !m_buffer.buffering()) &&
-           (b > kLeastDirectQueuedMs || !directFeed() || bothHeads);
+    const bool arrivalsQuiet = m_arrival.idleTime(connectionTime()) > kArrivalsQuietMs;
+    return (b > kEnoughQueuedMs || directFeed() || m_buffer.endOfStream() || bothHeads || !m_buffer.buffering()) &&
+           (b > kLeastDirectQueuedMs || !directFeed() || bothHeads || arrivalsQuiet);
 }
 
 void NetStreamEngine::setupDecoder() {
@@ -56,8 +59,8 @@ void NetStreamEngine::setupDecoder() {
         CriticalSectionHolder buffer(&m_buffer.lock());
         m_setupPending.store(false);
         m_outputFormat = OutputFormat();
-        const MediaMessage* video = m_buffer.peekHead(MediaMessage::kKindVideo);
-        const MediaMessage* audio = m_buffer.peekHead(MediaMessage::kKindAudio);
+        const MediaMessage* video = peekQueued(MediaMessage::kKindVideo);
+        const MediaMessage* audio = peekQueued(MediaMessage::kKindAudio);
         if (video == nullptr && audio == nullptr && !m_buffer.endOfStream()) {
             // Too little arrived to tell the codecs.
             m_setupPending.store(true);
@@ -155,8 +158,8 @@ void NetStreamEngine::rebuildDecoder() {
 void NetStreamEngine::restartAfterCompletion() {
     CriticalSectionHolder state(&m_stateLock);
     CriticalSectionHolder buffer(&m_buffer.lock());
-    if (m_buffer.peekHead(MediaMessage::kKindAudio) == nullptr &&
-        m_buffer.peekHead(MediaMessage::kKindVideo) == nullptr)
+    if (peekQueued(MediaMessage::kKindAudio) == nullptr &&
+        peekQueued(MediaMessage::kKindVideo) == nullptr)
         return;
     m_playbackComplete.store(false);
     m_pendingVideoCodec.store(kNoTrack);

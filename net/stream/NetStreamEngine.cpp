@@ -190,7 +190,17 @@ void NetStreamEngine::applyBufferTime(uint32_t ms, bool clearQueues) {
         m_outgoing.reset();
     }
     if (clearQueues)
-        m_arrival.clear();
+        clearArrivals();
+}
+
+void NetStreamEngine::pushArrival(MediaMessage* message) {
+    CriticalSectionHolder state(&m_stateLock);
+    m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
+}
+
+void NetStreamEngine::clearArrivals() {
+    CriticalSectionHolder state(&m_stateLock);
+    m_arrival.clear();
 }
 
 void NetStreamEngine::restartIncomingStream() {
@@ -467,8 +477,10 @@ void NetStreamEngine::receiveDataMessage(const MediaMessage& message) {
 
 bool NetStreamEngine::dispatchNextData() {
     MediaMessage* message = m_channels[kDataChannel].takeIncoming(18);
-    if (message == nullptr && directFeed())
+    if (message == nullptr && directFeed()) {
+        CriticalSectionHolder state(&m_stateLock);
         message = m_arrival.popDue(MediaMessage::kKindOther, kNewestArrival);
+    }
     if (message == nullptr && directFeed())
         return false;
     if (message == nullptr) {
@@ -540,7 +552,7 @@ void NetStreamEngine::receiveMessage(MediaMessage* message) {
                 pushToTimelines(message);
                 return;
             }
-            m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
+            pushArrival(message);
             return;
         case 17:
         case 20:
@@ -592,6 +604,8 @@ void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool
 
 bool NetStreamEngine::advanceTime() {
     CriticalSectionHolder hold(&m_stateLock);
+    if (directFeed())
+        return advanceDirectTime();
     if (m_timeJumpPending.load()) {
         int32_t start = m_pendingStartTime.load();
         // Without a decoder to say where the media start, a play starts at
@@ -614,6 +628,23 @@ bool NetStreamEngine::advanceTime() {
     const double now = m_buffer.playTime() / 1000.0;
     if (now > m_time)
         m_time = now;
+    return false;
+}
+
+bool NetStreamEngine::advanceDirectTime() {
+    // No buffer clock runs: the time is where the shown frame is, and a
+    // start the feeder chose only ends the jump (the audio is heard from
+    // then on).
+    if (m_timeJumpPending.load()) {
+        if (m_paused || m_pendingStartTime.load() < 0)
+            return false;
+        m_time = std::max(m_time.load(), m_pendingStartTime.load() / 1000.0);
+        m_pendingStartTime.store(-1);
+        m_timeJumpPending.store(false);
+        return m_audioCodecByte.load() != kNoTrack;
+    }
+    if (const int32_t shown = m_lastFrameTime.load(); !m_paused && shown / 1000.0 > m_time)
+        m_time = shown / 1000.0;
     return false;
 }
 
@@ -697,7 +728,10 @@ int NetStreamEngine::process() {
     m_outgoing.notifyStatus([this](const char* code) { dispatchStatus(code, "status", nullptr); });
     if (m_streamMode != kPlayingMode)
         return 0;
-    if (directFeed()) {
+    // A stream given its component (or with no decoder to build) hands it
+    // what arrives; one that builds its decoder sets it up as a buffered
+    // stream does, fed from the arrival queue.
+    if (directFeed() && (m_pipelineFactory == nullptr || m_componentGiven)) {
         {
             // Nothing is presented: the rate only runs down.
             CriticalSectionHolder hold(&m_frameRateLock);

@@ -606,6 +606,7 @@ private:
     // The time by the clock, -1 while a jump waits; true when the clock
     // started.
     bool advanceTime();
+    bool advanceDirectTime();
     void consumePlayed();
     // The component in use from now on (a count is taken).
     void installComponent(MediaComponent* component);
@@ -614,6 +615,17 @@ private:
     void resetStatistics();
     // Zero-buffer play: the newest arrivals are taken, the time follows.
     void consumeArrivals();
+    // The queue the decoder's feeder reads: the arrival queue while
+    // playing without a buffer time, else the playback buffer. Callers
+    // hold the state lock (and the buffer's, for the buffer).
+    MediaMessage* peekQueued(int kind);
+    MediaMessage* popQueued(int kind);
+    void restoreQueued(int kind, MediaMessage* message);
+    double queuedDurationMs(int kind);
+    // The arrival queue changes under the state lock, so that a head the
+    // feeder peeked stays valid through its pass.
+    void pushArrival(MediaMessage* message);
+    void clearArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
     // Presentation (NetStreamPresentation.cpp): the frame due at `timeMs`

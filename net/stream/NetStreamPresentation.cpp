@@ -7,12 +7,23 @@
 
 #include "net/stream/NetStreamEngine.h"
 
+namespace {
+
+// Later than any frame: the component answers its newest.
+constexpr int32_t kNewestFrameTime = 0x7FFFFFFE;
+
+}  // namespace
+
 bool NetStreamEngine::presentFrame(int32_t timeMs) {
     const bool ended = m_serverStopped.load();
     if (m_bufferTime != 0 && m_buffer.buffering() && !ended && !m_needFirstFrame)
         return false;
     if (m_timeJumpPending.load() && m_pendingStartTime.load() < 0)
         return false;
+    // Without a buffer and without sound to keep time by, the newest
+    // frame is the one due.
+    if (directFeed() && m_audioCodecByte.load() == kNoTrack)
+        timeMs = kNewestFrameTime;
     FrameInfo frame;
     if (m_component->getFrame(timeMs, frame, m_needFirstFrame) == 0 || !frame.holdsFrame())
         return false;

@@ -147,7 +147,7 @@ void NetStreamEngine::pushToTimelines(MediaMessage* message) {
     }
     if (m_timelines.empty()) {
         if (directFeed())
-            m_arrival.push(message, m_resumeWait.load() && !m_serverStarted.load(), connectionTime());
+            pushArrival(message);
         else
             MediaMessage::release(message);
         return;

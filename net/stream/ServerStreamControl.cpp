@@ -167,7 +167,7 @@ bool ServerStreamControl::seek(StreamCall& call) {
         if (engine.m_bufferTime != 0)
             engine.m_buffer.reset(0, false);
         else
-            engine.m_arrival.clear();
+            engine.clearArrivals();
         m_flushedWhilePaused = false;
         engine.m_requestedStart = int32_t(target);
         return false;
@@ -202,7 +202,7 @@ bool ServerStreamControl::pause(StreamCall& call) {
             engine.m_buffer.reset(0, false);
             m_flushedWhilePaused = true;
         } else if (changed && engine.m_bufferTime == 0) {
-            engine.m_arrival.clear();
+            engine.clearArrivals();
             m_flushedWhilePaused = true;
         }
     } else {

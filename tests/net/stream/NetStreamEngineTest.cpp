@@ -661,6 +661,30 @@ TEST(NetStreamEngine, MixerPullsMeetTheEngineStepAndAComponentChange) {
     EXPECT_GE(play.engine.time(), 1.0);
 }
 
+TEST(NetStreamEngine, WithoutABufferTimeTheDecoderIsSetUpAndShowsTheNewestFrame) {
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    play(engine, "live");
+    engine.noteServerStart();
+    ASSERT_TRUE(engine.directFeed());
+    for (uint32_t time = 1000; time <= 1300; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 1000 ? 1 : 2));
+    connection.now += 100;
+    EXPECT_EQ(stepFed(engine), 1);
+    EXPECT_EQ(component->opens, 1);
+    EXPECT_EQ(component->openedVideo, 2);
+    EXPECT_EQ(engine.lastFrameTime(), 1300) << "the newest frame shows, not the first";
+    engine.receiveMessage(keyedVideo(1400, 2));
+    connection.now += 100;
+    EXPECT_EQ(stepFed(engine), 1);
+    EXPECT_EQ(engine.lastFrameTime(), 1400);
+    EXPECT_DOUBLE_EQ(engine.time(), 1.3) << "the time follows the frame shown before the step";
+    EXPECT_EQ(engine.arrivalQueue().span(), 0u) << "what arrived went to the decoder";
+    component->release();
+}
+
 TEST(NetStreamEngine, FramesShowAtTheirTimesAndOnlyANewSizeIsADimensionChange) {
     DecodedPlay played(0, false);
     EXPECT_EQ(played.engine.lastFrameTime(), 1000) << "the first frame shows at once";
