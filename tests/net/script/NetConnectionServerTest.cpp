@@ -45,7 +45,7 @@
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
 #include "tests/net/script/LoopbackRelay.h"
 #include "tests/net/script/LoopbackRtmptServer.h"
-#include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/RealTimeNetScriptTest.h"
 #include "tests/net/stream/TestMediaComponent.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -64,19 +64,13 @@ namespace LogGlobals = LogBlock::Script_NetLoadTest::Global::Name;
 const Nerith::AotAbcDescriptor* const kLogBlocks[] = {&LogBlock::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kLogBlockTable{kLogBlocks, 1};
 
-class NetConnectionServerTest : public NetScriptTest {
+class NetConnectionServerTest : public RealTimeNetScriptTest {
 protected:
-    // The connection's threads sleep and wait in real time here.
-    void SetUp() override {
-        NetScriptTest::SetUp();
-        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
-    }
     // A stream that never built its decoder never took the component
     // installed for it.
     void TearDown() override {
         stream_testing::TestMediaComponent::forgetInstalled();
-        ioskit::installClock(m_virtualClock);
-        NetScriptTest::TearDown();
+        RealTimeNetScriptTest::TearDown();
     }
 
     template <class Body>
@@ -107,17 +101,6 @@ protected:
             heard.push_back(code);
         }
         return heard;
-    }
-    // The info of the first status event of `code` the log heard, or undefined.
-    static Nerith::TaggedValue heardInfo(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
-                                         const std::string& code) {
-        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
-        for (uint32_t i = 0; i < events->getLength(); i++) {
-            const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
-            if (textOf(core, get(toplevel, info, "code")) == code)
-                return info;
-        }
-        return Nerith::kUndefinedValue;
     }
     // Two script connections to the rendezvous server, connected, each with
     // a NetGroup of the groupspec whose "netStatus" events a log hears.
@@ -151,20 +134,6 @@ protected:
                       }).name,
                       "");
         }
-    }
-    // Runs the player's connection service until `done` holds: passes 10 ms
-    // apart for at most 30 s. What it waits for is done by the connection's
-    // and the test server's threads, which a loaded machine can hold back
-    // past any count of passes.
-    static bool serviceUntil(CorePlayer* player, const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            player->serviceNetConnections();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
     }
     static std::string serverUrl(const RtmpTestServer& server) {
         return "rtmp://127.0.0.1:" + std::to_string(server.port()) + "/app";
@@ -244,9 +213,6 @@ protected:
     static RtmfpConnection* rtmfpOf(NetConnectionObject* connection) {
         return connection->engine()->io()->rtmfp();
     }
-
-private:
-    ioskit::Clock* m_virtualClock = nullptr;
 };
 
 TEST_F(NetConnectionServerTest, ConnectsCallsAnswersTheServerAndCloses) {

@@ -17,7 +17,7 @@
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "tests/net/p2p/connection/PrivateNetwork.h"
-#include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/RealTimeNetScriptTest.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/objects/ObjectClass.h"
 
@@ -31,18 +31,8 @@ namespace LogGlobals = LogBlock::Script_NetLoadTest::Global::Name;
 const Nerith::AotAbcDescriptor* const kMulticastLogBlocks[] = {&LogBlock::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kMulticastLogBlockTable{kMulticastLogBlocks, 1};
 
-class NetGroupMulticastTest : public NetScriptTest {
+class NetGroupMulticastTest : public RealTimeNetScriptTest {
 protected:
-    // The connections' threads sleep and wait in real time here.
-    void SetUp() override {
-        NetScriptTest::SetUp();
-        m_previousClock = ioskit::installClock(&ioskit::systemClock());
-    }
-    void TearDown() override {
-        ioskit::installClock(m_previousClock);
-        NetScriptTest::TearDown();
-    }
-
     // A log that hears `target`'s "netStatus" events.
     static Nerith::ScriptInstance* logOf(PlayerToplevel* toplevel, PlayerAvmCore& core, ContentBlock& loaded,
                                          Nerith::ScriptInstance* target) {
@@ -61,33 +51,6 @@ protected:
             heard.push_back(textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
         return heard;
     }
-    // The info of the first status event of `code` heard, or undefined.
-    static Nerith::TaggedValue heardInfo(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
-                                         const std::string& code) {
-        Nerith::ArrayObject* events = arrayOf(toplevel, log, "events");
-        for (uint32_t i = 0; i < events->getLength(); i++) {
-            const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(i), "info");
-            if (textOf(core, get(toplevel, info, "code")) == code)
-                return info;
-        }
-        return Nerith::kUndefinedValue;
-    }
-    // Runs the player's connection service until `done` holds: passes 10 ms
-    // apart for at most 30 s, since what it waits for is done by the
-    // connections' threads, which a loaded machine can hold back.
-    static bool serviceUntil(CorePlayer* player, const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
-            player->serviceNetConnections();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-
-private:
-    ioskit::Clock* m_previousClock = nullptr;
 };
 
 TEST_F(NetGroupMulticastTest, TwoServerlessConnectionsMeetByIPMulticastPostAndStreamPastAFailedCall) {

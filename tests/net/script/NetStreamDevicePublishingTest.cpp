@@ -35,7 +35,7 @@
 #include "player/CorePlayer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
-#include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/RealTimeNetScriptTest.h"
 
 namespace net_script_testing {
 namespace {
@@ -77,11 +77,10 @@ private:
     std::vector<Arrival> m_arrivals;
 };
 
-class NetStreamDevicePublishingTest : public NetScriptTest {
+class NetStreamDevicePublishingTest : public RealTimeNetScriptTest {
 protected:
     void SetUp() override {
-        NetScriptTest::SetUp();
-        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
+        RealTimeNetScriptTest::SetUp();
         m_previousSource = ioskit::installAudioInputSource(&m_tone);
         ioskit::clearQueuedCameraFrames();
     }
@@ -89,8 +88,7 @@ protected:
         // A closing input deactivates the session it activated.
         ioskit::AudioSession::shared().setActive(true);
         ioskit::installAudioInputSource(m_previousSource);
-        ioskit::installClock(m_virtualClock);
-        NetScriptTest::TearDown();
+        RealTimeNetScriptTest::TearDown();
     }
 
     // The player's idle work for devices and connections, 10 ms apart,
@@ -180,7 +178,6 @@ protected:
     }
 
 private:
-    ioskit::Clock* m_virtualClock = nullptr;
     ioskit::SyntheticAudioInput m_tone = ioskit::SyntheticAudioInput::tone(440, 8000);
     ioskit::AudioInputSource* m_previousSource = nullptr;
 };
