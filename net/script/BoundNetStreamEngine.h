@@ -128,7 +128,9 @@ private:
     void leavePublisher();
     void stopPeerPlay();
     bool askPeerConnect(BoundNetStreamEngine* subscriber);
-    void sendStreamBegin();
+    // A subscriber the publisher admits: the publisher's sample-access
+    // grants, then the stream's begin.
+    void sendStreamBegin(const BoundNetStreamEngine& publisher);
     void sendDataToPeer(uint8_t type, const uint8_t* body, int32_t length, uint32_t timestamp);
     // A publisher's subscribers: its peerStreams.
     std::vector<BoundNetStreamEngine*> directSubscribers() const;

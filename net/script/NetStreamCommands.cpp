@@ -524,20 +524,37 @@ void NetStreamObject::set_dataReliable(bool reliable) {
         stream->setReliable(NetStreamEngine::kReliableData, reliable);
 }
 
-bool NetStreamObject::get_audioSampleAccess() {
-    notBuilt("get audioSampleAccess");
+// Sample access is what a publisher grants the peers that play it: only a
+// stream publishing over an open RTMFP connection has it to give.
+NetStreamEngine* NetStreamObject::samplePublisher() {
+    NetStreamEngine* stream = engine();
+    auto* connection = stream != nullptr ? dynamic_cast<ScriptNetConnection*>(stream->connection()) : nullptr;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (connection == nullptr)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorStreamInvalid);
+    NetConnectionObject::connectedOrThrow(connection->vmObject(), this);
+    NetConnectionIO* io = connection->io();
+    if (io == nullptr || io->rtmfp() == nullptr || !stream->isPublishing())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorStreamInvalid);
+    return stream;
 }
 
-void NetStreamObject::set_audioSampleAccess(bool) {
-    notBuilt("set audioSampleAccess");
+bool NetStreamObject::get_audioSampleAccess() {
+    return samplePublisher()->audioSampleAccess();
+}
+
+void NetStreamObject::set_audioSampleAccess(bool granted) {
+    NetStreamEngine* stream = samplePublisher();
+    stream->setSampleAccess(granted, stream->videoSampleAccess());
 }
 
 bool NetStreamObject::get_videoSampleAccess() {
-    notBuilt("get videoSampleAccess");
+    return samplePublisher()->videoSampleAccess();
 }
 
-void NetStreamObject::set_videoSampleAccess(bool) {
-    notBuilt("set videoSampleAccess");
+void NetStreamObject::set_videoSampleAccess(bool granted) {
+    NetStreamEngine* stream = samplePublisher();
+    stream->setSampleAccess(stream->audioSampleAccess(), granted);
 }
 
 }  // namespace PlayerScript

@@ -153,6 +153,10 @@ private:
     // A text of the peer stream's session (its far peer's ID or a nonce);
     // null for other streams and before the session shows it.
     Nerith::String* peerSessionText(std::string RtmfpConnection::PeerStreamState::*member);
+    // The engine of a stream publishing over RTMFP; ArgumentError 2126 when
+    // its connection is not connected, Error 2154 without an engine or a
+    // connection, ArgumentError 2154 when it does not publish over RTMFP.
+    NetStreamEngine* samplePublisher();
     // The control appendBytes feeds; TypeError 2004 outside appendBytes
     // mode.
     ProgressiveStreamControl* appendingControl();

@@ -180,14 +180,15 @@ bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) 
     return false;
 }
 
-void BoundNetStreamEngine::sendStreamBegin() {
+void BoundNetStreamEngine::sendStreamBegin(const BoundNetStreamEngine& publisher) {
+    setSampleAccess(publisher.audioSampleAccess(), publisher.videoSampleAccess());
     PlayerToplevel* toplevel = PlayerToplevel::of(m_object);
     Nerith::AvmCore* core = toplevel->core();
     TagRecordWriter access;
     Amf0ScriptWriter writer(toplevel, access, false);
     writer.writeAmf0ScriptValue(Nerith::stringValue(core->internCString("|RtmpSampleAccess")));
-    writer.writeAmf0ScriptValue(Nerith::kFalseValue);
-    writer.writeAmf0ScriptValue(Nerith::kFalseValue);
+    writer.writeAmf0ScriptValue(Nerith::booleanValue(audioSampleAccess()));
+    writer.writeAmf0ScriptValue(Nerith::booleanValue(videoSampleAccess()));
     sendDataToPeer(kDataAmf0, access.data(), access.position(), uint32_t(publishClock()));
     const uint32_t id = streamId();
     const uint8_t begin[6] = {0, 0, uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8), uint8_t(id)};
@@ -289,7 +290,7 @@ void BoundNetStreamEngine::publishToPeers(const std::vector<Nerith::TaggedValue>
         putIn(subscriberList(), subscriber->m_object);
         subscriber->setTimeOrigin(subscriber->timeOrigin() + publishSeconds() - subscriber->m_savedClock);
         propagateSubscriberSettings(kAllSettings);
-        subscriber->sendStreamBegin();
+        subscriber->sendStreamBegin(*this);
         subscriber->sendPeerStatus("status", "NetStream.Play.PublishNotify", publishedText(name));
         accepted = true;
     }
@@ -376,7 +377,7 @@ void BoundNetStreamEngine::peerPlay(Nerith::ArrayObject* values) {
         takeOut(unconnectedList(), m_object);
         putIn(publisher->subscriberList(), m_object);
         publisher->propagateSubscriberSettings(kAllSettings);
-        sendStreamBegin();
+        sendStreamBegin(*publisher);
         const std::string reset = "Playing and resetting " + bare;
         const std::string start = "Started playing " + bare;
         sendPeerStatus("status", "NetStream.Play.Reset", reset);

@@ -1498,6 +1498,52 @@ TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesT
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
+// A direct publisher's sample-access grants reach each viewer it admits
+// in the stream's first message; only a stream that publishes over RTMFP
+// has grants to give.
+TEST_F(NetConnectionServerTest, ADirectPublishersSampleAccessReachesItsViewers) {
+    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+    rtmfptest::RtmfpTestServer server;
+    auto* component = stream_testing::TestMediaComponent::make();
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        PeerStage stage;
+        openPeerStage(player, core, toplevel, loaded, server, stage);
+        if (HasFatalFailure())
+            return;
+        const Nerith::TaggedValue publisher = stage.publisher->toValue();
+        EXPECT_TRUE(get(toplevel, publisher, "audioSampleAccess") == Nerith::kFalseValue);
+        ASSERT_EQ(raised(core, [&] { set(toplevel, publisher, "audioSampleAccess", Nerith::kTrueValue); }).name, "");
+        EXPECT_TRUE(get(toplevel, publisher, "audioSampleAccess") == Nerith::kTrueValue);
+        EXPECT_TRUE(get(toplevel, publisher, "videoSampleAccess") == Nerith::kFalseValue);
+        Nerith::ScriptInstance* idle = nullptr;
+        ASSERT_EQ(raised(core, [&] {
+                      idle = make(toplevel, Abc::NetStream::kClassId,
+                                  {stage.publishing->toValue(), textValue(core, "directConnections")});
+                  }).name,
+                  "");
+        const Raised notPublishing = raised(core, [&] { get(toplevel, idle->toValue(), "videoSampleAccess"); });
+        EXPECT_EQ(notPublishing.name, "ArgumentError");
+        EXPECT_EQ(notPublishing.id, 2154);
+
+        Nerith::ScriptInstance* viewer = nullptr;
+        Nerith::ScriptInstance* status = nullptr;
+        playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
+        if (HasFatalFailure())
+            return;
+        PlayerScript::BoundNetStreamEngine* played = engineOf(viewer->toValue());
+        ASSERT_TRUE(serviceUntil(&player, [&] { return played->audioSampleAccess(); }));
+        EXPECT_FALSE(played->videoSampleAccess());
+        call(toplevel, viewer->toValue(), "close");
+        call(toplevel, idle->toValue(), "close");
+        call(toplevel, publisher, "close");
+        call(toplevel, stage.playing->toValue(), "close");
+        call(toplevel, stage.publishing->toValue(), "close");
+    });
+    component->release();
+    NetConnectionIO::reapRetired(true);
+    RtmfpConnection::setBindAddresses(nullptr, nullptr);
+}
+
 // Closing a peer stream closes its flows, which its far end sees: a
 // viewer that closes frees its subscriber's place at the publisher, and a
 // subscriber the publisher's side closes ends the viewer's flows.
