@@ -134,20 +134,25 @@ void runCall(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::v
         sendAsGiven(stream, engine, call);
 }
 
-// send() on a stream that publishes to peers, or that serves one: the
-// values as one data message.
-void sendToPeers(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::vector<Nerith::TaggedValue>& args) {
-    if (engine.peerRole() == BoundNetStreamEngine::kNoPeerRole)
-        stream->notBuilt("send on a server stream");
+// send(): the values as one data message, from a stream that publishes
+// (to its server, or to every subscriber of a direct publisher), that
+// serves a peer, or that belongs to a group; a server stream that does not
+// publish sends nothing.
+void sendData(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::vector<Nerith::TaggedValue>& args) {
     if (engine.peerRole() == BoundNetStreamEngine::kFarPeer)
         stream->notBuilt("send on a stream that plays a far peer's");
+    const bool toServer = engine.peerRole() == BoundNetStreamEngine::kNoPeerRole;
+    if (toServer && engine.streamMode() != NetStreamEngine::kPublishingMode)
+        return;
     if (args.empty() || engine.connection() == nullptr || engine.connection()->isNullConnection())
         return;
     TagRecordWriter buffer;
     Amf0ScriptWriter writer(PlayerToplevel::of(stream), buffer, false);
     for (const Nerith::TaggedValue& value : args)
         writer.writeAmf0ScriptValue(value);
-    if (engine.peerRole() == BoundNetStreamEngine::kGroupMember)
+    if (toServer)
+        engine.sendDataToServer(buffer.data(), buffer.position());
+    else if (engine.peerRole() == BoundNetStreamEngine::kGroupMember)
         engine.sendDataToGroup(buffer.data(), buffer.position());
     else
         engine.sendDataToPeers(buffer.data(), buffer.position());
@@ -240,7 +245,7 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
                                args.size() > 1 ? core->valueToInt32(args[1]) : -1);
             return Nerith::kUndefinedValue;
         case NetStreamOperation::kSend:
-            sendToPeers(this, *engine, args);
+            sendData(this, *engine, args);
             return Nerith::kUndefinedValue;
         case NetStreamOperation::kAttach:
             notBuilt("attach");

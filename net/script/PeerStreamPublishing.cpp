@@ -180,6 +180,10 @@ bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) 
     return false;
 }
 
+void BoundNetStreamEngine::sendDataToServer(const uint8_t* body, int32_t length) {
+    sendDataToPeer(kDataAmf0, body, length, uint32_t(publishClock()));
+}
+
 void BoundNetStreamEngine::sendStreamBegin(const BoundNetStreamEngine& publisher) {
     setSampleAccess(publisher.audioSampleAccess(), publisher.videoSampleAccess());
     PlayerToplevel* toplevel = PlayerToplevel::of(m_object);

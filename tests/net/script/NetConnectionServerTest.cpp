@@ -584,6 +584,44 @@ TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
     });
 }
 
+// send() reaches the server as a data message on the stream once the
+// stream publishes; before that it sends nothing.
+TEST_F(NetConnectionServerTest, ASendFromAPublishingStreamReachesTheServer) {
+    RtmpTestServer server;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                  }).name,
+                  "");
+        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        Nerith::ScriptInstance* stream = nullptr;
+        ASSERT_EQ(raised(core, [&] { stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name,
+                  "");
+        NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, stream->toValue(), "send", {textValue(core, "onCue"), core.intToValue(1)});
+                      call(toplevel, stream->toValue(), "publish", {textValue(core, "live")});
+                      call(toplevel, stream->toValue(), "send",
+                           {textValue(core, "onCue"), core.intToValue(2), textValue(core, "x")});
+                  }).name,
+                  "");
+        RtmpTestMessage sent;
+        ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return m.type == 18; }, &sent));
+        EXPECT_EQ(sent.streamId, 1u);
+        const std::vector<Amf0Value> values = valuesOf(sent);
+        ASSERT_EQ(values.size(), 3u);
+        EXPECT_EQ(values[0].text, "onCue");
+        EXPECT_EQ(values[1].number, 2) << "nothing was sent before the stream published";
+        EXPECT_EQ(values[2].text, "x");
+        call(toplevel, stream->toValue(), "close");
+        call(toplevel, connection->toValue(), "close");
+    });
+}
+
 // A server announcing capability bit 0x20: a connection whose transport
 // ended stays bound while a NetStream uses it; a close hands it to the
 // next frame's service, which drops it.
