@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "media/audio/SoundMix.h"
 #include "net/script/BoundNetStreamEngine.h"
+#include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamDeviceAttach.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/NetStreamOperation.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/core/AvmCore.h"
@@ -159,6 +164,25 @@ void sendData(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::
     engine.refreshTime();
 }
 
+// attach(): the stream goes on over the given connection when both
+// servers keep streams across connections; the player's sound output
+// starts again, and the new connection's server is then asked for the
+// stream's id.
+void moveToConnection(NetStreamObject* stream, BoundNetStreamEngine& engine,
+                      const std::vector<Nerith::TaggedValue>& args) {
+    const Nerith::TaggedValue target = args.size() > 1 ? args[1] : Nerith::kUndefinedValue;
+    auto* connection = Nerith::isObjectValue(target) && !Nerith::isNull(target)
+                           ? dynamic_cast<NetConnectionObject*>(Nerith::scriptObjectOf(target))
+                           : nullptr;
+    ScriptNetConnection* next = connection != nullptr ? connection->engine() : nullptr;
+    if (next == nullptr || !engine.moveToConnection(next))
+        return;
+    next->addStream(&engine);
+    CorePlayer* player = stream->playerCore()->player();
+    if (SoundMix* mix = player->globals()->soundMixIfMade())
+        mix->resumePlayer(player);
+}
+
 }  // namespace
 
 Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<Nerith::TaggedValue>& args) {
@@ -248,7 +272,8 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
             sendData(this, *engine, args);
             return Nerith::kUndefinedValue;
         case NetStreamOperation::kAttach:
-            notBuilt("attach");
+            moveToConnection(this, *engine, args);
+            return Nerith::kUndefinedValue;
         case NetStreamOperation::kStep:
             // The frames come after the stream, the name and the responder.
             engine->step(int32_t(argument(3)));

@@ -184,6 +184,11 @@ public:
     void dispose();
     // The connection closed: nothing is sent or received any more.
     void loseConnection();
+    // Main thread (NetStreamRebind.cpp): the stream leaves its connection
+    // for `next` when both servers keep streams across connections; it
+    // then waits for its new stream id. False, and nothing changes,
+    // otherwise. The caller lists the stream with `next`.
+    bool moveToConnection(NetStreamConnectionLink* next);
     // The server's createStream answer: every channel takes the id; with a
     // buffer time the server is told it.
     void takeStreamId(uint32_t id);
@@ -600,6 +605,7 @@ private:
 
     void registerChannels();
     void unregisterChannels();
+    void rebindConnection();
     void sendBufferLength();
     // "deleteStream" with the stream id, on the connection's own channel.
     void sendDeleteStream();

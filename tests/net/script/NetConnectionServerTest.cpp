@@ -666,6 +666,53 @@ TEST_F(NetConnectionServerTest, AServerWithCapability32KeepsTheConnectionForItsS
     });
 }
 
+// attach() moves a stream to another connection only when both servers
+// keep streams across connections (capability 0x20): the new server is
+// asked for the stream, and the stream's commands go to it from then on.
+TEST_F(NetConnectionServerTest, AStreamMovesToAnotherConnectionWhenBothServersKeepStreams) {
+    RtmpTestServer first(RtmpTestServer::Options{.capabilities = 0x20 | 31});
+    RtmpTestServer second(RtmpTestServer::Options{.capabilities = 0x20 | 31});
+    RtmpTestServer plain;
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        auto connectTo = [&](RtmpTestServer& server) {
+            Nerith::ScriptInstance* log = nullptr;
+            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+            EXPECT_EQ(raised(core, [&] {
+                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+                          call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+                      }).name,
+                      "");
+            EXPECT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+            return connection;
+        };
+        NetConnectionObject* from = connectTo(first);
+        NetConnectionObject* to = connectTo(second);
+        NetConnectionObject* neither = connectTo(plain);
+        if (HasFailure())
+            return;
+        Nerith::ScriptInstance* stream = nullptr;
+        ASSERT_EQ(raised(core, [&] { stream = make(toplevel, Abc::NetStream::kClassId, {from->toValue()}); }).name, "");
+        NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "attach", {neither->toValue()}); }).name, "");
+        EXPECT_EQ(engine->connection(), from->engine()) << "a server that keeps no streams takes none";
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "attach", {to->toValue()}); }).name, "");
+        EXPECT_EQ(engine->connection(), to->engine());
+        ASSERT_TRUE(second.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "createStream"); }));
+        ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+        ASSERT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "play", {textValue(core, "clip")}); }).name, "");
+        RtmpTestMessage play;
+        ASSERT_TRUE(second.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "play"); }, &play));
+        EXPECT_EQ(play.streamId, 1u);
+        for (const RtmpTestMessage& message : first.received())
+            EXPECT_FALSE(isCommandNamed(message, "play")) << "the old server hears nothing of the moved stream";
+        call(toplevel, stream->toValue(), "close");
+        for (NetConnectionObject* connection : {from, to, neither})
+            call(toplevel, connection->toValue(), "close");
+    });
+}
+
 // The server plays "clip" on stream 1: StreamBegin, "NetStream.Play.Start",
 // data (a "play" that is no call, a cue point, the sample-access grants) and
 // ten video frames 100 ms apart (a keyframe first).
