@@ -176,6 +176,24 @@ protected:
                   }).name,
                   "");
     }
+    // The peer stage's test around `body`: loopback addresses, the
+    // rendezvous server, a test component for the viewers; the stage is
+    // open when the body runs.
+    void withPeerStage(const std::function<void(CTPlayer&, PlayerAvmCore&, PlayerToplevel*, ContentBlock&, PeerStage&,
+                                                stream_testing::TestMediaComponent*)>& body) {
+        RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
+        rtmfptest::RtmfpTestServer server;
+        auto* component = stream_testing::TestMediaComponent::make();
+        withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+            PeerStage stage;
+            openPeerStage(player, core, toplevel, loaded, server, stage);
+            if (!HasFatalFailure())
+                body(player, core, toplevel, loaded, stage, component);
+        });
+        component->release();
+        NetConnectionIO::reapRetired(true);
+        RtmfpConnection::setBindAddresses(nullptr, nullptr);
+    }
     // A stream of the second connection that plays "cam" live from the
     // publisher, decoding into `component`, once it heard Play.Start;
     // `status` logs its status events.
@@ -1587,14 +1605,8 @@ TEST_F(NetConnectionServerTest, APublisherWhoseOnPeerConnectAnswersFalseRefusesT
 // in the stream's first message; only a stream that publishes over RTMFP
 // has grants to give.
 TEST_F(NetConnectionServerTest, ADirectPublishersSampleAccessReachesItsViewers) {
-    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
-    rtmfptest::RtmfpTestServer server;
-    auto* component = stream_testing::TestMediaComponent::make();
-    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
-        PeerStage stage;
-        openPeerStage(player, core, toplevel, loaded, server, stage);
-        if (HasFatalFailure())
-            return;
+    withPeerStage([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                      PeerStage& stage, stream_testing::TestMediaComponent* component) {
         const Nerith::TaggedValue publisher = stage.publisher->toValue();
         EXPECT_TRUE(get(toplevel, publisher, "audioSampleAccess") == Nerith::kFalseValue);
         ASSERT_EQ(raised(core, [&] { set(toplevel, publisher, "audioSampleAccess", Nerith::kTrueValue); }).name, "");
@@ -1624,23 +1636,14 @@ TEST_F(NetConnectionServerTest, ADirectPublishersSampleAccessReachesItsViewers) 
         call(toplevel, stage.playing->toValue(), "close");
         call(toplevel, stage.publishing->toValue(), "close");
     });
-    component->release();
-    NetConnectionIO::reapRetired(true);
-    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 // Closing a peer stream closes its flows, which its far end sees: a
 // viewer that closes frees its subscriber's place at the publisher, and a
 // subscriber the publisher's side closes ends the viewer's flows.
 TEST_F(NetConnectionServerTest, ClosingAPeerStreamEndsItsFlowsAtTheFarEnd) {
-    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
-    rtmfptest::RtmfpTestServer server;
-    auto* component = stream_testing::TestMediaComponent::make();
-    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
-        PeerStage stage;
-        openPeerStage(player, core, toplevel, loaded, server, stage);
-        if (HasFatalFailure())
-            return;
+    withPeerStage([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                      PeerStage& stage, stream_testing::TestMediaComponent* component) {
         Nerith::ScriptInstance* first = nullptr;
         Nerith::ScriptInstance* firstStatus = nullptr;
         playFromPublisher(player, core, toplevel, loaded, stage, component, &first, &firstStatus);
@@ -1674,9 +1677,6 @@ TEST_F(NetConnectionServerTest, ClosingAPeerStreamEndsItsFlowsAtTheFarEnd) {
         call(toplevel, stage.playing->toValue(), "close");
         call(toplevel, stage.publishing->toValue(), "close");
     });
-    component->release();
-    NetConnectionIO::reapRetired(true);
-    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 // A publisher to peers (stream id 1) made before the server's first stream
@@ -1735,14 +1735,8 @@ TEST_F(NetConnectionServerTest, APublisherToPeersAndTheServersFirstStreamShareId
 // filled up gets video again from the next key frame that finds room; a
 // subscriber with a buffer time sends through its outgoing media queue.
 TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks) {
-    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
-    rtmfptest::RtmfpTestServer server;
-    auto* component = stream_testing::TestMediaComponent::make();
-    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
-        PeerStage stage;
-        openPeerStage(player, core, toplevel, loaded, server, stage);
-        if (HasFatalFailure())
-            return;
+    withPeerStage([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                      PeerStage& stage, stream_testing::TestMediaComponent* component) {
         Nerith::ScriptInstance* viewer = nullptr;
         Nerith::ScriptInstance* status = nullptr;
         playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
@@ -1837,23 +1831,14 @@ TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks)
         call(toplevel, stage.playing->toValue(), "close");
         call(toplevel, stage.publishing->toValue(), "close");
     });
-    component->release();
-    NetConnectionIO::reapRetired(true);
-    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 // A publisher's time counts from its publish and a subscriber's from its
 // play, read after each sends; a subscriber that waits between two
 // publishers of its name does not count the time it waited.
 TEST_F(NetConnectionServerTest, APeerStreamsTimeCountsOnlyWhileItPublishesOrIsServed) {
-    RtmfpConnection::setBindAddresses("127.0.0.1", "::1");
-    rtmfptest::RtmfpTestServer server;
-    auto* component = stream_testing::TestMediaComponent::make();
-    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
-        PeerStage stage;
-        openPeerStage(player, core, toplevel, loaded, server, stage);
-        if (HasFatalFailure())
-            return;
+    withPeerStage([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
+                      PeerStage& stage, stream_testing::TestMediaComponent* component) {
         Nerith::ScriptInstance* viewer = nullptr;
         Nerith::ScriptInstance* status = nullptr;
         playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
@@ -1891,9 +1876,6 @@ TEST_F(NetConnectionServerTest, APeerStreamsTimeCountsOnlyWhileItPublishesOrIsSe
         call(toplevel, stage.playing->toValue(), "close");
         call(toplevel, stage.publishing->toValue(), "close");
     });
-    component->release();
-    NetConnectionIO::reapRetired(true);
-    RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
 // "rtmfp://" and a host: the connect command goes to the rendezvous server
