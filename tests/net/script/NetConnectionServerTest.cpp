@@ -149,6 +149,21 @@ protected:
         return !values.empty() && values[0].kind == Amf0Value::kString && values[0].text == name;
     }
 
+    // A connection in AMF0 to the RTMP test server, once connected (null,
+    // the test failed, when it did not connect); `*log` hears its status.
+    static NetConnectionObject* connectedTo(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded, const RtmpTestServer& server,
+                                            Nerith::ScriptInstance** log) {
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, log);
+        const Raised error = raised(core, [&] {
+            set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
+            call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
+        });
+        EXPECT_EQ(error.name, "") << error.message;
+        const bool connected = serviceUntil(&player, [&] { return connection->get_connected(); });
+        EXPECT_TRUE(connected);
+        return error.name.empty() && connected ? connection : nullptr;
+    }
     // Two script connections to the rendezvous server; the first's stream
     // publishes "cam" to peers.
     struct PeerStage {
@@ -372,13 +387,8 @@ TEST_F(NetConnectionServerTest, AFailedReaderEndsTheConnection) {
         EXPECT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Connect.Failed"});
 
         Nerith::ScriptInstance* log2 = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log2);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &log2);
+        ASSERT_NE(connection, nullptr);
         server.sendU32Control(1, 0);
         ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log2).size() >= 2; }));
         EXPECT_EQ(codes(core, toplevel, log2).back(), "NetConnection.Connect.Closed");
@@ -390,13 +400,8 @@ TEST_F(NetConnectionServerTest, AMalformedCommandLeavesTheRestForTheNextFrame) {
     RtmpTestServer server;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* log = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &log);
+        ASSERT_NE(connection, nullptr);
         server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0)});
         server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0), Amf0Value::null(),
                             Amf0Value::object({{"code", Amf0Value::str("Test.Later")}})});
@@ -580,13 +585,8 @@ TEST_F(NetConnectionServerTest, ANetStreamAsksTheServerForItsStreamOnce) {
     RtmpTestServer server;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* log = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &log);
+        ASSERT_NE(connection, nullptr);
         ASSERT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name, "");
         RtmpTestMessage created;
         ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "createStream"); },
@@ -608,13 +608,8 @@ TEST_F(NetConnectionServerTest, ASendFromAPublishingStreamReachesTheServer) {
     RtmpTestServer server;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* log = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &log);
+        ASSERT_NE(connection, nullptr);
         Nerith::ScriptInstance* stream = nullptr;
         ASSERT_EQ(raised(core, [&] { stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name,
                   "");
@@ -692,22 +687,11 @@ TEST_F(NetConnectionServerTest, AStreamMovesToAnotherConnectionWhenBothServersKe
     RtmpTestServer second(RtmpTestServer::Options{.capabilities = 0x20 | 31});
     RtmpTestServer plain;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
-        auto connectTo = [&](RtmpTestServer& server) {
-            Nerith::ScriptInstance* log = nullptr;
-            NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
-            EXPECT_EQ(raised(core, [&] {
-                          set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                          call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                      }).name,
-                      "");
-            EXPECT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
-            return connection;
-        };
-        NetConnectionObject* from = connectTo(first);
-        NetConnectionObject* to = connectTo(second);
-        NetConnectionObject* neither = connectTo(plain);
-        if (HasFailure())
-            return;
+        Nerith::ScriptInstance* logs[3] = {};
+        NetConnectionObject* from = connectedTo(player, core, toplevel, loaded, first, &logs[0]);
+        NetConnectionObject* to = connectedTo(player, core, toplevel, loaded, second, &logs[1]);
+        NetConnectionObject* neither = connectedTo(player, core, toplevel, loaded, plain, &logs[2]);
+        ASSERT_TRUE(from != nullptr && to != nullptr && neither != nullptr);
         Nerith::ScriptInstance* stream = nullptr;
         ASSERT_EQ(raised(core, [&] { stream = make(toplevel, Abc::NetStream::kClassId, {from->toValue()}); }).name, "");
         NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
@@ -754,13 +738,8 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
     server.setCommandHandler(playClip);
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* connectionLog = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &connectionLog);
+        ASSERT_NE(connection, nullptr);
         Nerith::ScriptInstance* stream = nullptr;
         Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
         // The client hears the cue point; a data message "play" is no call.
@@ -839,13 +818,8 @@ TEST_F(NetConnectionServerTest, ANetStreamIsHeardThroughTheMixerAndSeenOnAnAttac
     component->audioLevel = 1000;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* connectionLog = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &connectionLog);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &connectionLog);
+        ASSERT_NE(connection, nullptr);
         Nerith::ScriptInstance* stream = nullptr;
         Nerith::ScriptInstance* video = nullptr;
         Nerith::ScriptInstance* renders = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
@@ -2242,13 +2216,8 @@ TEST_F(NetConnectionServerTest, ANetworkChangeIsReportedAndEndsTheConnection) {
     RtmpTestServer server;
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         Nerith::ScriptInstance* log = nullptr;
-        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
-        ASSERT_EQ(raised(core, [&] {
-                      set(toplevel, connection->toValue(), "objectEncoding", core.intToValue(0));
-                      call(toplevel, connection->toValue(), "connect", {textValue(core, serverUrl(server).c_str())});
-                  }).name,
-                  "");
-        ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &log);
+        ASSERT_NE(connection, nullptr);
         player.reportNetworkChangeToConnections();
         EXPECT_EQ(codes(core, toplevel, log).back(), "NetConnection.Connect.NetworkChange") << "reported at once";
         ASSERT_TRUE(serviceUntil(&player, [&] { return !connection->get_connected(); }));
