@@ -987,6 +987,13 @@ public:
     // its current frame to the display again at its next step, so nothing
     // it showed stays missing until the next frame is due.
     void presentStreamFramesAgain();
+    // A stream started (true) or stopped decoding: the player counts the
+    // streams that decode (nothing paces the frames by the count yet).
+    void setStreamActive(bool active);
+    int32_t activeStreamCount() const { return m_activeStreams; }
+    // A stream's decoder notice: every other stream of every connection
+    // hears onOtherStreamActive with the flag inverted.
+    void notifyOtherStreams(NetStreamEngine* stream, bool flag);
 
     // ---- How the player describes itself (player/url/CorePlayerCapabilities.cpp) ----
     // Completes the record (settings, screen) and writes its members on the
@@ -2006,6 +2013,7 @@ private:
     std::vector<NetConnectionCore*> m_netConnections;
     std::vector<NetConnectionCore*> m_droppedNetConnections;
     std::vector<NetStreamEngine*> m_nullConnectionStreams;
+    int32_t m_activeStreams = 0;
     IdleHandlerList m_idleHandlers;
     URLRequest* m_currentUrlRequest = nullptr;
     // Hidden levels loadIntoNewLevel has made.

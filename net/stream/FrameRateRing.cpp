@@ -11,7 +11,7 @@ void FrameRateRing::findSpan(int32_t* oldest, int32_t* newest) const {
     }
 }
 
-void FrameRateRing::update(bool newFrame, int32_t nowMs) {
+void FrameRateRing::update(bool newFrame, int32_t nowMs, bool sampleRate) {
     if (newFrame) {
         m_times[m_frameCount % kFrames] = nowMs;
         m_frameCount++;
@@ -23,6 +23,10 @@ void FrameRateRing::update(bool newFrame, int32_t nowMs) {
         // Frames stamped within one millisecond keep the last rate.
         if (newest != oldest)
             m_currentFps = (kFrames - 1) * 1000.0 / double(newest - oldest);
+        if (sampleRate) {
+            m_fpsSum += m_currentFps;
+            m_fpsSamples++;
+        }
         return;
     }
     if (m_frameCount < kFrames)
@@ -42,4 +46,6 @@ void FrameRateRing::update(bool newFrame, int32_t nowMs) {
 void FrameRateRing::reset() {
     m_frameCount = 0;
     m_currentFps = 0;
+    m_fpsSum = 0;
+    m_fpsSamples = 0;
 }

@@ -125,6 +125,9 @@ public:
     virtual void requestRefresh() { refreshRequested.store(true); }
     virtual void requestReplay() { replayRequested.store(true); }
     virtual void setClockStartAllowed(bool allowed) { clockStartAllowed.store(allowed); }
+    // A notice for the player's other streams: the engine step passes it
+    // on, since the player is walked on the main thread only.
+    virtual void notifyPlayer() { playerNoticeRequested.store(true); }
 
     std::atomic<int32_t> decoderKind{0};
     std::atomic<bool> drained{false};
@@ -136,4 +139,5 @@ public:
     std::atomic<bool> refreshRequested{false};
     std::atomic<bool> replayRequested{false};
     std::atomic<bool> clockStartAllowed{true};
+    std::atomic<bool> playerNoticeRequested{false};
 };

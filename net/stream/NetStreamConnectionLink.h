@@ -38,6 +38,22 @@ public:
     // The stream closed: a peer-to-peer connection closes the stream's
     // flows once what it queued went out (other connections have none).
     virtual void closeStreamFlows(NetStreamEngine& stream) { static_cast<void>(stream); }
+    // What the transport knows of the peer-to-peer flow that carries the
+    // stream's channel of `kind` (0 audio, 1 video, 2 data, 3 other): its
+    // session's smoothed round-trip time and its delivery ratio. False when
+    // that channel has no such flow (other connections have none).
+    struct PeerFlowFigures {
+        double smoothedRttMs = 0;
+        double deliveryRatio = 1;
+    };
+    virtual bool peerFlowFigures(NetStreamEngine& /*stream*/, int /*kind*/, PeerFlowFigures* /*figures*/) {
+        return false;
+    }
+    // The player's side (main thread): the stream started (true) or
+    // stopped decoding; and a decoder's notice that every other stream of
+    // the player hears.
+    virtual void setStreamActive(bool /*active*/) {}
+    virtual void notifyOtherStreams(NetStreamEngine& /*stream*/, bool /*flag*/) {}
 
 protected:
     ~NetStreamConnectionLink() = default;

@@ -311,6 +311,7 @@ bool NetStreamEngine::feedMessage(MediaMessage* message, int kind, bool flag) {
         return false;
     }
     recordPlayed(*taken);
+    notePlayed(*taken);
     m_replayCache.add(sample);
     if (isFedAacHeader(*taken))
         replaceSample(m_savedAacConfig, sample);

@@ -122,6 +122,7 @@ int32_t NetStreamEngine::nowMs() {
 }
 
 void NetStreamEngine::close(bool disposing) {
+    writeCodecStatistics();
     if (m_control)
         m_control->closeStream(disposing);
     resetPlayback(false, disposing);
@@ -140,6 +141,7 @@ void NetStreamEngine::close(bool disposing) {
     m_buffer.clearMarkers();
     resetStatistics();
     setPublishing(false);
+    updateStreamActive();
 }
 
 void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
@@ -223,6 +225,9 @@ void NetStreamEngine::clearPlayFlags() {
 
 void NetStreamEngine::loseConnection() {
     unregisterChannels();
+    // The player hears the last of the stream's decoding through it.
+    if (std::exchange(m_streamActive, false))
+        m_connection->setStreamActive(false);
     m_connection = nullptr;
 }
 
@@ -688,8 +693,10 @@ void NetStreamEngine::feedComponent(MediaMessage* message) {
     if (sample->kind == MediaSample::kAudio || sample->kind == MediaSample::kEndOfAudio)
         m_audioEndMarked.store(sample->kind == MediaSample::kEndOfAudio);
     // A component that refuses a sample loses it: nothing waits for it.
-    if (m_component->pushSample(sample, 0) != 0)
+    if (m_component->pushSample(sample, 0) != 0) {
         m_replayCache.add(sample);
+        notePlayed(*message);
+    }
     sample->release();
 }
 
@@ -726,17 +733,16 @@ int NetStreamEngine::process() {
     if (m_recordedBufferPending.exchange(false) && m_bufferTime == 0)
         setBufferTime(m_minBufferTime);
     m_outgoing.notifyStatus([this](const char* code) { dispatchStatus(code, "status", nullptr); });
+    updateStreamActive();
     if (m_streamMode != kPlayingMode)
         return 0;
+    pollDecoderStatistics();
     // A stream given its component (or with no decoder to build) hands it
     // what arrives; one that builds its decoder sets it up as a buffered
     // stream does, fed from the arrival queue.
     if (directFeed() && (m_pipelineFactory == nullptr || m_componentGiven)) {
-        {
-            // Nothing is presented: the rate only runs down.
-            CriticalSectionHolder hold(&m_frameRateLock);
-            m_frameRate.update(false, connectionTime());
-        }
+        // Nothing is presented: the rate only runs down.
+        updateFrameRate(false);
         if (m_control)
             m_control->service();
         if (m_dataFeeder.isRunning())
@@ -800,10 +806,7 @@ int NetStreamEngine::process() {
     if (StreamAudioChannel* channel = m_audioChannel.load(); channel != nullptr && m_buffer.catchUpRate() != 0)
         channel->enableCatchUp();
     const bool presented = presentFrame(int32_t(m_time * 1000));
-    {
-        CriticalSectionHolder hold(&m_frameRateLock);
-        m_frameRate.update(presented, connectionTime());
-    }
+    updateFrameRate(presented);
     const bool shownAgain = !presented && presentAgain();
     reportPresented();
     reportSeekComplete();

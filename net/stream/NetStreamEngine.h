@@ -37,6 +37,7 @@
 #include "net/stream/NetStreamConnectionLink.h"
 #include "net/stream/OutgoingMediaQueue.h"
 #include "net/stream/PlaybackBuffer.h"
+#include "net/stream/PlayedMediaRecord.h"
 #include "net/stream/PublishedMediaSource.h"
 #include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
@@ -316,14 +317,41 @@ public:
     double bytesOf(int type);
     double peakRate();
     // Queued bytes and milliseconds of kind 0 (audio), 1 (video), 2 (data)
-    // in the buffer in use.
-    double bufferByteLength(int kind);
-    double bufferLengthMs(int kind);
+    // in the buffer in use. `withPending` adds what waits beyond it: for
+    // data the held play-complete message, for audio and video what the
+    // decoder still holds (bytes by its last statistics; milliseconds as
+    // far as the last fed time stamp lies past the stream's time).
+    double bufferByteLength(int kind, bool withPending = false);
+    double bufferLengthMs(int kind, bool withPending = false);
     // What the engine's time getters and currentFPS read.
     uint32_t bufferedLength();
     double currentFps();
     uint32_t decodedFrames();
     bool isLive();
+    // The bytes per second of what the decoder was handed, audio and video.
+    double playbackBytesPerSecond();
+    // The frames the decoder reports dropped, by its last statistics.
+    double droppedFrames() const { return double(m_decoderDroppedFrames.load()); }
+    // From the first channel carried by a peer-to-peer flow: its smoothed
+    // round-trip time in ms, 0 without one. The loss rate of type 8
+    // (audio) or 9 (video): 1 less its channel's flow's delivery ratio,
+    // else the stored one.
+    double smoothedRtt();
+    double lossRate(int type);
+    // The loss rate of type 8 or 9 that the transport learnt from the
+    // flows the stream's messages came on (network threads); the rate of
+    // a channel without a flow of its own.
+    void storeLossRate(uint8_t type, double rate);
+    // On close, with the external-video log enabled: one line of what was
+    // decoded and shown (nothing before a frame gave a rate).
+    void writeCodecStatistics();
+    // The last value told to the player: a component exists and the
+    // stream is not paused.
+    bool streamActive() const { return m_streamActive; }
+    // Another stream's decoder told the player: the engine takes no action
+    // on it and only counts it.
+    void onOtherStreamActive(bool /*flag*/) { m_otherStreamNotices++; }
+    int32_t otherStreamNotices() const { return m_otherStreamNotices; }
 
     // ---- Engine step (main thread) ----
     // The buffer statuses, the decoder's setup, the time by the play clock
@@ -619,6 +647,16 @@ private:
     // Zero-buffer play: an arrival goes to the component as a sample.
     void feedComponent(MediaMessage* message);
     void resetStatistics();
+    // Each engine step: the decoder's statistics and its notice for the
+    // player; the stream's active state told the player when it changed.
+    void pollDecoderStatistics();
+    void updateStreamActive();
+    // A presented frame (or none) steps the frame-rate ring; a new one
+    // joins the presented-video record.
+    void updateFrameRate(bool newFrame);
+    // A message the decoder took joins the played record of its kind
+    // (the feeder's thread, its locks held).
+    void notePlayed(const MediaMessage& message);
     // Zero-buffer play: the newest arrivals are taken, the time follows.
     void consumeArrivals();
     // The queue the decoder's feeder reads: the arrival queue while
@@ -728,8 +766,20 @@ private:
     // Meters: all, audio, video, data.
     PlatformCriticalSection m_meterLock;
     ByteRateMeter m_meters[4];
+    // What the decoder took, by kind, and what was shown of the video:
+    // under the meter lock.
+    PlayedMediaRecord m_playedAudio;
+    PlayedMediaRecord m_playedVideo;
+    PlayedMediaRecord m_presentedVideo;
     PlatformCriticalSection m_frameRateLock;
     FrameRateRing m_frameRate;
+    // The decoder's last statistics (the engine step writes them).
+    std::atomic<uint64_t> m_decoderDroppedFrames{0};
+    std::atomic<double> m_storedLossRates[2] = {0.0, 0.0};
+    std::atomic<uint32_t> m_decoderQueuedAudio{0};
+    std::atomic<uint32_t> m_decoderQueuedVideo{0};
+    bool m_streamActive = false;
+    int32_t m_otherStreamNotices = 0;
     MessageChannel m_channels[kChannelCount];
     PlaybackBuffer m_buffer{this};
     MediaComponent* m_component = MediaComponent::makeInert();

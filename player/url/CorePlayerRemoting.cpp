@@ -2,7 +2,8 @@
 // over HTTP need it: the frame advance posts each connection's calls, and
 // the URL callbacks of a posted envelope find the connection that owns it;
 // and the streams on connections to null, which step here; and the notice
-// every stream gets when the display context goes and comes back.
+// every stream gets when the display context goes and comes back, and those
+// its streams' decoders send.
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -99,6 +100,17 @@ void CorePlayer::reportDisplayContextLostToStreams() {
 void CorePlayer::presentStreamFramesAgain() {
     notifyEveryStream(m_netConnections, m_nullConnectionStreams,
                       [](NetStreamEngine& stream) { stream.invalidatePresentedFrame(); });
+}
+
+void CorePlayer::setStreamActive(bool active) {
+    m_activeStreams = std::max(0, m_activeStreams + (active ? 1 : -1));
+}
+
+void CorePlayer::notifyOtherStreams(NetStreamEngine* stream, bool flag) {
+    notifyEveryStream(m_netConnections, m_nullConnectionStreams, [&](NetStreamEngine& other) {
+        if (&other != stream)
+            other.onOtherStreamActive(!flag);
+    });
 }
 
 void CorePlayer::addNullConnectionStream(NetStreamEngine* stream) {

@@ -343,10 +343,12 @@ void RtmfpConnection::onServerFlowWritable(SendFlow* flow) {
 
 void RtmfpConnection::onServerMessage(RecvFlow* flow, const uint8_t* data, uint32_t length) {
     takeServerFlowMessage(flow, m_instance, data, length, m_serverKeepaliveMs,
-                          [this](uint32_t streamId, const RtmfpFlowMessage& message) {
-                              if (m_owner != nullptr)
-                                  m_owner->deliverIncomingMessage(streamId, message.type, message.timestamp,
-                                                                  message.payload, message.length);
+                          [this, flow](uint32_t streamId, const RtmfpFlowMessage& message) {
+                              if (m_owner == nullptr)
+                                  return;
+                              m_owner->noteDeliveryRatio(streamId, message.type, flow->getDeliveryRatio());
+                              m_owner->deliverIncomingMessage(streamId, message.type, message.timestamp,
+                                                              message.payload, message.length);
                           });
 }
 

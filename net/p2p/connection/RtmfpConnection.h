@@ -163,6 +163,10 @@ public:
     // (its queued bytes under its limit); kNoFlow while it has none.
     enum FlowRoom : int { kNoFlow = 0, kFlowFull = 1, kFlowHasRoom = 2 };
     FlowRoom streamFlowRoom(uint32_t streamId, int kind);
+    // The smoothed round-trip time (ms) of the session under the stream's
+    // flow of that media kind and the flow's delivery ratio; false while
+    // it has no flow.
+    bool streamFlowFigures(uint32_t streamId, int kind, uint32_t* smoothedRtt, double* deliveryRatio);
     std::vector<PendingPeerFlow> pendingPeerFlows();
     // Takes a pending peer flow for the stream `streamId`, or refuses it
     // (stream id 0, or `maxPeerConnections` peers already taken). True

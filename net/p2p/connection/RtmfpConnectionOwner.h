@@ -43,4 +43,8 @@ public:
     // `streamId`.
     virtual void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp,
                                         const uint8_t* payload, uint32_t length) = 0;
+    // Network thread, before such a message: the flow it came on has
+    // delivered this share of its fragments (the stream's loss rate of
+    // that message type is the rest).
+    virtual void noteDeliveryRatio(uint32_t /*streamId*/, uint8_t /*type*/, double /*deliveryRatio*/) {}
 };

@@ -240,9 +240,11 @@ void RtmfpConnection::onStreamMessage(RecvFlow* flow, Channel& channel, const ui
     }
     // Keepalive settings come from the server on the connection's flows
     // only; on a stream's they are delivered as they came.
-    if (m_owner != nullptr)
-        m_owner->deliverIncomingMessage(stream->streamId, message.type, message.timestamp, message.payload,
-                                        message.length);
+    if (m_owner == nullptr)
+        return;
+    m_owner->noteDeliveryRatio(stream->streamId, message.type, flow->getDeliveryRatio());
+    m_owner->deliverIncomingMessage(stream->streamId, message.type, message.timestamp, message.payload,
+                                    message.length);
 }
 
 void RtmfpConnection::onStreamSendFlowClosed(SendFlow* flow, Channel& channel) {
@@ -365,6 +367,22 @@ RtmfpConnection::FlowRoom RtmfpConnection::streamFlowRoom(uint32_t streamId, int
             room = flow->isWritable() ? kFlowHasRoom : kFlowFull;
     });
     return room;
+}
+
+bool RtmfpConnection::streamFlowFigures(uint32_t streamId, int kind, uint32_t* smoothedRtt, double* deliveryRatio) {
+    bool found = false;
+    if (kind < 0 || kind >= rtmfpchannel::kKinds)
+        return found;
+    runOnNetworkThread([&] {
+        const auto stream = m_streams.find(streamId);
+        const SendFlow* flow = stream != m_streams.end() ? stream->second->channels[kind].flow : nullptr;
+        if (flow == nullptr)
+            return;
+        *smoothedRtt = flow->getSmoothedRtt();
+        *deliveryRatio = flow->getDeliveryRatio();
+        found = true;
+    });
+    return found;
 }
 
 std::vector<RtmfpConnection::PendingPeerFlow> RtmfpConnection::pendingPeerFlows() {

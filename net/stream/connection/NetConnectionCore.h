@@ -241,6 +241,9 @@ public:
     void sendConnectionCommand(uint8_t type, const uint8_t* bytes, int32_t length) override;
     void queueUserControl(const uint8_t* bytes, int32_t length) override;
     void closeStreamFlows(NetStreamEngine& stream) override;
+    bool peerFlowFigures(NetStreamEngine& stream, int kind, PeerFlowFigures* figures) override;
+    void setStreamActive(bool active) override;
+    void notifyOtherStreams(NetStreamEngine& stream, bool flag) override;
     // The capabilities figure of the server's connect answer.
     virtual int32_t serverCapabilities() const { return 0; }
     // The stream list (the stream-list lock; the I/O thread reads it).
@@ -262,6 +265,9 @@ public:
     // Network threads: whether the listed stream of that id sends each
     // kind until acknowledged (the flags stay as given without one).
     void streamReliability(uint32_t streamId, bool& audio, bool& video, bool& data);
+    // Network threads: the listed stream of that id keeps the loss rate of
+    // messages of `type` that its flows' transport learnt.
+    void storeStreamLossRate(uint32_t streamId, uint8_t type, double rate);
     // The server's user control stream events (begin, end, dry, recorded).
     void deliverStreamEvent(uint16_t event, uint32_t streamId);
     // Per frame, for each stream: its commands (at most 16), its data

@@ -624,6 +624,12 @@ void NetConnectionIO::deliverIncomingMessage(uint32_t streamId, uint8_t type, ui
         MediaMessage::release(message);
 }
 
+void NetConnectionIO::noteDeliveryRatio(uint32_t streamId, uint8_t type, double deliveryRatio) {
+    CriticalSectionHolder hold(&m_receiveLock);
+    if (m_connection != nullptr && streamId != 0)
+        m_connection->storeStreamLossRate(streamId, type, 1 - deliveryRatio);
+}
+
 bool NetConnectionIO::openTunnel(const std::string& host, int32_t port, bool secure) {
     m_sendCapacity = kTunnelSendCapacity;
     m_transportKind = secure ? kTunnelHttps : kTunnelHttp;

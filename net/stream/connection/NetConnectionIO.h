@@ -196,6 +196,7 @@ private:
     bool holdsPeerFlows() override;
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t timestamp, const uint8_t* payload,
                                 uint32_t length) override;
+    void noteDeliveryRatio(uint32_t streamId, uint8_t type, double deliveryRatio) override;
     bool isClosed();
     void setClosed();
     // Whether the record of attempts refused this one.

@@ -8,6 +8,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/connection/NetConnectionCore.h"
 #include "net/stream/connection/NetConnectionIO.h"
+#include "player/CorePlayer.h"
 
 namespace {
 
@@ -50,6 +51,26 @@ void NetConnectionCore::queueUserControl(const uint8_t* bytes, int32_t length) {
 void NetConnectionCore::closeStreamFlows(NetStreamEngine& stream) {
     if (m_io != nullptr && m_io->rtmfp() != nullptr && stream.streamId() != 0)
         m_io->rtmfp()->closeStreamFlows(stream.streamId());
+}
+
+bool NetConnectionCore::peerFlowFigures(NetStreamEngine& stream, int kind, PeerFlowFigures* figures) {
+    if (m_io == nullptr || m_io->rtmfp() == nullptr || stream.streamId() == 0)
+        return false;
+    uint32_t smoothedRtt = 0;
+    if (!m_io->rtmfp()->streamFlowFigures(stream.streamId(), kind, &smoothedRtt, &figures->deliveryRatio))
+        return false;
+    figures->smoothedRttMs = smoothedRtt;
+    return true;
+}
+
+void NetConnectionCore::setStreamActive(bool active) {
+    if (m_player != nullptr)
+        m_player->setStreamActive(active);
+}
+
+void NetConnectionCore::notifyOtherStreams(NetStreamEngine& stream, bool flag) {
+    if (m_player != nullptr)
+        m_player->notifyOtherStreams(&stream, flag);
 }
 
 void NetConnectionCore::addStream(NetStreamEngine* stream) {
@@ -96,6 +117,16 @@ void NetConnectionCore::streamReliability(uint32_t streamId, bool& audio, bool& 
             audio = stream->isReliable(NetStreamEngine::kReliableAudio);
             video = stream->isReliable(NetStreamEngine::kReliableVideo);
             data = stream->isReliable(NetStreamEngine::kReliableData);
+            return;
+        }
+    }
+}
+
+void NetConnectionCore::storeStreamLossRate(uint32_t streamId, uint8_t type, double rate) {
+    CriticalSectionHolder hold(&m_streamListLock);
+    for (NetStreamEngine* stream : m_streams) {
+        if (answersToId(stream, streamId)) {
+            stream->storeLossRate(type, rate);
             return;
         }
     }

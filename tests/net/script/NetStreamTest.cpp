@@ -1,6 +1,7 @@
 // NetStream's script code: the
 // connection checks of its constructor, public commands sent as named
 // remote calls with times in milliseconds, and the play options' defaults.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/stream/NetStreamEngine.h"
+#include "net/stream/connection/NetConnectionCore.h"
 #include "player/CorePlayer.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -237,6 +239,33 @@ TEST_F(NetStreamTest, NewPlayOptionsStartFromTheWholeStream) {
             EXPECT_TRUE(Nerith::isNull(get(toplevel, options, "transition")));
         });
         EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
+// What a stream's decoder tells the player goes, through the stream's
+// connection, to every other stream of every connection and to the streams
+// on connections to null; the player counts the streams that decode.
+TEST_F(NetStreamTest, ADecodersNoticeReachesEveryOtherStreamOfThePlayer) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel*) {
+        CorePlayer* player = core.player();
+        auto connection = std::make_unique<NetConnectionCore>(player, "rtmp://127.0.0.1/app");
+        NetStreamEngine noticing(connection.get());
+        NetStreamEngine listed(connection.get());
+        NetStreamEngine onNull;
+        connection->addStream(&noticing);
+        connection->addStream(&listed);
+        player->addNullConnectionStream(&onNull);
+        NetStreamConnectionLink& link = *connection;
+        link.notifyOtherStreams(noticing, false);
+        EXPECT_EQ(noticing.otherStreamNotices(), 0);
+        EXPECT_EQ(listed.otherStreamNotices(), 1);
+        EXPECT_EQ(onNull.otherStreamNotices(), 1);
+        link.setStreamActive(true);
+        link.setStreamActive(true);
+        link.setStreamActive(false);
+        EXPECT_EQ(player->activeStreamCount(), 1);
+        player->removeNullConnectionStream(&onNull);
+        connection->close();
     });
 }
 

@@ -1,10 +1,10 @@
 // A media component for tests: it records the samples it is handed and the
 // codecs it was opened with, hands out frames of a set size at the times of
 // its video samples (each once), and on request refuses samples (or all past
-// a room), takes codec changes, fails to open, or
-// reports itself drained or failed through the engine's event sink. An
-// engine builds it through its pipeline factory: `install` makes the next
-// one the test's.
+// a room), takes codec changes, fails to open, reports the statistics the
+// test set, or reports itself drained or failed through the engine's event
+// sink. An engine builds it through its pipeline factory: `install` makes
+// the next one the test's.
 #pragma once
 
 #include <atomic>
@@ -113,6 +113,12 @@ public:
         request.mediaTimeMs = audioTimeMs.fetch_add(audioStepMs.load());
         return 1;
     }
+    // The statistics the test set.
+    void getStatistics(DecoderStatistics& statistics) override {
+        statistics.queuedAudio = queuedAudioBytes.load();
+        statistics.queuedVideo = queuedVideoBytes.load();
+        statistics.droppedFrames = droppedFrames.load();
+    }
     void setVolume(int32_t volume) override { volumes.push_back(volume); }
     void releaseFrame(FrameInfo&) override { releasedFrames++; }
     void setBufferTime(int32_t ms) override { bufferTimes.push_back(ms); }
@@ -168,6 +174,9 @@ public:
     std::atomic<int32_t> audioTimeMs{0};
     std::atomic<int32_t> audioStepMs{0};
     std::atomic<int16_t> audioLevel{0};
+    std::atomic<uint32_t> queuedAudioBytes{0};
+    std::atomic<uint32_t> queuedVideoBytes{0};
+    std::atomic<uint64_t> droppedFrames{0};
 
 private:
     static std::atomic<TestMediaComponent*>& next() {

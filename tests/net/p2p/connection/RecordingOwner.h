@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/p2p/connection/RtmfpConnectionOwner.h"
@@ -50,8 +51,13 @@ public:
     void deliverIncomingMessage(uint32_t streamId, uint8_t type, uint32_t, const uint8_t* payload,
                                 uint32_t length) override {
         std::lock_guard<std::mutex> hold(lock);
-        incoming.push_back({streamId, type, std::vector<uint8_t>(payload, payload + length)});
+        incoming.push_back(
+            {streamId, type, std::vector<uint8_t>(payload, payload + length), std::exchange(notedRatio, -1)});
         changed.notify_all();
+    }
+    void noteDeliveryRatio(uint32_t, uint8_t, double deliveryRatio) override {
+        std::lock_guard<std::mutex> hold(lock);
+        notedRatio = deliveryRatio;
     }
     // A command for the server (type 20), or any message of a stream.
     void queueCommand(std::vector<uint8_t> payload, uint32_t streamId = 0, uint8_t type = 20) {
@@ -84,6 +90,8 @@ public:
         uint32_t streamId;
         uint8_t type;
         std::vector<uint8_t> payload;
+        // What the flow it came on had delivered (-1: not told).
+        double deliveryRatio = -1;
     };
     struct Outgoing {
         uint32_t streamId;
@@ -93,6 +101,7 @@ public:
     std::vector<Outgoing> outgoing;
     bool holdPeerFlows = true;
     std::vector<Incoming> incoming;
+    double notedRatio = -1;
 };
 
 }  // namespace rtmfptest

@@ -159,11 +159,20 @@ TEST_F(RtmfpStreamFlowsTest, AStreamPlaysOverTheServersSession) {
     EXPECT_EQ(heard[0].type, 20);
     EXPECT_EQ(heard[1].type, 8);
     EXPECT_EQ(heard[1].payload, rtmfptest::RtmfpTestServer::playedAudio());
+    EXPECT_DOUBLE_EQ(heard[1].deliveryRatio, 1.0) << "its flow lost nothing";
     EXPECT_EQ(server.commandNames(), (std::vector<std::string>{"connect", "play"}));
     EXPECT_EQ(server.commandStreamIds(), (std::vector<int32_t>{0, 3}));
+    // Its data channel's flow tells its session's round-trip time and what
+    // it delivered: everything; its audio channel has no flow.
+    uint32_t smoothedRtt = 0;
+    double deliveryRatio = 0;
+    ASSERT_TRUE(player.connection.streamFlowFigures(3, rtmfpchannel::kData, &smoothedRtt, &deliveryRatio));
+    EXPECT_DOUBLE_EQ(deliveryRatio, 1.0);
+    EXPECT_FALSE(player.connection.streamFlowFigures(3, rtmfpchannel::kAudio, &smoothedRtt, &deliveryRatio));
     // Its flows closed, the stream starts afresh with its next message.
     ASSERT_TRUE(player.connection.closeStreamFlows(3));
     EXPECT_FALSE(player.connection.peerStreamState(3).known);
+    EXPECT_FALSE(player.connection.streamFlowFigures(3, rtmfpchannel::kData, &smoothedRtt, &deliveryRatio));
     player.send(3, 20, playCommand());
     ASSERT_TRUE(waitUntil([&] { return player.heardOn(3).size() >= 4; }));
 }
