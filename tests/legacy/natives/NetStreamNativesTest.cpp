@@ -389,6 +389,18 @@ TEST_F(NetStreamNativesTest, ALegacyVideoShowsTheStreamsFramesUntilDetached) {
         videoOperation(player, video, 1, {ScriptAtom::null()});
         EXPECT_EQ(node->videoCodec(), nullptr);
         EXPECT_EQ(node->aux().videoSource, nullptr);
+
+        // Attached again and then taken off the stage, the node is
+        // destroyed, and the stream goes on presenting into it through
+        // collections without drawing into freed memory.
+        videoOperation(player, video, 1, {ScriptAtom::ofObject(stream)});
+        node->destroy();
+        player.gc()->collect(false);
+        const int32_t later = engine->lastFrameTime() + 3 * int32_t(kClipFrameSpacingMs);
+        EXPECT_TRUE(pumpUntil(player, [&] {
+            player.gc()->collect(false);
+            return engine->lastFrameTime() >= later;
+        })) << "last shown " << engine->lastFrameTime();
         streamOperation(player, stream, 0, {});
     });
 }
