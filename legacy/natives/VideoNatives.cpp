@@ -10,9 +10,9 @@
 #include "content/ScriptThread.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
-#include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/LegacyVideoStreamView.h"
+#include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/PlacedConstruction.h"
 #include "media/camera/CameraInstance.h"
@@ -113,7 +113,8 @@ void clearVideo(ScriptObject* self, SObject* node) {
     NetStreamEngine* stream = view != nullptr ? view->stream() : nullptr;
     if (NetStreamVideoOutput* output = stream != nullptr ? stream->videoOutput() : nullptr)
         output->dropCurrentFrame();
-    else if (VideoFrameSource* source = node->aux().videoSource; source != nullptr && source->pixels != nullptr)
+    else if (VideoFrameSource* source = node->aux().videoSource;
+             source != nullptr && source->pixels != nullptr)
         source->pixels->purge(false);
     node->setDirty(SObject::kNeedsRedraw);
 }

@@ -331,7 +331,8 @@ ScriptAtom videoOperation(CorePlayer& player, ScriptAtom video, intptr_t method,
 }
 
 TEST_F(NetStreamNativesTest, ALegacyVideoShowsTheStreamsFramesUntilDetached) {
-    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(kClipWidth, kClipHeight, kClipFrames);
+    const std::vector<std::vector<uint8_t>> clip =
+        sorensontest::encodeClip(kClipWidth, kClipHeight, kClipFrames);
     ASSERT_EQ(clip.size(), size_t(kClipFrames));
     RtmpTestServer server;
     server.setCommandHandler([&clip](RtmpTestServer& s, const std::vector<Amf0Value>& values) {
@@ -372,8 +373,8 @@ TEST_F(NetStreamNativesTest, ALegacyVideoShowsTheStreamsFramesUntilDetached) {
             ASSERT_EQ(shown->height(), kClipHeight);
             const int32_t showing = engine->lastFrameTime() / int32_t(kClipFrameSpacingMs);
             EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()),
-                                         sorensontest::patternFrame(kClipWidth, kClipHeight, showing), kClipWidth,
-                                         kClipHeight, shown->rowBytes() / 4),
+                                         sorensontest::patternFrame(kClipWidth, kClipHeight, showing),
+                                         kClipWidth, kClipHeight, shown->rowBytes() / 4),
                       30.0)
                 << "frame " << showing;
         }
@@ -397,10 +398,12 @@ TEST_F(NetStreamNativesTest, ALegacyVideoShowsTheStreamsFramesUntilDetached) {
         node->destroy();
         player.gc()->collect(false);
         const int32_t later = engine->lastFrameTime() + 3 * int32_t(kClipFrameSpacingMs);
-        EXPECT_TRUE(pumpUntil(player, [&] {
-            player.gc()->collect(false);
-            return engine->lastFrameTime() >= later;
-        })) << "last shown " << engine->lastFrameTime();
+        EXPECT_TRUE(pumpUntil(player,
+                              [&] {
+                                  player.gc()->collect(false);
+                                  return engine->lastFrameTime() >= later;
+                              }))
+            << "last shown " << engine->lastFrameTime();
         streamOperation(player, stream, 0, {});
     });
 }
@@ -416,7 +419,8 @@ LegacyDevices legacyDevices(CorePlayer& player) {
     const ScriptAtom none = ScriptAtom::undefined();
     LegacyDevices devices;
     devices.camera = legacy_testing::callNative(player, &CameraNatives::dispatch, 200, none, {}).result;
-    devices.microphone = legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 200, none, {}).result;
+    devices.microphone =
+        legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 200, none, {}).result;
     legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 4, devices.microphone,
                                {legacy_testing::stringOf(player, "speex")});
     legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 0, devices.microphone,
@@ -462,16 +466,19 @@ TEST_F(LegacyStreamPublishingTest, ACameraAndAMicrophoneReachTheServerUntilDetac
         LegacyNetStream* engine = LegacyNetStream::of(stream);
         ASSERT_NE(engine, nullptr);
         legacy_testing::callNative(player, &NetStreamNatives::dispatch, 202, ScriptAtom::undefined(),
-                                   {ScriptAtom::ofObject(stream), streamText(player, "publish"), ScriptAtom::null(),
-                                    streamText(player, "cam")});
+                                   {ScriptAtom::ofObject(stream), streamText(player, "publish"),
+                                    ScriptAtom::null(), streamText(player, "cam")});
         const LegacyDevices devices = legacyDevices(player);
         ASSERT_TRUE(devices.camera.isObject());
         ASSERT_TRUE(devices.microphone.isObject());
         streamOperation(player, stream, 2, {devices.camera});
         streamOperation(player, stream, 1, {devices.microphone});
-        ASSERT_TRUE(pumpUntil(player, [&] {
-            return receivedOfType(server, kVideo).size() >= 4 && receivedOfType(server, kAudio).size() >= 4;
-        })) << receivedOfType(server, kVideo).size() << " video, " << receivedOfType(server, kAudio).size()
+        ASSERT_TRUE(pumpUntil(player,
+                              [&] {
+                                  return receivedOfType(server, kVideo).size() >= 4 &&
+                                         receivedOfType(server, kAudio).size() >= 4;
+                              }))
+            << receivedOfType(server, kVideo).size() << " video, " << receivedOfType(server, kAudio).size()
             << " audio";
         const std::vector<RtmpTestMessage> video = receivedOfType(server, kVideo);
         EXPECT_EQ(video.front().payload.at(0), 0x12) << "a Sorenson key frame first";
@@ -492,7 +499,8 @@ TEST_F(LegacyStreamPublishingTest, ACameraAndAMicrophoneReachTheServerUntilDetac
             const std::vector<RtmpTestMessage> audio = receivedOfType(server, kAudio);
             return !audio.empty() && audio.back().payload.empty();
         })) << "an empty audio message ends the sound";
-        auto* camera = static_cast<CameraInstance*>(devices.camera.objectValue()->auxiliaryData()->nativeData());
+        auto* camera =
+            static_cast<CameraInstance*>(devices.camera.objectValue()->auxiliaryData()->nativeData());
         EXPECT_FALSE(camera->inUse());
         EXPECT_EQ(engine->camera(), nullptr);
         EXPECT_EQ(engine->microphone(), nullptr);
