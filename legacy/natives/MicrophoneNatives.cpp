@@ -57,9 +57,8 @@ const char* const kReadableNames[] = {
 constexpr int kReadableCount = 12;
 constexpr int kReadableBeforeCodec = 9;
 
-MicrophoneInstance* instanceOf(const NativeCallInfo* call) {
-    ScriptObject* self = nativeThis(call, kNativeKindMicrophone);
-    return self != nullptr ? static_cast<MicrophoneInstance*>(self->auxiliaryData()->nativeData()) : nullptr;
+MicrophoneInstance* thisInstance(const NativeCallInfo* call) {
+    return MicrophoneNatives::instanceOf(nativeThis(call, kNativeKindMicrophone));
 }
 
 // The instance's legacy object: made on the first request, of the global
@@ -195,6 +194,12 @@ void readMicrophoneProperty(NativeCallInfo* call, MicrophoneInstance& instance) 
 
 }  // namespace
 
+MicrophoneInstance* MicrophoneNatives::instanceOf(const ScriptObject* object) {
+    if (object == nullptr || object->kind() != kNativeKindMicrophone)
+        return nullptr;
+    return static_cast<MicrophoneInstance*>(object->auxiliaryData()->nativeData());
+}
+
 void MicrophoneNatives::dispatch(NativeCallInfo* call) {
     switch (call->methodIndex) {
         case kGetMicrophone:
@@ -206,7 +211,7 @@ void MicrophoneNatives::dispatch(NativeCallInfo* call) {
         default:
             break;
     }
-    MicrophoneInstance* instance = instanceOf(call);
+    MicrophoneInstance* instance = thisInstance(call);
     if (instance == nullptr || instance->microphone() == nullptr)
         return;
     if (call->methodIndex >= kFirstReadable && call->methodIndex < kFirstReadable + kReadableCount)

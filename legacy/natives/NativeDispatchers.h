@@ -6,6 +6,7 @@
 
 class CameraInstance;
 class CorePlayer;
+class MicrophoneInstance;
 class ScriptObject;
 
 struct NativeCallInfo;
@@ -221,6 +222,8 @@ ScriptObject* legacyObjectOf(CorePlayer* player, CameraInstance* instance);
 }
 namespace MicrophoneNatives {  // 2104: Microphone
 void dispatch(NativeCallInfo* call);
+// The instance a legacy Microphone object stands for, or null.
+MicrophoneInstance* instanceOf(const ScriptObject* object);
 }
 
 // ---- Storage ----

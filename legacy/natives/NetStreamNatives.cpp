@@ -5,9 +5,12 @@
 // createStream answer (201) gives it its stream id; the call operation
 // (202) hands play2, play, seek, pause and publish to the stream's control
 // and sends any other command to the server; the rest are the engine's
-// getters and setters. Publishing (attachAudio, attachVideo, send), moving
-// to another connection, the info object and streams on a connection to
-// null or to a peer are not built for legacy content: they say so once.
+// getters and setters. attachAudio and attachVideo give a publishing
+// stream the microphone and the camera a legacy object stands for, as a
+// script stream takes them. send, moving to another connection, the info
+// object and streams on a connection to null or to a peer are not built
+// for legacy content: they say so once.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,9 +24,11 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/StreamSoundSource.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "media/video/StreamVideoOutput.h"
 #include "memory/SystemMalloc.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
+#include "net/stream/connection/PublishedDeviceAttach.h"
 #include "player/CorePlayer.h"
 #include "storage/amf/Amf0Serializer.h"
 
@@ -249,6 +254,31 @@ void constructLegacyStream(NativeCallInfo* call) {
     installLegacyGetters(player, object);
 }
 
+// attachAudio(microphone): anything that is no object lets the attached
+// microphone go.
+void attachLegacyMicrophone(NativeCallInfo* call, LegacyNetStream& stream) {
+    const ScriptAtom argument = call->argument(0);
+    if (argument.isObject())
+        attachPublishedMicrophone(stream, MicrophoneNatives::instanceOf(argument.objectValue()));
+    else
+        detachPublishedMicrophone(stream);
+}
+
+// attachVideo(camera[, snapshotMilliseconds]): any second argument asks for
+// a snapshot (a negative one for the single frame without trailer); anything
+// that is no object lets the attached camera go.
+void attachLegacyCamera(NativeCallInfo* call, LegacyNetStream& stream) {
+    const ScriptAtom argument = call->argument(0);
+    if (!argument.isObject()) {
+        detachPublishedCamera(stream);
+        return;
+    }
+    CameraInstanceManager* cameras = call->player->cameraManager();
+    CameraInstance* camera = cameras != nullptr ? cameras->findCamera(argument.objectValue()) : nullptr;
+    const int32_t snapshot = hasArguments(call, 2) ? std::max(call->player->atomToInt(call->argv[1]), 0) : -1;
+    attachPublishedCamera(stream, camera, snapshot);
+}
+
 // Getters answer 0 (false for a flag) on a stream without an engine.
 void answerWithoutEngine(NativeCallInfo* call) {
     if (call->methodIndex == kStreamGetInBufferSeek || call->methodIndex == kStreamGetCheckPolicyFile)
@@ -346,10 +376,10 @@ void runLegacyOperation(NativeCallInfo* call, LegacyNetStream& stream) {
             stream.setInBufferSeekSetting(call->argument(0).isBoolean() && call->argument(0).booleanValue());
             return;
         case kStreamAttachAudio:
-            sayLegacyStreamNotBuilt("attachAudio");
+            attachLegacyMicrophone(call, stream);
             return;
         case kStreamAttachVideo:
-            sayLegacyStreamNotBuilt("attachVideo");
+            attachLegacyCamera(call, stream);
             return;
         case kStreamSend:
             sayLegacyStreamNotBuilt("send");

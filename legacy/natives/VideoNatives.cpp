@@ -1,8 +1,8 @@
 // Video (class 667): a placed video's source, size, picture and decoding
-// options. A camera is the one source legacy Videos attach (a legacy
-// NetStream's frames are not shown); the size comes from the pictures decoded or
-// copied into the node, and the options from the video character's flag
-// byte.
+// options. A legacy Video shows a camera or a legacy NetStream's frames
+// (through the stream's video output, as a script Video does); the size
+// comes from the pictures decoded or copied into the node, and the options
+// from the video character's flag byte.
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +10,8 @@
 #include "content/ScriptThread.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "legacy/natives/LegacyNetStream.h"
+#include "legacy/natives/LegacyVideoStreamView.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/PlacedConstruction.h"
@@ -79,17 +81,42 @@ void videoOption(NativeCallInfo* call, SObject* node, intptr_t method) {
     }
 }
 
-// A legacy Camera object becomes the node's source; anything else (null,
-// a stream) takes the camera off.
-void attachVideoSource(NativeCallInfo* call, SObject* node) {
-    CameraInstanceManager* cameras = call->player->cameraManager();
-    if (cameras == nullptr)
-        return;
-    for (CameraInstance* instance : cameras->instances())
-        instance->detachLegacyVideo(node);
+// A legacy Camera object or a legacy NetStream becomes the node's source;
+// anything else (null) takes the source off.
+void attachVideoSource(NativeCallInfo* call, ScriptObject* self, SObject* node) {
     ScriptObject* source = hasArguments(call, 1) ? call->player->atomToObject(call->argv[0]) : nullptr;
-    if (CameraInstance* instance = cameras->findCamera(source))
-        instance->attachLegacyVideo(node);
+    LegacyNetStream* stream = LegacyNetStream::of(source);
+    LegacyVideoStreamView* view = LegacyVideoStreamView::of(self);
+    if (view != nullptr && (stream == nullptr || view->stream() != stream))
+        view->stop();
+    CameraInstanceManager* cameras = call->player->cameraManager();
+    if (cameras != nullptr) {
+        for (CameraInstance* instance : cameras->instances())
+            instance->detachLegacyVideo(node);
+        if (CameraInstance* instance = cameras->findCamera(source)) {
+            instance->attachLegacyVideo(node);
+            return;
+        }
+    }
+    if (stream == nullptr)
+        return;
+    if (view == nullptr)
+        view = LegacyVideoStreamView::ensure(call->player, self);
+    if (view != nullptr)
+        view->show(*stream, node);
+}
+
+// The picture goes until the source gives its next frame: a stream drops
+// the frame it shows, any other source's pixels are let go.
+void clearVideo(ScriptObject* self, SObject* node) {
+    const LegacyVideoStreamView* view = LegacyVideoStreamView::of(self);
+    NetStreamEngine* stream = view != nullptr ? view->stream() : nullptr;
+    if (NetStreamVideoOutput* output = stream != nullptr ? stream->videoOutput() : nullptr)
+        output->dropCurrentFrame();
+    else if (VideoFrameSource* source = node->aux().videoSource;
+             source != nullptr && source->pixels != nullptr)
+        source->pixels->purge(false);
+    node->setDirty(SObject::kNeedsRedraw);
 }
 
 }  // namespace
@@ -112,15 +139,10 @@ void VideoNatives::dispatch(NativeCallInfo* call) {
         return;
     switch (call->methodIndex) {
         case kAttachVideo:
-            attachVideoSource(call, node);
+            attachVideoSource(call, self, node);
             break;
         case kClearVideo:
-            // The picture goes until the source renders its next frame into
-            // the pixels again.
-            if (VideoFrameSource* source = node->aux().videoSource;
-                source != nullptr && source->pixels != nullptr)
-                source->pixels->purge(false);
-            node->setDirty(SObject::kNeedsRedraw);
+            clearVideo(self, node);
             break;
         case kVideoWidth:
         case kVideoHeight:

@@ -2,7 +2,8 @@
 // the microphone or camera a script object stands for starts feeding the
 // stream (the old one lets it go), or, for anything that is no object, the
 // device attached lets it go. Either way the publishing clock goes on from
-// where it is. Main thread only.
+// where it is (PublishedDeviceAttach, which legacy streams share). Main
+// thread only.
 #pragma once
 
 #include <cstdint>

@@ -18,27 +18,10 @@ namespace natives_testing {
 namespace {
 
 using legacy_testing::newKeptObject;
+using legacy_testing::placedObject;
 using legacy_testing::numberOf;
 using legacy_testing::numberValueOf;
 using ButtonVideoNativesTest = NativeTest;
-
-// A node of the character kind at the list depth under the root, with its
-// own timeline, constructed by `dispatcher` (method 0, construct flag).
-ScriptAtom placedObject(CorePlayer& player, uint8_t kind, uint16_t id, int32_t depth,
-                        NativeFunction dispatcher) {
-    ScriptPlayer* root = player.rootPlayer();
-    SObject* node = SObject::create(player.gc());
-    node->setCharacter(SCharacter::create(root, id, kind, 0));
-    node->setDepth(depth);
-    root->rootNode()->addChild(node);
-    ScriptThread* timeline = ScriptThread::create(&player, root);
-    timeline->setRootNode(node);
-    node->setThread(timeline);
-    ScriptObject* object = player.clipObjectOf(timeline);
-    object->setProto(ScriptAtom::ofObject(newKeptObject(player)), 0);
-    legacy_testing::callNative(player, dispatcher, 0, ScriptAtom::ofObject(object), {}, true);
-    return ScriptAtom::ofObject(object);
-}
 
 TEST_F(ButtonVideoNativesTest, ButtonTabIndexDepthAndGridByVersion) {
     for (const int version : {7, 8}) {

@@ -4,8 +4,13 @@
 // the createStream answer (201), tells the server its buffer time, plays
 // through the call operation (202) with the server's and its own statuses
 // reaching "onStatus" and the server's data calling its handlers; an error
-// status no handler took reaches the connection's "onStatus". The
-// connection service runs on the test's thread, as the idle pass runs it.
+// status no handler took reaches the connection's "onStatus". A legacy
+// Video attached to a playing stream shows its Sorenson frames, decoded
+// through the stream's pipeline; a publishing stream sends the legacy
+// Camera's and Microphone's media until they are detached. The connection
+// service and the device pumps run on the test's thread, as the idle pass
+// runs them; the capture and decode threads in real time. Every wait is
+// bounded by 30 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,14 +20,27 @@
 #include <thread>
 #include <vector>
 
+#include "content/SCharacter.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/bitmapdraw/VideoDraw.h"
+#include "legacy/AuxiliaryData.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/natives/LegacyNetConnection.h"
 #include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "media/audio/MicrophoneInstanceManager.h"
+#include "media/camera/CameraInstance.h"
+#include "media/camera/CameraInstanceManager.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
+#include "platform/ioskit/AudioInputSource.h"
+#include "platform/ioskit/AudioSession.h"
+#include "platform/ioskit/CameraPattern.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
+#include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
 
 namespace natives_testing {
@@ -87,6 +105,21 @@ bool serviceStreamsUntil(CorePlayer& player, const std::function<bool()>& done) 
         if (done())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The idle pass's device pumps and connection service, 5 ms apart, until
+// `done` holds or 30 s passed.
+bool pumpUntil(CorePlayer& player, const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until) {
+        player.microphoneManager()->idle();
+        player.cameraManager()->pumpAll();
+        player.serviceNetConnections();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
 }
@@ -284,6 +317,201 @@ TEST_F(NetStreamNativesTest, AReseekCallsTheObjectsOwnSeekWithTheTimeInSeconds) 
         EXPECT_EQ(g_seekTimes, std::vector<double>{0});
         connection->closeFromScript();
         player.serviceNetConnections();
+    });
+}
+
+constexpr int32_t kClipWidth = 160;
+constexpr int32_t kClipHeight = 120;
+constexpr int32_t kClipFrames = 24;
+constexpr uint32_t kClipFrameSpacingMs = 100;
+
+ScriptAtom videoOperation(CorePlayer& player, ScriptAtom video, intptr_t method,
+                          std::initializer_list<ScriptAtom> arguments) {
+    return legacy_testing::callNative(player, &VideoNatives::dispatch, method, video, arguments).result;
+}
+
+TEST_F(NetStreamNativesTest, ALegacyVideoShowsTheStreamsFramesUntilDetached) {
+    const std::vector<std::vector<uint8_t>> clip =
+        sorensontest::encodeClip(kClipWidth, kClipHeight, kClipFrames);
+    ASSERT_EQ(clip.size(), size_t(kClipFrames));
+    RtmpTestServer server;
+    server.setCommandHandler([&clip](RtmpTestServer& s, const std::vector<Amf0Value>& values) {
+        if (values.empty() || values[0].text != "play")
+            return false;
+        s.sendUserControl(0, 1);
+        s.sendStreamStatus(1, "NetStream.Play.Start", "status", "Started playing clip.");
+        for (size_t i = 0; i < clip.size(); i++) {
+            // A Sorenson key frame, then inter frames.
+            std::vector<uint8_t> tag = {uint8_t(i == 0 ? 0x12 : 0x22)};
+            tag.insert(tag.end(), clip[i].begin(), clip[i].end());
+            s.sendStreamMessage(9, 1, uint32_t(i) * kClipFrameSpacingMs, tag);
+        }
+        return true;
+    });
+    withNatives(8, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        ScriptObject* connection = connectedConnection(player, server);
+        ScriptObject* stream = createdStream(player, connection, true);
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        const ScriptAtom video =
+            legacy_testing::placedObject(player, SCharacter::kVideoStream, 63, 3, &VideoNatives::dispatch);
+        SObject* node = video.objectValue()->getScriptThread()->rootNode();
+        videoOperation(player, video, 1, {ScriptAtom::ofObject(stream)});
+        streamOperation(player, stream, 4, {legacy_testing::numberOf(player, 0.5)});
+        playStream(player, stream, "clip");
+
+        // Frames 1 and 10 as each is shown, within 30 dB of the pattern
+        // they were encoded from.
+        for (int32_t index : {1, 10}) {
+            const int32_t time = index * int32_t(kClipFrameSpacingMs);
+            ASSERT_TRUE(pumpUntil(player, [&] { return engine->lastFrameTime() >= time; }))
+                << "frame " << index << ", last shown " << engine->lastFrameTime();
+            SBitmapCore* shown = VideoDraw::currentPicture(*node);
+            ASSERT_NE(shown, nullptr) << "frame " << index;
+            ASSERT_EQ(shown->width(), kClipWidth);
+            ASSERT_EQ(shown->height(), kClipHeight);
+            const int32_t showing = engine->lastFrameTime() / int32_t(kClipFrameSpacingMs);
+            EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()),
+                                         sorensontest::patternFrame(kClipWidth, kClipHeight, showing),
+                                         kClipWidth, kClipHeight, shown->rowBytes() / 4),
+                      30.0)
+                << "frame " << showing;
+        }
+        EXPECT_EQ(legacy_testing::numberValueOf(videoOperation(player, video, 32, {})), kClipWidth);
+
+        // clear drops the picture until the next frame.
+        videoOperation(player, video, 2, {});
+        SBitmapCore* cleared = VideoDraw::currentPicture(*node);
+        EXPECT_TRUE(cleared == nullptr || cleared->bits() == nullptr);
+
+        // Detached, the node keeps no codec of the stream's and shows no
+        // further frame.
+        videoOperation(player, video, 1, {ScriptAtom::null()});
+        EXPECT_EQ(node->videoCodec(), nullptr);
+        EXPECT_EQ(node->aux().videoSource, nullptr);
+
+        // Attached again and then taken off the stage, the node is
+        // destroyed, and the stream goes on presenting into it through
+        // collections without drawing into freed memory.
+        videoOperation(player, video, 1, {ScriptAtom::ofObject(stream)});
+        node->destroy();
+        player.gc()->collect(false);
+        const int32_t later = engine->lastFrameTime() + 3 * int32_t(kClipFrameSpacingMs);
+        EXPECT_TRUE(pumpUntil(player,
+                              [&] {
+                                  player.gc()->collect(false);
+                                  return engine->lastFrameTime() >= later;
+                              }))
+            << "last shown " << engine->lastFrameTime();
+        streamOperation(player, stream, 0, {});
+    });
+}
+
+// Camera.get and Microphone.get of the legacy classes, the microphone
+// speaking Speex and hearing everything.
+struct LegacyDevices {
+    ScriptAtom camera;
+    ScriptAtom microphone;
+};
+
+LegacyDevices legacyDevices(CorePlayer& player) {
+    const ScriptAtom none = ScriptAtom::undefined();
+    LegacyDevices devices;
+    devices.camera = legacy_testing::callNative(player, &CameraNatives::dispatch, 200, none, {}).result;
+    devices.microphone =
+        legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 200, none, {}).result;
+    legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 4, devices.microphone,
+                               {legacy_testing::stringOf(player, "speex")});
+    legacy_testing::callNative(player, &MicrophoneNatives::dispatch, 0, devices.microphone,
+                               {legacy_testing::numberOf(player, 0)});
+    return devices;
+}
+
+std::vector<RtmpTestMessage> receivedOfType(RtmpTestServer& server, uint8_t type) {
+    std::vector<RtmpTestMessage> found;
+    for (const RtmpTestMessage& message : server.received())
+        if (message.type == type)
+            found.push_back(message);
+    return found;
+}
+
+class LegacyStreamPublishingTest : public NetStreamNativesTest {
+protected:
+    void SetUp() override {
+        NetStreamNativesTest::SetUp();
+        m_previousSource = ioskit::installAudioInputSource(&m_tone);
+        ioskit::clearQueuedCameraFrames();
+    }
+    void TearDown() override {
+        // A closing input deactivates the session it activated.
+        ioskit::AudioSession::shared().setActive(true);
+        ioskit::installAudioInputSource(m_previousSource);
+        NetStreamNativesTest::TearDown();
+    }
+
+private:
+    ioskit::SyntheticAudioInput m_tone = ioskit::SyntheticAudioInput::tone(440, 8000);
+    ioskit::AudioInputSource* m_previousSource = nullptr;
+};
+
+TEST_F(LegacyStreamPublishingTest, ACameraAndAMicrophoneReachTheServerUntilDetached) {
+    constexpr uint8_t kAudio = 8;
+    constexpr uint8_t kVideo = 9;
+    RtmpTestServer server;
+    withNatives(8, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        ScriptObject* connection = connectedConnection(player, server);
+        ScriptObject* stream = createdStream(player, connection, true);
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 202, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), streamText(player, "publish"),
+                                    ScriptAtom::null(), streamText(player, "cam")});
+        const LegacyDevices devices = legacyDevices(player);
+        ASSERT_TRUE(devices.camera.isObject());
+        ASSERT_TRUE(devices.microphone.isObject());
+        streamOperation(player, stream, 2, {devices.camera});
+        streamOperation(player, stream, 1, {devices.microphone});
+        ASSERT_TRUE(pumpUntil(player,
+                              [&] {
+                                  return receivedOfType(server, kVideo).size() >= 4 &&
+                                         receivedOfType(server, kAudio).size() >= 4;
+                              }))
+            << receivedOfType(server, kVideo).size() << " video, " << receivedOfType(server, kAudio).size()
+            << " audio";
+        const std::vector<RtmpTestMessage> video = receivedOfType(server, kVideo);
+        EXPECT_EQ(video.front().payload.at(0), 0x12) << "a Sorenson key frame first";
+        for (const RtmpTestMessage& message : video) {
+            EXPECT_EQ(message.streamId, engine->streamId());
+            EXPECT_EQ(message.payload.at(0) & 0x0F, 2) << "Sorenson";
+        }
+        for (const RtmpTestMessage& message : receivedOfType(server, kAudio)) {
+            EXPECT_EQ(message.streamId, engine->streamId());
+            EXPECT_EQ(message.payload.at(0) >> 4, 11) << "Speex";
+        }
+
+        // Anything that is no object lets each device go: an empty audio
+        // message ends the sound, and the camera stops capturing.
+        streamOperation(player, stream, 2, {ScriptAtom::null()});
+        streamOperation(player, stream, 1, {ScriptAtom::undefined()});
+        ASSERT_TRUE(pumpUntil(player, [&] {
+            const std::vector<RtmpTestMessage> audio = receivedOfType(server, kAudio);
+            return !audio.empty() && audio.back().payload.empty();
+        })) << "an empty audio message ends the sound";
+        auto* camera =
+            static_cast<CameraInstance*>(devices.camera.objectValue()->auxiliaryData()->nativeData());
+        EXPECT_FALSE(camera->inUse());
+        EXPECT_EQ(engine->camera(), nullptr);
+        EXPECT_EQ(engine->microphone(), nullptr);
+
+        // A snapshot (any second argument) sends one frame and lets the
+        // stream go.
+        const size_t before = receivedOfType(server, kVideo).size();
+        streamOperation(player, stream, 2, {devices.camera, legacy_testing::numberOf(player, 0)});
+        ASSERT_TRUE(pumpUntil(player, [&] { return engine->camera() == nullptr; }));
+        EXPECT_TRUE(pumpUntil(player, [&] { return receivedOfType(server, kVideo).size() == before + 1; }));
+        streamOperation(player, stream, 0, {});
     });
 }
 
