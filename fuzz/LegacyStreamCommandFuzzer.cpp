@@ -39,7 +39,8 @@ void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
     ScriptObject* connectionObject = player.newScriptObject(0);
     connectionObject->setKind(kObjectKindNetConnection);
     LegacyNetConnection::setConnectedMember(&player, connectionObject, true);
-    connectionObject->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall), 0);
+    connectionObject->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall),
+                                      0);
     pool.set(0, ScriptAtom::ofObject(connectionObject));
     auto* connection = new LegacyNetConnection(&player, "rtmp://127.0.0.1/app", connectionObject);
     connection->takeTransactionId();
@@ -47,8 +48,10 @@ void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
     ScriptObject* prototype = player.newScriptObject(0);
     streamObject->setProto(ScriptAtom::ofObject(prototype), 0);
     streamObject->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall), 0);
-    streamObject->setMemberByName("m", legacyfuzz::scriptFunction(player, &legacyfuzz::answerFirstArgument), 0);
-    streamObject->setMemberByName("onMetaData", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall), 0);
+    streamObject->setMemberByName("m", legacyfuzz::scriptFunction(player, &legacyfuzz::answerFirstArgument),
+                                  0);
+    streamObject->setMemberByName("onMetaData", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall),
+                                  0);
     pool.set(1, ScriptAtom::ofObject(streamObject));
     pool.set(2, ScriptAtom::ofObject(prototype));
     ScriptAtom arguments[2] = {ScriptAtom::ofObject(streamObject), ScriptAtom::ofObject(connectionObject)};
@@ -67,7 +70,8 @@ void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
         if (stream == nullptr)
             break;
         const uint8_t kind = input.byte();
-        MediaMessage* message = legacyfuzz::readServerMessage(input, (kind & 1) != 0 ? 18 : 20, stream->streamId());
+        MediaMessage* message =
+            legacyfuzz::readServerMessage(input, (kind & 1) != 0 ? 18 : 20, stream->streamId());
         if ((kind & 1) != 0)
             stream->receiveDataMessage(*message);
         else

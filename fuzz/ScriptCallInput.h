@@ -39,8 +39,8 @@ struct InputBytes {
 constexpr size_t kMostCallArguments = 9;
 
 template <class Invoke>
-Nerith::TaggedValue withArguments(Nerith::TaggedValue receiver, std::initializer_list<Nerith::TaggedValue> args,
-                                  Invoke&& invoke) {
+Nerith::TaggedValue withArguments(Nerith::TaggedValue receiver,
+                                  std::initializer_list<Nerith::TaggedValue> args, Invoke&& invoke) {
     // More would be a fault of the target, not of the code under test.
     if (args.size() > kMostCallArguments)
         std::abort();
@@ -51,16 +51,19 @@ Nerith::TaggedValue withArguments(Nerith::TaggedValue receiver, std::initializer
     return invoke(count, argv);
 }
 
-inline Nerith::TaggedValue construct(Nerith::ClassClosure* cls, std::initializer_list<Nerith::TaggedValue> args) {
-    return withArguments(cls->toValue(), args,
-                         [&](uint32_t count, Nerith::TaggedValue* argv) { return cls->construct(count, argv); });
+inline Nerith::TaggedValue construct(Nerith::ClassClosure* cls,
+                                     std::initializer_list<Nerith::TaggedValue> args) {
+    return withArguments(cls->toValue(), args, [&](uint32_t count, Nerith::TaggedValue* argv) {
+        return cls->construct(count, argv);
+    });
 }
 
 // The target's public property `name`, called on it; a value that is not
 // a function raises the script's TypeError.
-inline Nerith::TaggedValue callMethod(Nerith::Toplevel* toplevel, Nerith::TaggedValue target, const char* name,
-                                      std::initializer_list<Nerith::TaggedValue> args) {
-    const Nerith::TaggedValue method = toplevel->getPublicProperty(target, toplevel->core()->internCString(name));
+inline Nerith::TaggedValue callMethod(Nerith::Toplevel* toplevel, Nerith::TaggedValue target,
+                                      const char* name, std::initializer_list<Nerith::TaggedValue> args) {
+    const Nerith::TaggedValue method =
+        toplevel->getPublicProperty(target, toplevel->core()->internCString(name));
     return withArguments(target, args, [&](uint32_t count, Nerith::TaggedValue* argv) {
         return toplevel->callValue(method, count, argv);
     });

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "media/picker/MediaBuffer.h"
 #include "platform/ioskit/MainThreadQueue.h"
-#include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/runtime/QORRuntimeHooks.h"
 #include "player/script/PlayerCodeContext.h"

@@ -312,7 +312,9 @@ TEST_F(SocketPolicyTest, ARetryByHostNameRefetchesTheFilesNoServerAnswered) {
             GTEST_SKIP() << "the freed port was taken meanwhile";
         EXPECT_EQ(decide(player, from, target(6000)), 1);
         EXPECT_EQ(master.served(), 0) << "a failed file is not asked again within 10 s";
-        EXPECT_EQ(decide(player, from, target(6001), RealTimeWait::kLongestWait, UrlAccessCheck::kAddressFromSocket), 1);
+        EXPECT_EQ(decide(player, from, target(6001), RealTimeWait::kLongestWait,
+                         UrlAccessCheck::kAddressFromSocket),
+                  1);
         EXPECT_EQ(master.served(), 1);
         PolicyFile* refetched = fileFor(player, masterPort);
         ASSERT_NE(refetched, nullptr);

@@ -349,7 +349,8 @@ TEST_F(NetStreamVideoShowTest, AServersStreamShowsItsFramesAndIsHeard) {
                                     "");
                           auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
                           ASSERT_NE(engine, nullptr);
-                          for (RealTimeWait wait(std::chrono::milliseconds(10)); wait.next() && engine->streamId() != 1;)
+                          for (RealTimeWait wait(std::chrono::milliseconds(10));
+                               wait.next() && engine->streamId() != 1;)
                               player.serviceNetConnections();
                           PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
                           ASSERT_EQ(raised(core, [&] {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ios/system/PlatformClock.h"
 #include "diagnostics/PlayerDebugger.h"
 #include "net/LoopbackTcpSocket.h"
+#include "platform/ios/system/PlatformClock.h"
 #include "player/debugger/BitSet.h"
 #include "player/debugger/DebuggerConnection.h"
 #include "player/debugger/DebuggerMessage.h"

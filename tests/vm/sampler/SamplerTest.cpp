@@ -13,9 +13,9 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/names/Namespace.h"
-#include "vm/strings/VmString.h"
 #include "vm/sampler/Sampler.h"
 #include "vm/sampler/SamplerClock.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -184,7 +184,8 @@ TEST_F(WorkerJobQueueTest, AStoppingPlayerStopsTheQueue) {
     clock.setSleepsAdvanceTime(true);
     manager.shutdownPlayer(&queue);
     jobs = nullptr;
-    for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && CountingJobQueue::destroyed.load() == 0;)
+    for (RealTimeWait wait(std::chrono::microseconds(100));
+         wait.next() && CountingJobQueue::destroyed.load() == 0;)
         manager.reap(nullptr);
     EXPECT_EQ(CountingJobQueue::destroyed.load(), 1);
     EXPECT_EQ(manager.findOpen(manager.lastId()), nullptr);

@@ -173,7 +173,8 @@ TEST_F(SqlConnectionOperationsTest, UpdateListenersHearChangedRows) {
         const auto run = [&](const char16_t* text) {
             const int before = statementHost.results;
             statement->execute(text, {}, true, -1, nullptr, 10);
-            for (RealTimeWait wait(std::chrono::microseconds(50)); wait.next() && statementHost.results == before;)
+            for (RealTimeWait wait(std::chrono::microseconds(50));
+                 wait.next() && statementHost.results == before;)
                 queue.processASyncMessages(100);
         };
         run(u"create table t(a)");

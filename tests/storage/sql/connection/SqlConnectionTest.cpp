@@ -44,7 +44,8 @@ TEST_F(SqlConnectionTest, AfterTenIdleSecondsANewWorkerServesTheSameDatabase) {
     ASSERT_NE(first, nullptr);
     const int32_t firstId = first->id();
     clock.advanceMilliseconds(10000);
-    for (RealTimeWait wait(std::chrono::microseconds(50)); wait.next() && connection->runningSqlJobQueue() != nullptr;)
+    for (RealTimeWait wait(std::chrono::microseconds(50));
+         wait.next() && connection->runningSqlJobQueue() != nullptr;)
         queue.processASyncMessages(100);
     ASSERT_EQ(connection->runningSqlJobQueue(), nullptr);
     command("COMMIT", "insert into t values (8);");
