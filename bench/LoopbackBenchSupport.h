@@ -1,5 +1,6 @@
 // What the socket benchmarks share: a TCP listener on 127.0.0.1 at a port
-// the system picks, and clients connected to it.
+// the system picks, clients connected to it, and a peer thread that sends
+// a stream to the client it accepts.
 #pragma once
 
 #include <arpa/inet.h>
@@ -7,7 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace benchsupport {
 
@@ -46,5 +51,21 @@ private:
         return address;
     }
 };
+
+// Sends `bytes` bytes, `stepBytes` at a time, to the peer it accepts on
+// `listener`, then closes.
+inline std::thread sendStream(int listener, size_t bytes, size_t stepBytes) {
+    return std::thread([listener, bytes, stepBytes] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        std::vector<char> step(stepBytes, 'q');
+        for (size_t sent = 0; sent < bytes;) {
+            const ssize_t count = ::send(peer, step.data(), std::min(stepBytes, bytes - sent), MSG_NOSIGNAL);
+            if (count <= 0)
+                break;
+            sent += size_t(count);
+        }
+        ::close(peer);
+    });
+}
 
 }  // namespace benchsupport

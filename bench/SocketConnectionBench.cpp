@@ -19,21 +19,6 @@ namespace {
 constexpr size_t kStreamBytes = size_t(64) << 20;
 constexpr size_t kStepBytes = size_t(64) << 10;
 
-// Sends the whole stream to the peer accepted on `listener`, then closes.
-std::thread sendStream(int listener) {
-    return std::thread([listener] {
-        const int peer = ::accept(listener, nullptr, nullptr);
-        std::vector<char> step(kStepBytes, 'q');
-        for (size_t sent = 0; sent < kStreamBytes;) {
-            const ssize_t count = ::send(peer, step.data(), std::min(kStepBytes, kStreamBytes - sent), MSG_NOSIGNAL);
-            if (count <= 0)
-                break;
-            sent += size_t(count);
-        }
-        ::close(peer);
-    });
-}
-
 class CountingConnection final : public SocketConnection {
 public:
     CountingConnection(CorePlayer& player, std::atomic<size_t>& received)
@@ -50,7 +35,7 @@ void BM_PosixRecv(benchmark::State& state) {
     benchsupport::LoopbackListener loopback;
     std::vector<char> buffer(kStepBytes);
     for (auto _ : state) {
-        std::thread sender = sendStream(loopback.descriptor);
+        std::thread sender = benchsupport::sendStream(loopback.descriptor, kStreamBytes, kStepBytes);
         const int client = loopback.connect();
         size_t received = 0;
         while (received < kStreamBytes) {
@@ -71,7 +56,7 @@ void BM_SocketConnectionPolled(benchmark::State& state) {
         benchsupport::LoopbackListener loopback;
         for (auto _ : state) {
             std::atomic<size_t> received{0};
-            std::thread sender = sendStream(loopback.descriptor);
+            std::thread sender = benchsupport::sendStream(loopback.descriptor, kStreamBytes, kStepBytes);
             auto* connection = new CountingConnection(player, received);
             connection->connect("127.0.0.1", loopback.port);
             while (received.load() < kStreamBytes && !connection->isClosed())

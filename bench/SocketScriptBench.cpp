@@ -2,11 +2,10 @@
 // content: connect, then each poll of the player's connections (back to
 // back, as the shell's timers poll them without their pauses) followed by
 // the script's bytesAvailable and readBytes into one ByteArray, all called
-// by name as content calls them; beside plain POSIX recv of the same
-// stream. A peer thread sends in 64 KiB steps in both cases.
+// by name as content calls them. A peer thread sends in 64 KiB steps.
+// SocketConnectionBench reads the same stream with plain POSIX recv and
+// through the connection layer alone, to set this beside.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,41 +34,6 @@ constexpr size_t kStepBytes = size_t(64) << 10;
 const Nerith::AotAbcDescriptor* const kSocketBlockDescriptors[] = {&Block::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kSocketBlocks{kSocketBlockDescriptors, 1};
 
-// Sends the whole stream to the peer accepted on `listener`, then closes.
-std::thread sendStream(int listener) {
-    return std::thread([listener] {
-        const int peer = ::accept(listener, nullptr, nullptr);
-        std::vector<char> step(kStepBytes, 'q');
-        for (size_t sent = 0; sent < kStreamBytes;) {
-            const ssize_t count = ::send(peer, step.data(), std::min(kStepBytes, kStreamBytes - sent), MSG_NOSIGNAL);
-            if (count <= 0)
-                break;
-            sent += size_t(count);
-        }
-        ::close(peer);
-    });
-}
-
-void BM_PosixRecv(benchmark::State& state) {
-    benchsupport::LoopbackListener loopback;
-    std::vector<char> buffer(kStepBytes);
-    for (auto _ : state) {
-        std::thread sender = sendStream(loopback.descriptor);
-        const int client = loopback.connect();
-        size_t received = 0;
-        while (received < kStreamBytes) {
-            const ssize_t count = ::recv(client, buffer.data(), buffer.size(), 0);
-            if (count <= 0)
-                break;
-            received += size_t(count);
-        }
-        ::close(client);
-        sender.join();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kStreamBytes));
-}
-BENCHMARK(BM_PosixRecv)->Unit(benchmark::kMillisecond);
-
 void BM_ScriptSocketRead(benchmark::State& state) {
     benchsupport::withBenchContent(kSocketBlocks, Block::aotAbcDescriptor, [&](benchsupport::BenchContent& loaded) {
         PlayerScript::PlayerToplevel* toplevel = loaded.toplevel;
@@ -91,7 +55,7 @@ void BM_ScriptSocketRead(benchmark::State& state) {
             Nerith::ClassClosure* socketClass = toplevel->playerClass(Abc::Socket::kClassId);
             TaggedValue classValue = socketClass->toValue();
             const TaggedValue socket = socketClass->construct(0, &classValue);
-            std::thread sender = sendStream(loopback.descriptor);
+            std::thread sender = benchsupport::sendStream(loopback.descriptor, kStreamBytes, kStepBytes);
             call(socket, "connect",
                  {Nerith::stringValue(core->internStringUTF8("127.0.0.1")), core->intToValue(loopback.port)});
             size_t received = 0;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "PlayerLibraryConstants.h"
+#include "ScriptCallInput.h"
 #include "SharedScriptPlayer.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
@@ -37,20 +38,9 @@ using PlayerScript::PlayerToplevel;
 constexpr int kBitmapCount = 3;
 constexpr int kMaxCalls = 64;
 
-// The input, a byte at a time (0 once it runs out).
-struct OperationBytes {
-    const uint8_t* data;
-    int32_t size;
-    int32_t at = 0;
+struct OperationBytes : scriptfuzz::InputBytes {
+    using InputBytes::InputBytes;
 
-    bool done() const { return at >= size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    uint32_t word() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; i++)
-            value = value << 8 | next();
-        return value;
-    }
     // A coordinate from −4 to 11: past the bitmaps on both sides.
     double coordinate() { return double(int(next() & 15) - 4); }
 };
@@ -63,12 +53,7 @@ struct BitmapScene {
     TaggedValue number(double value) { return core->doubleToValue(value); }
     TaggedValue uint(uint32_t value) { return core->uintToValue(value); }
     TaggedValue make(uint32_t classId, std::initializer_list<TaggedValue> args) {
-        Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-        TaggedValue argv[10] = {cls->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return cls->construct(count, argv);
+        return scriptfuzz::construct(toplevel->playerClass(classId), args);
     }
     TaggedValue rect(OperationBytes& in) {
         return make(Abc::Rectangle::kClassId, {number(in.coordinate()), number(in.coordinate()),
@@ -79,12 +64,7 @@ struct BitmapScene {
     }
     TaggedValue bitmap(OperationBytes& in) { return bitmaps[in.next() % kBitmapCount]->toValue(); }
     TaggedValue call(TaggedValue target, const char* name, std::initializer_list<TaggedValue> args) {
-        const TaggedValue method = toplevel->getPublicProperty(target, core->internCString(name));
-        TaggedValue argv[10] = {target};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return Nerith::scriptObjectOf(method)->call(count, argv);
+        return scriptfuzz::callMethod(toplevel, target, name, args);
     }
 };
 
@@ -195,7 +175,7 @@ void runOperation(BitmapScene& s, OperationBytes& in) {
 scriptfuzz::SharedScriptPlayer* g_bitmapDataShared = nullptr;
 
 void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data, int32_t size) {
-    OperationBytes in{data, size};
+    OperationBytes in(data, size_t(size));
     BitmapScene scene{toplevel, core};
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,

@@ -22,6 +22,7 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "ScriptCallInput.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "media/camera/CameraInstanceManager.h"
@@ -48,20 +49,9 @@ constexpr int kCameraSlots = 3;
 
 const char* const kCameraNames[] = {"0", "1", "-1", "2147483648", "", "Back Camera", "Front Camera", "0x0", "1e1"};
 
-// The input, a byte at a time (0 once it runs out).
-struct CameraBytes {
-    const uint8_t* data;
-    int32_t size;
-    int32_t at = 0;
+struct CameraBytes : scriptfuzz::InputBytes {
+    using InputBytes::InputBytes;
 
-    bool done() const { return at >= size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    uint32_t word() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; i++)
-            value = value << 8 | next();
-        return value;
-    }
     // A size or rate: small values, the clamps' edges, or a raw word.
     double amount() {
         static const double kEdges[] = {0,
@@ -105,19 +95,10 @@ struct CameraScene {
     TaggedValue number(double value) { return core->doubleToValue(value); }
     TaggedValue boolean(bool value) { return value ? Nerith::kTrueValue : Nerith::kFalseValue; }
     TaggedValue make(Nerith::ClassClosure* cls, std::initializer_list<TaggedValue> args) {
-        TaggedValue argv[10] = {cls->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return cls->construct(count, argv);
+        return scriptfuzz::construct(cls, args);
     }
     TaggedValue call(TaggedValue target, const char* name, std::initializer_list<TaggedValue> args) {
-        const TaggedValue method = toplevel->getPublicProperty(target, core->internCString(name));
-        TaggedValue argv[10] = {target};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return Nerith::scriptObjectOf(method)->call(count, argv);
+        return scriptfuzz::callMethod(toplevel, target, name, args);
     }
     TaggedValue cameraClass() { return toplevel->playerClass(Abc::Camera::kClassId)->toValue(); }
     TaggedValue cameraName(CameraBytes& in) {
@@ -235,7 +216,7 @@ void runCameraInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data,
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
         shared.core, g_cameraCaller->domainEnv(), 14, g_cameraCaller, g_cameraCaller->securityContext());
     Nerith::CallFrameScope scope(shared.core, context);
-    CameraBytes in{data, size};
+    CameraBytes in{data, size_t(size)};
     CameraScene scene{shared.toplevel, shared.core};
     Nerith::tryCatch(
         shared.core, Nerith::TryFrame::kCatchAll,

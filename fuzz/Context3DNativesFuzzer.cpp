@@ -24,6 +24,7 @@
 
 #include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
+#include "ScriptCallInput.h"
 #include "SharedScriptPlayer.h"
 #include "display/bitmapdata/BitmapDataImpl.h"
 #include "display/bitmapdata/BitmapDataObject.h"
@@ -91,20 +92,9 @@ struct Programs {
 Programs* g_programs = nullptr;
 scriptfuzz::SharedScriptPlayer* g_context3DShared = nullptr;
 
-// The input, a byte at a time (0 once it runs out).
-struct CallBytes {
-    const uint8_t* data;
-    int32_t size;
-    int32_t at = 0;
+struct CallBytes : scriptfuzz::InputBytes {
+    using InputBytes::InputBytes;
 
-    bool done() const { return at >= size; }
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    uint32_t word() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; i++)
-            value = value << 8 | next();
-        return value;
-    }
     bool flag() { return (next() & 1) != 0; }
     // One byte in eight a raw word, else a count from the table.
     int32_t count() {
@@ -146,19 +136,10 @@ struct Scene {
         return at;
     }
     TaggedValue make(Nerith::ClassClosure* cls, std::initializer_list<TaggedValue> args) {
-        TaggedValue argv[8] = {cls->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return cls->construct(count, argv);
+        return scriptfuzz::construct(cls, args);
     }
     TaggedValue call(TaggedValue target, const char* name, std::initializer_list<TaggedValue> args) {
-        const TaggedValue method = toplevel->getPublicProperty(target, core->internCString(name));
-        TaggedValue argv[8] = {target};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return Nerith::scriptObjectOf(method)->call(count, argv);
+        return scriptfuzz::callMethod(toplevel, target, name, args);
     }
     TaggedValue integer(int32_t value) { return core->intToValue(value); }
     Nerith::ByteArrayObject* bytes(const uint8_t* content, size_t length, bool bigEndian) {
@@ -479,7 +460,7 @@ void runCall(Scene& s, CallBytes& in) {
 }
 
 void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data, int32_t size) {
-    CallBytes in{data, size};
+    CallBytes in(data, size_t(size));
     Scene scene{toplevel, core};
     const uint8_t setup = in.next();
     const int32_t profile = (setup >> 1) % 3;

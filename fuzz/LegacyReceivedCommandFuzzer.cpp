@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "LegacyNativeCalls.h"
-#include "legacy/NativeCallInfo.h"
+#include "LegacyServerMessages.h"
 #include "legacy/natives/LegacyNetConnection.h"
 #include "net/stream/MediaMessage.h"
 #include "player/CorePlayer.h"
@@ -29,20 +29,6 @@ using legacyfuzz::FuzzBytes;
 
 constexpr int kReceivedPoolSize = 5;
 constexpr int32_t kReceivedMessagesPerInput = 64;
-
-// "m" and "onResult": the first argument back.
-void receivedAnswerFirst(NativeCallInfo* call) {
-    if (call->argc >= 1)
-        call->result = call->argv[0];
-}
-
-void receivedIgnoreCall(NativeCallInfo*) {}
-
-ScriptAtom receivedNative(CorePlayer& player, NativeFunction native) {
-    ScriptAtom function, prototype;
-    player.makeNativeClass(native, 0, &function, &prototype);
-    return function;
-}
 
 ScriptAtom receivedClassMethod(CorePlayer& player, int32_t method) {
     ScriptAtom function;
@@ -55,20 +41,11 @@ ScriptObject* receivedConnectionObject(CorePlayer& player, bool connected) {
     ScriptObject* object = player.newScriptObject(0);
     object->setKind(kObjectKindNetConnection);
     LegacyNetConnection::setConnectedMember(&player, object, connected);
-    object->setMemberByName("onStatus", receivedNative(player, &receivedIgnoreCall), 0);
-    object->setMemberByName("m", receivedNative(player, &receivedAnswerFirst), 0);
+    object->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall), 0);
+    object->setMemberByName("m", legacyfuzz::scriptFunction(player, &legacyfuzz::answerFirstArgument), 0);
     object->setMemberByName("close", receivedClassMethod(player, 1), 0);
     object->setMemberByName("call", receivedClassMethod(player, 2), 0);
     return object;
-}
-
-ScriptObject* receivedResponder(CorePlayer& player, int kind) {
-    ScriptObject* responder = player.newScriptObject(0);
-    if (kind == 0)
-        responder->setMemberByName("onResult", receivedNative(player, &receivedAnswerFirst), 0);
-    if (kind == 1)
-        responder->setMemberByName("onStatus", receivedNative(player, &receivedIgnoreCall), 0);
-    return responder;
 }
 
 void receiveLegacyCommands(CorePlayer& player, FuzzBytes& input) {
@@ -81,7 +58,7 @@ void receiveLegacyCommands(CorePlayer& player, FuzzBytes& input) {
     engine->takeTransactionId();
     const int calls = settings & 3;
     for (int i = 0; i < calls; i++) {
-        ScriptObject* responder = receivedResponder(player, i);
+        ScriptObject* responder = legacyfuzz::serverCallResponder(player, i);
         pool.set(1 + i, ScriptAtom::ofObject(responder));
         engine->call("m", responder, nullptr, 0);
     }
@@ -93,14 +70,7 @@ void receiveLegacyCommands(CorePlayer& player, FuzzBytes& input) {
     for (int32_t count = 0; count < kReceivedMessagesPerInput && !input.atEnd() &&
                             LegacyNetConnection::of(object) == engine;
          count++) {
-        const uint32_t wanted = uint32_t(input.byte()) << 8 | input.byte();
-        MediaMessage* message = MediaMessage::create(wanted);
-        uint32_t length = 0;
-        while (length < wanted && !input.atEnd())
-            message->data()[length++] = input.byte();
-        message->setType(20);
-        message->setLength(length);
-        message->setStreamId(0);
+        MediaMessage* message = legacyfuzz::readServerMessage(input, 20, 0);
         engine->processCommandMessage(*message);
         MediaMessage::release(message);
         while (engine->takeSentMessage(sent)) {

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "LegacyNativeCalls.h"
-#include "legacy/NativeCallInfo.h"
+#include "LegacyServerMessages.h"
 #include "legacy/natives/LegacyNetConnection.h"
 #include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/NativeDispatchers.h"
@@ -33,44 +33,25 @@ constexpr int kStreamPoolSize = 6;
 constexpr int32_t kStreamMessagesPerInput = 64;
 constexpr intptr_t kConstructStream = 200;
 
-void streamAnswerFirst(NativeCallInfo* call) {
-    if (call->argc >= 1)
-        call->result = call->argv[0];
-}
-
-void streamIgnoreCall(NativeCallInfo*) {}
-
-ScriptAtom streamNative(CorePlayer& player, NativeFunction native) {
-    ScriptAtom function, prototype;
-    player.makeNativeClass(native, 0, &function, &prototype);
-    return function;
-}
-
-ScriptObject* streamResponder(CorePlayer& player, int kind) {
-    ScriptObject* responder = player.newScriptObject(0);
-    if (kind == 0)
-        responder->setMemberByName("onResult", streamNative(player, &streamAnswerFirst), 0);
-    if (kind == 1)
-        responder->setMemberByName("onStatus", streamNative(player, &streamIgnoreCall), 0);
-    return responder;
-}
-
 void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
     const uint8_t settings = input.byte();
     legacyfuzz::ValuePool pool(player, kStreamPoolSize);
     ScriptObject* connectionObject = player.newScriptObject(0);
     connectionObject->setKind(kObjectKindNetConnection);
     LegacyNetConnection::setConnectedMember(&player, connectionObject, true);
-    connectionObject->setMemberByName("onStatus", streamNative(player, &streamIgnoreCall), 0);
+    connectionObject->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall),
+                                      0);
     pool.set(0, ScriptAtom::ofObject(connectionObject));
     auto* connection = new LegacyNetConnection(&player, "rtmp://127.0.0.1/app", connectionObject);
     connection->takeTransactionId();
     ScriptObject* streamObject = player.newScriptObject(0);
     ScriptObject* prototype = player.newScriptObject(0);
     streamObject->setProto(ScriptAtom::ofObject(prototype), 0);
-    streamObject->setMemberByName("onStatus", streamNative(player, &streamIgnoreCall), 0);
-    streamObject->setMemberByName("m", streamNative(player, &streamAnswerFirst), 0);
-    streamObject->setMemberByName("onMetaData", streamNative(player, &streamIgnoreCall), 0);
+    streamObject->setMemberByName("onStatus", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall), 0);
+    streamObject->setMemberByName("m", legacyfuzz::scriptFunction(player, &legacyfuzz::answerFirstArgument),
+                                  0);
+    streamObject->setMemberByName("onMetaData", legacyfuzz::scriptFunction(player, &legacyfuzz::ignoreCall),
+                                  0);
     pool.set(1, ScriptAtom::ofObject(streamObject));
     pool.set(2, ScriptAtom::ofObject(prototype));
     ScriptAtom arguments[2] = {ScriptAtom::ofObject(streamObject), ScriptAtom::ofObject(connectionObject)};
@@ -78,7 +59,7 @@ void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
                            arguments, 2, false, false);
     const int calls = settings % 3;
     for (int i = 0; i < calls; i++) {
-        ScriptObject* responder = streamResponder(player, i);
+        ScriptObject* responder = legacyfuzz::serverCallResponder(player, i);
         pool.set(3 + i, ScriptAtom::ofObject(responder));
         connection->call("m", responder, nullptr, 0);
     }
@@ -89,14 +70,8 @@ void receiveStreamMessages(CorePlayer& player, FuzzBytes& input) {
         if (stream == nullptr)
             break;
         const uint8_t kind = input.byte();
-        const uint32_t wanted = uint32_t(input.byte()) << 8 | input.byte();
-        MediaMessage* message = MediaMessage::create(wanted);
-        uint32_t length = 0;
-        while (length < wanted && !input.atEnd())
-            message->data()[length++] = input.byte();
-        message->setType((kind & 1) != 0 ? 18 : 20);
-        message->setLength(length);
-        message->setStreamId(stream->streamId());
+        MediaMessage* message =
+            legacyfuzz::readServerMessage(input, (kind & 1) != 0 ? 18 : 20, stream->streamId());
         if ((kind & 1) != 0)
             stream->receiveDataMessage(*message);
         else

@@ -23,12 +23,13 @@
 #include <sanitizer/lsan_interface.h>
 
 #include "PlayerLibraryConstants.h"
+#include "ScriptCallInput.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
-#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "text/engine/script/ContentElementObject.h"
 #include "text/engine/script/TextBlockObject.h"
@@ -62,14 +63,7 @@ scriptfuzz::SharedScriptPlayer* g_textBlockShared = nullptr;
 // The content whose code edits the block.
 ScriptPlayer* g_textBlockContent = nullptr;
 
-// The input, a byte at a time (0 once it runs out).
-struct BlockInput {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
+using BlockInput = scriptfuzz::InputBytes;
 
 // Pieces of text: Latin, spaces, a tab, a soft hyphen, Hebrew, Arabic, a
 // CJK ideograph, a combining mark, a surrogate pair and a lone surrogate,
@@ -96,20 +90,10 @@ struct BlockScene {
     TaggedValue integer(int32_t value) { return core->intToValue(value); }
 
     ScriptInstance* make(uint32_t classId, std::initializer_list<TaggedValue> args) {
-        Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-        TaggedValue argv[8] = {cls->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return Nerith::scriptObjectOf(cls->construct(count, argv));
+        return Nerith::scriptObjectOf(scriptfuzz::construct(toplevel->playerClass(classId), args));
     }
     TaggedValue call(ScriptInstance* target, const char* name, std::initializer_list<TaggedValue> args) {
-        TaggedValue argv[8] = {target->toValue()};
-        uint32_t count = 0;
-        for (TaggedValue arg : args)
-            argv[++count] = arg;
-        return toplevel->callValue(toplevel->getPublicProperty(target->toValue(), core->internCString(name)), count,
-                                   argv);
+        return scriptfuzz::callMethod(toplevel, target->toValue(), name, args);
     }
     void set(ScriptInstance* target, const char* name, TaggedValue value) {
         toplevel->setPublicProperty(target->toValue(), core->internCString(name), value);
@@ -364,7 +348,7 @@ void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplev
         [&](Nerith::Exception*) {});
     if (!made)
         return;
-    for (int i = 0; i < kBlockMaxOperations && in.more(); i++) {
+    for (int i = 0; i < kBlockMaxOperations && !in.done(); i++) {
         scene.madeAll = false;
         Nerith::tryCatch(
             core, Nerith::TryFrame::kCatchAll, [&] { runBlockOperation(scene, in); }, [&](Nerith::Exception*) {});

@@ -18,6 +18,7 @@
 #include "extensions/process/NativeProcessObject.h"
 #include "platform/ios/system/CTTask.h"
 #include "platform/ios/system/TaskHandler.h"
+#include "tests/RealTimeWait.h"
 #include "tests/extensions/ExtensionTestSupport.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
@@ -145,12 +146,11 @@ struct ProcessScene {
     // Delivers the player's messages until the log holds an entry with
     // `what` (bounded).
     bool until(TaggedValue log, const char* what) {
-        for (int i = 0; i < 2000; i++) {
+        for (RealTimeWait wait(2ms); wait.next();) {
             scene.drain();
             for (const std::string& entry : entries(log))
                 if (entry.find(what) != std::string::npos)
                     return true;
-            std::this_thread::sleep_for(2ms);
         }
         return false;
     }
@@ -328,10 +328,8 @@ TEST_F(NativeProcessTest, UnreadOutputStopsAt32768AndOutputLeftAtTheEndIsAllBuff
         const TaggedValue flood = s.process(log);
         scene.callMethod(flood, "start", {s.info("/test/flood")});
         const TaggedValue output = scene.property(flood, "standardOutput");
-        for (int i = 0; i < 2000 && s.number(output, "bytesAvailable") < 32768; i++) {
+        for (RealTimeWait wait(2ms); wait.next() && s.number(output, "bytesAvailable") < 32768;)
             scene.drain();
-            std::this_thread::sleep_for(2ms);
-        }
         std::this_thread::sleep_for(50ms);
         scene.drain();
         EXPECT_EQ(s.number(output, "bytesAvailable"), 32768);

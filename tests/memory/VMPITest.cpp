@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "memory/VMPI.h"
+#include "tests/RealTimeWait.h"
 
 namespace {
 
@@ -174,8 +175,9 @@ TEST(VMPIIntervalTimer, NeverCallsBackAfterStopReturns) {
         CountingCallback callback;
         VmpiIntervalTimer* timer = vmpiStartIntervalTimer(200, &callback);
         ASSERT_NE(timer, nullptr);
-        while (callback.ticks.load() < 2)
-            std::this_thread::yield();
+        for (RealTimeWait wait(std::chrono::microseconds(1)); wait.next() && callback.ticks.load() < 2;) {
+        }
+        EXPECT_GE(callback.ticks.load(), 2);
         vmpiStopIntervalTimer(timer);
         callback.stopped = true;
         const int ticksAtStop = callback.ticks.load();

@@ -8,12 +8,13 @@
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
-#include "media/video/VideoRecord.h"
 #include "media/camera/CameraInstance.h"
 #include "media/camera/CameraInstanceManager.h"
 #include "media/camera/CoreCamera.h"
 #include "media/camera/IOSPlatformCamera.h"
+#include "media/camera/PlatformCameraManager.h"
 #include "media/camera/script/CameraObject.h"
+#include "media/video/VideoRecord.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/VectorClass.h"
@@ -27,6 +28,14 @@ namespace {
 
 class CameraClassTest : public SoundClassesTest {
 protected:
+    // The cameras are the process's and keep their settings past every
+    // player: what a test set goes back to the defaults a scan gives, so
+    // that the next test (or a repeat of this one) starts from them.
+    void TearDown() override {
+        for (IOSPlatformCamera* platformCamera : processCameraManager().cameras())
+            platformCamera->camera().attachPlatformCamera(platformCamera);
+        SoundClassesTest::TearDown();
+    }
     static Nerith::TaggedValue cameraClass(SoundScene& scene) {
         return scene.block.toplevel->playerClass(Library::Camera::kClassId)->toValue();
     }

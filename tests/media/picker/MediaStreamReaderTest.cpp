@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "media/picker/MediaBuffer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"
 
 namespace {
@@ -69,11 +70,10 @@ protected:
 
     // Delivers notices until the condition holds, bounded in real time.
     bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 4000; i++) {
+        for (RealTimeWait wait; wait.next();) {
             queue.processASyncMessages(100);
             if (condition())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return condition();
     }

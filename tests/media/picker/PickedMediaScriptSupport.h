@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "content/ScriptPlayer.h"
 #include "media/picker/MediaBuffer.h"
 #include "platform/ioskit/MainThreadQueue.h"
-#include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/runtime/QORRuntimeHooks.h"
 #include "player/script/PlayerCodeContext.h"
+#include "tests/RealTimeWait.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -75,12 +76,11 @@ protected:
     // Turns the main-thread queue and delivers the player's messages until
     // the condition holds, bounded in real time.
     static bool settleUntil(SoundScene& scene, const std::function<bool()>& condition) {
-        for (int i = 0; i < 4000; i++) {
+        for (RealTimeWait wait; wait.next();) {
             ioskit::mainThreadQueue().runPending();
             scene.player.messageQueue().processASyncMessages(100);
             if (condition())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return condition();
     }
@@ -113,11 +113,10 @@ protected:
     // Delivers the player's messages until the condition holds, bounded in
     // real time.
     static bool drainUntil(SoundScene& scene, const std::function<bool()>& condition) {
-        for (int i = 0; i < 4000; i++) {
+        for (RealTimeWait wait; wait.next();) {
             scene.player.messageQueue().processASyncMessages(100);
             if (condition())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return condition();
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "net/http/CFHttpRequest.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 
 namespace {
@@ -42,13 +43,12 @@ int32_t portOf(net_testing::LoopbackHttpServer& server) {
     return std::stoi(url.substr(url.rfind(':') + 1));
 }
 
-// Polls until the status is final, at most ~10 s.
+// Polls until the status is final, bounded by time.
 int32_t awaitFinalStatus(const CFHttpRequest& request) {
-    for (int round = 0; round < 2000; round++) {
+    for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next();) {
         const int32_t status = request.statusCode();
         if (status != 0 && status != 100)
             return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return 0;
 }

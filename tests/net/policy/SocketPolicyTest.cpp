@@ -23,6 +23,7 @@
 #include "net/socket/SocketConnection.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_policy_testing {
@@ -123,9 +124,10 @@ protected:
         return player.securityContexts().getContext(&gc, record, 10, true, SecurityContextTable::kDefaultHint,
                                                     nullptr);
     }
-    // The verdict of a socket check, -1 while it waits, after at most
-    // `rounds` frames of policy work and socket polls.
-    int32_t decide(CTPlayer& player, SecurityContext* from, const std::string& target, int rounds = 3000,
+    // The verdict of a socket check, -1 while it waits, after frames of
+    // policy work and socket polls for at most `limit`.
+    int32_t decide(CTPlayer& player, SecurityContext* from, const std::string& target,
+                   std::chrono::milliseconds limit = RealTimeWait::kLongestWait,
                    int32_t addressState = UrlAccessCheck::kNoAddress) {
         // The verdict may come after this returns: its cell outlives the call.
         int32_t& verdict = m_verdicts.emplace_back(-1);
@@ -133,12 +135,10 @@ protected:
         check->requestKind = 2;
         check->addressState = addressState;
         player.checkUrlStreamSecurity(check);
-        for (int round = 0; verdict == -1 && round < rounds; round++) {
+        for (RealTimeWait wait(std::chrono::microseconds(500), limit); wait.next() && verdict == -1;) {
             player.policyFiles().poll();
             pollSocketConnections(&player);
             player.messageQueue().processASyncMessages(100);
-            if (verdict == -1)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return verdict;
     }
@@ -229,7 +229,7 @@ TEST_F(SocketPolicyTest, ASilentServerIsGivenUpAfterThreeSeconds) {
         LoopbackPolicyServer master("", true);
         player.policyFiles().setMasterSocketPort(master.port);
         SecurityContext* from = requester(player, gc);
-        EXPECT_EQ(decide(player, from, target(5000), 200), -1);
+        EXPECT_EQ(decide(player, from, target(5000), std::chrono::milliseconds(100)), -1);
         EXPECT_FALSE(logHas(player, "IDS_CONSOLE_POLICY_FILE_SOCK_TIMEOUT"));
         clock.advanceMilliseconds(PolicyFileManager::kSocketFetchTimeoutMs);
         player.policyFiles().poll();
@@ -312,7 +312,9 @@ TEST_F(SocketPolicyTest, ARetryByHostNameRefetchesTheFilesNoServerAnswered) {
             GTEST_SKIP() << "the freed port was taken meanwhile";
         EXPECT_EQ(decide(player, from, target(6000)), 1);
         EXPECT_EQ(master.served(), 0) << "a failed file is not asked again within 10 s";
-        EXPECT_EQ(decide(player, from, target(6001), 3000, UrlAccessCheck::kAddressFromSocket), 1);
+        EXPECT_EQ(decide(player, from, target(6001), RealTimeWait::kLongestWait,
+                         UrlAccessCheck::kAddressFromSocket),
+                  1);
         EXPECT_EQ(master.served(), 1);
         PolicyFile* refetched = fileFor(player, masterPort);
         ASSERT_NE(refetched, nullptr);

@@ -26,6 +26,7 @@
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "player/script/system/ApplicationDomainObject.h"
+#include "tests/RealTimeWait.h"
 #include "tests/content/images/ImageTestBytes.h"
 #include "tests/content/images/JxrTestImages.h"
 #include "tests/net/RtmpTestServer.h"
@@ -307,10 +308,8 @@ TEST_F(LoaderClassTest, AnOnLoadImageIsAddedOnlyOnceItsDecodeEnds) {
             ASSERT_EQ(loading.name, "") << c.what << ": " << loading.id << " " << loading.message;
             EXPECT_EQ(joined(core, toplevel, log, "types"), "") << c.what;
             EXPECT_TRUE(get(toplevel, self, "content") == Nerith::kNullObjectValue) << c.what;
-            for (int wait = 0; wait < 2000 && joined(core, toplevel, log, "types").empty(); wait++) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (RealTimeWait wait; wait.next() && joined(core, toplevel, log, "types").empty();)
                 player.messageQueue().processASyncMessages(1000);
-            }
             EXPECT_EQ(joined(core, toplevel, log, "types"), "init,complete") << c.what;
             const Nerith::TaggedValue content = get(toplevel, self, "content");
             ASSERT_TRUE(Nerith::isObjectValue(content) && !Nerith::isNull(content)) << c.what;

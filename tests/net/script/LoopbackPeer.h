@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "net/socket/SocketConnection.h"
+#include "tests/RealTimeWait.h"
 
 namespace net_script_testing {
 
@@ -36,15 +37,14 @@ struct LoopbackListener {
     int32_t port = 0;
 };
 
-// Polls the player's connections until `done` holds, a bounded number of
-// times with a short real pause (the peer works in real time).
+// Polls the player's connections until `done` holds, with a short real
+// pause between polls (the peer works in real time).
 template <class Done>
 inline bool pollUntil(CorePlayer* player, Done&& done) {
-    for (int round = 0; round < 4000; round++) {
+    for (RealTimeWait wait(std::chrono::microseconds(500)); wait.next();) {
         pollSocketConnections(player);
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return false;
 }

@@ -39,6 +39,7 @@
 #include "storage/sharedobject/PlayerSharedObject.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "storage/sharedobject/SharedObjectNative.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
@@ -406,8 +407,8 @@ TEST_F(NetConnectionServerTest, AMalformedCommandLeavesTheRestForTheNextFrame) {
         server.sendCommand({Amf0Value::str("onStatus"), Amf0Value::num(0), Amf0Value::null(),
                             Amf0Value::object({{"code", Amf0Value::str("Test.Later")}})});
         MessageChannel& channel = connection->engine()->commandChannel();
-        for (int wait = 0; wait < 500 && channel.incomingCount() < 2; wait++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (RealTimeWait wait(std::chrono::milliseconds(10)); wait.next() && channel.incomingCount() < 2;) {
+        }
         ASSERT_EQ(channel.incomingCount(), 2);
         player.serviceNetConnections();
         EXPECT_EQ(codes(core, toplevel, log).size(), 1u) << "the two-value command stopped the frame";
@@ -1409,7 +1410,7 @@ TEST_F(NetConnectionServerTest, AGroupNetStreamPlaysWhatAnotherPublishes) {
                   }).name,
                   "");
         bool heard = false;
-        for (int i = 0; i < 100 && !heard; i++) {
+        for (RealTimeWait wait(std::chrono::microseconds(0)); wait.next() && !heard;) {
             call(toplevel, publisher->toValue(), "send", {textValue(core, "onPlayStatus"), info->toValue()});
             for (int pass = 0; pass < 10 && !heard; pass++) {
                 player.serviceNetConnections();
@@ -2119,10 +2120,9 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
         auto frame = [&](const std::function<bool()>& done) {
             player.flushRemotingConnections();
             player.processURLRequests(false);
-            for (int pass = 0; pass < 1000 && !done(); pass++) {
+            for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next() && !done();) {
                 player.policyFiles().poll();
                 player.messageQueue().processASyncMessages(10);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
             return done();
         };
@@ -2200,10 +2200,9 @@ TEST_F(NetConnectionServerTest, APostToAGatewayTheContentMayNotReachIsASecurityE
         auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
         player.flushRemotingConnections();
         player.processURLRequests(false);
-        for (int pass = 0; pass < 1000 && events->getLength() == 0; pass++) {
+        for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next() && events->getLength() == 0;) {
             player.policyFiles().poll();
             player.messageQueue().processASyncMessages(10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_EQ(events->getLength(), 1u);
         EXPECT_EQ(textOf(core, get(toplevel, events->getIndexedProperty(0), "errorID")), "2048");

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CoreLibraryConstants.h"
@@ -29,6 +28,7 @@
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "storage/files/ios/PosixFileManager.h"
+#include "tests/RealTimeWait.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -206,7 +206,7 @@ protected:
         return stream;
     }
 
-    // Services the player (at most 1000 passes 5 ms apart) while the
+    // Services the player (passes 5 ms apart, bounded by time) while the
     // stream plays, judging the watched frames as each shows; then checks
     // the sound was heard and the stream counted its frames.
     void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
@@ -217,7 +217,8 @@ protected:
         std::vector<int32_t> judged;
         // The rate counts from the 16th frame shown.
         auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
-        for (int pass = 0; pass < 1000 && (judged.size() < std::size(kShowWatchedFrames) || !counted()); pass++) {
+        for (RealTimeWait wait(std::chrono::milliseconds(5));
+             wait.next() && (judged.size() < std::size(kShowWatchedFrames) || !counted());) {
             player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
@@ -239,7 +240,6 @@ protected:
                           30.0)
                     << source << " frame " << index;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
         EXPECT_TRUE(counted()) << source;
@@ -338,10 +338,9 @@ TEST_F(NetStreamVideoShowTest, AServersStreamShowsItsFramesAndIsHeard) {
                                         call(toplevel, connection->toValue(), "connect", {textValue(core, url.c_str())});
                                     }).name,
                                     "");
-                          for (int pass = 0; pass < 500 && !connection->get_connected(); pass++) {
+                          for (RealTimeWait wait(std::chrono::milliseconds(10));
+                               wait.next() && !connection->get_connected();)
                               player.serviceNetConnections();
-                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                          }
                           ASSERT_TRUE(connection->get_connected());
                           Nerith::ScriptInstance* stream = nullptr;
                           ASSERT_EQ(raised(core, [&] {
@@ -350,10 +349,9 @@ TEST_F(NetStreamVideoShowTest, AServersStreamShowsItsFramesAndIsHeard) {
                                     "");
                           auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
                           ASSERT_NE(engine, nullptr);
-                          for (int pass = 0; pass < 500 && engine->streamId() != 1; pass++) {
+                          for (RealTimeWait wait(std::chrono::milliseconds(10));
+                               wait.next() && engine->streamId() != 1;)
                               player.serviceNetConnections();
-                              std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                          }
                           PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
                           ASSERT_EQ(raised(core, [&] {
                                         set(toplevel, stream->toValue(), "bufferTime", core.doubleToValue(0.5));

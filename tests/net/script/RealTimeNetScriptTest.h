@@ -7,10 +7,10 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -28,16 +28,13 @@ protected:
     }
 
     // Runs the player's connection service until `done` holds: passes 10 ms
-    // apart for at most 30 s. What it waits for is done by the connections'
-    // and the test servers' threads, which a loaded machine can hold back
-    // past any count of passes.
+    // apart, bounded by time. What it waits for is done by the connections'
+    // and the test servers' threads.
     static bool serviceUntil(CorePlayer* player, const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < until) {
+        for (RealTimeWait wait(std::chrono::milliseconds(10)); wait.next();) {
             player->serviceNetConnections();
             if (done())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }

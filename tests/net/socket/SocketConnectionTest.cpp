@@ -17,6 +17,7 @@
 #include "net/socket/SocketConnection.h"
 #include "net/socket/SocketFunctions.h"
 #include "net/socket/SocketUrl.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_socket_testing {
@@ -66,15 +67,14 @@ protected:
 
 using SocketConnectionTest = player_testing::PlayerOnClockTest;
 
-// Polls until `done` holds, at most `rounds` times with a short real pause
-// (the loopback peer works in real time).
+// Polls until `done` holds, with a short real pause between polls (the
+// loopback peer works in real time).
 template <class Done>
-bool pollUntil(CorePlayer& player, Done&& done, int rounds = 4000) {
-    for (int round = 0; round < rounds; round++) {
+bool pollUntil(CorePlayer& player, Done&& done) {
+    for (RealTimeWait wait(std::chrono::microseconds(500)); wait.next();) {
         pollSocketConnections(&player);
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return false;
 }

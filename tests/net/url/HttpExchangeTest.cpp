@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "net/url/HttpExchange.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 
 namespace {
@@ -47,11 +48,10 @@ HttpExchange::Request post(const std::string& url, size_t total, size_t step, st
 }
 
 int32_t awaitFinal(const HttpExchange& exchange) {
-    for (int round = 0; round < 2000; round++) {
+    for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next();) {
         const int32_t status = exchange.status();
         if (status != 0 && status != 100)
             return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return 0;
 }
@@ -62,10 +62,9 @@ TEST(HttpExchange, ABodyInSmallStepsArrivesWhole) {
     auto exchange = HttpExchange::start(post(server.url("127.0.0.1", "/p"), 70000, 7, std::chrono::microseconds(0)));
     ASSERT_NE(exchange, nullptr);
     // Read while the worker writes them.
-    while (exchange->status() == 0) {
+    for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && exchange->status() == 0;) {
         exchange->bytesWritten();
         exchange->responseBody();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     EXPECT_EQ(awaitFinal(*exchange), 200);
     EXPECT_EQ(exchange->bytesWritten(), 70000);
@@ -92,10 +91,8 @@ TEST(HttpExchange, CancelledOrDroppedExchangesEndOnTheirOwn) {
         }
         exchange.reset();
         bool ended = false;
-        for (int wait = 0; wait < 2000 && !ended; wait++) {
+        for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next() && !ended;)
             ended = watched.expired();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
         // A dropped exchange runs to its end (1 MiB at 200 us a KiB).
         EXPECT_TRUE(ended) << round;
     }

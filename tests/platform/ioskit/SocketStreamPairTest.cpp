@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/ioskit/SocketStreamPair.h"
+#include "tests/RealTimeWait.h"
 #include "tests/platform/ioskit/LoopbackTls.h"
 
 namespace ioskit_testing {
@@ -42,12 +43,10 @@ TEST_F(SocketStreamPairTest, AVerifiedServerIsReadAfterTheHandshake) {
     EXPECT_EQ(pair.trustFailure(), SocketStreamPair::TrustFailure::kNone);
     std::string received;
     uint8_t buffer[16];
-    for (int round = 0; round < 2000 && received.size() < 2; round++) {
+    for (RealTimeWait wait; wait.next() && received.size() < 2;) {
         const int32_t count = pair.read(buffer, sizeof buffer);
         ASSERT_GE(count, 0);
         received.append(reinterpret_cast<char*>(buffer), size_t(count));
-        if (count == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(received, "hi");
     EXPECT_EQ(pair.write(reinterpret_cast<const uint8_t*>("x"), 1), 1);

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/ios/system/PlatformClock.h"
 #include "diagnostics/PlayerDebugger.h"
 #include "net/LoopbackTcpSocket.h"
+#include "platform/ios/system/PlatformClock.h"
 #include "player/debugger/BitSet.h"
 #include "player/debugger/DebuggerConnection.h"
 #include "player/debugger/DebuggerMessage.h"
 #include "player/debugger/DebuggerSocket.h"
 #include "player/debugger/DebuggerSocketEventQueue.h"
 #include "player/debugger/NameIndexTable.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"
 
 namespace {
@@ -183,15 +184,13 @@ std::vector<uint8_t> readExactly(int descriptor, size_t count) {
     return out;
 }
 
-// Polls the queue on the real clock until `count` events came or 5 s pass.
+// Polls the queue on the real clock until `count` events came, bounded by
+// time.
 std::vector<std::string> awaitDebuggerEvents(DebuggerSocketEventQueue& queue, size_t count) {
     std::vector<std::string> out;
-    for (int pass = 0; pass < 5000 && out.size() < count; pass++) {
+    for (RealTimeWait wait; wait.next() && out.size() < count;)
         for (const std::string& event : drainDebuggerEvents(queue))
             out.push_back(event);
-        if (out.size() < count)
-            sleepMilliseconds(1);
-    }
     return out;
 }
 
@@ -228,8 +227,8 @@ TEST_F(DebuggerTransportTest, TheConnectionTalksTo127001OnlyAndNamesEachNewPlaye
     EXPECT_EQ(awaitDebuggerEvents(events, 2), (std::vector<std::string>{"m20:1", "m21:0"}));
     ::close(server);
     EXPECT_EQ(awaitDebuggerEvents(events, 1), std::vector<std::string>{"closed"});
-    for (int pass = 0; pass < 5000 && connection.isConnected(); pass++)
-        sleepMilliseconds(1);
+    for (RealTimeWait wait; wait.next() && connection.isConnected();) {
+    }
     EXPECT_FALSE(connection.isConnected());
     EXPECT_FALSE(debugger.isConnected());
     debugger.sendTrace("unheard");

@@ -25,6 +25,7 @@
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/objects/ClassClosure.h"
@@ -185,12 +186,11 @@ TEST_F(QORRuntimeStartTest, TheDescriptorsIncomingDebugPortTakesTheDebuggerThatC
         ASSERT_EQ(LoopbackTcpSocket::send(peer, frame, int32_t(sizeof frame)), int32_t(sizeof frame));
         std::vector<int> kinds;
         DebuggerSocketEventQueue& events = runtime->incomingDebugPort()->events();
-        for (int pass = 0; pass < 5000 && kinds.size() < 2; pass++) {
+        for (RealTimeWait wait; wait.next() && kinds.size() < 2;) {
             while (DebuggerMessage* event = events.pop()) {
                 kinds.push_back(event->kind);
                 delete event;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(kinds, (std::vector<int>{DebuggerMessage::kConnect, DebuggerMessage::kMessage}));
         LoopbackTcpSocket::close(peer);

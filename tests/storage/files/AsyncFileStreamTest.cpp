@@ -12,6 +12,7 @@
 
 #include "CoreLibraryConstants.h"
 #include "player/CorePlayer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/storage/files/FileEventTestSupport.h"
 
 namespace file_script_testing {
@@ -53,12 +54,11 @@ protected:
     static std::string pumpUntil(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
                                  Nerith::ScriptInstance* log, const std::function<bool(const std::string&)>& done) {
         std::string types;
-        for (int pass = 0; pass < 20000; pass++) {
+        for (RealTimeWait wait(std::chrono::microseconds(200)); wait.next();) {
             player.processASyncMessages(100);
             types = logged(core, toplevel, log, "types");
             if (done(types))
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return types;
     }

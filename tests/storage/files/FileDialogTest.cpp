@@ -13,6 +13,7 @@
 #include "platform/ioskit/FileDialogs.h"
 #include "player/ComponentFactory.h"
 #include "storage/files/FileReferenceObject.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/storage/files/FileEventTestSupport.h"
 
@@ -50,13 +51,12 @@ protected:
     static std::string runUntilEnded(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
                                      Nerith::ScriptInstance* log, const std::string& before = "") {
         std::string types;
-        for (int pass = 0; pass < 20000; pass++) {
+        for (RealTimeWait wait(std::chrono::microseconds(200)); wait.next();) {
             player.idle(0);
             player.messageQueue().processASyncMessages(100);
             types = logged(core, toplevel, log, "types");
             if (types != before && (types.ends_with("complete") || types.ends_with("ioError")))
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return withoutProgress(types);
     }
@@ -184,10 +184,9 @@ TEST_F(FileOpenDialogTest, ADialogWaitedForOnItsOwnThreadAnswersAtALaterPass) {
         Nerith::ScriptInstance* fileRef = make(toplevel, Abc::FileReference::kClassId);
         Nerith::ScriptInstance* log = eventLog(core, loaded, fileRef);
         const auto passUntil = [&](const std::string& wanted) {
-            for (int pass = 0; pass < 5000 && logged(core, toplevel, log, "types") != wanted; pass++) {
+            for (RealTimeWait wait(std::chrono::microseconds(200));
+                 wait.next() && logged(core, toplevel, log, "types") != wanted;)
                 player.idle(0);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
             return logged(core, toplevel, log, "types");
         };
         call(toplevel, fileRef->toValue(), "browse");

@@ -13,6 +13,7 @@
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/storage/files/FileScriptTestSupport.h"
 
 namespace file_script_testing {
@@ -72,13 +73,12 @@ protected:
     static std::string idleUntilEnded(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
                                       Nerith::ScriptInstance* log, const std::string& before = "") {
         std::string types;
-        for (int pass = 0; pass < 20000; pass++) {
+        for (RealTimeWait wait(std::chrono::microseconds(200)); wait.next();) {
             player.idle(0);
             types = logged(core, toplevel, log, "types");
             if (types != before && (types.ends_with("complete") || types.ends_with("ioError") ||
                                     types.ends_with("directoryListing")))
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return types;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "storage/files/FileReferenceObject.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/storage/files/FileEventTestSupport.h"
 
@@ -37,13 +38,12 @@ protected:
     static std::string idleUntilUploadEnded(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
                                             Nerith::ScriptInstance* log) {
         std::string types;
-        for (int pass = 0; pass < 20000; pass++) {
+        for (RealTimeWait wait(std::chrono::microseconds(200)); wait.next();) {
             player.idle(0);
             types = logged(core, toplevel, log, "types");
             if (types.find("complete") != std::string::npos || types.find("ioError") != std::string::npos ||
                 types.find("securityError") != std::string::npos)
                 break;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         std::string kept;
         for (size_t at = 0; at <= types.size();) {

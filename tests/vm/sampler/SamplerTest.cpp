@@ -9,12 +9,13 @@
 #include "memory/GC.h"
 #include "memory/GCEventHooks.h"
 #include "memory/GCWeakRef.h"
+#include "tests/RealTimeWait.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/names/Namespace.h"
-#include "vm/strings/VmString.h"
 #include "vm/sampler/Sampler.h"
 #include "vm/sampler/SamplerClock.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -199,8 +200,8 @@ TEST_F(SamplerTest, AFullBufferWithoutCallbackStopsAndFreesIt) {
         sampler.startSampling();
         // The sampler stops itself while its tick thread waits in the
         // held clock: the stop must end that wait.
-        for (int spin = 0; spin < 100000 && !clock.held.load(); spin++)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && !clock.held.load();) {
+        }
         ASSERT_TRUE(clock.held.load());
         int objects[512];
         for (int i = 0; i < 512 && sampler.sampling(); i++)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/socket/SocketConnectAttempt.h"
+#include "tests/RealTimeWait.h"
 
 namespace net_socket_thread_testing {
 namespace {
@@ -50,13 +51,12 @@ struct Listener {
     SocketAddress address;
 };
 
-// Takes the result as the endpoint's poll does, at most ~4 s.
+// Takes the result as the endpoint's poll does, bounded by time.
 int32_t awaitResult(SocketConnectAttempt& attempt) {
-    for (int round = 0; round < 4000; round++) {
+    for (RealTimeWait wait; wait.next();) {
         const int32_t result = attempt.takeResult();
         if (result != SocketConnectAttempt::kNoResult)
             return result;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return SocketConnectAttempt::kNoResult;
 }
@@ -85,8 +85,8 @@ TEST(SocketConnectAttemptTest, ConnectsByNameAndAddressThenCarriesBytes) {
         ASSERT_EQ(::send(peer, "hi", 2, 0), 2);
         uint8_t buffer[4];
         int32_t count = -1;
-        for (int round = 0; round < 2000 && attempt->socket().waitReadable() != 1; round++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (RealTimeWait wait; wait.next() && attempt->socket().waitReadable() != 1;) {
+        }
         count = attempt->socket().receive(buffer, sizeof buffer);
         EXPECT_EQ(count, 2);
         EXPECT_EQ(attempt->socket().remotePort(), listener.port);

@@ -10,6 +10,7 @@
 #include "net/stream/rtmp/ChunkStream.h"
 #include "net/stream/rtmp/RtmpChunkReader.h"
 #include "net/stream/rtmp/RtmpChunkWriter.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/stream/rtmp/RtmpTestSupport.h"
 
 using namespace rtmp_testing;
@@ -232,7 +233,7 @@ TEST(MessageChannel, ProducersWriterAndReaderEventsOnSeparateThreads) {
         }
     });
     int finished = 0;
-    for (int pass = 0; pass < 1000000 && finished < kMessages; pass++) {
+    for (RealTimeWait wait(std::chrono::microseconds(1)); wait.next() && finished < kMessages;) {
         if (MediaMessage* message = writer.pump(&wrote)) {
             finished++;
             MediaMessage::release(message);

@@ -1,7 +1,6 @@
 #include "platform/ios/player/WorkerJobQueue.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/ios/player/WorkerRunContext.h"
 #include "platform/ios/system/ThreadEvent.h"
 #include "storage/files/ios/PosixFileManager.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"
 
 namespace {
@@ -29,8 +29,8 @@ public:
 
     // Blocks (in real time) until the worker has begun `count` waits.
     void awaitWaits(int count) const {
-        while (waits.load() < count)
-            usleep(100);
+        for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && waits.load() < count;) {
+        }
     }
 
 protected:
@@ -85,8 +85,8 @@ protected:
     // Ends the worker and lets the manager delete the queue.
     void finish() {
         jobs->closeQueue();
-        while (!jobs->isReapable())
-            usleep(100);
+        for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && !jobs->isReapable();) {
+        }
         manager.reap(nullptr);
         EXPECT_EQ(CountingJobQueue::destroyed.load(), 1);
     }
@@ -144,8 +144,8 @@ TEST_F(WorkerJobQueueTest, ShutdownWhileAJobRunsCancelsEverythingAndEndsAfterThe
     jobs->add(new RecordingJob);  // after shutdown: never run
     EXPECT_EQ(RecordingJob::deleted.load(), 3);
     RecordingJob::release.signal();
-    while (!jobs->isWorkerFinished())
-        usleep(100);
+    for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && !jobs->isWorkerFinished();) {
+    }
     EXPECT_EQ(RecordingJob::ran.load(), 1);
     EXPECT_EQ(jobs->ends.load(), 1);
     queue.processASyncMessages(100);
@@ -169,8 +169,8 @@ TEST_F(WorkerJobQueueTest, OnlyAJobReachingAnEmptyQueueWakesTheWorker) {
         EXPECT_EQ(jobs->signals.load(), step.signals) << step.posted;
     }
     RecordingJob::release.signal();
-    while (RecordingJob::ran.load() < 3)
-        usleep(100);
+    for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && RecordingJob::ran.load() < 3;) {
+    }
     EXPECT_EQ(jobs->signals.load(), 2);
     finish();
 }
@@ -184,10 +184,10 @@ TEST_F(WorkerJobQueueTest, AStoppingPlayerStopsTheQueue) {
     clock.setSleepsAdvanceTime(true);
     manager.shutdownPlayer(&queue);
     jobs = nullptr;
-    while (CountingJobQueue::destroyed.load() == 0) {
-        usleep(100);
+    for (RealTimeWait wait(std::chrono::microseconds(100));
+         wait.next() && CountingJobQueue::destroyed.load() == 0;)
         manager.reap(nullptr);
-    }
+    EXPECT_EQ(CountingJobQueue::destroyed.load(), 1);
     EXPECT_EQ(manager.findOpen(manager.lastId()), nullptr);
 }
 

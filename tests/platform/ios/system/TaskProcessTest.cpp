@@ -18,6 +18,7 @@
 #include "platform/ios/system/CTTask.h"
 #include "platform/ios/system/OSXProcess.h"
 #include "platform/ios/system/TaskHandler.h"
+#include "tests/RealTimeWait.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ protected:
     }
     // The loop's end, waited for a bounded time.
     bool finished() {
-        for (int i = 0; i < 1000 && !loopDone(); i++)
-            std::this_thread::sleep_for(5ms);
+        for (RealTimeWait wait(5ms); wait.next() && !loopDone();) {
+        }
         if (!loopDone())
             return false;
         loop.join();
@@ -132,11 +133,9 @@ protected:
     bool loopDone() { return !process.isRunning(); }
     template <class Condition>
     static bool eventually(Condition condition) {
-        for (int i = 0; i < 1000; i++) {
+        for (RealTimeWait wait(5ms); wait.next();)
             if (condition())
                 return true;
-            std::this_thread::sleep_for(5ms);
-        }
         return false;
     }
     std::string readAll(PipeBuffer& buffer) {

@@ -20,11 +20,12 @@
 #include "render/software/BackgroundRenderThreads.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
+#include "tests/RealTimeWait.h"
+#include "tests/player/script/bitmapdata/BitmapDataTestSupport.h"
+#include "tests/render/shader/support/ShaderProgramBuilder.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
-#include "tests/player/script/bitmapdata/BitmapDataTestSupport.h"
-#include "tests/render/shader/support/ShaderProgramBuilder.h"
 #include "vm/library/collections/VectorObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/strings/StringText.h"
@@ -85,13 +86,11 @@ struct ShaderScript : BitmapScript {
                                {shader != nullptr ? shader->toValue() : Nerith::kNullObjectValue, target,
                                 integer(width), integer(height)});
     }
-    // Idle passes until the queue is empty (at most a few seconds).
+    // Idle passes until the queue is empty (bounded by time).
     void pollUntilFinished() {
         ShaderJobManager* manager = scene.core.player()->shaderJobManager();
-        for (int i = 0; i < 5000 && !manager->workers().empty(); i++) {
+        for (RealTimeWait wait; wait.next() && !manager->workers().empty();)
             manager->poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
         EXPECT_TRUE(manager->workers().empty());
     }
 };

@@ -3,6 +3,7 @@
 #include "storage/sql/connection/SqlSchemaJob.h"
 #include "storage/sql/connection/SqlStatement.h"
 #include "storage/sql/connection/SqlTexts.h"
+#include "tests/RealTimeWait.h"
 #include "tests/storage/sql/connection/SqlConnectionTestSupport.h"
 
 namespace sqlconnectiontest {
@@ -172,10 +173,9 @@ TEST_F(SqlConnectionOperationsTest, UpdateListenersHearChangedRows) {
         const auto run = [&](const char16_t* text) {
             const int before = statementHost.results;
             statement->execute(text, {}, true, -1, nullptr, 10);
-            for (int spins = 0; statementHost.results == before && spins < 200000; ++spins) {
+            for (RealTimeWait wait(std::chrono::microseconds(50));
+                 wait.next() && statementHost.results == before;)
                 queue.processASyncMessages(100);
-                usleep(50);
-            }
         };
         run(u"create table t(a)");
         run(u"insert into t values (1)");  // nobody listens

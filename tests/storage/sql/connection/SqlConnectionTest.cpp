@@ -4,6 +4,7 @@
 
 #include "storage/sql/ContentStatements.h"
 #include "storage/sql/connection/SqlPragmas.h"
+#include "tests/RealTimeWait.h"
 #include "tests/storage/sql/connection/SqlConnectionTestSupport.h"
 
 namespace sqlconnectiontest {
@@ -43,10 +44,9 @@ TEST_F(SqlConnectionTest, AfterTenIdleSecondsANewWorkerServesTheSameDatabase) {
     ASSERT_NE(first, nullptr);
     const int32_t firstId = first->id();
     clock.advanceMilliseconds(10000);
-    for (int spins = 0; connection->runningSqlJobQueue() != nullptr && spins < 200000; ++spins) {
+    for (RealTimeWait wait(std::chrono::microseconds(50));
+         wait.next() && connection->runningSqlJobQueue() != nullptr;)
         queue.processASyncMessages(100);
-        usleep(50);
-    }
     ASSERT_EQ(connection->runningSqlJobQueue(), nullptr);
     command("COMMIT", "insert into t values (8);");
     awaitReports(3);

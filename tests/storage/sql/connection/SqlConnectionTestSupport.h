@@ -5,8 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "storage/sql/connection/SqlConnectionJobs.h"
 #include "storage/sql/connection/SqlOpenJob.h"
 #include "storage/sql/connection/SqlWorker.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"
 #include "tests/storage/sql/SqlTestSupport.h"
 
@@ -99,11 +100,15 @@ protected:
         // The shutdown's wait runs on the virtual clock: a worker may still be
         // leaving its wait on that clock, which the fixture owns. Its queue is
         // reaped once its thread has ended.
-        for (;;) {
+        bool reaped = false;
+        for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next() && !reaped;) {
             manager.reap(nullptr);
-            if (ASyncIterator(manager, nullptr).next() == nullptr)
-                break;
-            usleep(100);
+            reaped = ASyncIterator(manager, nullptr).next() == nullptr;
+        }
+        // A worker still on the fixture's clock would outlive it.
+        if (!reaped) {
+            ADD_FAILURE() << "a worker's queue was never reaped";
+            std::abort();
         }
         AsyncMessageTest::TearDown();
     }
@@ -111,11 +116,8 @@ protected:
     // Drains the player's queue until `count` reports have arrived (in real
     // time: the worker runs beside).
     void awaitReports(size_t count) {
-        for (int spins = 0; host.reports.size() < count && spins < 200000; ++spins) {
+        for (RealTimeWait wait(std::chrono::microseconds(50)); wait.next() && host.reports.size() < count;)
             queue.processASyncMessages(100);
-            if (host.reports.size() < count)
-                usleep(50);
-        }
         ASSERT_EQ(host.reports.size(), count);
     }
     void openAsync(SqlOpenRequest request = {}) {

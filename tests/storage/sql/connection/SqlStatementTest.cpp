@@ -1,6 +1,7 @@
 #include "storage/sql/connection/SqlStatement.h"
 
 #include "platform/ios/system/ThreadEvent.h"
+#include "tests/RealTimeWait.h"
 #include "tests/storage/sql/connection/SqlConnectionTestSupport.h"
 
 namespace sqlconnectiontest {
@@ -98,11 +99,10 @@ protected:
     // Waits for the statement's next outcome.
     void awaitOutcome() {
         const size_t before = statementHost.results.size() + statementHost.failures.size();
-        for (int spins = 0; spins < 200000; ++spins) {
+        for (RealTimeWait wait(std::chrono::microseconds(50)); wait.next();) {
             if (statementHost.results.size() + statementHost.failures.size() > before)
                 return;
             queue.processASyncMessages(100);
-            usleep(50);
         }
         FAIL() << "no outcome";
     }

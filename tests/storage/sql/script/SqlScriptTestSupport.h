@@ -12,6 +12,7 @@
 
 #include "CoreLibraryConstants.h"
 #include "player/script/events/PlayerClassCheck.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/script/ConsoleText.h"
 #include "tests/storage/files/FileEventTestSupport.h"
 #include "vm/errors/Exception.h"
@@ -160,12 +161,11 @@ protected:
         // "events".
         uint32_t await(ScriptInstance* array, uint32_t count) const {
             uint32_t have = 0;
-            for (int pass = 0; pass < 40000; pass++) {
+            for (RealTimeWait wait(std::chrono::microseconds(100)); wait.next();) {
                 have = length(array);
                 if (have >= count)
                     break;
                 player.processASyncMessages(100);
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             return have;
         }
