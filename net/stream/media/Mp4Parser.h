@@ -167,12 +167,14 @@ enum Mp4SampleKind : int {
     kMp4KindImage = 12,
 };
 
+// 24 bytes: the sample index of a long movie is millions of them, and the
+// iterator writes them straight into it.
 struct Mp4SampleRecord {
     uint64_t offset = 0;
     uint32_t size = 0;
     uint32_t time = 0;  // milliseconds
     int32_t compositionOffset = 0;
-    int kind = 0;
+    uint8_t kind = 0;  // an Mp4SampleKind
     uint8_t track = 0;
     uint8_t frameType = 0;  // 0 none, 1 key frame, 2 other marked frame
 };
@@ -209,6 +211,8 @@ public:
     // Up to `most` of the next records, as many calls of nextSample would
     // give them; fewer where nextSample would answer 0.
     size_t nextSamples(Mp4SampleRecord* records, size_t most);
+    // Every record nextSample has still to give, appended in its order.
+    void appendSamples(std::vector<Mp4SampleRecord>& records);
 
     int videoTrack = 0;
     int audioTrack = 0;
@@ -304,6 +308,12 @@ private:
     template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
     void runAheadAs(int trackIndex);
     int endOfSequence(Mp4SampleRecord* record);
+    // nextSamples and appendSamples: hands at most `most` records to put.
+    template <typename Put>
+    size_t interleave(Put put, size_t most);
+    // The records of the only two tracks left, while both have some ahead.
+    template <typename Put>
+    size_t mergeTwo(Put& put, int low, int high, size_t most);
     // What a sample's size is clamped to.
     uint64_t sizeLimit() const;
 

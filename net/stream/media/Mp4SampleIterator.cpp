@@ -1,6 +1,7 @@
 // Seek points, the message count and the iterator that hands out the samples
 // of every track interleaved by decode time.
 #include <algorithm>
+#include <cstdint>
 
 #include "net/stream/media/MillisecondScale.h"
 #include "net/stream/media/Mp4FourCC.h"
@@ -374,7 +375,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
     record->size = uint32_t(std::min<uint64_t>(size, sizeLimit));
     record->time = uint32_t(time);
     record->compositionOffset = compositionOffset;
-    record->kind = at.sampleKind;
+    record->kind = uint8_t(at.sampleKind);
     record->track = uint8_t(trackIndex);
     record->frameType = frameType;
     at.sampleOffset += size;
@@ -497,49 +498,126 @@ int Mp4Parser::nextSample(Mp4SampleRecord* record) {
 }
 
 size_t Mp4Parser::nextSamples(Mp4SampleRecord* records, size_t most) {
+    return interleave([&records](const Mp4SampleRecord& record) { *records++ = record; }, most);
+}
+
+void Mp4Parser::appendSamples(std::vector<Mp4SampleRecord>& records) {
+    interleave([&records](const Mp4SampleRecord& record) { records.push_back(record); }, SIZE_MAX);
+}
+
+template <typename Put>
+size_t Mp4Parser::mergeTwo(Put& put, int low, int high, size_t most) {
+    // Which of two tracks comes next is as good as random, so it is worked
+    // out without a branch; the loop ends where either lookahead does, or
+    // at a step that is not a record.
+    TrackLookahead& a = m_lookahead[size_t(low)];
+    TrackLookahead& b = m_lookahead[size_t(high)];
+    const uint32_t scaleA = a.scale.timescale();
+    const uint32_t scaleB = b.scale.timescale();
+    size_t given = 0;
+    while (given < most) {
+        const PendingStep& stepA = a.steps[a.head];
+        const PendingStep& stepB = b.steps[b.head];
+        if (stepA.event != kStepRecord || stepB.event != kStepRecord)
+            break;
+        // The lower track on equal times.
+        const bool takeB = static_cast<unsigned __int128>(stepB.decodeTime) * scaleA <
+                           static_cast<unsigned __int128>(stepA.decodeTime) * scaleB;
+        put(takeB ? stepB.record : stepA.record);
+        ++given;
+        a.head += takeB ? 0 : 1;
+        b.head += takeB ? 1 : 0;
+        if (a.head == a.count || b.head == b.count)
+            break;
+    }
+    return given;
+}
+
+template <typename Put>
+size_t Mp4Parser::interleave(Put put, size_t most) {
     if (m_lookahead.size() != tracks.size())
         startIteration();
     const int trackCount = int(tracks.size());
     size_t given = 0;
+    Mp4SampleRecord ending;
     while (given < most) {
         // The track whose next step comes first: the smallest decode time in
         // seconds (compared without division), the lower track on equal
-        // times.
+        // times. The runner-up bounds a run of steps of the chosen track.
         int chosen = -1;
         const PendingStep* first = nullptr;
         uint32_t firstTimescale = 0;
+        const PendingStep* second = nullptr;
+        uint32_t secondTimescale = 0;
+        int secondTrack = -1;
+        int live = 0;
         for (int i = 0; i < trackCount; ++i) {
             TrackLookahead& ahead = m_lookahead[size_t(i)];
             if (ahead.consumed)
                 continue;
+            ++live;
             if (ahead.head == ahead.count)
                 runAhead(i);
             const PendingStep* step = &ahead.steps[ahead.head];
             const uint32_t timescale = ahead.scale.timescale();
             if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * firstTimescale <
                                   static_cast<unsigned __int128>(first->decodeTime) * timescale) {
+                second = first;
+                secondTimescale = firstTimescale;
+                secondTrack = chosen;
                 chosen = i;
                 first = step;
                 firstTimescale = timescale;
+            } else if (secondTrack < 0 || static_cast<unsigned __int128>(step->decodeTime) * secondTimescale <
+                                              static_cast<unsigned __int128>(second->decodeTime) * timescale) {
+                second = step;
+                secondTimescale = timescale;
+                secondTrack = i;
             }
         }
         if (chosen < 0) {
-            if (endOfSequence(&records[given]) == 0)
+            if (endOfSequence(&ending) == 0)
                 return given;
+            put(ending);
             ++given;
             continue;
         }
-        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
-        ++ahead.head;
-        if (first->event == kStepRecord) {
-            records[given++] = first->record;
+        if (live == 2 && first->event == kStepRecord && second->event == kStepRecord) {
+            given += mergeTwo(put, std::min(chosen, secondTrack), std::max(chosen, secondTrack), most - given);
             continue;
         }
+        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
+        if (first->event == kStepRecord) {
+            // The chosen track's records that still come before the
+            // runner-up's step go out together: no other track moves
+            // meanwhile. Within its lookahead only: refilling it is the
+            // next round's.
+            const unsigned __int128 bound =
+                secondTrack < 0 ? ~static_cast<unsigned __int128>(0)
+                                : static_cast<unsigned __int128>(second->decodeTime) * firstTimescale;
+            const bool chosenWinsTies = chosen < secondTrack;
+            for (;;) {
+                put(first->record);
+                ++given;
+                ++ahead.head;
+                if (ahead.head == ahead.count || given == most)
+                    break;
+                first = &ahead.steps[ahead.head];
+                if (first->event != kStepRecord)
+                    break;
+                const unsigned __int128 key = static_cast<unsigned __int128>(first->decodeTime) * secondTimescale;
+                if (secondTrack >= 0 && !(key < bound || (chosenWinsTies && key == bound)))
+                    break;
+            }
+            continue;
+        }
+        ++ahead.head;
         ahead.consumed = true;
         // A closed track gives an end of sequence, or ends the records.
         if (first->event == kStepClosed) {
-            if (endOfSequence(&records[given]) == 0)
+            if (endOfSequence(&ending) == 0)
                 return given;
+            put(ending);
             ++given;
         }
     }
