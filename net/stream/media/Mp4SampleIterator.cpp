@@ -299,6 +299,31 @@ int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondSc
     return kNothing;
 }
 
+// A track's tables as the steps read them, taken out of their vectors once
+// per run ahead: a step's stores then never make the compiler read the
+// vectors' ends again.
+struct TrackTables {
+    explicit TrackTables(const Mp4Track& track)
+        : decodeTimes(track.decodeTimes.data()),
+          compositions(track.compositionOffsets.data()),
+          sizes(track.sampleSizes.data()),
+          chunkOffsets(track.chunkOffsets.data()),
+          syncSamples(track.syncSamples.data()),
+          decodeTimeCount(track.decodeTimes.size()),
+          compositionCount(track.compositionOffsets.size()),
+          syncCount(track.syncSamples.size()),
+          sampleCount(track.sampleCount),
+          chunkCount(track.chunkCount()) {}
+
+    const Mp4TimeEntry* decodeTimes;
+    const Mp4TimeEntry* compositions;
+    const uint32_t* sizes;
+    const uint64_t* chunkOffsets;
+    const Mp4SeekPoint* syncSamples;
+    size_t decodeTimeCount, compositionCount, syncCount;
+    uint32_t sampleCount, chunkCount;
+};
+
 // One step of a track: a record, nothing (a sample of no known kind
 // dropped, a chunk the map gives no samples) or the track closed by a table
 // that ran out.
@@ -306,63 +331,67 @@ int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondSc
 // ctts table, an stss table, a constant size), so that a step tests none
 // of them.
 template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
-[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale,
-                                            uint64_t sizeLimit, int trackIndex, Mp4SampleRecord* record) {
+[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, const TrackTables& tables, TrackCursor& at,
+                                            const MillisecondScale& scale, uint64_t sizeLimit, int trackIndex,
+                                            Mp4SampleRecord* record) {
     if (at.sampleInChunk == 0) {
-        at.sampleOffset = track.chunkOffsets[at.chunkIndex];
-        if (at.chunkIndex == at.mapChunk && startMappedChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
-            return kRecord;
+        at.sampleOffset = tables.chunkOffsets[at.chunkIndex];
+        if (at.chunkIndex == at.mapChunk) [[unlikely]] {
+            // On a copy, so that the cursor itself never leaves the step.
+            TrackCursor mapped = at;
+            const int result = startMappedChunk(track, mapped, scale, sizeLimit, trackIndex, record);
+            at = mapped;
+            if (result == kRecord)
+                return kRecord;
+        }
         if (at.samplesInChunk == 0) {
             ++at.chunkIndex;
             return kNothing;
         }
     }
 
-    const std::vector<Mp4TimeEntry>& decodeTimes = track.decodeTimes;
     uint32_t delta = 0;
     if constexpr (kOneDelta) {
-        delta = uint32_t(decodeTimes[0].value);
+        delta = uint32_t(tables.decodeTimes[0].value);
     } else {
-        while (at.decodeTimeIndex < decodeTimes.size() &&
-               at.decodeTimeUsed >= decodeTimes[at.decodeTimeIndex].sampleCount) {
+        while (at.decodeTimeIndex < tables.decodeTimeCount &&
+               at.decodeTimeUsed >= tables.decodeTimes[at.decodeTimeIndex].sampleCount) {
             ++at.decodeTimeIndex;
             at.decodeTimeUsed = 0;
         }
-        if (at.decodeTimeIndex >= decodeTimes.size()) {
-            at.close(track.chunkCount());
+        if (at.decodeTimeIndex >= tables.decodeTimeCount) {
+            at.close(tables.chunkCount);
             return kClosed;
         }
-        delta = uint32_t(decodeTimes[at.decodeTimeIndex].value);
+        delta = uint32_t(tables.decodeTimes[at.decodeTimeIndex].value);
         ++at.decodeTimeUsed;
     }
 
-    if (at.sampleIndex >= track.sampleCount) {
-        at.close(track.chunkCount());
+    if (at.sampleIndex >= tables.sampleCount) {
+        at.close(tables.chunkCount);
         return kClosed;
     }
-    const uint32_t size = kConstantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
+    const uint32_t size = kConstantSize ? tables.sizes[0] : tables.sizes[at.sampleIndex];
     const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
     int32_t compositionOffset = 0;
-    const std::vector<Mp4TimeEntry>& compositions = track.compositionOffsets;
     if constexpr (kCompositions) {
-        while (at.compositionIndex < compositions.size() &&
-               at.compositionUsed >= compositions[at.compositionIndex].sampleCount) {
+        while (at.compositionIndex < tables.compositionCount &&
+               at.compositionUsed >= tables.compositions[at.compositionIndex].sampleCount) {
             ++at.compositionIndex;
             at.compositionUsed = 0;
         }
-        if (at.compositionIndex >= compositions.size()) {
-            at.close(track.chunkCount());
+        if (at.compositionIndex >= tables.compositionCount) {
+            at.close(tables.chunkCount);
             return kClosed;
         }
-        const int64_t offset = compositions[at.compositionIndex].value;
+        const int64_t offset = tables.compositions[at.compositionIndex].value;
         ++at.compositionUsed;
         compositionOffset = int32_t(scale.toMilliseconds(int64_t(at.decodeTime) + offset) - time);
     }
 
     uint8_t frameType = 0;
     if constexpr (kSync) {
-        if (at.syncIndex < track.syncSamples.size() &&
-            track.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
+        if (at.syncIndex < tables.syncCount && tables.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
             frameType = at.keyframeTracked ? 1 : 2;
             ++at.syncIndex;
         }
@@ -371,13 +400,16 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
         at.firstKeyframeGiven = true;
     }
 
-    record->offset = at.sampleOffset;
-    record->size = uint32_t(std::min<uint64_t>(size, sizeLimit));
-    record->time = uint32_t(time);
-    record->compositionOffset = compositionOffset;
-    record->kind = uint8_t(at.sampleKind);
-    record->track = uint8_t(trackIndex);
-    record->frameType = frameType;
+    // Assembled first and stored whole: its byte fields would otherwise
+    // make the compiler read the cursor again after each.
+    Mp4SampleRecord made;
+    made.offset = at.sampleOffset;
+    made.size = uint32_t(std::min<uint64_t>(size, sizeLimit));
+    made.time = uint32_t(time);
+    made.compositionOffset = compositionOffset;
+    made.kind = uint8_t(at.sampleKind);
+    made.track = uint8_t(trackIndex);
+    made.frameType = frameType;
     at.sampleOffset += size;
     at.decodeTime += delta;
     ++at.sampleIndex;
@@ -385,6 +417,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
         at.sampleInChunk = 0;
         ++at.chunkIndex;
     }
+    *record = made;
     return at.sampleKind != kMp4KindNone ? kRecord : kNothing;
 }
 
@@ -439,13 +472,15 @@ void Mp4Parser::runAheadAs(int trackIndex) {
     Mp4Track& track = tracks[size_t(trackIndex)];
     const uint32_t chunks = track.chunkCount();
     const uint64_t limit = sizeLimit();
+    const TrackTables tables(track);
+    const MillisecondScale scale = ahead.scale;
     TrackCursor at(track);
     size_t count = 0;
     while (count < kLookaheadSteps) {
         PendingStep& step = ahead.steps[count];
         const uint64_t began = at.decodeTime;
         step.decodeTime = began;
-        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, at, ahead.scale, limit,
+        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, tables, at, scale, limit,
                                                                                       trackIndex, &step.record);
         if (result == kClosed) {
             step.event = kStepClosed;
