@@ -297,6 +297,7 @@ private:
         std::array<PendingStep, kLookaheadSteps + 1> steps;
         size_t head = 0;
         size_t count = 0;
+        size_t records = 0;  // the steps before the end, if any, are records
         MillisecondScale scale;
         bool done = false;      // stepped to its end
         bool consumed = false;  // and its end interleaved

@@ -80,18 +80,19 @@ struct DecodeTimeCursor {
             time += left * uint32_t(times[0].value);
             return time;
         }
-        while (left > 0) {
-            while (index < times.size() && used >= times[index].sampleCount) {
-                ++index;
-                used = 0;
-            }
-            // Past the entries every delta is 0.
-            if (index >= times.size())
+        // Whole entries first; past the entries every delta is 0.
+        const size_t count = times.size();
+        while (index < count) {
+            const uint64_t rest = times[index].sampleCount - used;
+            if (left < rest) {
+                time += left * uint32_t(times[index].value);
+                used += uint32_t(left);
                 break;
-            const uint64_t take = std::min<uint64_t>(left, times[index].sampleCount - used);
-            time += take * uint32_t(times[index].value);
-            used += uint32_t(take);
-            left -= take;
+            }
+            time += rest * uint32_t(times[index].value);
+            left -= rest;
+            ++index;
+            used = 0;
         }
         return time;
     }
@@ -505,6 +506,7 @@ void Mp4Parser::runAheadAs(int trackIndex) {
     }
     at.storeInto(track);
     ahead.count = count;
+    ahead.records = ahead.done ? count - 1 : count;
     ahead.head = 0;
 }
 
@@ -550,21 +552,20 @@ size_t Mp4Parser::mergeTwo(Put& put, int low, int high, size_t most) {
     const uint32_t scaleA = a.scale.timescale();
     const uint32_t scaleB = b.scale.timescale();
     size_t given = 0;
-    while (given < most) {
-        const PendingStep& stepA = a.steps[a.head];
-        const PendingStep& stepB = b.steps[b.head];
-        if (stepA.event != kStepRecord || stepB.event != kStepRecord)
-            break;
+    size_t headA = a.head, headB = b.head;
+    while (headA < a.records && headB < b.records && given < most) {
+        const PendingStep& stepA = a.steps[headA];
+        const PendingStep& stepB = b.steps[headB];
         // The lower track on equal times.
         const bool takeB = static_cast<unsigned __int128>(stepB.decodeTime) * scaleA <
                            static_cast<unsigned __int128>(stepA.decodeTime) * scaleB;
         put(takeB ? stepB.record : stepA.record);
         ++given;
-        a.head += takeB ? 0 : 1;
-        b.head += takeB ? 1 : 0;
-        if (a.head == a.count || b.head == b.count)
-            break;
+        headA += takeB ? 0 : 1;
+        headB += takeB ? 1 : 0;
     }
+    a.head = headA;
+    b.head = headB;
     return given;
 }
 
