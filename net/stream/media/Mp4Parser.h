@@ -15,7 +15,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/stream/media/MillisecondScale.h"
@@ -78,10 +80,34 @@ struct Mp4ChunkMapEntry {
     uint32_t sampleDescriptionIndex = 0;
 };
 
+// Made only by the table reader, which fills every entry it makes (see
+// Mp4Table): it has no initialisers of its own.
 struct Mp4TimeEntry {
-    uint32_t sampleCount = 0;
-    int32_t value = 0;  // stts delta (never negative) or ctts offset
+    uint32_t sampleCount;
+    int32_t value;  // stts delta (never negative) or ctts offset
 };
+
+// The storage of the long tables. Their entries are made without a value:
+// the table reader writes each one, so that a table of a million entries
+// is written once rather than zeroed first. A walk that stops inside a
+// table leaves the rest unwritten, but such a walk never completes and
+// nothing reads its tables.
+template <typename T>
+struct Mp4TableAllocator : std::allocator<T> {
+    Mp4TableAllocator() = default;
+    template <typename U>
+    Mp4TableAllocator(const Mp4TableAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+template <typename T>
+using Mp4Table = std::vector<T, Mp4TableAllocator<T>>;
 
 // The data type words of tags.
 enum Mp4TagType : uint32_t {
@@ -114,11 +140,11 @@ struct Mp4Track {
     bool hasSizes = false;
     bool constantSize = false;
     uint32_t sampleCount = 0;
-    std::vector<uint64_t> chunkOffsets;
+    Mp4Table<uint64_t> chunkOffsets;
     bool hasChunkOffsets = false;
-    std::vector<Mp4TimeEntry> decodeTimes;
+    Mp4Table<Mp4TimeEntry> decodeTimes;
     bool hasDecodeTimes = false;
-    std::vector<Mp4TimeEntry> compositionOffsets;
+    Mp4Table<Mp4TimeEntry> compositionOffsets;
     bool hasCompositionOffsets = false;
     std::vector<Mp4SeekPoint> syncSamples;
     bool hasSyncSamples = false;

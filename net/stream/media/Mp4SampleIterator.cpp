@@ -71,7 +71,7 @@ namespace {
 // The decode time of a track's sample n, reached by whole stts entries: a
 // seek point needs the time of its own sample only.
 struct DecodeTimeCursor {
-    explicit DecodeTimeCursor(const std::vector<Mp4TimeEntry>& table) : times(table) {}
+    explicit DecodeTimeCursor(const Mp4Table<Mp4TimeEntry>& table) : times(table) {}
 
     uint64_t timeOf(uint64_t sample) {
         uint64_t left = sample - reached;
@@ -97,7 +97,7 @@ struct DecodeTimeCursor {
         return time;
     }
 
-    const std::vector<Mp4TimeEntry>& times;
+    const Mp4Table<Mp4TimeEntry>& times;
     uint64_t reached = 0;
     uint64_t time = 0;
     size_t index = 0;
