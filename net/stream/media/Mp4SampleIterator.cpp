@@ -545,8 +545,8 @@ void Mp4Parser::appendSamples(std::vector<Mp4SampleRecord>& records) {
 template <typename Put>
 size_t Mp4Parser::mergeTwo(Put& put, int low, int high, size_t most) {
     // Which of two tracks comes next is as good as random, so it is worked
-    // out without a branch; the loop ends where either lookahead does, or
-    // at a step that is not a record.
+    // out without a branch; the loop ends where the records either
+    // lookahead holds do (at its end, or at the end of its track).
     TrackLookahead& a = m_lookahead[size_t(low)];
     TrackLookahead& b = m_lookahead[size_t(high)];
     const uint32_t scaleA = a.scale.timescale();
