@@ -36,26 +36,7 @@ void MediaProducer::buildMp4Index() {
         if (track.counts())
             listed += track.constantSize ? track.chunkCount() : track.sampleSizes.size();
     mp4Index.reserve(size_t(std::min(parser->totalMessages + 3, listed)));
-    constexpr size_t kBatch = 128;
-    Mp4SampleRecord records[kBatch];
-    for (;;) {
-        const size_t count = parser->nextSamples(records, kBatch);
-        for (size_t i = 0; i < count; ++i) {
-            const Mp4SampleRecord& record = records[i];
-            // Filled in place: an entry assembled on the stack and copied
-            // whole stalls on its own narrow stores.
-            Mp4IndexEntry& entry = mp4Index.emplace_back();
-            entry.time = record.time;
-            entry.offset = record.offset;
-            entry.size = record.size;
-            entry.compositionOffset = record.compositionOffset;
-            entry.kind = uint8_t(record.kind);
-            entry.track = record.track;
-            entry.frameType = record.frameType;
-        }
-        if (count < kBatch)
-            return;
-    }
+    parser->appendSamples(mp4Index);
 }
 
 void MediaProducer::beginRound() {

@@ -24,16 +24,8 @@ class MediaMessage;
 class MediaMessageRing;
 class XmpScanner;
 
-// 24 bytes: a long movie's index is millions of them.
-struct Mp4IndexEntry {
-    uint64_t offset = 0;
-    uint32_t time = 0;  // milliseconds
-    uint32_t size = 0;
-    int32_t compositionOffset = 0;
-    uint8_t kind = 0;
-    uint8_t track = 0;
-    uint8_t frameType = 0;
-};
+// An entry of the MP4 sample index is the record the iterator gave.
+using Mp4IndexEntry = Mp4SampleRecord;
 
 struct FlvIndexEntry {
     uint32_t time = 0;

@@ -32,18 +32,15 @@ public:
 
     uint32_t timescale() const { return m_timescale; }
 
-    int64_t toMilliseconds(int64_t ticks) const {
+    // Inlined into the sample iterator's step, which converts two times
+    // per sample; the rare wide case stays out of line.
+    [[gnu::always_inline]] int64_t toMilliseconds(int64_t ticks) const {
         // 64-bit arithmetic where the product fits (every real file),
         // 128-bit beyond.
         constexpr int64_t kFits = (INT64_MAX - 0x80000000LL) / 1000;
-        if (ticks >= 0 && ticks < kFits)
+        if (ticks >= 0 && ticks < kFits) [[likely]]
             return int64_t(divide(uint64_t(ticks) * 1000 + m_half));
-        if (ticks < 0 && ticks > -kFits)
-            return -int64_t(divide(uint64_t(-ticks) * 1000 + m_half));
-        if (m_timescale == 0)
-            return 0;
-        const __int128 scaled = __int128(ticks) * 1000;
-        return int64_t((scaled >= 0 ? scaled + m_half : scaled - m_half) / m_timescale);
+        return wideToMilliseconds(ticks);
     }
 
     uint64_t divide(uint64_t n) const {
@@ -54,6 +51,16 @@ public:
     }
 
 private:
+    [[gnu::noinline]] int64_t wideToMilliseconds(int64_t ticks) const {
+        constexpr int64_t kFits = (INT64_MAX - 0x80000000LL) / 1000;
+        if (ticks < 0 && ticks > -kFits)
+            return -int64_t(divide(uint64_t(-ticks) * 1000 + m_half));
+        if (m_timescale == 0)
+            return 0;
+        const __int128 scaled = __int128(ticks) * 1000;
+        return int64_t((scaled >= 0 ? scaled + m_half : scaled - m_half) / m_timescale);
+    }
+
     uint32_t m_timescale;
     uint32_t m_half;
     uint64_t m_magic = 0;

@@ -395,7 +395,7 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
     switch (type) {
         case fourCC("stts"):
         case fourCC("ctts"): {
-            std::vector<Mp4TimeEntry>& table = type == fourCC("stts") ? track.decodeTimes : track.compositionOffsets;
+            Mp4Table<Mp4TimeEntry>& table = type == fourCC("stts") ? track.decodeTimes : track.compositionOffsets;
             const bool delta = type == fourCC("stts");
             table.resize(count);
             // A negative delta counts as 0.

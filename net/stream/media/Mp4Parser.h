@@ -15,7 +15,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/stream/media/MillisecondScale.h"
@@ -78,10 +80,34 @@ struct Mp4ChunkMapEntry {
     uint32_t sampleDescriptionIndex = 0;
 };
 
+// Made only by the table reader, which fills every entry it makes (see
+// Mp4Table): it has no initialisers of its own.
 struct Mp4TimeEntry {
-    uint32_t sampleCount = 0;
-    int32_t value = 0;  // stts delta (never negative) or ctts offset
+    uint32_t sampleCount;
+    int32_t value;  // stts delta (never negative) or ctts offset
 };
+
+// The storage of the long tables. Their entries are made without a value:
+// the table reader writes each one, so that a table of a million entries
+// is written once rather than zeroed first. A walk that stops inside a
+// table leaves the rest unwritten, but such a walk never completes and
+// nothing reads its tables.
+template <typename T>
+struct Mp4TableAllocator : std::allocator<T> {
+    Mp4TableAllocator() = default;
+    template <typename U>
+    Mp4TableAllocator(const Mp4TableAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+template <typename T>
+using Mp4Table = std::vector<T, Mp4TableAllocator<T>>;
 
 // The data type words of tags.
 enum Mp4TagType : uint32_t {
@@ -114,11 +140,11 @@ struct Mp4Track {
     bool hasSizes = false;
     bool constantSize = false;
     uint32_t sampleCount = 0;
-    std::vector<uint64_t> chunkOffsets;
+    Mp4Table<uint64_t> chunkOffsets;
     bool hasChunkOffsets = false;
-    std::vector<Mp4TimeEntry> decodeTimes;
+    Mp4Table<Mp4TimeEntry> decodeTimes;
     bool hasDecodeTimes = false;
-    std::vector<Mp4TimeEntry> compositionOffsets;
+    Mp4Table<Mp4TimeEntry> compositionOffsets;
     bool hasCompositionOffsets = false;
     std::vector<Mp4SeekPoint> syncSamples;
     bool hasSyncSamples = false;
@@ -167,12 +193,14 @@ enum Mp4SampleKind : int {
     kMp4KindImage = 12,
 };
 
+// 24 bytes: the sample index of a long movie is millions of them, and the
+// iterator writes them straight into it.
 struct Mp4SampleRecord {
     uint64_t offset = 0;
     uint32_t size = 0;
     uint32_t time = 0;  // milliseconds
     int32_t compositionOffset = 0;
-    int kind = 0;
+    uint8_t kind = 0;  // an Mp4SampleKind
     uint8_t track = 0;
     uint8_t frameType = 0;  // 0 none, 1 key frame, 2 other marked frame
 };
@@ -209,6 +237,8 @@ public:
     // Up to `most` of the next records, as many calls of nextSample would
     // give them; fewer where nextSample would answer 0.
     size_t nextSamples(Mp4SampleRecord* records, size_t most);
+    // Every record nextSample has still to give, appended in its order.
+    void appendSamples(std::vector<Mp4SampleRecord>& records);
 
     int videoTrack = 0;
     int audioTrack = 0;
@@ -293,6 +323,7 @@ private:
         std::array<PendingStep, kLookaheadSteps + 1> steps;
         size_t head = 0;
         size_t count = 0;
+        size_t records = 0;  // the steps before the end, if any, are records
         MillisecondScale scale;
         bool done = false;      // stepped to its end
         bool consumed = false;  // and its end interleaved
@@ -304,6 +335,12 @@ private:
     template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
     void runAheadAs(int trackIndex);
     int endOfSequence(Mp4SampleRecord* record);
+    // nextSamples and appendSamples: hands at most `most` records to put.
+    template <typename Put>
+    size_t interleave(Put put, size_t most);
+    // The records of the only two tracks left, while both have some ahead.
+    template <typename Put>
+    size_t mergeTwo(Put& put, int low, int high, size_t most);
     // What a sample's size is clamped to.
     uint64_t sizeLimit() const;
 

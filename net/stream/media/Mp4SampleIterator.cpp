@@ -1,6 +1,7 @@
 // Seek points, the message count and the iterator that hands out the samples
 // of every track interleaved by decode time.
 #include <algorithm>
+#include <cstdint>
 
 #include "net/stream/media/MillisecondScale.h"
 #include "net/stream/media/Mp4FourCC.h"
@@ -70,7 +71,7 @@ namespace {
 // The decode time of a track's sample n, reached by whole stts entries: a
 // seek point needs the time of its own sample only.
 struct DecodeTimeCursor {
-    explicit DecodeTimeCursor(const std::vector<Mp4TimeEntry>& table) : times(table) {}
+    explicit DecodeTimeCursor(const Mp4Table<Mp4TimeEntry>& table) : times(table) {}
 
     uint64_t timeOf(uint64_t sample) {
         uint64_t left = sample - reached;
@@ -79,23 +80,24 @@ struct DecodeTimeCursor {
             time += left * uint32_t(times[0].value);
             return time;
         }
-        while (left > 0) {
-            while (index < times.size() && used >= times[index].sampleCount) {
-                ++index;
-                used = 0;
-            }
-            // Past the entries every delta is 0.
-            if (index >= times.size())
+        // Whole entries first; past the entries every delta is 0.
+        const size_t count = times.size();
+        while (index < count) {
+            const uint64_t rest = times[index].sampleCount - used;
+            if (left < rest) {
+                time += left * uint32_t(times[index].value);
+                used += uint32_t(left);
                 break;
-            const uint64_t take = std::min<uint64_t>(left, times[index].sampleCount - used);
-            time += take * uint32_t(times[index].value);
-            used += uint32_t(take);
-            left -= take;
+            }
+            time += rest * uint32_t(times[index].value);
+            left -= rest;
+            ++index;
+            used = 0;
         }
         return time;
     }
 
-    const std::vector<Mp4TimeEntry>& times;
+    const Mp4Table<Mp4TimeEntry>& times;
     uint64_t reached = 0;
     uint64_t time = 0;
     size_t index = 0;
@@ -298,6 +300,31 @@ int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondSc
     return kNothing;
 }
 
+// A track's tables as the steps read them, taken out of their vectors once
+// per run ahead: a step's stores then never make the compiler read the
+// vectors' ends again.
+struct TrackTables {
+    explicit TrackTables(const Mp4Track& track)
+        : decodeTimes(track.decodeTimes.data()),
+          compositions(track.compositionOffsets.data()),
+          sizes(track.sampleSizes.data()),
+          chunkOffsets(track.chunkOffsets.data()),
+          syncSamples(track.syncSamples.data()),
+          decodeTimeCount(track.decodeTimes.size()),
+          compositionCount(track.compositionOffsets.size()),
+          syncCount(track.syncSamples.size()),
+          sampleCount(track.sampleCount),
+          chunkCount(track.chunkCount()) {}
+
+    const Mp4TimeEntry* decodeTimes;
+    const Mp4TimeEntry* compositions;
+    const uint32_t* sizes;
+    const uint64_t* chunkOffsets;
+    const Mp4SeekPoint* syncSamples;
+    size_t decodeTimeCount, compositionCount, syncCount;
+    uint32_t sampleCount, chunkCount;
+};
+
 // One step of a track: a record, nothing (a sample of no known kind
 // dropped, a chunk the map gives no samples) or the track closed by a table
 // that ran out.
@@ -305,63 +332,67 @@ int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondSc
 // ctts table, an stss table, a constant size), so that a step tests none
 // of them.
 template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
-[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale,
-                                            uint64_t sizeLimit, int trackIndex, Mp4SampleRecord* record) {
+[[gnu::always_inline]] inline int stepTrack(const Mp4Track& track, const TrackTables& tables, TrackCursor& at,
+                                            const MillisecondScale& scale, uint64_t sizeLimit, int trackIndex,
+                                            Mp4SampleRecord* record) {
     if (at.sampleInChunk == 0) {
-        at.sampleOffset = track.chunkOffsets[at.chunkIndex];
-        if (at.chunkIndex == at.mapChunk && startMappedChunk(track, at, scale, sizeLimit, trackIndex, record) == kRecord)
-            return kRecord;
+        at.sampleOffset = tables.chunkOffsets[at.chunkIndex];
+        if (at.chunkIndex == at.mapChunk) [[unlikely]] {
+            // On a copy, so that the cursor itself never leaves the step.
+            TrackCursor mapped = at;
+            const int result = startMappedChunk(track, mapped, scale, sizeLimit, trackIndex, record);
+            at = mapped;
+            if (result == kRecord)
+                return kRecord;
+        }
         if (at.samplesInChunk == 0) {
             ++at.chunkIndex;
             return kNothing;
         }
     }
 
-    const std::vector<Mp4TimeEntry>& decodeTimes = track.decodeTimes;
     uint32_t delta = 0;
     if constexpr (kOneDelta) {
-        delta = uint32_t(decodeTimes[0].value);
+        delta = uint32_t(tables.decodeTimes[0].value);
     } else {
-        while (at.decodeTimeIndex < decodeTimes.size() &&
-               at.decodeTimeUsed >= decodeTimes[at.decodeTimeIndex].sampleCount) {
+        while (at.decodeTimeIndex < tables.decodeTimeCount &&
+               at.decodeTimeUsed >= tables.decodeTimes[at.decodeTimeIndex].sampleCount) {
             ++at.decodeTimeIndex;
             at.decodeTimeUsed = 0;
         }
-        if (at.decodeTimeIndex >= decodeTimes.size()) {
-            at.close(track.chunkCount());
+        if (at.decodeTimeIndex >= tables.decodeTimeCount) {
+            at.close(tables.chunkCount);
             return kClosed;
         }
-        delta = uint32_t(decodeTimes[at.decodeTimeIndex].value);
+        delta = uint32_t(tables.decodeTimes[at.decodeTimeIndex].value);
         ++at.decodeTimeUsed;
     }
 
-    if (at.sampleIndex >= track.sampleCount) {
-        at.close(track.chunkCount());
+    if (at.sampleIndex >= tables.sampleCount) {
+        at.close(tables.chunkCount);
         return kClosed;
     }
-    const uint32_t size = kConstantSize ? track.sampleSizes[0] : track.sampleSizes[at.sampleIndex];
+    const uint32_t size = kConstantSize ? tables.sizes[0] : tables.sizes[at.sampleIndex];
     const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
     int32_t compositionOffset = 0;
-    const std::vector<Mp4TimeEntry>& compositions = track.compositionOffsets;
     if constexpr (kCompositions) {
-        while (at.compositionIndex < compositions.size() &&
-               at.compositionUsed >= compositions[at.compositionIndex].sampleCount) {
+        while (at.compositionIndex < tables.compositionCount &&
+               at.compositionUsed >= tables.compositions[at.compositionIndex].sampleCount) {
             ++at.compositionIndex;
             at.compositionUsed = 0;
         }
-        if (at.compositionIndex >= compositions.size()) {
-            at.close(track.chunkCount());
+        if (at.compositionIndex >= tables.compositionCount) {
+            at.close(tables.chunkCount);
             return kClosed;
         }
-        const int64_t offset = compositions[at.compositionIndex].value;
+        const int64_t offset = tables.compositions[at.compositionIndex].value;
         ++at.compositionUsed;
         compositionOffset = int32_t(scale.toMilliseconds(int64_t(at.decodeTime) + offset) - time);
     }
 
     uint8_t frameType = 0;
     if constexpr (kSync) {
-        if (at.syncIndex < track.syncSamples.size() &&
-            track.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
+        if (at.syncIndex < tables.syncCount && tables.syncSamples[at.syncIndex].sampleNumber == at.sampleIndex + 1) {
             frameType = at.keyframeTracked ? 1 : 2;
             ++at.syncIndex;
         }
@@ -370,13 +401,16 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
         at.firstKeyframeGiven = true;
     }
 
-    record->offset = at.sampleOffset;
-    record->size = uint32_t(std::min<uint64_t>(size, sizeLimit));
-    record->time = uint32_t(time);
-    record->compositionOffset = compositionOffset;
-    record->kind = at.sampleKind;
-    record->track = uint8_t(trackIndex);
-    record->frameType = frameType;
+    // Assembled first and stored whole: its byte fields would otherwise
+    // make the compiler read the cursor again after each.
+    Mp4SampleRecord made;
+    made.offset = at.sampleOffset;
+    made.size = uint32_t(std::min<uint64_t>(size, sizeLimit));
+    made.time = uint32_t(time);
+    made.compositionOffset = compositionOffset;
+    made.kind = uint8_t(at.sampleKind);
+    made.track = uint8_t(trackIndex);
+    made.frameType = frameType;
     at.sampleOffset += size;
     at.decodeTime += delta;
     ++at.sampleIndex;
@@ -384,6 +418,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
         at.sampleInChunk = 0;
         ++at.chunkIndex;
     }
+    *record = made;
     return at.sampleKind != kMp4KindNone ? kRecord : kNothing;
 }
 
@@ -438,13 +473,15 @@ void Mp4Parser::runAheadAs(int trackIndex) {
     Mp4Track& track = tracks[size_t(trackIndex)];
     const uint32_t chunks = track.chunkCount();
     const uint64_t limit = sizeLimit();
+    const TrackTables tables(track);
+    const MillisecondScale scale = ahead.scale;
     TrackCursor at(track);
     size_t count = 0;
     while (count < kLookaheadSteps) {
         PendingStep& step = ahead.steps[count];
         const uint64_t began = at.decodeTime;
         step.decodeTime = began;
-        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, at, ahead.scale, limit,
+        const int result = stepTrack<kOneDelta, kCompositions, kSync, kConstantSize>(track, tables, at, scale, limit,
                                                                                       trackIndex, &step.record);
         if (result == kClosed) {
             step.event = kStepClosed;
@@ -469,6 +506,7 @@ void Mp4Parser::runAheadAs(int trackIndex) {
     }
     at.storeInto(track);
     ahead.count = count;
+    ahead.records = ahead.done ? count - 1 : count;
     ahead.head = 0;
 }
 
@@ -497,49 +535,125 @@ int Mp4Parser::nextSample(Mp4SampleRecord* record) {
 }
 
 size_t Mp4Parser::nextSamples(Mp4SampleRecord* records, size_t most) {
+    return interleave([&records](const Mp4SampleRecord& record) { *records++ = record; }, most);
+}
+
+void Mp4Parser::appendSamples(std::vector<Mp4SampleRecord>& records) {
+    interleave([&records](const Mp4SampleRecord& record) { records.push_back(record); }, SIZE_MAX);
+}
+
+template <typename Put>
+size_t Mp4Parser::mergeTwo(Put& put, int low, int high, size_t most) {
+    // Which of two tracks comes next is as good as random, so it is worked
+    // out without a branch; the loop ends where the records either
+    // lookahead holds do (at its end, or at the end of its track).
+    TrackLookahead& a = m_lookahead[size_t(low)];
+    TrackLookahead& b = m_lookahead[size_t(high)];
+    const uint32_t scaleA = a.scale.timescale();
+    const uint32_t scaleB = b.scale.timescale();
+    size_t given = 0;
+    size_t headA = a.head, headB = b.head;
+    while (headA < a.records && headB < b.records && given < most) {
+        const PendingStep& stepA = a.steps[headA];
+        const PendingStep& stepB = b.steps[headB];
+        // The lower track on equal times.
+        const bool takeB = static_cast<unsigned __int128>(stepB.decodeTime) * scaleA <
+                           static_cast<unsigned __int128>(stepA.decodeTime) * scaleB;
+        put(takeB ? stepB.record : stepA.record);
+        ++given;
+        headA += takeB ? 0 : 1;
+        headB += takeB ? 1 : 0;
+    }
+    a.head = headA;
+    b.head = headB;
+    return given;
+}
+
+template <typename Put>
+size_t Mp4Parser::interleave(Put put, size_t most) {
     if (m_lookahead.size() != tracks.size())
         startIteration();
     const int trackCount = int(tracks.size());
     size_t given = 0;
+    Mp4SampleRecord ending;
     while (given < most) {
         // The track whose next step comes first: the smallest decode time in
         // seconds (compared without division), the lower track on equal
-        // times.
+        // times. The runner-up bounds a run of steps of the chosen track.
         int chosen = -1;
         const PendingStep* first = nullptr;
         uint32_t firstTimescale = 0;
+        const PendingStep* second = nullptr;
+        uint32_t secondTimescale = 0;
+        int secondTrack = -1;
+        int live = 0;
         for (int i = 0; i < trackCount; ++i) {
             TrackLookahead& ahead = m_lookahead[size_t(i)];
             if (ahead.consumed)
                 continue;
+            ++live;
             if (ahead.head == ahead.count)
                 runAhead(i);
             const PendingStep* step = &ahead.steps[ahead.head];
             const uint32_t timescale = ahead.scale.timescale();
             if (chosen < 0 || static_cast<unsigned __int128>(step->decodeTime) * firstTimescale <
                                   static_cast<unsigned __int128>(first->decodeTime) * timescale) {
+                second = first;
+                secondTimescale = firstTimescale;
+                secondTrack = chosen;
                 chosen = i;
                 first = step;
                 firstTimescale = timescale;
+            } else if (secondTrack < 0 || static_cast<unsigned __int128>(step->decodeTime) * secondTimescale <
+                                              static_cast<unsigned __int128>(second->decodeTime) * timescale) {
+                second = step;
+                secondTimescale = timescale;
+                secondTrack = i;
             }
         }
         if (chosen < 0) {
-            if (endOfSequence(&records[given]) == 0)
+            if (endOfSequence(&ending) == 0)
                 return given;
+            put(ending);
             ++given;
             continue;
         }
-        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
-        ++ahead.head;
-        if (first->event == kStepRecord) {
-            records[given++] = first->record;
+        if (live == 2 && first->event == kStepRecord && second->event == kStepRecord) {
+            given += mergeTwo(put, std::min(chosen, secondTrack), std::max(chosen, secondTrack), most - given);
             continue;
         }
+        TrackLookahead& ahead = m_lookahead[size_t(chosen)];
+        if (first->event == kStepRecord) {
+            // The chosen track's records that still come before the
+            // runner-up's step go out together: no other track moves
+            // meanwhile. Within its lookahead only: refilling it is the
+            // next round's.
+            const unsigned __int128 bound =
+                secondTrack < 0 ? ~static_cast<unsigned __int128>(0)
+                                : static_cast<unsigned __int128>(second->decodeTime) * firstTimescale;
+            const bool chosenWinsTies = chosen < secondTrack;
+            for (;;) {
+                put(first->record);
+                ++given;
+                ++ahead.head;
+                if (ahead.head == ahead.count || given == most)
+                    break;
+                first = &ahead.steps[ahead.head];
+                if (first->event != kStepRecord)
+                    break;
+                const unsigned __int128 key = static_cast<unsigned __int128>(first->decodeTime) * secondTimescale;
+                if (secondTrack >= 0 && !(key < bound || (chosenWinsTies && key == bound)))
+                    break;
+            }
+            continue;
+        }
+        ++ahead.head;
         ahead.consumed = true;
         // A closed track gives an end of sequence, or ends the records.
         if (first->event == kStepClosed) {
-            if (endOfSequence(&records[given]) == 0)
+            if (endOfSequence(&ending) == 0)
                 return given;
+            put(ending);
             ++given;
         }
     }

@@ -8,7 +8,7 @@ namespace {
 std::vector<Mp4SampleRecord> allSamples(Mp4Parser& parser) {
     std::vector<Mp4SampleRecord> records;
     Mp4SampleRecord record;
-    while (parser.nextSample(&record) != 0 && records.size() < 1000)
+    while (parser.nextSample(&record) != 0 && records.size() < 2000)
         records.push_back(record);
     return records;
 }
@@ -135,6 +135,59 @@ TEST(Mp4SampleIteratorTest, TablesShorterThanTheChunkMapEndTheIteration) {
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[1].offset, two[0].offset + 10);
     EXPECT_EQ(fixed.totalMessages, 2u);
+}
+
+TEST(Mp4SampleIteratorTest, RecordsTakenTogetherAreThoseTakenOneByOne) {
+    // Long enough to run past each track's lookahead, with times that tie
+    // across tracks in either track order, three tracks, and a track whose
+    // table runs out.
+    TrackSpec longVideo = avcTrack();
+    longVideo.sizes.assign(400, 0);
+    for (size_t i = 0; i < longVideo.sizes.size(); ++i)
+        longVideo.sizes[i] = uint32_t(20 + i % 7);
+    longVideo.decodeTimes = {{400, 40}};
+    longVideo.duration = 16000;
+    longVideo.sync = {1, 100, 250};
+    TrackSpec longAudio = aacTrack();
+    longAudio.entry = audioEntry(".mp3", 2, 44100);
+    longAudio.timescale = 1000;
+    longAudio.sizes.assign(500, 9);
+    longAudio.decodeTimes = {{500, 20}};
+    longAudio.duration = 10000;
+    TrackSpec data = aacTrack();
+    data.entry = box("amf0", entryHeader());
+    TrackSpec shortVideo = avcTrack();
+    shortVideo.decodeTimes = {{1, 40}, {1, 40}};
+    const std::vector<std::vector<TrackSpec>> movies = {
+        {avcTrack(), aacTrack()},     {longVideo, longAudio},  {longAudio, longVideo},
+        {avcTrack(), aacTrack(), data}, {shortVideo, aacTrack()}, {longVideo},
+    };
+    for (size_t m = 0; m < movies.size(); ++m) {
+        const Bytes file = buildMovie(movies[m]);
+        Mp4Parser single, batched, appended;
+        ASSERT_EQ(parseAll(single, file), 1) << m;
+        ASSERT_EQ(parseAll(batched, file), 1) << m;
+        ASSERT_EQ(parseAll(appended, file), 1) << m;
+        const std::vector<Mp4SampleRecord> expected = allSamples(single);
+        std::vector<Mp4SampleRecord> inSevens(expected.size() + 7);
+        size_t given = 0;
+        while (size_t n = batched.nextSamples(inSevens.data() + given, std::min<size_t>(7, inSevens.size() - given)))
+            given += n;
+        inSevens.resize(given);
+        std::vector<Mp4SampleRecord> all;
+        appended.appendSamples(all);
+        for (const std::vector<Mp4SampleRecord>* records : {&inSevens, &all}) {
+            ASSERT_EQ(records->size(), expected.size()) << m;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const Mp4SampleRecord& a = (*records)[i];
+                const Mp4SampleRecord& b = expected[i];
+                EXPECT_TRUE(a.offset == b.offset && a.size == b.size && a.time == b.time &&
+                            a.compositionOffset == b.compositionOffset && a.kind == b.kind && a.track == b.track &&
+                            a.frameType == b.frameType)
+                    << "movie " << m << " record " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
