@@ -7,9 +7,9 @@
 // and sends any other command to the server; the rest are the engine's
 // getters and setters. attachAudio and attachVideo give a publishing
 // stream the microphone and the camera a legacy object stands for, as a
-// script stream takes them. send, moving to another connection, the info
-// object and streams on a connection to null or to a peer are not built
-// for legacy content: they say so once.
+// script stream takes them; send, attach and the info object answer as a
+// script stream's. Streams on a connection to null or to a peer are not
+// built for legacy content: they say so once.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -23,12 +23,14 @@
 #include "legacy/natives/LegacyNetStream.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
+#include "media/audio/SoundMix.h"
 #include "media/audio/StreamSoundSource.h"
 #include "media/camera/CameraInstanceManager.h"
 #include "media/video/StreamVideoOutput.h"
 #include "memory/SystemMalloc.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/connection/PublishedDeviceAttach.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "storage/amf/Amf0Serializer.h"
 
@@ -279,6 +281,42 @@ void attachLegacyCamera(NativeCallInfo* call, LegacyNetStream& stream) {
     attachPublishedCamera(stream, camera, snapshot);
 }
 
+// send(handler, ...): the values as one data message, while the stream
+// publishes to its server.
+void sendLegacyData(NativeCallInfo* call, LegacyNetStream& stream) {
+    if (stream.streamMode() != NetStreamEngine::kPublishingMode || call->argc < 1)
+        return;
+    Amf0Serializer writer(call->player, false);
+    for (int i = 0; i < call->argc; i++)
+        writer.writeValue(call->argv[i], false);
+    if (writer.outputError())
+        return;
+    stream.sendDataMessage(writer.buffer().data(), writer.buffer().position(), uint32_t(stream.publishClock()));
+    stream.refreshTime();
+}
+
+// attach(stream, connection): the stream goes on over that connection when
+// both servers keep streams across connections.
+void moveLegacyStream(NativeCallInfo* call, LegacyNetStream& stream) {
+    ScriptObject* target = call->argument(1).isObject() ? call->argument(1).objectValue() : nullptr;
+    LegacyNetConnection* next = target != nullptr ? LegacyNetConnection::of(target) : nullptr;
+    if (next == nullptr || !stream.moveToConnection(next))
+        return;
+    next->addStream(&stream);
+    if (SoundMix* mix = call->player->globals()->soundMixIfMade())
+        mix->resumePlayer(call->player);
+}
+
+// The stream's info: an object with the figures as members.
+void answerLegacyInfo(NativeCallInfo* call, LegacyNetStream& stream) {
+    ScriptObject* info = call->player->newScriptObject(0);
+    if (info == nullptr)
+        return;
+    for (const NetStreamEngine::InfoFigure& figure : stream.infoFigures())
+        info->setNumberMember(figure.name, figure.value);
+    call->result.setObject(info);
+}
+
 // Getters answer 0 (false for a flag) on a stream without an engine.
 void answerWithoutEngine(NativeCallInfo* call) {
     if (call->methodIndex == kStreamGetInBufferSeek || call->methodIndex == kStreamGetCheckPolicyFile)
@@ -382,13 +420,13 @@ void runLegacyOperation(NativeCallInfo* call, LegacyNetStream& stream) {
             attachLegacyCamera(call, stream);
             return;
         case kStreamSend:
-            sayLegacyStreamNotBuilt("send");
+            sendLegacyData(call, stream);
             return;
         case kStreamAttach:
-            sayLegacyStreamNotBuilt("attach");
+            moveLegacyStream(call, stream);
             return;
         case kStreamGetInfo:
-            sayLegacyStreamNotBuilt("info");
+            answerLegacyInfo(call, stream);
             return;
         default:
             return;

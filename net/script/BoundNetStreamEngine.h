@@ -71,9 +71,6 @@ public:
     // publisher, or to the peer of a subscriber stream; false on any other
     // stream.
     bool sendDataToPeers(const uint8_t* body, int32_t length);
-    // Main thread: a data message (its AMF body) to the server a stream
-    // publishes to, stamped with the publishing clock.
-    void sendDataToServer(const uint8_t* body, int32_t length);
     // An "onStatus" command to the far peer of a subscriber stream (a
     // publisher's reaches every subscriber).
     void sendPeerStatus(const char* level, const char* code, const std::string& description);

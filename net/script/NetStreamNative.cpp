@@ -156,7 +156,7 @@ void sendData(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::
     for (const Nerith::TaggedValue& value : args)
         writer.writeAmf0ScriptValue(value);
     if (toServer)
-        engine.sendDataToServer(buffer.data(), buffer.position());
+        engine.sendDataMessage(buffer.data(), buffer.position(), uint32_t(engine.publishClock()));
     else if (engine.peerRole() == BoundNetStreamEngine::kGroupMember)
         engine.sendDataToGroup(buffer.data(), buffer.position());
     else

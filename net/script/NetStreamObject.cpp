@@ -110,41 +110,23 @@ Nerith::ScriptInstance* NetStreamObject::get_info() {
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorInvalidNetStream);
     NetStreamEngine* stream = engine();
     Nerith::AvmCore* avm = core();
-    auto number = [&](double value) { return avm->doubleToValue(value); };
     auto text = [&](const std::string& value) {
         return value.empty() ? Nerith::kNullObjectValue : Nerith::stringValue(avm->internStringUTF8(value.c_str()));
     };
     Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::NetStreamInfo::kClassId);
     const std::string uri = stream->connection() != nullptr ? stream->connection()->connectionUri() : "";
-    Nerith::TaggedValue argv[] = {
-        cls->toValue(),
-        number(stream->rateOf(0)),
-        number(stream->bytesOf(0)),
-        number(stream->peakRate()),
-        number(stream->rateOf(8)),
-        number(stream->bytesOf(8)),
-        number(stream->rateOf(9)),
-        number(stream->bytesOf(9)),
-        number(stream->rateOf(18)),
-        number(stream->bytesOf(18)),
-        number(stream->playbackBytesPerSecond()),
-        number(stream->droppedFrames()),
-        number(stream->bufferByteLength(0, true)),
-        number(stream->bufferByteLength(1, true)),
-        number(stream->bufferByteLength(2, true)),
-        number(stream->bufferLengthMs(0, true) / 1000),
-        number(stream->bufferLengthMs(1, true) / 1000),
-        number(stream->bufferLengthMs(2, true) / 1000),
-        number(stream->smoothedRtt()),
-        number(stream->lossRate(8)),
-        number(stream->lossRate(9)),
-        metaData(),
-        xmpData(),
-        text(uri == "null" ? "" : uri),
-        text(stream->currentStreamName()),
-        Nerith::booleanValue(stream->isLive()),
-    };
-    return Nerith::scriptObjectOf(cls->construct(uint32_t(std::size(argv) - 1), argv));
+    // On the stack, where the collector sees the numbers made for it.
+    Nerith::TaggedValue argv[1 + NetStreamEngine::kInfoFigureCount + 5];
+    size_t count = 0;
+    argv[count++] = cls->toValue();
+    for (const NetStreamEngine::InfoFigure& figure : stream->infoFigures())
+        argv[count++] = avm->doubleToValue(figure.value);
+    argv[count++] = metaData();
+    argv[count++] = xmpData();
+    argv[count++] = text(uri == "null" ? "" : uri);
+    argv[count++] = text(stream->currentStreamName());
+    argv[count++] = Nerith::booleanValue(stream->isLive());
+    return Nerith::scriptObjectOf(cls->construct(uint32_t(count - 1), argv));
 }
 
 void NetStreamObject::bindEngine(ScriptObject* legacy, NetStreamEngine* engine) {

@@ -23,8 +23,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr uint8_t kDataAmf0 = 18;
-constexpr uint8_t kDataAmf3 = 15;
 constexpr uint8_t kUserControl = 4;
 
 BoundNetStreamEngine* engineOfValue(Nerith::TaggedValue value) {
@@ -151,16 +149,12 @@ void BoundNetStreamEngine::sendPeerStatus(const char* level, const char* code, c
 }
 
 void BoundNetStreamEngine::sendDataToPeer(uint8_t type, const uint8_t* body, int32_t length, uint32_t timestamp) {
-    ScriptNetConnection* connection = scriptConnection();
-    if (connection == nullptr || length < 0)
+    if (scriptConnection() == nullptr || length < 0)
         return;
-    if (type != kDataAmf0 || connection->streamObjectEncoding() <= 2) {
+    if (type == kDataAmf0)
+        sendDataMessage(body, length, timestamp);
+    else
         channel(kDataChannel).sendMessage(type, body, length, timestamp);
-        return;
-    }
-    std::vector<uint8_t> marked(1, 0);
-    marked.insert(marked.end(), body, body + length);
-    channel(kDataChannel).sendMessage(kDataAmf3, marked.data(), int32_t(marked.size()), timestamp);
 }
 
 bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) {
@@ -178,10 +172,6 @@ bool BoundNetStreamEngine::sendDataToPeers(const uint8_t* body, int32_t length) 
         return true;
     }
     return false;
-}
-
-void BoundNetStreamEngine::sendDataToServer(const uint8_t* body, int32_t length) {
-    sendDataToPeer(kDataAmf0, body, length, uint32_t(publishClock()));
 }
 
 void BoundNetStreamEngine::sendStreamBegin(const BoundNetStreamEngine& publisher) {

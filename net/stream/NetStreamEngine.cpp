@@ -592,17 +592,27 @@ void NetStreamEngine::sendDeleteStream() {
 }
 
 void NetStreamEngine::sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3) {
+    sendOnDataChannel(amf3 ? kCommandAmf3 : kCommandAmf0, bytes, length, uint32_t(connectionTime()));
+}
+
+void NetStreamEngine::sendDataMessage(const uint8_t* body, int32_t length, uint32_t timestamp) {
+    const bool amf3 = m_connection != nullptr && m_connection->streamObjectEncoding() > 2;
+    sendOnDataChannel(amf3 ? kDataAmf3 : kDataAmf0, body, length, timestamp);
+}
+
+// The AMF3 forms of a command or a data message carry an AMF0 body behind
+// one 0 byte.
+void NetStreamEngine::sendOnDataChannel(uint8_t type, const uint8_t* bytes, int32_t length, uint32_t timestamp) {
     if (m_connection == nullptr || m_connection->isNullConnection() || length < 0)
         return;
     MessageChannel& channel = m_channels[kDataChannel];
-    const uint32_t now = uint32_t(connectionTime());
-    if (!amf3) {
-        channel.sendMessage(kCommandAmf0, bytes, length, now);
+    if (type != kCommandAmf3 && type != kDataAmf3) {
+        channel.sendMessage(type, bytes, length, timestamp);
         return;
     }
     std::vector<uint8_t> body(1, 0);
     body.insert(body.end(), bytes, bytes + length);
-    channel.sendMessage(kCommandAmf3, body.data(), int32_t(body.size()), now);
+    channel.sendMessage(type, body.data(), int32_t(body.size()), timestamp);
 }
 
 // ---- Engine step ----

@@ -21,6 +21,7 @@
 // Locks: the decode lock, then the state lock, then the playback buffer's.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -111,6 +112,8 @@ public:
     static constexpr uint16_t kSetBufferLengthEvent = 3;
     static constexpr uint8_t kCommandAmf0 = 20;
     static constexpr uint8_t kCommandAmf3 = 17;
+    static constexpr uint8_t kDataAmf0 = 18;
+    static constexpr uint8_t kDataAmf3 = 15;
 
     // Without a connection the engine plays nothing and sends nothing.
     explicit NetStreamEngine(NetStreamConnectionLink* connection = nullptr);
@@ -256,6 +259,9 @@ public:
     void sendCommand(const char* name, double transactionId, const std::vector<CommandValue>& values);
     // Bytes of one command body, already written.
     void sendCommandBody(const uint8_t* bytes, int32_t length, bool amf3);
+    // A data message (an AMF0 body) on the data channel: type 18, or 15
+    // with a leading 0 when the connection's streams use AMF3.
+    void sendDataMessage(const uint8_t* body, int32_t length, uint32_t timestamp);
     MessageChannel& channel(int kind) { return m_channels[kind]; }
     // The control the stream's connection needs, made when missing (a
     // server's); a null connection's is set by the side that knows the
@@ -330,6 +336,14 @@ public:
     bool isLive();
     // The bytes per second of what the decoder was handed, audio and video.
     double playbackBytesPerSecond();
+    // The figures of a stream's info, named as script reads them, in the
+    // order the info record takes them.
+    struct InfoFigure {
+        const char* name;
+        double value;
+    };
+    static constexpr size_t kInfoFigureCount = 20;
+    std::array<InfoFigure, kInfoFigureCount> infoFigures();
     // The frames the decoder reports dropped, by its last statistics.
     double droppedFrames() const { return double(m_decoderDroppedFrames.load()); }
     // From the first channel carried by a peer-to-peer flow: its smoothed
@@ -634,6 +648,7 @@ private:
     void registerChannels();
     void unregisterChannels();
     void rebindConnection();
+    void sendOnDataChannel(uint8_t type, const uint8_t* bytes, int32_t length, uint32_t timestamp);
     void sendBufferLength();
     // "deleteStream" with the stream id, on the connection's own channel.
     void sendDeleteStream();

@@ -160,6 +160,31 @@ bool NetStreamEngine::isLive() {
     return directFeed() || !m_buffer.recorded();
 }
 
+std::array<NetStreamEngine::InfoFigure, NetStreamEngine::kInfoFigureCount> NetStreamEngine::infoFigures() {
+    return {{
+        {"currentBytesPerSecond", rateOf(0)},
+        {"byteCount", bytesOf(0)},
+        {"maxBytesPerSecond", peakRate()},
+        {"audioBytesPerSecond", rateOf(8)},
+        {"audioByteCount", bytesOf(8)},
+        {"videoBytesPerSecond", rateOf(9)},
+        {"videoByteCount", bytesOf(9)},
+        {"dataBytesPerSecond", rateOf(18)},
+        {"dataByteCount", bytesOf(18)},
+        {"playbackBytesPerSecond", playbackBytesPerSecond()},
+        {"droppedFrames", droppedFrames()},
+        {"audioBufferByteLength", bufferByteLength(0, true)},
+        {"videoBufferByteLength", bufferByteLength(1, true)},
+        {"dataBufferByteLength", bufferByteLength(2, true)},
+        {"audioBufferLength", bufferLengthMs(0, true) / 1000},
+        {"videoBufferLength", bufferLengthMs(1, true) / 1000},
+        {"dataBufferLength", bufferLengthMs(2, true) / 1000},
+        {"SRTT", smoothedRtt()},
+        {"audioLossRate", lossRate(8)},
+        {"videoLossRate", lossRate(9)},
+    }};
+}
+
 double NetStreamEngine::playbackBytesPerSecond() {
     CriticalSectionHolder hold(&m_meterLock);
     return m_playedVideo.rateOfFirst() + m_playedAudio.rateOfFirst();

@@ -436,6 +436,49 @@ std::vector<RtmpTestMessage> receivedOfType(RtmpTestServer& server, uint8_t type
     return found;
 }
 
+// send reaches the server as a data message once the stream publishes; the
+// info object carries the stream's figures; attach moves the stream to a
+// connection whose server, like the first, keeps streams across
+// connections, and the stream waits there for its new id.
+TEST_F(NetStreamNativesTest, SendInfoAndAttachAnswerAsAScriptStreamsDo) {
+    RtmpTestServer first(RtmpTestServer::Options{.capabilities = 0x20 | 31});
+    RtmpTestServer second(RtmpTestServer::Options{.capabilities = 0x20 | 31});
+    withNatives(8, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        ScriptObject* connection = connectedConnection(player, first);
+        ScriptObject* stream = createdStream(player, connection, false);
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        constexpr intptr_t kSend = 3;
+        streamOperation(player, stream, kSend, {streamText(player, "onCue"), legacy_testing::numberOf(player, 1)});
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 202, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), streamText(player, "publish"), ScriptAtom::null(),
+                                    streamText(player, "live")});
+        streamOperation(player, stream, kSend, {streamText(player, "onCue"), legacy_testing::numberOf(player, 2)});
+        RtmpTestMessage sent;
+        ASSERT_TRUE(first.waitForMessage([](const RtmpTestMessage& m) { return m.type == 18; }, &sent));
+        EXPECT_EQ(sent.streamId, engine->streamId());
+        const std::vector<Amf0Value> values = net_testing::decodeAmf0(sent.payload);
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[0].text, "onCue");
+        EXPECT_EQ(values[1].number, 2) << "nothing was sent before the stream published";
+
+        const ScriptAtom info = streamOperation(player, stream, 343, {});
+        ASSERT_TRUE(info.isObject());
+        for (const NetStreamEngine::InfoFigure& figure : engine->infoFigures())
+            EXPECT_GE(streamNumber(player, info.objectValue(), figure.name), 0) << figure.name;
+        EXPECT_GT(streamNumber(player, info.objectValue(), "dataByteCount"), 0) << "the data message sent";
+
+        g_streamHeard.clear();
+        ScriptObject* other = connectedConnection(player, second);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 345, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(other)});
+        EXPECT_EQ(engine->connection(), LegacyNetConnection::of(other));
+        EXPECT_EQ(engine->streamId(), 0u) << "it waits for the new server's id";
+        streamOperation(player, stream, 0, {});
+    });
+}
+
 class LegacyStreamPublishingTest : public NetStreamNativesTest {
 protected:
     void SetUp() override {
