@@ -405,8 +405,12 @@ void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, StreamA
         xform = *transform;
     else if (clipTransform != nullptr)
         xform = *clipTransform;
-    if (m_player != nullptr)
+    if (m_player != nullptr) {
+        // Blocks are decoded on the stream's threads: the player's
+        // transform is read under the sound lock that guards it.
+        CriticalSectionHolder hold(&m_player->globals()->soundLock);
         xform = SoundXform::concat(xform, m_player->soundState().transform());
+    }
     if (!xform.isIdentity())
         applySoundXform(block->samples.get(), block->length / soundformat::bytesPerFrame(format()), format(),
                         xform);

@@ -161,6 +161,10 @@ void NetStreamEngine::feedPass() {
         (kind == kFedVideo ? m_lastVideoFedTime : m_lastAudioFedTime).store(int32_t(head->timestamp()));
         if (head->timestamp() > limit)
             return;
+        if (kind == kFedAudio && liveSoundTakesAudio()) {
+            playOnLiveSound(popQueued(kFedAudio));
+            continue;
+        }
         const bool bothOpen = !finished[kFedAudio] && !finished[kFedVideo];
         if (feedMessage(head, kind, bothOpen))
             continue;
