@@ -784,8 +784,9 @@ int NetStreamEngine::process() {
         startDataFeeder();
     }
     // The audio is heard from the clock's start (the decode lock comes
-    // before the state lock: the channel starts outside it).
-    if (advanceTime())
+    // before the state lock: the channel starts outside it); a live sound
+    // player plays a zero-buffer stream's audio itself.
+    if (advanceTime() && !liveSoundTakesAudio())
         startAudioChannel();
     if (const int64_t position = playPosition(); position >= 0) {
         CriticalSectionHolder hold(&m_stateLock);
