@@ -566,6 +566,10 @@ private:
     bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return m_appendBytesMode.load(); }
     bool audioDisabled() override { return m_audioDisabled.load(); }
+    // Neither downloaded nor appended by script. Read by the feeder thread
+    // without a virtual call: a derived engine's destruction, which
+    // rewrites the object's virtual table, may run before the feeder stops.
+    bool isServerStream() const { return !m_progressiveLoader.load() && !m_appendBytesMode.load(); }
     // Zero-buffer audio of a standard stream goes to the live sound player
     // when one exists: whether it does now.
     bool liveSoundTakesAudio();

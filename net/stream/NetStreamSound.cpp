@@ -173,7 +173,7 @@ bool NetStreamEngine::hasLiveSound() {
 }
 
 bool NetStreamEngine::liveSoundTakesAudio() {
-    return directFeed() && !dataGenerationMode() && hasLiveSound();
+    return directFeed() && !m_appendBytesMode.load() && hasLiveSound();
 }
 
 void NetStreamEngine::playOnLiveSound(MediaMessage* message) {
