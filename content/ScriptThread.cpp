@@ -48,6 +48,7 @@ ScriptThread::~ScriptThread() {
     releaseLegacyObjectLink();
     // No channel plays the stream now: a listed one keeps its timeline.
     delete m_streamSound;
+    attachStreamAudio(nullptr);
     TXgc::systemFree(m_scriptTagsRun);
 }
 

@@ -29,6 +29,8 @@ class SCharacter;
 class SceneData;
 struct SoundInfo;
 struct StreamSound;
+class NetStreamEngine;
+class TimelineStreamAudio;
 struct SoundXform;
 class ScriptObject;
 class ScriptPlayer;
@@ -239,6 +241,11 @@ public:
     // transforms of the timelines whose display objects enclose this one's,
     // from its own up to its content's root, in that order.
     SoundXform clipSoundTransform() const;
+    // A stream's sound played for this timeline (legacy attachAudio of a
+    // NetStream): the engine's zero-buffer audio from now on; null
+    // detaches, and another stream replaces the one before.
+    void attachStreamAudio(NetStreamEngine* engine);
+    TimelineStreamAudio* streamAudio() const { return m_streamAudio; }
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
@@ -335,6 +342,7 @@ private:
     TXgc::RCMember<ScriptObject> m_legacyObject;
     // Owned; made by the first SoundStreamHead.
     StreamSound* m_streamSound = nullptr;
+    TimelineStreamAudio* m_streamAudio = nullptr;  // owned
     uint32_t m_oneShotClipEvents = 0;
     // Owned by this timeline; its blocks point into the buffer the parser
     // holds, so a reset that lets the buffer go drops them too.

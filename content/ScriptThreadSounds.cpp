@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -18,6 +19,7 @@
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/CharacterSound.h"
 #include "media/audio/SoundFormat.h"
+#include "media/audio/TimelineStreamAudio.h"
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -102,6 +104,14 @@ StreamSound* ScriptThread::getStreamSound() {
     if (m_streamSound == nullptr)
         m_streamSound = new StreamSound();
     return m_streamSound;
+}
+
+void ScriptThread::attachStreamAudio(NetStreamEngine* engine) {
+    if (m_streamAudio != nullptr && m_streamAudio->engine() == engine && engine != nullptr)
+        return;
+    delete std::exchange(m_streamAudio, nullptr);
+    if (engine != nullptr)
+        m_streamAudio = new TimelineStreamAudio(m_player, this, engine);
 }
 
 SoundXform ScriptThread::clipSoundTransform() const {

@@ -9,6 +9,7 @@
 #include "content/StreamSound.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
+#include "media/audio/TimelineStreamAudio.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
@@ -76,6 +77,13 @@ void CorePlayer::refreshClipSoundTransforms() {
     if (SoundMix* mix = m_globals->soundMixIfMade())
         mix->refreshClipTransforms(
             this, [](const ScriptThread* timeline) { return timeline->clipSoundTransform(); });
+    // The streams' sounds attached to timelines play on other threads,
+    // from a copy of their clips' transforms.
+    TimelineTableIterator walk;
+    walk.start(m_timelines);
+    while (ScriptThread* timeline = walk.next())
+        if (TimelineStreamAudio* audio = timeline->streamAudio())
+            audio->refreshClipTransform();
 }
 
 void CorePlayer::startStreamEventSounds() {

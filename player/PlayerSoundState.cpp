@@ -2,8 +2,14 @@
 
 #include <utility>
 
+SoundXform PlayerSoundState::transformCopy() const {
+    std::lock_guard<std::mutex> hold(m_transformLock);
+    return m_transform;
+}
+
 void PlayerSoundState::setTransform(const SoundXform& xform) {
     CriticalSectionHolder hold(m_soundLock);
+    std::lock_guard<std::mutex> copyHold(m_transformLock);
     m_transform = xform;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
 
     // Read by the mixer under the sound lock.
     const SoundXform& transform() const { return m_transform; }
+    // A copy for the threads that decode streams' audio outside the
+    // mixer: the transform's own lock, which nothing is taken under, so
+    // they never wait on the mixer's sound lock.
+    SoundXform transformCopy() const;
     void setTransform(const SoundXform& xform);
 
     // SoundMixer.bufferTime: seconds of stream sound buffered ahead.
@@ -61,6 +66,7 @@ public:
 
 private:
     PlatformCriticalSection* m_soundLock;
+    mutable std::mutex m_transformLock;
     SoundXform m_transform;
     int32_t m_streamBufferTime = 5;
     std::atomic<bool> m_muted{false};

@@ -3,7 +3,9 @@
 // depths minus 0x4000. Some methods find the clip again by its target path,
 // which applies the access check and skips a clip since removed.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -28,6 +30,7 @@
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "legacy/natives/NativeTextSupport.h"
+#include "net/stream/connection/NetStreamEngineBinding.h"
 #include "player/ActionContext.h"
 #include "player/CorePlayer.h"
 
@@ -438,6 +441,25 @@ void attachBitmap(NativeCallInfo* call, SObject* parent) {
     shape->setBitmapUse(std::move(use));
 }
 
+// attachAudio: a NetStream's sound plays for the clip from now on; false,
+// null or nothing detaches what was attached.
+void attachAudio(NativeCallInfo* call, ScriptThread* timeline) {
+    const ScriptAtom source = call->argument(0);
+    if (!source.isObject()) {
+        timeline->attachStreamAudio(nullptr);
+        return;
+    }
+    ScriptObject* object = source.objectValue();
+    if (object->kind() == kObjectKindNetStream && object->auxiliaryData() != nullptr &&
+        object->auxiliaryData()->nativeData() != nullptr) {
+        timeline->attachStreamAudio(static_cast<NetStreamEngine*>(object->auxiliaryData()->nativeData()));
+        return;
+    }
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fprintf(stderr, "not built yet: attachAudio of a source other than a NetStream on a clip (ignored)\n");
+}
+
 // The rows that need the clip's display node.
 void nodeMethod(NativeCallInfo* call, ScriptThread* timeline, SObject* node) {
     CorePlayer* player = call->player;
@@ -560,9 +582,7 @@ void MovieClipNatives::dispatch(NativeCallInfo* call) {
             byteCounts(call, timeline, call->methodIndex == kGetBytesTotal);
             return;
         case kAttachAudio:
-            // No stream or microphone can be a source yet (no streams, an
-            // empty microphone list), so no source was ever attached and
-            // none is to be detached.
+            attachAudio(call, timeline);
             return;
         case kPlay:
             timeline->play(false);

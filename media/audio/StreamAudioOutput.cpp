@@ -405,8 +405,11 @@ void StreamAudioOutput::applyTransforms(const SoundXform* clipTransform, StreamA
         xform = *transform;
     else if (clipTransform != nullptr)
         xform = *clipTransform;
+    // Blocks are decoded on the stream's threads, some holding a stream's
+    // decode lock, which the mixer takes under its sound lock: the
+    // player's transform comes as a copy taken under a lock of its own.
     if (m_player != nullptr)
-        xform = SoundXform::concat(xform, m_player->soundState().transform());
+        xform = SoundXform::concat(xform, m_player->soundState().transformCopy());
     if (!xform.isIdentity())
         applySoundXform(block->samples.get(), block->length / soundformat::bytesPerFrame(format()), format(),
                         xform);

@@ -1,6 +1,7 @@
 #include "media/audio/StreamSoundSource.h"
 
 #include "media/audio/CSoundChannel.h"
+#include "media/audio/ClipStreamAudio.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "net/stream/NetStreamEngine.h"
@@ -80,6 +81,10 @@ void MixerStreamSound::setTransform(const SoundXform& transform) {
     // The mixer reads the transform as it mixes.
     CriticalSectionHolder hold(&m_player->globals()->soundLock);
     m_channel->setTransform(transform);
+}
+
+std::unique_ptr<StreamLiveSound> MixerStreamSound::makeLiveSound() {
+    return std::make_unique<ClipStreamAudio>(m_player, nullptr, m_engine);
 }
 
 int MixerStreamSound::restart(CSoundChannel* channel) {

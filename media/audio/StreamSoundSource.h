@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "media/audio/SoundDecoder.h"
@@ -54,6 +55,8 @@ public:
     StreamAudioChannel* startChannel(int32_t formatFlags, const SoundXform& transform) override;
     void stopChannel() override;
     void setTransform(const SoundXform& transform) override;
+    // A ClipStreamAudio for the player's root.
+    std::unique_ptr<StreamLiveSound> makeLiveSound() override;
 
     // The played count the engine's clock reads, taken at each pull.
     void notePlayed(int32_t played) { m_played.store(played); }

@@ -161,6 +161,10 @@ void NetStreamEngine::feedPass() {
         (kind == kFedVideo ? m_lastVideoFedTime : m_lastAudioFedTime).store(int32_t(head->timestamp()));
         if (head->timestamp() > limit)
             return;
+        if (kind == kFedAudio && liveSoundTakesAudio()) {
+            playOnLiveSound(popQueued(kFedAudio));
+            continue;
+        }
         const bool bothOpen = !finished[kFedAudio] && !finished[kFedVideo];
         if (feedMessage(head, kind, bothOpen))
             continue;
@@ -193,7 +197,7 @@ bool NetStreamEngine::chooseStartTime() {
     const MediaMessage* audio = peekQueued(kFedAudio);
     const MediaMessage* video = peekQueued(kFedVideo);
     const MediaMessage* data = peekQueued(MediaMessage::kKindOther);
-    const bool serverStream = !hasProgressiveLoader() && !dataGenerationMode();
+    const bool serverStream = isServerStream();
     // Without a buffer time what came is all there is to start from.
     const bool stillFilling = !directFeed() && m_buffer.buffering() && !m_buffer.endOfStream();
     const int32_t seekTarget = m_seekTarget.load();
@@ -233,7 +237,7 @@ bool NetStreamEngine::chooseStartTime() {
 }
 
 void NetStreamEngine::noteFeedEnd() {
-    const bool serverStream = !hasProgressiveLoader() && !dataGenerationMode();
+    const bool serverStream = isServerStream();
     const bool anyQueued = peekQueued(kFedAudio) != nullptr || peekQueued(kFedVideo) != nullptr;
     const bool ended = anyQueued ? !serverStream && m_buffer.endOfStream()
                                  : m_serverStopped.load() || m_endDataHeld.load() ||

@@ -63,6 +63,8 @@ NetStreamEngine::~NetStreamEngine() {
     forgetDisplayObjects();
     stopDataFeeder();
     stopAudioChannel();
+    destroyLiveSound();
+    forgetTimelines();
     if (m_connection != nullptr)
         m_connection->removeStream(this);
     m_control.reset();
@@ -181,6 +183,7 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_endDataHeld.store(false);
         m_endHandled = false;
     }
+    ensureSoundChannel();
     m_buffer.clearMarkers();
 }
 
@@ -239,6 +242,7 @@ void NetStreamEngine::dispose() {
     m_disposed = true;
     close(true);
     detachMediaSources();
+    destroyLiveSound();
 }
 
 void NetStreamEngine::takeStreamId(uint32_t id) {
@@ -725,9 +729,13 @@ void NetStreamEngine::installComponent(MediaComponent* component) {
 void NetStreamEngine::consumeArrivals() {
     if (m_paused)
         return;
+    const bool live = liveSoundTakesAudio();
     while (MediaMessage* audio = m_arrival.popDue(MediaMessage::kKindAudio, kNewestArrival)) {
         m_lastAudioFedTime.store(int32_t(audio->timestamp()));
-        feedComponent(audio);
+        if (live)
+            playOnLiveSound(audio);
+        else
+            feedComponent(audio);
     }
     while (MediaMessage* video = m_arrival.popDue(MediaMessage::kKindVideo, kNewestArrival)) {
         m_lastVideoFedTime.store(int32_t(video->timestamp()));
@@ -747,6 +755,9 @@ int NetStreamEngine::process() {
     if (m_streamMode != kPlayingMode)
         return 0;
     pollDecoderStatistics();
+    // A live sound player while the stream plays without a buffer time.
+    if (!m_paused)
+        ensureSoundChannel();
     // A stream given its component (or with no decoder to build) hands it
     // what arrives; one that builds its decoder sets it up as a buffered
     // stream does, fed from the arrival queue.
@@ -789,8 +800,9 @@ int NetStreamEngine::process() {
         startDataFeeder();
     }
     // The audio is heard from the clock's start (the decode lock comes
-    // before the state lock: the channel starts outside it).
-    if (advanceTime())
+    // before the state lock: the channel starts outside it); a live sound
+    // player plays a zero-buffer stream's audio itself.
+    if (advanceTime() && !liveSoundTakesAudio())
         startAudioChannel();
     if (const int64_t position = playPosition(); position >= 0) {
         CriticalSectionHolder hold(&m_stateLock);

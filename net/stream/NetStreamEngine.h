@@ -43,6 +43,7 @@
 #include "net/stream/SampleReplayCache.h"
 #include "net/stream/StreamAudioChannel.h"
 #include "net/stream/StreamCall.h"
+#include "net/stream/StreamLiveSound.h"
 #include "net/stream/StreamSoundOutput.h"
 #include "net/stream/StreamSoundTimeline.h"
 #include "net/stream/VideoSurfaceProvider.h"
@@ -464,6 +465,10 @@ public:
     void pushVolume(bool force, int32_t globalVolume);
     int64_t samplesDelivered() const { return m_samplesDelivered.load(); }
     int32_t lastAudioReadTime() const { return m_lastAudioReadTime.load(); }
+    // The live sound player (main thread): made by the sound output while
+    // the stream plays without a buffer time, gone with a buffer time.
+    void ensureSoundChannel();
+    bool hasLiveSound();
 
     // ---- Data messages ----
     // Replaces the copy of that message's raw bytes; then the script side's
@@ -608,6 +613,20 @@ private:
     bool hasProgressiveLoader() override { return m_progressiveLoader.load(); }
     bool dataGenerationMode() override { return m_appendBytesMode.load(); }
     bool audioDisabled() override { return m_audioDisabled.load(); }
+    // Neither downloaded nor appended by script. Read by the feeder thread
+    // without a virtual call: a derived engine's destruction, which
+    // rewrites the object's virtual table, may run before the feeder stops.
+    bool isServerStream() const { return !m_progressiveLoader.load() && !m_appendBytesMode.load(); }
+    // Zero-buffer audio of a standard stream goes to the live sound player
+    // when one exists: whether it does now.
+    bool liveSoundTakesAudio();
+    // Hands the audio message (off its queue) to the live sound player;
+    // an empty one first ends the audio track, an AAC header first
+    // becomes the saved configuration. Released when the player went.
+    void playOnLiveSound(MediaMessage* message);
+    void destroyLiveSound();
+    // The engine goes: its timelines forget it.
+    void forgetTimelines();
     // The clock follows the audio only while a mixer channel plays it and
     // has heard some; before, or without one, the wall clock runs (audio
     // that never decodes does not stop the stream's time).
@@ -831,6 +850,10 @@ private:
     PlatformCriticalSection m_decodeLock;
     std::atomic<StreamAudioChannel*> m_audioChannel{nullptr};
     std::unique_ptr<StreamSoundOutput> m_soundOutput;
+    // The live sound player: made and destroyed on the main thread, fed
+    // by the data feeder (or the main thread's zero-buffer hand-over).
+    std::mutex m_liveSoundLock;
+    std::unique_ptr<StreamLiveSound> m_liveSound;
     std::atomic<bool> m_audioDisabled{false};
     std::atomic<int64_t> m_samplesDelivered{0};
     std::atomic<int32_t> m_lastAudioReadTime{0};
@@ -908,6 +931,9 @@ private:
     std::atomic<bool> m_jitterBuffer{false};
     mutable std::mutex m_lock;
     SoundXform m_soundXform;
+    // Script set the transform (until then the clip's applies to the
+    // live sound).
+    bool m_soundXformSet = false;
     std::atomic<bool> m_publishing{false};
     std::atomic<uint32_t> m_streamId{0};
     std::atomic<int32_t> m_lastAudioTime{-1};

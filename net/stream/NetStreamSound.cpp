@@ -1,11 +1,13 @@
 // A stream's audio through the mixer: the mixer's pulls read PCM from the
 // component, keep the play clock on the audio heard and buffer again when
 // the component runs dry; the component plays at the stream's volume.
-// Zero-buffer audio goes to the timelines the sound is attached to.
+// Zero-buffer audio goes to the timelines the sound is attached to, else
+// to the live sound player.
 #include <algorithm>
 #include <cstdlib>
 
 #include "net/stream/MediaMessage.h"
+#include "net/stream/MediaSample.h"
 #include "net/stream/NetStreamEngine.h"
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 // Bytes per frame by the flags' low two bits: 8-bit mono, 8-bit stereo,
 // 16-bit mono, 16-bit stereo.
 constexpr int32_t kFrameBytes[4] = {1, 2, 2, 4};
+// The audio codec word of AAC.
+constexpr int32_t kAacWord = 0xA0;
 // Below this much buffered a dry component means the stream ran out.
 constexpr uint32_t kStarvedBelowMs = 199;
 
@@ -39,6 +43,7 @@ void NetStreamEngine::setSoundXform(const SoundXform& xform) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_soundXform = xform;
+        m_soundXformSet = true;
     }
     if (m_soundOutput)
         m_soundOutput->setTransform(xform);
@@ -46,6 +51,8 @@ void NetStreamEngine::setSoundXform(const SoundXform& xform) {
 
 void NetStreamEngine::setSoundOutput(std::unique_ptr<StreamSoundOutput> output) {
     stopAudioChannel();
+    // The live player the old output made plays no more.
+    destroyLiveSound();
     m_soundOutput = std::move(output);
 }
 
@@ -137,6 +144,66 @@ void NetStreamEngine::pushVolume(bool force, int32_t globalVolume) {
     m_lastVolume = volume;
 }
 
+// ---- The live sound player ----
+
+void NetStreamEngine::ensureSoundChannel() {
+    if (!directFeed()) {
+        destroyLiveSound();
+        return;
+    }
+    std::lock_guard<std::mutex> hold(m_liveSoundLock);
+    if (!m_liveSound && m_soundOutput)
+        m_liveSound = m_soundOutput->makeLiveSound();
+    if (m_liveSound)
+        m_liveSound->refreshClipTransform();
+}
+
+void NetStreamEngine::destroyLiveSound() {
+    std::unique_ptr<StreamLiveSound> gone;
+    {
+        std::lock_guard<std::mutex> hold(m_liveSoundLock);
+        gone = std::move(m_liveSound);
+    }
+    // Out of the feeder's reach now: it stops outside the lock.
+}
+
+bool NetStreamEngine::hasLiveSound() {
+    std::lock_guard<std::mutex> hold(m_liveSoundLock);
+    return m_liveSound != nullptr;
+}
+
+bool NetStreamEngine::liveSoundTakesAudio() {
+    return directFeed() && !m_appendBytesMode.load() && hasLiveSound();
+}
+
+void NetStreamEngine::playOnLiveSound(MediaMessage* message) {
+    if (message->length() == 0) {
+        m_audioCodecByte.store(kNoTrack);
+        m_pendingAudioFlags.store(kNoTrack);
+    } else if (m_audioCodecByte.load() == kAacWord && message->length() >= 2 &&
+               (message->data()[0] & 0xF0) == kAacWord && message->data()[1] == 0) {
+        // The AAC header in force: a seek sends it to a decoder again.
+        MediaSample* config = MediaSample::fromMessage(message->clone(nullptr));
+        config->sampleClass = MediaSample::kConfiguration;
+        config->headerSize = 2;
+        if (m_savedAacConfig != nullptr)
+            m_savedAacConfig->release();
+        m_savedAacConfig = config;
+    }
+    const SoundXform transform = soundXform();
+    bool transformSet;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        transformSet = m_soundXformSet;
+    }
+    std::lock_guard<std::mutex> hold(m_liveSoundLock);
+    if (!m_liveSound) {
+        MediaMessage::release(message);
+        return;
+    }
+    m_liveSound->feed(message, transformSet ? &transform : nullptr);
+}
+
 // ---- Timelines ----
 
 void NetStreamEngine::pushToTimelines(MediaMessage* message) {
@@ -163,6 +230,13 @@ void NetStreamEngine::attachTimeline(StreamSoundTimeline* timeline, size_t posit
         m_timelines.clear();
     m_timelines.erase(std::remove(m_timelines.begin(), m_timelines.end(), timeline), m_timelines.end());
     m_timelines.insert(m_timelines.begin() + ptrdiff_t(std::min(position, m_timelines.size())), timeline);
+}
+
+void NetStreamEngine::forgetTimelines() {
+    CriticalSectionHolder hold(&m_timelinesLock);
+    for (StreamSoundTimeline* timeline : m_timelines)
+        timeline->forgetStream();
+    m_timelines.clear();
 }
 
 void NetStreamEngine::detachTimeline(StreamSoundTimeline* timeline) {

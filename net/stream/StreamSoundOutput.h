@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "media/audio/SoundXform.h"
 #include "net/stream/StreamAudioChannel.h"
+#include "net/stream/StreamLiveSound.h"
 
 class StreamSoundOutput {
 public:
@@ -21,4 +24,7 @@ public:
     virtual void stopChannel() = 0;
     // The stream's transform changed: a playing channel takes it.
     virtual void setTransform(const SoundXform& transform) = 0;
+    // The live sound player of a zero-buffer stream; null from an output
+    // that has none (the stream's audio then goes to its media component).
+    virtual std::unique_ptr<StreamLiveSound> makeLiveSound() { return nullptr; }
 };

@@ -10,6 +10,9 @@ class StreamSoundTimeline {
 public:
     // Takes the message over.
     virtual void takeStreamSound(MediaMessage* message) = 0;
+    // The stream's engine goes (main thread): the timeline forgets it and
+    // is handed nothing more.
+    virtual void forgetStream() = 0;
 
 protected:
     ~StreamSoundTimeline() = default;

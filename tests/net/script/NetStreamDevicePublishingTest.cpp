@@ -268,6 +268,9 @@ TEST_F(NetStreamDevicePublishingTest, APeerPlaysTheCameraAndTheMicrophoneOfADire
                   "");
         engineOf(viewer)->setMediaComponent(recorder);
         recorder->release();
+        // Without a sound output there is no live sound player, which would
+        // take the zero-buffer audio: the recorder sees the audio too.
+        engineOf(viewer)->setSoundOutput(nullptr);
         ASSERT_EQ(raised(core, [&] { call(toplevel, viewer->toValue(), "play", {textValue(core, "cam")}); }).name, "");
         ASSERT_TRUE(pumpUntil(player, [&] { return engineOf(publisher)->subscriberCount() == 1; }));
         ASSERT_TRUE(pumpUntil(player, [&] {

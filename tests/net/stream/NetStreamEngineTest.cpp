@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <string>
 #include <thread>
@@ -779,9 +780,41 @@ struct MixerLog {
     FakeAudioChannel channel;
 };
 
+// The live sound player as the engine sees it: what it was fed (time,
+// length, the volume of the transform given or -1) and how many live. The
+// data feeder's thread feeds it.
+struct LiveSoundLog {
+    std::vector<std::vector<int32_t>> fed() {
+        std::lock_guard<std::mutex> hold(lock);
+        return m_fed;
+    }
+    std::mutex lock;
+    std::vector<std::vector<int32_t>> m_fed;
+    std::atomic<int> alive{0};
+};
+
+class FakeLiveSound final : public StreamLiveSound {
+public:
+    explicit FakeLiveSound(LiveSoundLog& log) : m_log(log) { m_log.alive++; }
+    ~FakeLiveSound() override { m_log.alive--; }
+    void feed(MediaMessage* message, const SoundXform* transform) override {
+        std::lock_guard<std::mutex> hold(m_log.lock);
+        m_log.m_fed.push_back(
+            {int32_t(message->timestamp()), int32_t(message->length()), transform ? transform->volume : -1});
+        MediaMessage::release(message);
+    }
+    void refreshClipTransform() override {}
+
+private:
+    LiveSoundLog& m_log;
+};
+
 class FakeSoundOutput final : public StreamSoundOutput {
 public:
-    explicit FakeSoundOutput(MixerLog& log) : m_log(log) {}
+    explicit FakeSoundOutput(MixerLog& log, LiveSoundLog* live = nullptr) : m_log(log), m_live(live) {}
+    std::unique_ptr<StreamLiveSound> makeLiveSound() override {
+        return m_live != nullptr ? std::make_unique<FakeLiveSound>(*m_live) : nullptr;
+    }
     StreamAudioChannel* startChannel(int32_t flags, const SoundXform&) override {
         if (m_log.refuse)
             return nullptr;
@@ -797,7 +830,50 @@ public:
 
 private:
     MixerLog& m_log;
+    LiveSoundLog* m_live;
 };
+
+TEST(NetStreamEngine, WithoutABufferTimeTheAudioPlaysOnTheLiveSoundPlayerUntilABufferTimeIsSet) {
+    MixerLog mixer;
+    LiveSoundLog live;
+    FakeConnection connection;
+    NetStreamEngine engine(&connection);
+    engine.setSoundOutput(std::make_unique<FakeSoundOutput>(mixer, &live));
+    TestMediaComponent* component = TestMediaComponent::make();
+    TestMediaComponent::install(engine, component);
+    play(engine, "live");
+    engine.noteServerStart();
+    ASSERT_TRUE(engine.directFeed());
+    engine.receiveMessage(keyedVideo(1000, 1));
+    for (uint32_t time = 1000; time <= 1200; time += 100)
+        engine.receiveMessage(audioAt(time, 0x2E));
+    connection.now += 100;
+    stepFed(engine);
+    EXPECT_EQ(live.alive.load(), 1);
+    EXPECT_EQ(live.fed(), (std::vector<std::vector<int32_t>>{{1000, 5, -1}, {1100, 5, -1}, {1200, 5, -1}}))
+        << "no transform of its own: the clip's applies";
+    for (const TestMediaComponent::Record& record : component->recorded())
+        EXPECT_NE(record.kind, MediaSample::kAudio) << "no audio reaches the component";
+
+    SoundXform half;
+    half.volume = 50;
+    engine.setSoundXform(half);
+    MediaMessage* end = audioAt(1300, 0x2E);
+    end->setLength(0);
+    engine.receiveMessage(end);
+    connection.now += 100;
+    stepFed(engine);
+    ASSERT_EQ(live.fed().size(), 4u);
+    EXPECT_EQ(live.fed()[3], (std::vector<int32_t>{1300, 0, 50}));
+    EXPECT_EQ(engine.audioCodecByte(), NetStreamEngine::kNoTrack) << "an empty message ends the audio track";
+    EXPECT_EQ(engine.pendingAudioFlags(), NetStreamEngine::kNoTrack);
+
+    engine.setBufferTime(1000);
+    engine.process();
+    EXPECT_EQ(live.alive.load(), 0) << "a buffer time ends the live player";
+    engine.close(false);
+    component->release();
+}
 
 TEST(NetStreamEngine, TheClocksStartStartsAMixerChannelAndBufferingStopsIt) {
     MixerLog mixer;
@@ -1445,7 +1521,9 @@ public:
             MediaMessage::release(message);
     }
     void takeStreamSound(MediaMessage* message) override { taken.push_back(message); }
+    void forgetStream() override { forgotten = true; }
     std::vector<MediaMessage*> taken;
+    bool forgotten = false;
 };
 
 TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
@@ -1460,8 +1538,9 @@ TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timelines << " " << int(c.firstByte) << " " << c.length);
         FakeConnection connection;
-        NetStreamEngine engine(&connection);
+        // The timelines outlive the engine, which tells them it goes.
         std::vector<SoundTimeline> timelines(size_t(c.timelines));
+        NetStreamEngine engine(&connection);
         for (SoundTimeline& timeline : timelines)
             engine.attachTimeline(&timeline, 0, false);
         MediaMessage* audio = audioAt(500, c.firstByte);
@@ -1481,8 +1560,8 @@ TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
         MediaMessage::release(queued);
     }
     FakeConnection connection;
-    NetStreamEngine engine(&connection);
     SoundTimeline kept, replaced;
+    NetStreamEngine engine(&connection);
     engine.attachTimeline(&replaced, 0, false);
     engine.attachTimeline(&kept, 0, true);
     engine.receiveMessage(audioAt(600, 0x2E));
@@ -1494,6 +1573,13 @@ TEST(NetStreamEngine, ZeroBufferAudioGoesToEveryTimelineElseToTheArrivalQueue) {
     ASSERT_NE(queued, nullptr) << "no timeline left";
     EXPECT_EQ(queued->timestamp(), 700u);
     MediaMessage::release(queued);
+    SoundTimeline outlived;
+    {
+        NetStreamEngine going(&connection);
+        going.attachTimeline(&outlived, 0, false);
+    }
+    EXPECT_TRUE(outlived.forgotten) << "an engine that goes tells its timelines";
+    EXPECT_FALSE(kept.forgotten);
 }
 
 TEST(NetStreamEngine, AReseekSeeksToTheCurrentTimeOnceTheClockKnowsIt) {
