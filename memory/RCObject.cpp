@@ -4,18 +4,8 @@
 
 namespace TXgc {
 
-namespace {
-
-// Every counted object is born and dies through the zero-count table: its
-// collector is read straight from the page header, without a call.
-ZeroCountTable& zeroCountTableOf(const RCObject* object) {
-    return pageHeaderOf(object)->gc->zct();
-}
-
-}  // namespace
-
 void* RCObject::operator new(size_t size, GC* gc, int extraFlags) {
-    return gc->allocCounted(size, extraFlags);
+    return gc->alloc(size, gcFlagCounted | gcFlagHasPointers | gcFlagFinalize | extraFlags);
 }
 
 void RCObject::operator delete(void* object) {
@@ -27,21 +17,21 @@ void RCObject::operator delete(void* object, GC*, int) {
 }
 
 RCObject::RCObject() : m_countWord(1) {
-    zeroCountTableOf(this).add(this);
+    GC::gcOf(this)->zct().add(this);
 }
 
 RCObject::~RCObject() {
     if (m_countWord & kInTableBit)
-        zeroCountTableOf(this).remove(this);
+        GC::gcOf(this)->zct().remove(this);
     m_countWord = 0;
 }
 
 void RCObject::addToZeroCountTable() {
-    zeroCountTableOf(this).add(this);
+    GC::gcOf(this)->zct().add(this);
 }
 
 void RCObject::removeFromZeroCountTable() {
-    zeroCountTableOf(this).remove(this);
+    GC::gcOf(this)->zct().remove(this);
 }
 
 }  // namespace TXgc
