@@ -1790,7 +1790,9 @@ TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks)
         feed(1, 0x22, 20);
         feed(1, 0x12, 40);
         feed(1, 0x22, 80);
-        ASSERT_TRUE(arrived(300, 900 + kLargeFrame + 40 + 80)) << "the inter frames before the key frame were dropped";
+        ASSERT_TRUE(arrived(300, 900 + kLargeFrame + 40 + 80))
+            << "the inter frames before the key frame were dropped; heard "
+            << ::testing::PrintToString(codes(core, toplevel, status));
 
         // With a buffer time the subscriber's outgoing queue takes the
         // copies: video from its first key frame on.
