@@ -147,6 +147,20 @@ void* GCBase::alloc(size_t size, int flags) {
     return gc->allocLarge(size, flags);
 }
 
+// The allocator set is known here, so the flags need no sorting: this is
+// the allocation of every script object, string and array.
+void* GC::allocCounted(size_t size, int extraFlags) {
+    if (m_stress) [[unlikely]]
+        stressAllocation();
+    const int flags = extraFlags | gcFlagCounted | gcFlagHasPointers | gcFlagFinalize;
+    if (size > kMaxSmallObjectSize) [[unlikely]]
+        return allocLarge(size, flags);
+    GCSizeClassAllocator& allocator = m_allocators[kSetCounted][size == 0 ? 0 : sizeClassOf(size)];
+    if (m_policy.chargeAllocation(allocator.itemSize())) [[unlikely]]
+        collectionWork();
+    return allocator.alloc(uint8_t(flags & (gcFlagFinalize | gcFlagExactTrace)), (flags & gcFlagMayFail) != 0);
+}
+
 void* GCBase::allocExtra(size_t size, size_t extra, int flags) {
     if (size + extra < size)
         static_cast<GC*>(this)->m_heap->abortObjectTooLarge();

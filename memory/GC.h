@@ -76,6 +76,9 @@ public:
     GC& operator=(const GC&) = delete;
 
     // ---- Allocation ----
+    // alloc for a counted object (RCObject's operator new): `extraFlags` adds
+    // zeroing, exact tracing or may-fail to the counted set's flags.
+    void* allocCounted(size_t size, int extraFlags);
     // Memory owned by collected objects but allocated elsewhere (kind 0 byte
     // array storage, kind 1 list storage, other kinds only feed the policy).
     void signalDependentAllocation(size_t bytes, int kind);

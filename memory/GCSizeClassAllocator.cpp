@@ -260,6 +260,25 @@ void GCSizeClassAllocator::free(void* item) {
     auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
     uint8_t* bits = block->bits + ((uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift);
     const uint8_t oldBits = *bits;
+    // The usual free (a reap's, between collections): nothing watches the
+    // object and its block holds no dead objects, so the item goes straight
+    // onto the quick list. Everything else takes the general path below.
+    if (!gc->m_marking && (oldBits & kWeakRefBit) == 0 && (block->flags & kBlockNeedsSweep) == 0 &&
+        !isLeftBySweep(block) && m_quickCount < m_quickCapacity && !m_heap->profilingEnabled()) [[likely]] {
+        *bits = kFree;
+        m_bytesInUse -= m_itemSize;
+        gc->m_policy.creditFree(m_itemSize);
+        clearItem(item);
+        nextItem(item) = m_quickList;
+        m_quickList = item;
+        m_quickCount++;
+        return;
+    }
+    freeGeneral(item, block, bits, oldBits);
+}
+
+void GCSizeClassAllocator::freeGeneral(void* item, GCBlockHeader* block, uint8_t* bits, uint8_t oldBits) {
+    GC* gc = m_gc;
     if (gc->m_marking && (gc->m_sweeping || (oldBits & kColourMask) == kGrey)) {
         // The marker may still look at the object (it is queued, or the sweep
         // is walking its block): empty it now and let it die normally.

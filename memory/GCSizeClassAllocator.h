@@ -140,6 +140,9 @@ public:
 private:
     // Refills the quick list, or serves a sweep or a profiler.
     void* allocSlow(uint8_t bits, bool mayFail);
+    // free for an object something may still watch (the marker, a sweep, a
+    // weak reference, a profiler) or whose block waits for a sweep.
+    void freeGeneral(void* item, GCBlockHeader* block, uint8_t* bits, uint8_t oldBits);
     GCBlockHeader* createBlock(bool mayFail);
     void releaseBlock(GCBlockHeader* block);
     void* refill(bool mayFail);

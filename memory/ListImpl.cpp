@@ -18,7 +18,9 @@ uint32_t ListSupport::grownCapacity(uint32_t needed) {
 
 void ListSupport::storeTracedBlock(void** field, void* block) {
     GC* gc = GC::gcOf(block);
-    if (gc->isPointerIntoGCPage(field)) {
+    // Only the marker needs the container: between collections (nearly
+    // every store) the barrier is the store alone, without the lookup.
+    if (gc->isMarking() && gc->isPointerIntoGCPage(field)) {
         if (void* container = gc->findObjectStart(field)) {
             gc->writeBarrier(container, field, block);
             return;

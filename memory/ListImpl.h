@@ -71,7 +71,7 @@ public:
         ListSupport::checkCapacity(roomFor);
         storeBlock(Block::create(gc, roomFor));
         if (items != nullptr)
-            splice(0, capacity, 0, items);
+            fillFresh(items, capacity);
     }
     // Releases every item and frees the block.
     ~ListImpl() {
@@ -253,6 +253,16 @@ private:
         data->moveItems(at + insertCount, at + removed, oldLength - at - removed);
         data->setLength(uint32_t(newLength));
         return at;
+    }
+    // splice(0, count, 0, items) for the empty block just made with room for
+    // them: there is no gap to open, no tail to move and no growth.
+    void fillFresh(const T* items, uint32_t count) {
+        ListSupport::checkLength(count);
+        block()->setLength(count);
+        for (uint32_t i = 0; i < count; i++) {
+            Block* data = block();
+            Policy::store(data, data->items() + i, Policy::wrap(data, items[i]));
+        }
     }
     // Moves the first `keep` items bitwise into a new block for `capacity`
     // items (counts and references move with the bits) and frees the old.

@@ -4,8 +4,18 @@
 
 namespace TXgc {
 
+namespace {
+
+// Every counted object is born and dies through the zero-count table: its
+// collector is read straight from the page header, without a call.
+ZeroCountTable& zeroCountTableOf(const RCObject* object) {
+    return pageHeaderOf(object)->gc->zct();
+}
+
+}  // namespace
+
 void* RCObject::operator new(size_t size, GC* gc, int extraFlags) {
-    return gc->alloc(size, gcFlagCounted | gcFlagHasPointers | gcFlagFinalize | extraFlags);
+    return gc->allocCounted(size, extraFlags);
 }
 
 void RCObject::operator delete(void* object) {
@@ -17,21 +27,21 @@ void RCObject::operator delete(void* object, GC*, int) {
 }
 
 RCObject::RCObject() : m_countWord(1) {
-    GC::gcOf(this)->zct().add(this);
+    zeroCountTableOf(this).add(this);
 }
 
 RCObject::~RCObject() {
     if (m_countWord & kInTableBit)
-        GC::gcOf(this)->zct().remove(this);
+        zeroCountTableOf(this).remove(this);
     m_countWord = 0;
 }
 
 void RCObject::addToZeroCountTable() {
-    GC::gcOf(this)->zct().add(this);
+    zeroCountTableOf(this).add(this);
 }
 
 void RCObject::removeFromZeroCountTable() {
-    GC::gcOf(this)->zct().remove(this);
+    zeroCountTableOf(this).remove(this);
 }
 
 }  // namespace TXgc

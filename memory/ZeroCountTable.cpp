@@ -160,6 +160,8 @@ void ZeroCountTable::reap(bool scanStack) {
 
     uint32_t reaped = 0;
     size_t reapedBytes = 0;
+    // The sizes are only for the statistics line.
+    const bool logging = m_gc->heap()->settings().gcStats;
     for (;;) {
         if (m_top == m_page) {
             if (m_indexNext == 1)
@@ -184,7 +186,8 @@ void ZeroCountTable::reap(bool scanStack) {
             hook->prereapObject(object);
         }
         reaped++;
-        reapedBytes += GC::itemSize(object);
+        if (logging)
+            reapedBytes += GC::itemSize(object);
         // Counts this drops to zero are added pinned and wait for the next reap.
         object->~RCObject();
         GC::freeObject(object);
@@ -193,7 +196,7 @@ void ZeroCountTable::reap(bool scanStack) {
     for (GCEventHooks* hook = m_gc->firstHook(); hook != nullptr; hook = hook->next())
         hook->postreap();
 
-    if (reaped > 0 && m_gc->heap()->settings().gcStats) {
+    if (reaped > 0 && logging) {
         const uint32_t pagesAfter = uint32_t(m_gc->pagesOwned());
         const uint32_t pagesFreed = pagesBefore > pagesAfter ? pagesBefore - pagesAfter : 0;
         const double millis = double(vmpiTicks() - startTicks) * 1000.0 / double(vmpiTicksPerSecond());

@@ -7,6 +7,7 @@
 #include "memory/GC.h"
 #include "memory/GCLargeObjectAllocator.h"
 #include "memory/GCSizeClassAllocator.h"
+#include "memory/GCWeakRef.h"
 #include "memory/RCObject.h"
 #include "tests/memory/GCTestSupport.h"
 
@@ -201,6 +202,66 @@ TEST_F(GCAllocationTest, ExplicitFreeReusesTheItem) {
         EXPECT_EQ(gc.findObjectStart(large), nullptr);
         EXPECT_FALSE(gc.isPointerIntoGCPage(large + kPageSize));
         GC::freeObject(nullptr);
+    });
+}
+
+// A free ends the same whichever path takes it: the quick list's own
+// (nothing watches the object) or the general one (the quick list has to
+// grow, a weak reference has to be cleared).
+TEST_F(GCAllocationTest, ExplicitFreeEndsTheSameOnEveryPath) {
+    CollectorSettings settings;
+    settings.stress = false;
+    runWithGC(settings, [&](GC& gc) {
+        GCSizeClassAllocator& allocator = gc.allocator(kSetPointers, sizeClassOf(40));
+        constexpr uint32_t kMaxItems = 256;
+        // More than the quick list holds before it grows.
+        const uint32_t count = allocator.itemsPerBlock() + 2;
+        ASSERT_LE(count, kMaxItems);
+        void* items[kMaxItems];
+        for (uint32_t i = 0; i < count; i++) {
+            items[i] = gc.alloc(40, gcFlagHasPointers);
+            std::memset(items[i], 0xAB, 40);
+        }
+        GCWeakRef* weak = gc.getWeakRef(items[0]);
+        for (uint32_t i = count; i-- > 0;) {
+            SCOPED_TRACE(i);
+            const size_t inUse = allocator.bytesInUse();
+            const size_t quick = allocator.quickListCount();
+            GC::freeObject(items[i]);
+            EXPECT_TRUE(GC::isFree(items[i]));
+            EXPECT_EQ(allocator.bytesInUse(), inUse - allocator.itemSize());
+            EXPECT_EQ(allocator.quickListCount(), quick + 1);
+            // The first word links the quick list; the rest is cleared.
+            EXPECT_TRUE(allZero(static_cast<char*>(items[i]) + sizeof(void*), 40 - sizeof(void*)));
+        }
+        EXPECT_EQ(weak->get(), nullptr);
+        // The quick list gives the items back, the last freed first.
+        for (uint32_t i = 0; i < count; i++) {
+            void* again = gc.alloc(40, gcFlagHasPointers);
+            EXPECT_EQ(again, items[i]);
+            EXPECT_TRUE(allZero(again, 40));
+        }
+    });
+}
+
+// Counted objects have their own entry; it gives what the general entry
+// gives for the same flags, small or large.
+TEST_F(GCAllocationTest, TheCountedEntryMatchesTheGeneralOne) {
+    CollectorSettings settings;
+    settings.stress = false;
+    runWithGC(settings, [&](GC& gc) {
+        for (const size_t size : {size_t(8), size_t(40), kMaxSmallObjectSize, 3 * kPageSize}) {
+            for (const int extra : {0, int(gcFlagZero), int(gcFlagExactTrace)}) {
+                SCOPED_TRACE(::testing::Message() << size << " bytes, extra flags " << extra);
+                void* counted = gc.allocCounted(size, extra);
+                void* general = gc.alloc(size, gcFlagCounted | extra);
+                EXPECT_EQ(pageHeaderOf(counted)->alloc, pageHeaderOf(general)->alloc);
+                EXPECT_EQ(*bitsOf(counted), *bitsOf(general));
+                EXPECT_EQ(GC::itemSize(counted), GC::itemSize(general));
+                GC::freeObject(counted);
+                GC::freeObject(general);
+            }
+        }
     });
 }
 

@@ -157,6 +157,11 @@ TYPED_TEST(ListFamilyTest, ConstructorStoresTheInitialItems) {
     this->run([&](GC& gc, auto& values) {
         typename TypeParam::List list(&gc, 6, values.data());
         this->expectItems(list, values, {0, 1, 2, 3, 4, 5});
+        // The constructor's own fill ends as an insertion into an empty list.
+        typename TypeParam::List inserted(&gc, 6);
+        inserted.insert(0, values.data(), 6);
+        EXPECT_EQ(list.capacity(), inserted.capacity());
+        this->expectItems(inserted, values, {0, 1, 2, 3, 4, 5});
     });
 }
 
