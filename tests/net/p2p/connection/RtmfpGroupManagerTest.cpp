@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
@@ -97,6 +98,57 @@ TEST_F(RtmfpGroupManagerTest, AServerlessConnectionJoinsAndItsCloseClosesTheGrou
     EXPECT_EQ(loop.get(), 0);
     EXPECT_FALSE(handle->isOpen());
     EXPECT_TRUE(handle->group()->isClosed());
+}
+
+// A handle given back while the loop takes no call (it is closing, or
+// busy with another caller's call) is not touched off the network thread:
+// it waits for the loop's end, which closes its group and gives it back.
+// After that end a handle goes at once.
+TEST_F(RtmfpGroupManagerTest, AHandleGivenBackWhileTheLoopTakesNoCallGoesAtTheLoopsEnd) {
+    ASSERT_EQ(connection.connectRtmfp("", 1935, "rtmfp:"), 1);
+    startLoop();
+    ASSERT_TRUE(join("G:0100"));
+    P2PGroupHandle* given = handle;
+    handle = nullptr;
+    // The test's own reference, to look at it after the loop; taken where
+    // the handle's other references change.
+    ASSERT_TRUE(connection.runOnNetworkThread([given] { retain(given); }));
+    std::mutex lock;
+    std::condition_variable changed;
+    bool busy = false;
+    bool handedOver = false;
+    std::thread caller([&] {
+        connection.runOnNetworkThread([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            busy = true;
+            changed.notify_all();
+            changed.wait_for(hold, std::chrono::seconds(30), [&] { return handedOver; });
+        });
+    });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        EXPECT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return busy; }));
+    }
+    connection.releaseGroupHandle(given);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        handedOver = true;
+        changed.notify_all();
+    }
+    caller.join();
+    bool waiting = false;
+    EXPECT_TRUE(
+        connection.runOnNetworkThread([&] { waiting = given->isOpen() && !given->group()->isClosed(); }));
+    EXPECT_TRUE(waiting);
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    EXPECT_FALSE(given->isOpen());
+    EXPECT_TRUE(given->group()->isClosed());
+    EXPECT_EQ(given->refCount(), 1);
+    retain(given);
+    connection.releaseGroupHandle(given);
+    EXPECT_EQ(given->refCount(), 1);
+    release(given);
 }
 
 TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
