@@ -109,13 +109,11 @@ void NetGroupBinding::leave() {
     if (m_handle != nullptr) {
         P2PGroupHandle* handle = m_handle;
         m_handle = nullptr;
-        RtmfpConnection* peers = engine();
-        const bool ran = peers != nullptr && peers->runOnNetworkThread([&] {
-            handle->close();
-            release(handle);
-        });
-        // Without a running network thread nothing else touches the handle.
-        if (!ran && (peers == nullptr || peers->state() != RtmfpConnection::kClosing)) {
+        // The connection gives it back wherever its loop stands, closing
+        // included; without one nothing else touches the handle.
+        if (RtmfpConnection* peers = engine()) {
+            peers->releaseGroupHandle(handle);
+        } else {
             handle->close();
             release(handle);
         }

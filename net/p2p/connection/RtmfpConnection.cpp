@@ -166,6 +166,7 @@ int RtmfpConnection::connectRtmfp(const std::string& host, int32_t port, const s
         // this thread.
         std::lock_guard<std::mutex> hold(m_callLock);
         m_loopAnswers = true;
+        m_loopTakesHandles = true;
         m_state = kOpen;
     }
     if (m_serverless) {
@@ -493,6 +494,27 @@ bool RtmfpConnection::runOnNetworkThread(const std::function<void()>& call) {
     return m_callRan;
 }
 
+void RtmfpConnection::releaseGroupHandle(P2PGroupHandle* handle) {
+    if (handle == nullptr)
+        return;
+    const auto giveBack = [handle] {
+        handle->close();
+        release(handle);
+    };
+    if (runOnNetworkThread(giveBack))
+        return;
+    {
+        // A loop that is ending still closes its groups, the handle's
+        // among them: touching the handle here would race with it.
+        std::lock_guard<std::mutex> hold(m_callLock);
+        if (m_loopTakesHandles) {
+            m_handedHandles.push_back(handle);
+            return;
+        }
+    }
+    giveBack();
+}
+
 void RtmfpConnection::takeCall() {
     const std::function<void()>* call = nullptr;
     {
@@ -631,6 +653,18 @@ void RtmfpConnection::teardownRtmfp() {
         m_groupManager->closeAllGroups();
         release(m_groupManager);
         m_groupManager = nullptr;
+    }
+    // Handles given back while the loop could take no call: their groups
+    // are closed now, and later ones are given back where they are.
+    std::vector<P2PGroupHandle*> handed;
+    {
+        std::lock_guard<std::mutex> hold(m_callLock);
+        m_loopTakesHandles = false;
+        handed.swap(m_handedHandles);
+    }
+    for (P2PGroupHandle* handle : handed) {
+        handle->close();
+        release(handle);
     }
     closeMulticastSockets();
     tearDownRelay();

@@ -228,6 +228,12 @@ public:
     // Main thread: runs `call` on the network thread and waits for it;
     // false (without running it) unless the connection is open.
     bool runOnNetworkThread(const std::function<void()>& call);
+    // Main thread: closes and gives back a group handle joined on this
+    // connection. While the loop takes calls that happens on the network
+    // thread; while it takes none yet still runs (closing, or busy with
+    // another caller's call) the handle goes to the loop's end, which gives
+    // it back once the groups are closed; with no loop, here.
+    void releaseGroupHandle(P2PGroupHandle* handle);
 
     // Network thread: what the group layer opens its IP multicast sockets
     // through.
@@ -521,6 +527,10 @@ private:
     bool m_callDone = false;
     bool m_callRan = false;
     bool m_loopAnswers = false;
+    // From the connect to the loop's end, handles given back that the loop
+    // could not take at once wait here for that end.
+    bool m_loopTakesHandles = false;
+    std::vector<P2PGroupHandle*> m_handedHandles;  // retained
     std::string m_nearPeerIdText;
     std::string m_farPeerIdText;
 

@@ -117,7 +117,8 @@ public:
     void collectAddresses(std::vector<RtmfpAddress>* out) const;
 
     // Topology (GroupTopology.cpp).
-    bool desiredNeighbors(std::set<PeerRecord*>* out, const P2PRingId& target, bool joinedOnly);
+    bool desiredNeighbors(std::set<PeerRecord*, InCreationOrder>* out, const P2PRingId& target,
+                          bool joinedOnly);
     PeerRecord* nearestRecord(const P2PRingId& point, bool joinedOnly) const;
     void connectPass();
     void onPeerExchangeReceived();
@@ -125,7 +126,7 @@ public:
     bool isOverConnected() const { return m_overConnected; }
     // Pruning with D desired neighbours: the over-connected flag and the
     // drop probability (0.1 past three times D).
-    void pruneNeighbors(const std::set<GroupNeighbor*>& desired);
+    void pruneNeighbors(const std::set<GroupNeighbor*, InCreationOrder>& desired);
     void expirePeers();
 
     // Object replication, the group's half (GroupReplication.cpp).

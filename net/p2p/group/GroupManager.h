@@ -90,7 +90,8 @@ private:
     RtmfpInstance* m_instance;
     uint32_t m_unchokedCount = 0;
     P2PRingId m_ownAddress;
-    std::map<SendFlow*, GroupNeighbor*> m_byMembershipFlow;  // borrowed: the group holds neighbours
+    std::map<SendFlow*, GroupNeighbor*, InCreationOrder>
+        m_byMembershipFlow;                                  // borrowed: the group holds neighbours
     std::map<std::string, Group*> m_groups;                  // retained
     uint32_t m_random = 1;
     P2PCallbackTimer* m_maintenanceTimer = nullptr;

@@ -95,7 +95,7 @@ void GroupNeighbor::close() {
     finish(m_membershipOut);
     finish(m_membershipIn);
     finish(m_routingOut);
-    for (RecvFlow* flow : std::set<RecvFlow*>(m_routingIn))
+    for (RecvFlow* flow : std::set<RecvFlow*, InCreationOrder>(m_routingIn))
         finish(flow);
     finish(m_replicationOut);
     for (P2PObject* request : m_requestQueue)
@@ -126,7 +126,7 @@ void GroupNeighbor::close() {
     for (PostRecord* record : m_announce)
         release(record);
     m_announce.clear();
-    for (RecvFlow* flow : std::set<RecvFlow*>(m_partnerIn))
+    for (RecvFlow* flow : std::set<RecvFlow*, InCreationOrder>(m_partnerIn))
         finish(flow);
     m_group->onNeighborLeft(this, m_discriminator, m_flags & kJoined);
     release(this);

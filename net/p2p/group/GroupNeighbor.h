@@ -68,7 +68,7 @@ public:
     SendFlow* membershipOut() const { return m_membershipOut; }
     RecvFlow* membershipIn() const { return m_membershipIn; }
     SendFlow* routingOut() const { return m_routingOut; }
-    const std::set<RecvFlow*>& routingIn() const { return m_routingIn; }
+    const std::set<RecvFlow*, InCreationOrder>& routingIn() const { return m_routingIn; }
     SendFlow* replicationOut() const { return m_replicationOut; }
     RecvFlow* replicationIn() const { return m_replicationIn; }
     bool hasObservedAddress() const { return m_hasObserved; }
@@ -172,9 +172,9 @@ private:
     RecvFlow* m_membershipIn = nullptr;   // retained
     uint32_t m_lastKeepalive;
     uint32_t m_joinTime;
-    std::set<RecvFlow*> m_partnerIn;  // retained
+    std::set<RecvFlow*, InCreationOrder> m_partnerIn;  // retained
     SendFlow* m_routingOut = nullptr;  // retained
-    std::set<RecvFlow*> m_routingIn;  // retained
+    std::set<RecvFlow*, InCreationOrder> m_routingIn;  // retained
     RtmfpAddress m_observedAddress;
     bool m_hasObserved = false;
     SendFlow* m_replicationOut = nullptr;  // retained
@@ -188,7 +188,7 @@ private:
     RecvFlow* m_postControlIn = nullptr;   // retained
     SendFlow* m_postDataOut = nullptr;     // retained
     RecvFlow* m_postDataIn = nullptr;      // retained
-    std::set<PostRecord*> m_fetching;      // retained
+    std::set<PostRecord*, InCreationOrder> m_fetching;  // retained
     std::vector<PostRecord*> m_announce;   // retained, in queueing order
     uint32_t m_servingKey = 0xffffffff;
     uint16_t m_flags = 0;

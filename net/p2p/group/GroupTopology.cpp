@@ -61,7 +61,8 @@ PeerRecord* Group::nearestRecord(const P2PRingId& point, bool joinedOnly) const 
     return best;
 }
 
-bool Group::desiredNeighbors(std::set<PeerRecord*>* out, const P2PRingId& target, bool joinedOnly) {
+bool Group::desiredNeighbors(std::set<PeerRecord*, InCreationOrder>* out, const P2PRingId& target,
+                             bool joinedOnly) {
     const bool own = P2PRingId::equal(target, getOwnGroupAddress());
     const uint32_t now = nowSeconds();
     auto stale = [&](const PeerRecord* record) {
@@ -155,7 +156,7 @@ bool Group::desiredNeighbors(std::set<PeerRecord*>* out, const P2PRingId& target
 }
 
 void Group::connectPass() {
-    std::set<PeerRecord*> desired;
+    std::set<PeerRecord*, InCreationOrder> desired;
     if (!desiredNeighbors(&desired, getOwnGroupAddress(), false))
         return;
     // In creation order: the outcome must not depend on where records live.
@@ -203,9 +204,9 @@ void Group::topologyRound(uint32_t now) {
             }
         }
     }
-    std::set<PeerRecord*> desired;
+    std::set<PeerRecord*, InCreationOrder> desired;
     if (!m_closed && desiredNeighbors(&desired, getOwnGroupAddress(), true)) {
-        std::set<GroupNeighbor*> wanted;
+        std::set<GroupNeighbor*, InCreationOrder> wanted;
         for (PeerRecord* record : desired)
             if (record->neighbor)
                 wanted.insert(record->neighbor);
@@ -214,7 +215,7 @@ void Group::topologyRound(uint32_t now) {
     release(this);
 }
 
-void Group::pruneNeighbors(const std::set<GroupNeighbor*>& desired) {
+void Group::pruneNeighbors(const std::set<GroupNeighbor*, InCreationOrder>& desired) {
     const double count = double(m_neighbors.size());
     m_overConnected = count > 2.5 * double(desired.size());
     const double dropChance = count > 3.0 * double(desired.size()) ? 0.1 : 0.0;

@@ -59,7 +59,7 @@ public:
     uint32_t count = 0;  // fragments of the message still to come
     std::string data;
     bool hasData = false;
-    std::set<MulticastPartner*> holders;  // the stream's partners
+    std::set<MulticastPartner*, InCreationOrder> holders;  // the stream's partners
     uint32_t createdAt = 0;
     MulticastPartner* requestedFrom = nullptr;
     MulticastStream* stream = nullptr;
@@ -205,7 +205,7 @@ private:
     std::string m_name;
     std::string m_description;
     bool m_metadataAppended = false;
-    std::map<GroupNeighbor*, MulticastPartner*> m_partners;  // retained
+    std::map<GroupNeighbor*, MulticastPartner*, InCreationOrder> m_partners;  // retained
     std::vector<MulticastPartner*> m_pushList, m_pushMaskList, m_fetchList, m_availabilityList;
     std::map<uint64_t, MulticastFragment*> m_fragments;  // retained
     P2PRangeSet m_held;

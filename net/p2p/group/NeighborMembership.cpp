@@ -202,7 +202,7 @@ bool GroupNeighbor::sendPeerExchange(bool wantAnswer) {
         appendMembershipOption(&message, 10, list);
     }
     message.push_back('\0');
-    std::set<PeerRecord*> chosen;
+    std::set<PeerRecord*, InCreationOrder> chosen;
     m_group->desiredNeighbors(&chosen, m_groupAddress, false);
     const uint32_t now = m_group->nowSeconds();
     // In creation order, so the message does not depend on pointer values.
@@ -351,7 +351,7 @@ void GroupNeighbor::onPeerExchange(const uint8_t* at, const uint8_t* end) {
 void GroupNeighbor::onKeepalive() {
     if (m_group->nowSeconds() - m_joinTime < kSettledSeconds)
         return;
-    std::set<PeerRecord*> desired;
+    std::set<PeerRecord*, InCreationOrder> desired;
     PeerRecord* record = m_group->getPeerRecord(m_discriminator, false);
     if (!m_group->desiredNeighbors(&desired, m_group->getOwnGroupAddress(), false) || !record ||
         !desired.count(record))

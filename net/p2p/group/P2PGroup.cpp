@@ -100,7 +100,7 @@ void P2PGroup::close() {
     retain(this);
     m_core->setDelegateContext(nullptr);
     m_core->close();
-    std::set<P2PGroupHandle*> handles;
+    std::set<P2PGroupHandle*, InCreationOrder> handles;
     handles.swap(m_handles);
     for (P2PGroupHandle* handle : handles) {
         handle->close();

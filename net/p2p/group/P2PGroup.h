@@ -202,7 +202,7 @@ private:
     P2PGroupManager* m_manager;   // borrowed, null once closed: the manager closes its groups first
     uint64_t m_version;
     uint8_t m_flags;
-    std::set<P2PGroupHandle*> m_handles;  // retained
+    std::set<P2PGroupHandle*, InCreationOrder> m_handles;  // retained
     std::map<std::string, std::string> m_members;
     std::string m_coverageFrom;
     std::string m_coverageTo;
@@ -217,11 +217,13 @@ private:
     FlowEvents m_flowEvents{this};
     SendFlow* m_serverChannel = nullptr;            // retained
     RecvFlow* m_incomingGroupConnection = nullptr;  // retained
-    std::map<std::string, std::set<MulticastStream*>> m_streamsByName;        // borrowed from m_streamPlayers
-    std::map<MulticastStream*, std::set<P2PGroupHandle*>> m_streamPlayers;  // streams retained, handles borrowed
-    std::set<P2PGroupHandle*> m_waiting;                                      // borrowed: open handles
-    std::set<RecvFlow*> m_pendingDataFlows;                                   // retained
-    std::map<MulticastStream*, PushedStream*> m_pushed;                       // retained
+    std::map<std::string, std::set<MulticastStream*, InCreationOrder>>
+        m_streamsByName;  // borrowed from m_streamPlayers
+    std::map<MulticastStream*, std::set<P2PGroupHandle*, InCreationOrder>, InCreationOrder>
+        m_streamPlayers;                                      // streams retained, handles borrowed
+    std::set<P2PGroupHandle*, InCreationOrder> m_waiting;     // borrowed: open handles
+    std::set<RecvFlow*, InCreationOrder> m_pendingDataFlows;  // retained
+    std::map<MulticastStream*, PushedStream*, InCreationOrder> m_pushed;  // retained
     bool m_serverChannelOpened = false;
     std::vector<std::string> m_streamKeys;  // waiting to be obtained
     OneShotTimer m_streamKeyTimer;

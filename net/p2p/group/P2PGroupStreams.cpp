@@ -46,7 +46,7 @@ void P2PGroup::onStreamAdded(MulticastStream* stream) {
     }
     if (m_streamPlayers.count(stream))
         return;
-    std::set<MulticastStream*>& named = m_streamsByName[stream->name()];
+    std::set<MulticastStream*, InCreationOrder>& named = m_streamsByName[stream->name()];
     const bool newName = named.empty();
     named.insert(stream);
     m_streamPlayers[stream];
@@ -114,7 +114,7 @@ void P2PGroup::onStreamRemoved(MulticastStream* stream) {
             lastOfName = true;
         }
     }
-    const std::set<P2PGroupHandle*> handles = players->second;
+    const std::set<P2PGroupHandle*, InCreationOrder> handles = players->second;
     m_streamPlayers.erase(players);
     for (P2PGroupHandle* handle : handles) {
         retain(handle);
@@ -224,7 +224,7 @@ void P2PGroup::closeStreams() {
     for (MulticastStream* stream : streams)
         onStreamRemoved(stream);
     m_waiting.clear();
-    std::set<RecvFlow*> pending;
+    std::set<RecvFlow*, InCreationOrder> pending;
     pending.swap(m_pendingDataFlows);
     FlowListener* delegate = m_core->instance()->getDelegate();
     for (RecvFlow* flow : pending) {

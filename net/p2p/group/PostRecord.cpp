@@ -35,6 +35,10 @@ void PostRecord::removeHolder(GroupNeighbor* neighbor) {
         release(neighbor);
 }
 
+bool PostRecord::isHeldBy(GroupNeighbor* neighbor) const {
+    return holders.count(neighbor) != 0;
+}
+
 void PostRecord::armFetch(GroupNeighbor* source, uint32_t delay) {
     retain(source);
     release(fetchSource);

@@ -28,7 +28,7 @@ public:
     bool hasData() const { return flags & kHasData; }
     void addHolder(GroupNeighbor* neighbor);
     void removeHolder(GroupNeighbor* neighbor);
-    bool isHeldBy(GroupNeighbor* neighbor) const { return holders.count(neighbor) != 0; }
+    bool isHeldBy(GroupNeighbor* neighbor) const;
     // The request at `source` times out after `delay` ms.
     void armFetch(GroupNeighbor* source, uint32_t delay);
     // The request is over (timed out, refused or its neighbour gone): the
@@ -40,7 +40,7 @@ public:
     std::string data;
     uint32_t createdAt;
     GroupNeighbor* fetchSource = nullptr;  // retained
-    std::set<GroupNeighbor*> holders;      // retained
+    std::set<GroupNeighbor*, InCreationOrder> holders;  // retained
     uint8_t flags = 0;
 
 private:

@@ -235,7 +235,7 @@ private:
     struct Interface {
         uint32_t kind;
         std::vector<SessionBase*> queues[8];
-        std::set<SessionBase*> queued[8];
+        std::set<SessionBase*, InCreationOrder> queued[8];
     };
 
     static void onUptime(P2PCallbackTimer* timer, uint32_t now, void* context);

@@ -1,6 +1,15 @@
 #include "net/p2p/support/P2PObject.h"
 
+#include <atomic>
+
 #include "net/p2p/support/P2PAlloc.h"
+
+namespace {
+// Shared by the instances of every thread; only the order matters.
+std::atomic<uint64_t> nextCreationOrder{0};
+}  // namespace
+
+P2PObject::P2PObject() : m_creationOrder(nextCreationOrder.fetch_add(1, std::memory_order_relaxed)) {}
 
 void* P2PObject::operator new(size_t size) {
     return p2pMalloc(size);

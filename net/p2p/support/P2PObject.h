@@ -12,7 +12,7 @@
 
 class P2PObject {
 public:
-    P2PObject() = default;
+    P2PObject();
     virtual ~P2PObject() = default;
     P2PObject(const P2PObject&) = delete;
     P2PObject& operator=(const P2PObject&) = delete;
@@ -21,6 +21,11 @@ public:
     static void operator delete(void* block);
 
     int32_t refCount() const { return m_refCount; }
+    // The order objects were made in, across all instances: containers
+    // keyed by object sort by it (InCreationOrder), so what they do in turn
+    // never depends on where the objects happen to live in memory, and a
+    // seeded run repeats exactly.
+    uint64_t creationOrder() const { return m_creationOrder; }
 
 private:
     friend P2PObject* retain(P2PObject* object);
@@ -28,6 +33,15 @@ private:
     friend P2PObject* releaseChecked(P2PObject* object);
 
     int32_t m_refCount = 1;
+    uint64_t m_creationOrder;
+};
+
+// The comparator of the sets and maps keyed by object.
+struct InCreationOrder {
+    template <typename Object>
+    bool operator()(const Object* a, const Object* b) const {
+        return a->creationOrder() < b->creationOrder();
+    }
 };
 
 // Adds a reference; the object must not be null.

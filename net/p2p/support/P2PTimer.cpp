@@ -8,7 +8,9 @@ int timerLess(const void* a, const void* b) {
     const auto* y = static_cast<const P2PTimer*>(b);
     if (x->dueTime() != y->dueTime())
         return timeBefore(x->dueTime(), y->dueTime());
-    return pointerLess(a, b);
+    // Timers due together fire in the order they were made, not by where
+    // they live: a seeded run repeats.
+    return x->creationOrder() < y->creationOrder();
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
-// A test body run in a child process inside a user and network namespace
-// of its own: loopback up with multicast on and 224.0.0.0/4 routed to it,
-// no other interface. There the wildcard binds, fixed ports and group
+// A test body run in a process inside a user and network namespace of its
+// own: loopback up with multicast on and 224.0.0.0/4 routed to it, no
+// other interface. There the wildcard binds, fixed ports and group
 // addresses reach nothing outside the namespace. Where no namespace can be
 // made the test is skipped and says why.
+//
+// The test process may have threads of its own (earlier tests, the
+// sanitizers' runtimes), and code run after a bare fork of such a process
+// may find locks held for good and may not start threads. So the child is
+// made already inside the new namespaces (clone, which a threaded process
+// may call where unshare would refuse), only waits there until its user
+// mapping is written, and then starts the test binary again with a filter
+// for the one test and an environment flag: the body runs in a fresh
+// process, and the child's own run of the test gives the verdict. Call it
+// once per test, from the test's own thread.
 #pragma once
 
 #include <arpa/inet.h>
@@ -14,23 +24,33 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace rtmfptest {
 
-inline constexpr int kNoNamespace = 77;
+// Names the child; its value is the descriptor the child reports on: 'r'
+// once the body ran inside the namespace, 'n' when loopback could not be
+// made ready there.
+inline constexpr const char* kPrivateNetworkChild = "RTMFP_TEST_PRIVATE_NETWORK_REPORT";
 
-inline bool writeProcFile(const char* path, const std::string& text) {
-    const int file = ::open(path, O_WRONLY);
+inline bool writeProcFile(const std::string& path, const std::string& text) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (file < 0)
         return false;
     const bool written = ::write(file, text.data(), text.size()) == ssize_t(text.size());
@@ -38,22 +58,9 @@ inline bool writeProcFile(const char* path, const std::string& text) {
     return written;
 }
 
-// In the child: the namespaces, loopback ready for unicast and IPv4
-// multicast. A user namespace needs a single-threaded process; where a
-// runtime keeps a thread of its own in the child (ThreadSanitizer's), a
-// privileged process still makes the network namespace alone.
-inline bool enterPrivateNetwork() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0) {
-        writeProcFile("/proc/self/setgroups", "deny");
-        if (!writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-            !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
-            return false;
-    } else if (::unshare(CLONE_NEWNET) != 0) {
-        return false;
-    }
-    const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+// In the namespace: loopback up for unicast and IPv4 multicast.
+inline bool readyPrivateLoopback() {
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ifreq link = {};
     std::strncpy(link.ifr_name, "lo", IFNAMSIZ - 1);
     bool ready = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &link) == 0;
@@ -75,25 +82,121 @@ inline bool enterPrivateNetwork() {
     return ready;
 }
 
-// Runs `body` in a child inside its own network; the child's failures are
-// printed there, only its verdict comes back. The body's own waits are
-// bounded; `limit` bounds the whole child, which is killed past it (a
-// child stuck in a lock some other thread of the parent held at the fork
-// must not hang the suite).
+// What the cloned child needs before its exec, all made by the parent:
+// between clone and exec the child only makes raw system calls (it shares
+// no lock with the parent's threads and runs no library code).
+struct PrivateNetworkLaunch {
+    const char* program;
+    char* const* arguments;
+    char* const* environment;
+    int go;      // read end: one byte once the mapping is written
+    int report;  // write end, kept open across the exec
+};
+
+inline int startPrivateNetworkChild(void* argument) {
+    const auto* launch = static_cast<const PrivateNetworkLaunch*>(argument);
+    // A child left behind by a parent that died is killed with it.
+    ::syscall(SYS_prctl, PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    char go = 0;
+    if (::syscall(SYS_read, launch->go, &go, 1) != 1 || go != 'g')
+        ::syscall(SYS_exit_group, 126);
+    ::syscall(SYS_fcntl, launch->report, F_SETFD, 0);
+    ::syscall(SYS_execve, launch->program, launch->arguments, launch->environment);
+    ::syscall(SYS_exit_group, 127);
+    return 127;
+}
+
+// The environment of the child: the parent's, without what would make the
+// test framework shard, repeat, filter or write reports there, and with the
+// flag.
+inline std::vector<std::string> privateNetworkEnvironment(int report) {
+    std::vector<std::string> kept;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("GTEST_", 0) == 0 || text.rfind("TEST_", 0) == 0 || text.rfind("TESTBRIDGE_", 0) == 0 ||
+            text.rfind("XML_OUTPUT_FILE=", 0) == 0 || text.rfind(kPrivateNetworkChild, 0) == 0)
+            continue;
+        kept.push_back(text);
+    }
+    kept.push_back(std::string(kPrivateNetworkChild) + "=" + std::to_string(report));
+    return kept;
+}
+
+// Runs `body` inside its own network: here when this process is the
+// child, else in a child started for this test. The child's failures are
+// printed there; only its verdict comes back. The body's own waits are
+// bounded; `limit` bounds the whole child, which is killed past it.
 inline void runInPrivateNetwork(const std::function<void()>& body,
                                 std::chrono::seconds limit = std::chrono::seconds(120)) {
+    if (const char* reportText = std::getenv(kPrivateNetworkChild)) {
+        const int report = std::atoi(reportText);
+        const bool ready = readyPrivateLoopback();
+        if (ready)
+            body();
+        const char verdict = ready ? 'r' : 'n';
+        const bool told = ::write(report, &verdict, 1) == 1;
+        ::close(report);
+        ASSERT_TRUE(told) << "the child could not report to its parent";
+        return;
+    }
+
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    ASSERT_NE(test, nullptr);
+    char program[4096] = {};
+    const ssize_t programLength = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    ASSERT_GT(programLength, 0);
+    int goPipe[2] = {-1, -1};
+    int reportPipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(goPipe, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(reportPipe, O_CLOEXEC), 0);
+    std::vector<std::string> argumentTexts = {
+        program, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()};
+    std::vector<std::string> environmentTexts = privateNetworkEnvironment(reportPipe[1]);
+    std::vector<char*> arguments;
+    for (std::string& text : argumentTexts)
+        arguments.push_back(text.data());
+    arguments.push_back(nullptr);
+    std::vector<char*> environment;
+    for (std::string& text : environmentTexts)
+        environment.push_back(text.data());
+    environment.push_back(nullptr);
+    const PrivateNetworkLaunch launch{program, arguments.data(), environment.data(), goPipe[0], reportPipe[1]};
+
     std::fflush(stdout);
     std::fflush(stderr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!enterPrivateNetwork())
-            ::_exit(kNoNamespace);
-        body();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    // The child's copy of this stack is its own: the parent may free it at
+    // once.
+    constexpr size_t kStackSize = 256 * 1024;
+    const std::unique_ptr<char[]> stack(new char[kStackSize]);
+    const auto start = [&](int namespaces) {
+        return ::clone(startPrivateNetworkChild, stack.get() + kStackSize, namespaces | SIGCHLD,
+                       const_cast<PrivateNetworkLaunch*>(&launch));
+    };
+    // Unprivileged, a user namespace brings the right to make the network
+    // one; a privileged process where user namespaces are off makes the
+    // network namespace alone.
+    bool ownUser = true;
+    pid_t child = start(CLONE_NEWUSER | CLONE_NEWNET);
+    if (child < 0) {
+        ownUser = false;
+        child = start(CLONE_NEWNET);
     }
+    ::close(goPipe[0]);
+    ::close(reportPipe[1]);
+    if (child < 0) {
+        ::close(goPipe[1]);
+        ::close(reportPipe[0]);
+        GTEST_SKIP() << "no network namespace can be made here: what runs inside one is not tested";
+    }
+    // The child is root in its user namespace, as this process's user.
+    const std::string proc = "/proc/" + std::to_string(child) + "/";
+    const bool mapped = !ownUser || (writeProcFile(proc + "setgroups", "deny"),
+                                     writeProcFile(proc + "uid_map", "0 " + std::to_string(::getuid()) + " 1") &&
+                                         writeProcFile(proc + "gid_map", "0 " + std::to_string(::getgid()) + " 1"));
+    const char go = mapped ? 'g' : 'x';
+    const bool released = ::write(goPipe[1], &go, 1) == 1;
+    ::close(goPipe[1]);
+
     int status = 0;
     pid_t waited = 0;
     const auto until = std::chrono::steady_clock::now() + limit;
@@ -102,13 +205,21 @@ inline void runInPrivateNetwork(const std::function<void()>& body,
     if (waited == 0) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);
-        FAIL() << "the child process did not finish within " << limit.count() << " s and was killed";
     }
+    char verdict = 0;
+    const bool reported = ::read(reportPipe[0], &verdict, 1) == 1;
+    ::close(reportPipe[0]);
+    ASSERT_NE(waited, 0) << "the child process did not finish within " << limit.count() << " s and was killed";
     ASSERT_EQ(waited, child);
+    ASSERT_TRUE(released) << "the child process could not be started";
+    if (!mapped)
+        GTEST_SKIP() << "no user mapping can be written here: what runs inside a network namespace is not tested";
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal " << WTERMSIG(status);
-    if (WEXITSTATUS(status) == kNoNamespace)
-        GTEST_SKIP() << "no network namespace can be made here: what runs inside one is not tested";
+    if (reported && verdict == 'n')
+        GTEST_SKIP() << "loopback cannot be made ready in a network namespace here: what runs inside one is not "
+                        "tested";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
+    EXPECT_TRUE(reported && verdict == 'r') << "the child process did not run the test's body";
 }
 
 }  // namespace rtmfptest

@@ -20,10 +20,12 @@
 #include "net/p2p/rtmfp/RtmfpAddress.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
+#include "tests/net/p2p/connection/WaitUntil.h"
 
 namespace {
 
 using rtmfptest::RecordingOwner;
+using rtmfptest::waitUntil;
 
 // One connection with its network thread, bound to loopback.
 class RtmfpConnectionTest : public ::testing::Test {
@@ -142,14 +144,10 @@ TEST_F(RtmfpConnectionTest, AServerConnectCarriesCommandsBothWays) {
     owner.queueCommand(later.bytes);
     connection.kickSessions();
     std::vector<std::string> heard;
-    for (int i = 0; i < 500 && heard.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        heard = server.commandNames();
-    }
+    EXPECT_TRUE(waitUntil([&] { return (heard = server.commandNames()).size() >= 2; }));
     EXPECT_EQ(heard, (std::vector<std::string>{"connect", "later"}));
     connection.acknowledgeConnect();
-    for (int i = 0; i < 500 && !connection.connectAcknowledged(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(waitUntil([&] { return connection.connectAcknowledged(); }));
     const auto events = owner.takeEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, RtmfpConnectionOwner::kEventSendPeerInfo);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
@@ -23,8 +24,11 @@
 #include "tests/net/p2p/connection/PrivateNetwork.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
+#include "tests/net/p2p/connection/WaitUntil.h"
 
 namespace {
+
+using rtmfptest::waitUntil;
 
 // Queues the connect command, connects to the test server and starts the
 // event loop in `loop`; returns once the server answered.
@@ -94,6 +98,57 @@ TEST_F(RtmfpGroupManagerTest, AServerlessConnectionJoinsAndItsCloseClosesTheGrou
     EXPECT_EQ(loop.get(), 0);
     EXPECT_FALSE(handle->isOpen());
     EXPECT_TRUE(handle->group()->isClosed());
+}
+
+// A handle given back while the loop takes no call (it is closing, or
+// busy with another caller's call) is not touched off the network thread:
+// it waits for the loop's end, which closes its group and gives it back.
+// After that end a handle goes at once.
+TEST_F(RtmfpGroupManagerTest, AHandleGivenBackWhileTheLoopTakesNoCallGoesAtTheLoopsEnd) {
+    ASSERT_EQ(connection.connectRtmfp("", 1935, "rtmfp:"), 1);
+    startLoop();
+    ASSERT_TRUE(join("G:0100"));
+    P2PGroupHandle* given = handle;
+    handle = nullptr;
+    // The test's own reference, to look at it after the loop; taken where
+    // the handle's other references change.
+    ASSERT_TRUE(connection.runOnNetworkThread([given] { retain(given); }));
+    std::mutex lock;
+    std::condition_variable changed;
+    bool busy = false;
+    bool handedOver = false;
+    std::thread caller([&] {
+        connection.runOnNetworkThread([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            busy = true;
+            changed.notify_all();
+            changed.wait_for(hold, std::chrono::seconds(30), [&] { return handedOver; });
+        });
+    });
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        EXPECT_TRUE(changed.wait_for(hold, std::chrono::seconds(30), [&] { return busy; }));
+    }
+    connection.releaseGroupHandle(given);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        handedOver = true;
+        changed.notify_all();
+    }
+    caller.join();
+    bool waiting = false;
+    EXPECT_TRUE(
+        connection.runOnNetworkThread([&] { waiting = given->isOpen() && !given->group()->isClosed(); }));
+    EXPECT_TRUE(waiting);
+    connection.shutdownRtmfp();
+    EXPECT_EQ(loop.get(), 0);
+    EXPECT_FALSE(given->isOpen());
+    EXPECT_TRUE(given->group()->isClosed());
+    EXPECT_EQ(given->refCount(), 1);
+    retain(given);
+    connection.releaseGroupHandle(given);
+    EXPECT_EQ(given->refCount(), 1);
+    release(given);
 }
 
 TEST_F(RtmfpGroupManagerTest, TheServersAnsweringFlowBecomesTheServerFlow) {
@@ -171,9 +226,20 @@ public:
     std::vector<std::string> posts;
 };
 
+// Ends a connection's event loop, if it started: a step that fails
+// before the end must not leave the loop running for its future's
+// destructor to wait on for good.
+void endLoop(RtmfpConnection& connection, std::future<int>& loop) {
+    connection.shutdownRtmfp();
+    if (loop.valid()) {
+        EXPECT_EQ(loop.get(), 0);
+    }
+}
+
 // A connection of its own that joins a group with a listener the test's
-// thread reads.
+// thread reads; leaving is also its end.
 struct GroupMember {
+    ~GroupMember() { leave(); }
     // Joins on the network thread; the handle stays the member's.
     void join(const std::string& specifier) {
         ASSERT_TRUE(connection.runOnNetworkThread(
@@ -182,11 +248,9 @@ struct GroupMember {
     }
     // Ends the event loop (if it started) and gives the handle back.
     void leave() {
-        connection.shutdownRtmfp();
-        if (loop.valid()) {
-            EXPECT_EQ(loop.get(), 0);
-        }
+        endLoop(connection, loop);
         release(handle);
+        handle = nullptr;
     }
 
     rtmfptest::RecordingOwner owner;
@@ -196,18 +260,6 @@ struct GroupMember {
     P2PGroupHandle* handle = nullptr;
 };
 
-// Polls for at most 30 s.
-template <class Done>
-bool waitFor(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // `from` posts `post` to its group; `to` hears that post and no other.
 void expectPostCrosses(GroupMember& from, GroupMember& to, const std::string& post) {
     bool posted = false;
@@ -215,7 +267,7 @@ void expectPostCrosses(GroupMember& from, GroupMember& to, const std::string& po
         posted = from.handle->post(reinterpret_cast<const uint8_t*>(post.data()), uint32_t(post.size()));
     });
     EXPECT_TRUE(posted);
-    EXPECT_TRUE(waitFor([&] { return !to.listener.heardPosts().empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !to.listener.heardPosts().empty(); }));
     EXPECT_EQ(to.listener.heardPosts(), std::vector<std::string>{post});
 }
 
@@ -230,8 +282,8 @@ TEST(RtmfpGroupMeetingTest, TwoConnectionsMeetThroughTheServerAndPost) {
         ASSERT_NO_FATAL_FAILURE(connectToServer(server, side.owner, side.connection, side.loop));
         ASSERT_NO_FATAL_FAILURE(side.join(specifier));
     }
-    EXPECT_TRUE(waitFor([&] { return server.groupChannelCount() == 2; }));
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitUntil([&] { return server.groupChannelCount() == 2; }));
+    EXPECT_TRUE(waitUntil(
         [&] { return sides[0].listener.neighbourCount() == 1 && sides[1].listener.neighbourCount() == 1; }));
     EXPECT_GE(server.redirectCount(), 1);
     EXPECT_EQ(sides[0].listener.heardNeighbours(), std::vector<std::string>{sides[1].connection.getNearIdText()});
@@ -252,6 +304,7 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
     const std::string specifier = "G:010001010103010c" "00";
     constexpr uint32_t kStream = 5;
     struct Side {
+        ~Side() { endLoop(connection, loop); }
         rtmfptest::RecordingOwner owner;
         RtmfpConnection connection;
         std::future<int> loop;
@@ -264,7 +317,7 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
     }
     RtmfpConnection& publisher = sides[0].connection;
     RtmfpConnection& player = sides[1].connection;
-    EXPECT_TRUE(waitFor([&] { return server.groupChannelCount() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return server.groupChannelCount() == 2; }));
 
     // A fresh stream's settings, and what setting them applies.
     const double fresh[] = {4, 8, 2, 0.1, 2.5, 0};
@@ -298,7 +351,7 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
         return false;
     };
     // The stream's description spreads with its first fragments.
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(waitUntil([&] {
         sides[0].owner.queueCommand(message, kStream, 18);
         publisher.kickSessions();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -309,10 +362,8 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
     EXPECT_GT(info.bytesPushedToPeers + info.bytesRequestedByPeers, 0u);
     EXPECT_FALSE(publisher.getMulticastStatistics(9, &info));
 
-    for (Side& side : sides) {
-        side.connection.shutdownRtmfp();
-        EXPECT_EQ(side.loop.get(), 0);
-    }
+    for (Side& side : sides)
+        endLoop(side.connection, side.loop);
     RtmfpConnection::setBindAddresses(nullptr, nullptr);
 }
 
@@ -334,8 +385,9 @@ TEST(RtmfpGroupMeetingTest, TwoServerlessConnectionsMeetByIPMulticastAndPost) {
                 side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
                 ASSERT_NO_FATAL_FAILURE(side.join(specifier));
             }
-            ASSERT_TRUE(waitFor(
-                [&] { return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1; }));
+            ASSERT_TRUE(waitUntil([&] {
+                return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1;
+            }));
             for (int i = 0; i < 2; ++i)
                 EXPECT_EQ(sides[i].listener.heardNeighbours(),
                           std::vector<std::string>{sides[1 - i].connection.getNearIdText()});

@@ -23,11 +23,13 @@
 #include "platform/ioskit/VirtualClock.h"
 #include "tests/net/p2p/connection/PrivateNetwork.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
+#include "tests/net/p2p/connection/WaitUntil.h"
 
 namespace {
 
 using rtmfptest::RecordingOwner;
 using rtmfptest::runInPrivateNetwork;
+using rtmfptest::waitUntil;
 using Bytes = std::vector<uint8_t>;
 
 // An address in the protocol's socket-address layout.
@@ -201,9 +203,7 @@ TEST_F(RtmfpRelaySocketsTest, TheRelayAllocatesNamesThePlayerAndJoinsTheAnnounce
         const Bytes reply = allocateSuccess(request);
         ASSERT_EQ(::sendto(server, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&client), sizeof client),
                   ssize_t(reply.size()));
-        for (int waited = 0; waited < 5000 && !connection.relayAllocated(); waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(connection.relayAllocated());
+        ASSERT_TRUE(waitUntil([&] { return connection.relayAllocated(); }));
         connection.sendPeerInfo();
         {
             std::lock_guard<std::mutex> hold(owner.lock);
@@ -271,9 +271,7 @@ TEST_F(RtmfpRelaySocketsTest, ARelayThatStopsAnsweringIsAskedForANewAllocation) 
             ASSERT_EQ(::sendto(server, granted.data(), granted.size(), 0,
                                reinterpret_cast<sockaddr*>(&client), sizeof client),
                       ssize_t(granted.size()));
-            for (int waited = 0; waited < 5000 && !connection.relayAllocated(); waited += 10)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ASSERT_TRUE(connection.relayAllocated());
+            ASSERT_TRUE(waitUntil([&] { return connection.relayAllocated(); }));
             // A lifetime of 600 s is refreshed after 526 s; the refresh goes
             // unanswered, and 39 s later the allocation has failed.
             advance(527000);
@@ -288,11 +286,8 @@ TEST_F(RtmfpRelaySocketsTest, ARelayThatStopsAnsweringIsAskedForANewAllocation) 
                                reinterpret_cast<sockaddr*>(&again), sizeof again),
                       ssize_t(regranted.size()));
             std::string relayed;
-            for (int waited = 0; waited < 5000 && relayed != "203.0.113.7:50001"; waited += 10) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                relayed = relayedInAnnouncement();
-            }
-            EXPECT_EQ(relayed, "203.0.113.7:50001");
+            EXPECT_TRUE(waitUntil([&] { return (relayed = relayedInAnnouncement()) == "203.0.113.7:50001"; }))
+                << relayed;
         }();
         finish(connection);
         ::close(server);

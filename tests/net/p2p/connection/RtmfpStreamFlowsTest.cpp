@@ -18,6 +18,7 @@
 #include "net/p2p/connection/RtmfpStreamChannel.h"
 #include "tests/net/p2p/connection/RecordingOwner.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
+#include "tests/net/p2p/connection/WaitUntil.h"
 
 namespace {
 
@@ -121,15 +122,7 @@ struct Endpoint {
     }
 };
 
-template <typename Done>
-bool waitUntil(Done done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+using rtmfptest::waitUntil;
 
 std::vector<uint8_t> playCommand() {
     rtmfptest::Amf0Writer play;

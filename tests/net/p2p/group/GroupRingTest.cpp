@@ -132,7 +132,7 @@ TEST(GroupRingTest, OverConnectedPastTwoAndAHalfTimesTheDesiredNeighbours) {
     for (int count : {25, 26}) {
         GroupNetwork net(45);
         Member* a = net.add();
-        std::set<GroupNeighbor*> desired;
+        std::set<GroupNeighbor*, InCreationOrder> desired;
         for (int i = 0; i < count; ++i) {
             GroupNeighbor* neighbor = a->group->ensureNeighbor(peerName(i));
             if (i < 10)

@@ -3,8 +3,8 @@
 // ring neighbours on both sides, route to the member nearest an address
 // and flood posts, replicate objects and play a multicast stream. Bounded
 // in virtual time. GROUP_SIMULATION_SEED replays a failing run: the seed
-// also makes the members' identities (run with address-space
-// randomisation off, `setarch -R`, for the very same run).
+// also makes the members' identities, and nothing depends on where objects
+// live in memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +289,56 @@ TEST(GroupSimulationTest, AMulticastStreamReachesEveryPlayerInOrder) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("fifty members: a 200-message stream played everywhere after %u ms of virtual time, %.2f s\n",
                 net.network.now - 1000000, seconds);
+}
+
+}  // namespace
+
+namespace {
+
+// One seeded run of joins, posts, replication and a stream, as the digest
+// of every datagram delivered.
+uint64_t digestOfRun(uint32_t seed) {
+    constexpr int kReplayMembers = 16;
+    GroupNetwork net(seed);
+    net.network.loss = 0.05;
+    net.network.jitter = 20;
+    for (int i = 0; i < kReplayMembers; ++i) {
+        Member* member = net.add();
+        if (i > 0) {
+            EXPECT_TRUE(GroupNetwork::introduce(member, net.members[0].get()));
+        }
+    }
+    net.network.runFor(20000);
+    for (int i = 0; i < 6; ++i) {
+        const std::string bytes =
+            "post " + std::to_string(i) + (i % 2 ? std::string(30, '+') : std::string());
+        EXPECT_TRUE(net.members[size_t(i) * 2]->group->post(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                            uint32_t(bytes.size()), false));
+    }
+    GroupNetwork::hold(net.members[0].get(), 0, 19);
+    for (int i = 1; i < kReplayMembers; ++i) {
+        net.members[size_t(i)]->group->setReplicationStrategy(i % 2 ? Group::kRarestFirst
+                                                                    : Group::kLowestFirst);
+        net.members[size_t(i)]->group->setWanted(0, 19, true);
+    }
+    LocalMulticastStream* stream = net.members[1]->group->publishStream();
+    for (int i = 0; i < 40; ++i) {
+        const std::string frame = "frame " + std::to_string(i) + std::string(size_t(i % 5) * 300, '#');
+        EXPECT_TRUE(stream->publish(reinterpret_cast<const uint8_t*>(frame.data()), uint32_t(frame.size())));
+        net.network.runFor(250);
+    }
+    net.network.runFor(10000);
+    EXPECT_GT(net.network.delivered, 1000u);
+    return net.network.digest;
+}
+
+// A failing seed must replay: nothing in a run may depend on the wall
+// clock, on where objects live in memory or on a source beside the seed.
+// The second run reuses the memory the first gave back, in another order.
+TEST(GroupSimulationTest, ARunOfOneSeedRepeatsExactly) {
+    const uint32_t seed = seedFromEnvironment(67);
+    const uint64_t first = digestOfRun(seed);
+    EXPECT_EQ(digestOfRun(seed), first) << "seed " << seed;
 }
 
 }  // namespace

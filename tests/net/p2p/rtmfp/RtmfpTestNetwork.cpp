@@ -158,6 +158,7 @@ bool TestNetwork::runUntil(const std::function<bool()>& done, uint32_t limitMs) 
                 m_inFlight.pop();
                 Endpoint* to = m_endpoints[size_t(datagram.to)].get();
                 delivered++;
+                addToDigest(datagram);
                 to->instance->receivePacket(reinterpret_cast<const uint8_t*>(datagram.bytes.data()),
                                             uint32_t(datagram.bytes.size()), m_endpoints[size_t(datagram.from)]->address(),
                                             to->interfaceIndex);
@@ -181,6 +182,18 @@ bool TestNetwork::runUntil(const std::function<bool()>& done, uint32_t limitMs) 
             now = timeBefore(now, next) ? next : now + 1;
     }
     return false;
+}
+
+// FNV-1a over the delivery time, both ends and the bytes.
+void TestNetwork::addToDigest(const Datagram& datagram) {
+    const auto add = [this](const void* bytes, size_t length) {
+        for (size_t i = 0; i < length; ++i)
+            digest = (digest ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
+    };
+    add(&now, sizeof now);
+    add(&datagram.from, sizeof datagram.from);
+    add(&datagram.to, sizeof datagram.to);
+    add(datagram.bytes.data(), datagram.bytes.size());
 }
 
 std::vector<uint8_t> handshakeChunkTypes(P2PCryptoAdapter* crypto, const std::string& datagram) {

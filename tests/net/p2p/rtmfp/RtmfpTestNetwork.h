@@ -140,11 +140,16 @@ public:
     std::function<bool(int from, int to, const std::string& bytes)> filter;
     uint64_t delivered = 0;
     uint64_t dropped = 0;
+    // What was delivered, when, between whom, with its bytes, folded into
+    // one value: two runs of one seed give the same digest.
+    uint64_t digest = 14695981039346656037ull;
     // When set, endpoints added later draw their keys and identities from
     // it (a seeded source makes a run replay whole); else the system's.
     P2PRandomSource* identityRandom = nullptr;
 
 private:
+    void addToDigest(const Datagram& datagram);
+
     std::mt19937 m_random;
     uint64_t m_order = 0;
     std::priority_queue<Datagram, std::vector<Datagram>, std::greater<Datagram>> m_inFlight;
