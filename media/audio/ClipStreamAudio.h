@@ -28,6 +28,8 @@ public:
 
     void feed(MediaMessage* message, const SoundXform* transform) override;
     void refreshClipTransform() override;
+    bool usesJitterBuffer() override { return m_output.usesJitterBuffer(); }
+    void setJitterBuffer(bool on) override { m_output.setJitterBuffer(on); }
 
     StreamAudioOutput& output() { return m_output; }
 

@@ -140,6 +140,11 @@ bool StreamAudioOutput::usesJitterBuffer() {
     return usesJitterBufferLocked();
 }
 
+void StreamAudioOutput::setJitterBuffer(bool on) {
+    CriticalSectionHolder hold(&m_lock);
+    m_useJitterBuffer = on ? 1 : 0;
+}
+
 bool StreamAudioOutput::isVoice() {
     return usesJitterBuffer();
 }

@@ -59,6 +59,7 @@ public:
     int32_t currentTime();
     bool hasAudio();
     bool usesJitterBuffer();
+    void setJitterBuffer(bool on);
     void flush(bool full);
 
     static int32_t outputRate(uint32_t format);

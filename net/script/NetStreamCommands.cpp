@@ -413,11 +413,11 @@ void NetStreamObject::set_useHardwareDecoder(bool value) {
 }
 
 bool NetStreamObject::get_useJitterBuffer() {
-    notBuilt("get useJitterBuffer");
+    return validEngine()->audioSourceJitterBuffer().value_or(false);
 }
 
-void NetStreamObject::set_useJitterBuffer(bool) {
-    notBuilt("set useJitterBuffer");
+void NetStreamObject::set_useJitterBuffer(bool value) {
+    validEngine()->setAudioSourceJitterBuffer(value);
 }
 
 Nerith::TaggedValue NetStreamObject::get_videoStreamSettings() {

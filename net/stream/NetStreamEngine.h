@@ -27,6 +27,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,11 @@ public:
     // the stream plays without a buffer time, gone with a buffer time.
     void ensureSoundChannel();
     bool hasLiveSound();
+    // The jitter buffer of the stream's audio source, its live sound
+    // player: none without one. Setting it also sets the option a later
+    // player starts with; without a player nothing changes.
+    std::optional<bool> audioSourceJitterBuffer();
+    void setAudioSourceJitterBuffer(bool on);
 
     // ---- Data messages ----
     // Replaces the copy of that message's raw bytes; then the script side's

@@ -167,6 +167,21 @@ void NetStreamEngine::destroyLiveSound() {
     // Out of the feeder's reach now: it stops outside the lock.
 }
 
+std::optional<bool> NetStreamEngine::audioSourceJitterBuffer() {
+    std::lock_guard<std::mutex> hold(m_liveSoundLock);
+    if (!m_liveSound)
+        return std::nullopt;
+    return m_liveSound->usesJitterBuffer();
+}
+
+void NetStreamEngine::setAudioSourceJitterBuffer(bool on) {
+    std::lock_guard<std::mutex> hold(m_liveSoundLock);
+    if (!m_liveSound)
+        return;
+    m_liveSound->setJitterBuffer(on);
+    setJitterBufferOption(on);
+}
+
 bool NetStreamEngine::hasLiveSound() {
     std::lock_guard<std::mutex> hold(m_liveSoundLock);
     return m_liveSound != nullptr;

@@ -18,4 +18,8 @@ public:
     // Main thread: what is fed from now on takes the clip's current sound
     // transform.
     virtual void refreshClipTransform() = 0;
+    // Its jitter buffer: on when asked for, and always for the voice
+    // codecs (Speex, G.711). Any thread.
+    virtual bool usesJitterBuffer() = 0;
+    virtual void setJitterBuffer(bool on) = 0;
 };

@@ -91,6 +91,21 @@ TEST_F(NetStreamTest, EachKindStaysReliableUntilScriptGivesItUp) {
     });
 }
 
+// The jitter buffer is the stream's audio source's: a stream that plays
+// nothing has none to set.
+TEST_F(NetStreamTest, UseJitterBufferIsFalseAndIgnoredWithoutAnAudioSource) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised error = raised(core, [&] {
+            auto* stream = static_cast<NetStreamObject*>(
+                make(toplevel, Abc::NetStream::kClassId, {connected(toplevel, "rtmp")->toValue()}));
+            set(toplevel, stream->toValue(), "useJitterBuffer", Nerith::kTrueValue);
+            EXPECT_TRUE(get(toplevel, stream->toValue(), "useJitterBuffer") == Nerith::kFalseValue);
+            EXPECT_FALSE(stream->engine()->jitterBufferOption());
+        });
+        EXPECT_EQ(error.name, "") << error.id << " " << error.message;
+    });
+}
+
 TEST_F(NetStreamTest, TheConstructorChecksItsConnectionAndPeerID) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         NetConnectionObject* idle = nullptr;

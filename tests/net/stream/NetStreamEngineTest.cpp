@@ -791,6 +791,7 @@ struct LiveSoundLog {
     std::mutex lock;
     std::vector<std::vector<int32_t>> m_fed;
     std::atomic<int> alive{0};
+    std::atomic<bool> jitterBuffer{false};
 };
 
 class FakeLiveSound final : public StreamLiveSound {
@@ -804,6 +805,8 @@ public:
         MediaMessage::release(message);
     }
     void refreshClipTransform() override {}
+    bool usesJitterBuffer() override { return m_log.jitterBuffer.load(); }
+    void setJitterBuffer(bool on) override { m_log.jitterBuffer.store(on); }
 
 private:
     LiveSoundLog& m_log;
@@ -854,6 +857,10 @@ TEST(NetStreamEngine, WithoutABufferTimeTheAudioPlaysOnTheLiveSoundPlayerUntilAB
         << "no transform of its own: the clip's applies";
     for (const TestMediaComponent::Record& record : component->recorded())
         EXPECT_NE(record.kind, MediaSample::kAudio) << "no audio reaches the component";
+    EXPECT_EQ(engine.audioSourceJitterBuffer(), std::optional<bool>(false));
+    engine.setAudioSourceJitterBuffer(true);
+    EXPECT_TRUE(live.jitterBuffer.load()) << "the jitter buffer is the live player's";
+    EXPECT_TRUE(engine.jitterBufferOption());
 
     SoundXform half;
     half.volume = 50;
@@ -871,6 +878,9 @@ TEST(NetStreamEngine, WithoutABufferTimeTheAudioPlaysOnTheLiveSoundPlayerUntilAB
     engine.setBufferTime(1000);
     engine.process();
     EXPECT_EQ(live.alive.load(), 0) << "a buffer time ends the live player";
+    EXPECT_EQ(engine.audioSourceJitterBuffer(), std::nullopt) << "no source, no setting";
+    engine.setAudioSourceJitterBuffer(false);
+    EXPECT_TRUE(engine.jitterBufferOption()) << "set without a source, nothing changes";
     engine.close(false);
     component->release();
 }
