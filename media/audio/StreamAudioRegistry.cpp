@@ -2,9 +2,11 @@
 
 #include "media/audio/StreamAudioOutput.h"
 
+// Never destroyed: outputs of players closed at the process's exit leave it
+// after the statics have gone.
 StreamAudioRegistry& StreamAudioRegistry::shared() {
-    static StreamAudioRegistry registry;
-    return registry;
+    static StreamAudioRegistry* const registry = new StreamAudioRegistry;
+    return *registry;
 }
 
 void StreamAudioRegistry::add(StreamAudioOutput* output) {
