@@ -24,6 +24,7 @@
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
+#include "tests/media/audio/PcmTenthMessage.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
@@ -32,12 +33,10 @@ namespace natives_testing {
 namespace clip_attach_audio {
 
 constexpr intptr_t kClipAttachAudio = 8;
-// 16-bit little-endian PCM at 44.1 kHz, mono: 100 ms of one level.
-constexpr uint8_t kPcmMono44 = 0x3E;
-constexpr uint32_t kTenthBytes = 8820;
-constexpr int16_t kStreamLevel = 0x1010;
+using pcm_testing::kTenthSamples;
+using pcm_testing::pcmTenth;
+constexpr int16_t kStreamLevel = pcm_testing::kTenthLevel;
 constexpr int16_t kHalfLevel = kStreamLevel / 2;
-constexpr int kTenthSamples = 4410;
 
 std::vector<uint8_t> emptyRootSwf() {
     SwfGen::SwfTimelineWriter timeline;
@@ -47,16 +46,6 @@ std::vector<uint8_t> emptyRootSwf() {
     header.version = 8;
     header.frameCount = 1;
     return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
-}
-
-MediaMessage* pcmTenth(uint32_t time) {
-    MediaMessage* message = MediaMessage::create(kTenthBytes + 1);
-    message->setType(MediaMessage::kTypeAudio);
-    message->setTimestamp(time);
-    message->setLength(kTenthBytes + 1);
-    message->data()[0] = kPcmMono44;
-    std::memset(message->data() + 1, 0x10, kTenthBytes);
-    return message;
 }
 
 ScriptAtom falseAtom() {

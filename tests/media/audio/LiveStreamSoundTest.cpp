@@ -19,6 +19,7 @@
 #include "net/stream/NetStreamEngine.h"
 #include "net/stream/StreamCall.h"
 #include "net/stream/StreamControl.h"
+#include "tests/media/audio/PcmTenthMessage.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 #include "tests/net/stream/QuietStreamConnection.h"
 #include "tests/net/stream/TestMediaComponent.h"
@@ -27,20 +28,9 @@ namespace live_stream_sound_testing {
 
 using stream_testing::TestMediaComponent;
 
-// 16-bit little-endian PCM at 44.1 kHz, mono: 100 ms of one level.
-constexpr uint8_t kPcmMono44 = 0x3E;
-constexpr uint32_t kTenthBytes = 8820;
-constexpr int16_t kLevel = 0x1010;
-
-MediaMessage* pcmTenth(uint32_t time) {
-    MediaMessage* message = MediaMessage::create(kTenthBytes + 1);
-    message->setType(MediaMessage::kTypeAudio);
-    message->setTimestamp(time);
-    message->setLength(kTenthBytes + 1);
-    message->data()[0] = kPcmMono44;
-    std::memset(message->data() + 1, 0x10, kTenthBytes);
-    return message;
-}
+using pcm_testing::kTenthSamples;
+using pcm_testing::pcmTenth;
+constexpr int16_t kLevel = pcm_testing::kTenthLevel;
 
 class LiveStreamSoundTest : public mixtest::CapturedMixerTest {};
 
