@@ -151,7 +151,11 @@ void NetStreamEngine::feedPass() {
             noteFeedEnd();
             return;
         }
-        if (handleCodecChange(kind, *head)) {
+        // Audio the live sound player takes never reaches the decoder: its
+        // codec is no change to the decoder's (after an end of audio, the
+        // next message would otherwise rebuild the decoder).
+        const bool toLiveSound = kind == kFedAudio && liveSoundTakesAudio();
+        if (!toLiveSound && handleCodecChange(kind, *head)) {
             finished[kind] = true;
             limit = std::min(limit, head->timestamp());
             continue;
@@ -161,7 +165,7 @@ void NetStreamEngine::feedPass() {
         (kind == kFedVideo ? m_lastVideoFedTime : m_lastAudioFedTime).store(int32_t(head->timestamp()));
         if (head->timestamp() > limit)
             return;
-        if (kind == kFedAudio && liveSoundTakesAudio()) {
+        if (toLiveSound) {
             playOnLiveSound(popQueued(kFedAudio));
             continue;
         }

@@ -874,6 +874,11 @@ TEST(NetStreamEngine, WithoutABufferTimeTheAudioPlaysOnTheLiveSoundPlayerUntilAB
     EXPECT_EQ(live.fed()[3], (std::vector<int32_t>{1300, 0, 50}));
     EXPECT_EQ(engine.audioCodecByte(), NetStreamEngine::kNoTrack) << "an empty message ends the audio track";
     EXPECT_EQ(engine.pendingAudioFlags(), NetStreamEngine::kNoTrack);
+    engine.receiveMessage(audioAt(1400, 0x2E));
+    connection.now += 100;
+    stepFed(engine);
+    ASSERT_EQ(live.fed().size(), 5u) << "audio after the end plays on";
+    EXPECT_EQ(component->opens, 1) << "the decoder, which hears none of it, is not rebuilt";
 
     engine.setBufferTime(1000);
     engine.process();
