@@ -1712,11 +1712,6 @@ TEST_F(NetConnectionServerTest, APublisherToPeersAndTheServersFirstStreamShareId
 TEST_F(NetConnectionServerTest, APublishersMediaReachesASubscriberAsItsPeerAsks) {
     withPeerStage([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded,
                       PeerStage& stage, stream_testing::TestMediaComponent* component) {
-        // The end of audio (an empty message) and the audio after it are
-        // an audio format change to the viewer, which its decoder takes;
-        // refused, the viewer would build a decoder again, and the test's
-        // pipeline hands out one decoder only.
-        component->absorbChanges.store(true);
         Nerith::ScriptInstance* viewer = nullptr;
         Nerith::ScriptInstance* status = nullptr;
         playFromPublisher(player, core, toplevel, loaded, stage, component, &viewer, &status);
