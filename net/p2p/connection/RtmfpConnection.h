@@ -410,6 +410,9 @@ private:
     void takeIncomingFlow(RecvFlow* flow, int32_t streamId);
     void onStreamMessage(RecvFlow* flow, Channel& channel, const uint8_t* data, uint32_t length);
     void onStreamSendFlowClosed(SendFlow* flow, Channel& channel);
+    // Network thread: the send flow of a stream's channel of that kind, or
+    // null.
+    const SendFlow* streamChannelFlow(uint32_t streamId, int kind) const;
     void onStreamRecvFlowClosed(RecvFlow* flow, Channel& channel);
     void closeStreamFlowsNow(StreamFlows& stream);
     // Joins the group the stream's specifier names; null when refused.

@@ -356,14 +356,17 @@ bool RtmfpConnection::closeStreamFlows(uint32_t streamId) {
     });
 }
 
+const SendFlow* RtmfpConnection::streamChannelFlow(uint32_t streamId, int kind) const {
+    const auto found = m_streams.find(streamId);
+    return found != m_streams.end() ? found->second->channels[kind].flow : nullptr;
+}
+
 RtmfpConnection::FlowRoom RtmfpConnection::streamFlowRoom(uint32_t streamId, int kind) {
     FlowRoom room = kNoFlow;
     if (kind < 0 || kind >= rtmfpchannel::kKinds)
         return room;
     runOnNetworkThread([&] {
-        const auto found = m_streams.find(streamId);
-        const SendFlow* flow = found != m_streams.end() ? found->second->channels[kind].flow : nullptr;
-        if (flow != nullptr)
+        if (const SendFlow* flow = streamChannelFlow(streamId, kind))
             room = flow->isWritable() ? kFlowHasRoom : kFlowFull;
     });
     return room;
@@ -374,8 +377,7 @@ bool RtmfpConnection::streamFlowFigures(uint32_t streamId, int kind, uint32_t* s
     if (kind < 0 || kind >= rtmfpchannel::kKinds)
         return found;
     runOnNetworkThread([&] {
-        const auto stream = m_streams.find(streamId);
-        const SendFlow* flow = stream != m_streams.end() ? stream->second->channels[kind].flow : nullptr;
+        const SendFlow* flow = streamChannelFlow(streamId, kind);
         if (flow == nullptr)
             return;
         *smoothedRtt = flow->getSmoothedRtt();
