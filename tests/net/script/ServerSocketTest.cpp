@@ -92,18 +92,30 @@ TEST_F(ServerSocketTest, BindAndListenCheckTheirArguments) {
 
 TEST_F(ServerSocketTest, AnIPv6LoopbackBindTakesIPv6Only) {
     withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        Nerith::ScriptInstance* server = make(toplevel, Abc::ServerSocket::kClassId);
-        call(toplevel, server->toValue(), "bind", {core.intToValue(0), textValue(core, "::1")});
-        EXPECT_TRUE(get(toplevel, server->toValue(), "bound") == Nerith::kTrueValue);
-        EXPECT_EQ(textOf(core, get(toplevel, server->toValue(), "localAddress")), "::1");
-        const int32_t port = int32_t(core.valueToNumber(get(toplevel, server->toValue(), "localPort")));
-        EXPECT_GT(port, 0);
-        // The same port on IPv4 is free: the socket is IPv6-only.
-        Nerith::ScriptInstance* other = make(toplevel, Abc::ServerSocket::kClassId);
-        call(toplevel, other->toValue(), "bind", {core.intToValue(port), textValue(core, "127.0.0.1")});
-        EXPECT_TRUE(get(toplevel, other->toValue(), "bound") == Nerith::kTrueValue);
-        call(toplevel, other->toValue(), "close");
-        call(toplevel, server->toValue(), "close");
+        // The port the kernel picks for ::1 may be held on IPv4 by another
+        // test running beside this one: a few fresh ports make that chance
+        // negligible.
+        bool sharedWithIPv4 = false;
+        for (int attempt = 0; attempt < 5 && !sharedWithIPv4; ++attempt) {
+            Nerith::ScriptInstance* server = make(toplevel, Abc::ServerSocket::kClassId);
+            call(toplevel, server->toValue(), "bind", {core.intToValue(0), textValue(core, "::1")});
+            EXPECT_TRUE(get(toplevel, server->toValue(), "bound") == Nerith::kTrueValue);
+            EXPECT_EQ(textOf(core, get(toplevel, server->toValue(), "localAddress")), "::1");
+            const int32_t port = int32_t(core.valueToNumber(get(toplevel, server->toValue(), "localPort")));
+            EXPECT_GT(port, 0);
+            // The same port on IPv4 is free: the socket is IPv6-only.
+            Nerith::ScriptInstance* other = make(toplevel, Abc::ServerSocket::kClassId);
+            const Raised refused = raised(core, [&] {
+                call(toplevel, other->toValue(), "bind", {core.intToValue(port), textValue(core, "127.0.0.1")});
+            });
+            sharedWithIPv4 = refused.name.empty();
+            if (sharedWithIPv4) {
+                EXPECT_TRUE(get(toplevel, other->toValue(), "bound") == Nerith::kTrueValue);
+                call(toplevel, other->toValue(), "close");
+            }
+            call(toplevel, server->toValue(), "close");
+        }
+        EXPECT_TRUE(sharedWithIPv4) << "no ::1 port was free on 127.0.0.1";
     });
 }
 
