@@ -22,6 +22,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/net/LoopbackHttpServer.h"
+#include "tests/RealTimeWait.h"
 
 namespace {
 
@@ -103,13 +104,12 @@ protected:
         return read.isString() ? textOf(read) : std::to_string(int64_t(legacy_testing::numberValueOf(read)));
     }
     // Idle passes, with the loads' answers delivered, until `done` holds
-    // (bounded in count and time).
+    // (bounded in time).
     template <class Done>
     static void idleUntil(CorePlayer& player, Done&& done) {
-        for (int pass = 0; pass < 20000 && !done(); pass++) {
+        for (RealTimeWait wait(std::chrono::microseconds(200)); wait.next() && !done();) {
             player.idle(0);
             player.messageQueue().processASyncMessages(100);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
     std::string heardText() const {

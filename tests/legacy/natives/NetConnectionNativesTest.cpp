@@ -37,6 +37,7 @@
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/p2p/connection/RtmfpTestServer.h"
+#include "tests/RealTimeWait.h"
 
 namespace natives_testing {
 namespace {
@@ -133,14 +134,13 @@ ScriptAtom invokeConnection(CorePlayer& player, ScriptObject* connection, intptr
         .result;
 }
 
-// Runs the connection service until `done` holds: at most 500 passes 10 ms
-// apart.
+// Runs the connection service until `done` holds: passes 10 ms apart, for
+// at most 30 s.
 bool serviceConnectionsUntil(CorePlayer& player, const std::function<bool()>& done) {
-    for (int pass = 0; pass < 500; pass++) {
+    for (RealTimeWait wait(std::chrono::milliseconds(10)); wait.next();) {
         player.serviceNetConnections();
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }

@@ -42,6 +42,7 @@
 #include "tests/legacy/natives/NativeTestSupport.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/RealTimeWait.h"
 
 namespace natives_testing {
 namespace {
@@ -100,11 +101,10 @@ ScriptAtom streamText(CorePlayer& player, const std::string& value) {
 }
 
 bool serviceStreamsUntil(CorePlayer& player, const std::function<bool()>& done) {
-    for (int pass = 0; pass < 500; pass++) {
+    for (RealTimeWait wait(std::chrono::milliseconds(10)); wait.next();) {
         player.serviceNetConnections();
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }

@@ -26,6 +26,7 @@
 #include "platform/ioskit/VirtualClock.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
+#include "tests/RealTimeWait.h"
 
 namespace natives_testing {
 namespace {
@@ -85,13 +86,12 @@ struct Listener {
 
 template <class Done>
 bool pollUntil(CorePlayer& player, Done&& done) {
-    for (int round = 0; round < 4000; round++) {
+    for (RealTimeWait wait(std::chrono::microseconds(500)); wait.next();) {
         player.policyFiles().poll();
         pollSocketConnections(&player);
         player.messageQueue().processASyncMessages(100);
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return false;
 }

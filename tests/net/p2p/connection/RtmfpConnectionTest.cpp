@@ -194,14 +194,10 @@ TEST_F(RtmfpConnectionTest, JobsAndCallsRunOnTheNetworkThreadInOrder) {
     // returns only after its function has run.
     ASSERT_TRUE(connection.runOnNetworkThread([&] { callThread = std::this_thread::get_id(); }));
     EXPECT_NE(callThread, std::this_thread::get_id());
-    for (int i = 0; i < 500; ++i) {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            if (ran.size() == 50)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    waitUntil([&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return ran.size() == 50;
+    });
     std::lock_guard<std::mutex> hold(lock);
     ASSERT_EQ(ran.size(), 50u);
     for (int i = 0; i < 50; ++i)
