@@ -45,9 +45,9 @@ void FileReferenceManager::beginBrowse() {
     stopBrowseWait();
     m_answered.store(false);
     if (ioskit::dialogsRunAsync()) {
-        startSafeThread(&m_browseWait, browseWaitMain, this, kBrowseWaitThreadKind, "BrowseInfo");
-        m_waitRegistered = m_browseWait.isRunning() && m_player->threadList().add(&m_browseWait);
-        if (!m_browseWait.isRunning())
+        const bool started = startSafeThread(&m_browseWait, browseWaitMain, this, kBrowseWaitThreadKind, "BrowseInfo");
+        m_waitRegistered = started && m_player->threadList().add(&m_browseWait);
+        if (!started)
             m_answered.store(true);
     } else {
         // The phone's dialogs answer at once, on the calling thread.

@@ -34,8 +34,7 @@ bool PlatformFileReference::startLoad(const std::string& path, ThreadList* threa
     }
     m_loadPath = path;
     m_threads = threads;
-    startSafeThread(&m_loadThread, loadThreadMain, this, kLoadThreadKind, "FileReference");
-    if (!m_loadThread.isRunning()) {
+    if (!startSafeThread(&m_loadThread, loadThreadMain, this, kLoadThreadKind, "FileReference")) {
         std::lock_guard<std::mutex> hold(m_loadLock);
         m_loadState = kLoadFailed;
         return true;

@@ -23,11 +23,11 @@ void PlatformFileReference::startSave(uint32_t total, ThreadList* threads) {
         m_saveConfirmed = false;
         m_savePath.clear();
     }
-    startSafeThread(&m_saveThread, saveThreadMain, this, kSaveThreadKind, "FileReference");
+    const bool started = startSafeThread(&m_saveThread, saveThreadMain, this, kSaveThreadKind, "FileReference");
     m_saveThreads = threads;
-    if (m_saveThread.isRunning() && m_saveThreads != nullptr && !m_saveThreads->add(&m_saveThread))
+    if (started && m_saveThreads != nullptr && !m_saveThreads->add(&m_saveThread))
         m_saveThreads = nullptr;
-    if (!m_saveThread.isRunning()) {
+    if (!started) {
         m_saveThreads = nullptr;
         std::lock_guard<std::mutex> hold(m_saveLock);
         m_saveState = kSaveFailed;

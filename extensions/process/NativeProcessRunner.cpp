@@ -39,8 +39,7 @@ NativeProcessRunner::~NativeProcessRunner() = default;
 
 void NativeProcessRunner::start() {
     setIdle(false);
-    startSafeThread(&m_thread, &NativeProcessRunner::threadMain, this, 0, nullptr);
-    if (!m_thread.isRunning() && !m_began.load()) {
+    if (!startSafeThread(&m_thread, &NativeProcessRunner::threadMain, this, 0, nullptr)) {
         // No thread: the loop never ran; report the end so the process is
         // let go as after an exit.
         m_process->detach();
@@ -52,7 +51,6 @@ void NativeProcessRunner::start() {
 
 void NativeProcessRunner::threadMain(void* self) {
     auto* runner = static_cast<NativeProcessRunner*>(self);
-    runner->m_began = true;
     runner->m_process->runIoLoop(runner);
     if (!runner->m_process->isDetached())
         runner->report(Report::kExit, Pipe::kNone);

@@ -76,7 +76,6 @@ private:
     std::unique_ptr<TXgc::GCRoot> m_retainedRoot;
     std::shared_ptr<OSXProcess> m_process;
     TSafeThread m_thread{0};
-    std::atomic<bool> m_began{false};
     ThreadEvent m_ended{&m_thread};
     // Written by the I/O thread before it signals m_ended.
     double m_exitStatus = 0;

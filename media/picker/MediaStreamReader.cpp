@@ -81,8 +81,7 @@ void MediaStreamReader::start() {
             m_position = 0;
             m_loading = true;
             updateKeepAlive(true);
-            startSafeThread(&m_worker, &MediaStreamReader::threadMain, this, 1, "MediaStreamReader");
-            if (!m_worker.isRunning()) {
+            if (!startSafeThread(&m_worker, &MediaStreamReader::threadMain, this, 1, "MediaStreamReader")) {
                 m_loadFailed = true;
                 m_loading = false;
                 post = needsNotice();

@@ -112,8 +112,7 @@ void DebuggerConnection::startWorker(const char* host, int32_t port) {
     m_host = host;
     m_port = port;
     m_published = false;
-    startSafeThread(m_thread.get(), &DebuggerConnection::run, this, kThreadKind, "DebuggerConnection");
-    if (m_thread->isRunning()) {
+    if (startSafeThread(m_thread.get(), &DebuggerConnection::run, this, kThreadKind, "DebuggerConnection")) {
         while (!m_published)
             safeCondWait(&m_stateCondition, &m_stateMutex);
     }

@@ -60,9 +60,7 @@ void AsyncFileStream::start() {
         postEventMessage();
     m_workerEnded.store(false);
     setIdle(false);
-    startSafeThread(&m_worker, threadMain, this, 0, nullptr);
-    // A worker that already ended has run.
-    if (m_worker.isRunning() || m_workerRan.load())
+    if (startSafeThread(&m_worker, threadMain, this, 0, nullptr))
         return;
     m_workerEnded.store(true);
     setIdle(true);
@@ -387,7 +385,6 @@ void AsyncFileStream::threadMain(void* stream) {
 }
 
 void AsyncFileStream::workerMain() {
-    m_workerRan.store(true);
     // The worker's own file manager: its last error is nobody else's.
     PosixFileManager files("");
     const ZarvoFileString path(m_path.c_str());

@@ -188,7 +188,6 @@ private:
     int32_t m_errorId = 0;
     int m_undelivered = 0;
 
-    std::atomic<bool> m_workerRan{false};
     std::atomic<bool> m_workerEnded{true};
     TSafeThread m_worker{0};
 };

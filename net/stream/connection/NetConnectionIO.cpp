@@ -255,9 +255,8 @@ bool NetConnectionIO::startConnect(const char* host, int32_t port, int32_t kind,
         m_rtmfp->attach(this);
         m_rtmfp->setRelay(m_relayHost, m_playerVersion);
     }
-    startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
-                    "NetConnection");
-    if (!m_connectorThread.isRunning()) {
+    if (!startSafeThread(&m_connectorThread, &NetConnectionIO::connectorBody, this, int32_t(kConnectorThreadKind),
+                         "NetConnection")) {
         setClosed();
         return false;
     }
@@ -403,8 +402,7 @@ void NetConnectionIO::connectWorker() {
     }
     sendConnectCommand();
     chooseSendPath();
-    startSafeThread(&m_ioThread, &NetConnectionIO::receiveBody, this, int32_t(kIoThreadKind), "NetConnection");
-    if (!m_ioThread.isRunning()) {
+    if (!startSafeThread(&m_ioThread, &NetConnectionIO::receiveBody, this, int32_t(kIoThreadKind), "NetConnection")) {
         setClosed();
     } else {
         sendLoop();

@@ -56,8 +56,7 @@ bool WorkerJobQueue::isReapable() const {
 
 void WorkerJobQueue::start() {
     setIdle(false);
-    startSafeThread(&m_worker, &WorkerJobQueue::workerBody, this, 0, nullptr);
-    if (!m_worker.isRunning())
+    if (!startSafeThread(&m_worker, &WorkerJobQueue::workerBody, this, 0, nullptr))
         setIdle(true);
 }
 

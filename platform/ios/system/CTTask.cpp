@@ -57,9 +57,7 @@ bool CTTask::launch() {
         return false;
     }
     m_executing = true;
-    startSafeThread(&m_thread, &CTTask::threadMain, this, 0, nullptr);
-    // A quick handler may have ended already: a thread that began counts.
-    if (!m_thread.isRunning() && !m_began.load()) {
+    if (!startSafeThread(&m_thread, &CTTask::threadMain, this, 0, nullptr)) {
         m_executing = false;
         return false;
     }
@@ -71,7 +69,6 @@ void CTTask::threadMain(void* task) {
 }
 
 void CTTask::main() {
-    m_began = true;
     // A handler writing to a stream nobody reads any more gets EPIPE, not
     // the signal that would end the program; a signal left pending on this
     // thread goes with it.

@@ -62,7 +62,6 @@ private:
     int m_descriptors[3] = {-1, -1, -1};
     const NativeExtensionTaskHandler* m_handler = nullptr;
     std::atomic<bool> m_executing{false};
-    std::atomic<bool> m_began{false};
     std::atomic<bool> m_cancelled{false};
     std::atomic<int> m_exitCode{0};
     std::mutex m_noticeLock;

@@ -153,7 +153,7 @@ void TSafeThread::runBody() {
     }
 }
 
-void startSafeThread(TSafeThread* thread, TSafeThread::Body body, void* argument, int32_t kind,
+bool startSafeThread(TSafeThread* thread, TSafeThread::Body body, void* argument, int32_t kind,
                      const char* name) {
     CriticalSectionHolder hold(&thread->m_lock);
     playerLog(kLifeEventsLog, "Thread Start: id=%lx, instance=%lx\n", threadId(),
@@ -165,12 +165,13 @@ void startSafeThread(TSafeThread* thread, TSafeThread::Body body, void* argument
     if (thread->m_stopRequested ||
         pthread_create(&platformThread, nullptr, &TSafeThread::safeThreadMain, thread) != 0) {
         thread->m_running = false;
-    } else {
-        if (kind == TSafeThread::kRaisedSchedulingKind)
-            raiseScheduling(platformThread);
-        thread->m_thread = platformThread;
-        thread->m_hasThread = true;
-        pthread_detach(platformThread);
-        thread->m_running = true;
+        return false;
     }
+    if (kind == TSafeThread::kRaisedSchedulingKind)
+        raiseScheduling(platformThread);
+    thread->m_thread = platformThread;
+    thread->m_hasThread = true;
+    pthread_detach(platformThread);
+    thread->m_running = true;
+    return true;
 }

@@ -53,7 +53,7 @@ public:
     const char* name() const { return m_name; }
 
 private:
-    friend void startSafeThread(TSafeThread* thread, Body body, void* argument, int32_t kind,
+    friend bool startSafeThread(TSafeThread* thread, Body body, void* argument, int32_t kind,
                                 const char* name);
     static void* safeThreadMain(void* thread);
     void runBody();
@@ -82,6 +82,7 @@ private:
 
 // Starts the thread's body with the argument on a new detached thread named
 // `name` (none when null). The start is refused while a stop is requested or
-// when the platform cannot make the thread; isRunning tells.
-void startSafeThread(TSafeThread* thread, TSafeThread::Body body, void* argument, int32_t kind,
+// when the platform cannot make the thread. Answers whether the thread was
+// started: isRunning right after cannot tell, a quick body may have ended.
+bool startSafeThread(TSafeThread* thread, TSafeThread::Body body, void* argument, int32_t kind,
                      const char* name);

@@ -119,6 +119,17 @@ TEST_F(TSafeThreadTest, ABodyThatEndsWakesItsStopWithoutMovingThePlayersClock) {
     EXPECT_EQ(getMillisecondsSinceStart(), 0);
 }
 
+// The start answers whether the thread was made: a body that has already
+// ended by the time its starter looks was still started.
+TEST(TSafeThreadSystemClockTest, AStartAnswersStartedEvenForABodyAlreadyEnded) {
+    TSafeThread thread(0);
+    StubbornBody body;
+    body.release.signal();
+    ASSERT_TRUE(startSafeThread(&thread, &StubbornBody::run, &body, 0, nullptr));
+    awaitEnd(thread);
+    EXPECT_TRUE(body.ended);
+}
+
 // What the process writes to its standard error while it lives, read
 // through a pipe as it comes.
 class TSafeThreadStderrPipe {
