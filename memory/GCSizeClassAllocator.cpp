@@ -374,10 +374,15 @@ GCBlockHeader* GCSizeClassAllocator::createBlock(bool mayFail) {
         m_bitsInPage ? reinterpret_cast<uint8_t*>(block + 1) : m_gc->m_bitTablePool.take(m_bitsShift);
     std::memset(block->bits, kFree, m_bitTableSize);
     block->firstItem = static_cast<char*>(page) + kPageSize - m_itemsPerBlock * m_itemSize;
-    // Chain every item in address order.
+    // Chain every item in address order, from the last one down. The walk
+    // keeps to locals: a store through an item could otherwise be taken to
+    // change the header or the allocator, which would then be read again at
+    // every step.
+    char* const firstItem = block->firstItem;
+    const size_t itemSize = m_itemSize;
     void* first = nullptr;
-    for (uint32_t i = m_itemsPerBlock; i-- > 0;) {
-        void* item = block->firstItem + size_t(i) * m_itemSize;
+    for (char* item = firstItem + size_t(m_itemsPerBlock) * itemSize; item != firstItem;) {
+        item -= itemSize;
         nextItem(item) = first;
         first = item;
     }
@@ -537,11 +542,15 @@ void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
             return;
         if (!m_counted)
             std::memset(runStart, 0, size_t(runEnd - runStart));
-        for (char* item = runStart; item < runEnd; item += m_itemSize) {
-            nextItem(item) = block->firstFree;
-            block->firstFree = item;
+        // Linked through locals, as the chain of a new block is.
+        const size_t itemSize = m_itemSize;
+        void* first = block->firstFree;
+        for (char* item = runStart; item < runEnd; item += itemSize) {
+            nextItem(item) = first;
+            first = item;
         }
-        const auto dead = uint32_t(size_t(runEnd - runStart) / m_itemSize);
+        block->firstFree = first;
+        const auto dead = uint32_t(size_t(runEnd - runStart) / itemSize);
         block->numFree = int16_t(block->numFree + int(dead));
         // As above: only sets with destructors still count their dead.
         if (m_finalized)
