@@ -533,8 +533,9 @@ void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
             return;
         }
     }
-    // Runs of neighbouring dead objects are cleared with one fill each, then
-    // linked in address order, as one by one.
+    // Each run of neighbouring dead objects is cleared with one fill and
+    // linked in address order: the free list comes out as a walk that
+    // reclaimed them one by one would leave it.
     char* runStart = nullptr;
     char* runEnd = nullptr;
     auto endRun = [&] {
