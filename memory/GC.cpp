@@ -122,43 +122,69 @@ GC::~GC() {
 
 // ---- Allocation ------------------------------------------------------------
 
+// Bits 1 and 2 of the flags (has pointers, finalize) number sets 0 to 3; a
+// counted request, which always has both, goes one further.
+static_assert(kSetPointers == gcFlagHasPointers >> 1 && kSetPointerFreeFinalized == gcFlagFinalize >> 1 &&
+              kSetPointersFinalized == (gcFlagHasPointers | gcFlagFinalize) >> 1 &&
+              kSetCounted == kSetPointersFinalized + 1 && gcFlagCounted == 8);
 GCAllocatorSet GC::allocatorSetFor(int flags) {
-    switch (flags & (gcFlagHasPointers | gcFlagFinalize | gcFlagCounted)) {
-        case 0:
-            return kSetPointerFree;
-        case gcFlagHasPointers:
-            return kSetPointers;
-        case gcFlagFinalize:
-            return kSetPointerFreeFinalized;
-        case gcFlagHasPointers | gcFlagFinalize:
-            return kSetPointersFinalized;
-        default:
-            return kSetCounted;
-    }
+    flags = normalizeFlags(flags);
+    return GCAllocatorSet(((flags >> 1) & 3) + ((flags >> 3) & 1));
+}
+
+namespace {
+
+// The bits byte a new small object starts with: white, and the finalize and
+// exact-trace flags as given (the flags and the bits share their values).
+static_assert(int(kFinalizeBit) == gcFlagFinalize && int(kExactTraceBit) == gcFlagExactTrace);
+uint8_t newObjectBits(int normalizedFlags) {
+    return uint8_t(normalizedFlags & (gcFlagFinalize | gcFlagExactTrace));
+}
+
+}  // namespace
+
+// The small-object path of every entry, once a stress collection is done
+// with: in the usual case, no collection work due, a quick-list pop that
+// needs no stack frame.
+inline void* GC::allocFromClass(GCSizeClassAllocator& allocator, int normalizedFlags) {
+    if (m_policy.chargeAllocation(allocator.itemSize())) [[unlikely]]
+        return allocSmallAfterCharge(allocator, normalizedFlags);
+    return allocator.alloc(newObjectBits(normalizedFlags), (normalizedFlags & gcFlagMayFail) != 0);
+}
+
+inline void* GC::allocSmall(size_t size, int normalizedFlags) {
+    return allocFromClass(m_allocators[allocatorSetFor(normalizedFlags)][sizeClassOf(size)],
+                          normalizedFlags);
+}
+
+__attribute__((noinline)) void* GC::allocSmallAfterCharge(GCSizeClassAllocator& allocator, int normalizedFlags) {
+    collectionWork();
+    return allocator.alloc(newObjectBits(normalizedFlags), (normalizedFlags & gcFlagMayFail) != 0);
+}
+
+__attribute__((noinline)) void* GC::allocGeneral(size_t size, int flags) {
+    if (m_stress) [[unlikely]]
+        stressAllocation();
+    flags = normalizeFlags(flags);
+    if (size <= kMaxSmallObjectSize) [[likely]]
+        return allocSmall(size, flags);
+    return allocLarge(size, flags);
 }
 
 void* GCBase::alloc(size_t size, int flags) {
     GC* const gc = static_cast<GC*>(this);
-    if (gc->m_stress) [[unlikely]]
-        gc->stressAllocation();
-    flags = normalizeFlags(flags);
-    if (size <= kMaxSmallObjectSize) [[likely]]
-        return gc->allocSmall(size, flags);
-    return gc->allocLarge(size, flags);
+    if (size <= kMaxSmallObjectSize && !gc->m_stress) [[likely]]
+        return gc->allocSmall(size, normalizeFlags(flags));
+    return gc->allocGeneral(size, flags);
 }
 
-// The allocator set is known here, so the flags need no sorting: this is
-// the allocation of every script object, string and array.
+// The allocation of every script object, string and array: the set is
+// known, so the flags need no sorting.
 void* GC::allocCounted(size_t size, int extraFlags) {
-    if (m_stress) [[unlikely]]
-        stressAllocation();
     const int flags = extraFlags | gcFlagCounted | gcFlagHasPointers | gcFlagFinalize;
-    if (size > kMaxSmallObjectSize) [[unlikely]]
-        return allocLarge(size, flags);
-    GCSizeClassAllocator& allocator = m_allocators[kSetCounted][size == 0 ? 0 : sizeClassOf(size)];
-    if (m_policy.chargeAllocation(allocator.itemSize())) [[unlikely]]
-        collectionWork();
-    return allocator.alloc(uint8_t(flags & (gcFlagFinalize | gcFlagExactTrace)), (flags & gcFlagMayFail) != 0);
+    if (size <= kMaxSmallObjectSize && !m_stress) [[likely]]
+        return allocFromClass(m_allocators[kSetCounted][sizeClassOf(size)], flags);
+    return allocGeneral(size, flags);
 }
 
 void* GCBase::allocExtra(size_t size, size_t extra, int flags) {
@@ -194,14 +220,6 @@ void GC::runStressCollection() {
     m_inStressCollection = true;
     collect(true, true);
     m_inStressCollection = false;
-}
-
-inline void* GC::allocSmall(size_t size, int flags) {
-    GCSizeClassAllocator& allocator = m_allocators[allocatorSetFor(flags)][size == 0 ? 0 : sizeClassOf(size)];
-    if (m_policy.chargeAllocation(allocator.itemSize())) [[unlikely]]
-        collectionWork();
-    return allocator.alloc(uint8_t(flags & (gcFlagFinalize | gcFlagExactTrace)),
-                           (flags & gcFlagMayFail) != 0);
 }
 
 void* GC::allocLarge(size_t size, int flags) {

@@ -208,7 +208,13 @@ private:
     enum class RangeKind : uintptr_t { stack = 10, objectRemainder = 14, rootRemainder = 18 };
 
     // ---- Allocation internals ----
-    void* allocSmall(size_t size, int flags);
+    // Stress collections first, then the small or the large path.
+    void* allocGeneral(size_t size, int flags);
+    // The small path: the allocator's item, after its charge to the budget.
+    void* allocSmall(size_t size, int normalizedFlags);
+    void* allocFromClass(GCSizeClassAllocator& allocator, int normalizedFlags);
+    // The same once the charge made collection work due.
+    void* allocSmallAfterCharge(GCSizeClassAllocator& allocator, int normalizedFlags);
     void* allocLarge(size_t size, int flags);
     // Counts an allocation down to the next stress collection and runs it.
     void stressAllocation();

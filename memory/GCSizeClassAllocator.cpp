@@ -24,6 +24,41 @@ size_t tableBytes(unsigned bitsShift) {
     return std::max<size_t>(kPageSize >> bitsShift, sizeof(void*));
 }
 
+// What a block's bit table holds, read eight entries at a time: whether any
+// entry is marked (black or grey) and how many are free. Entries that no
+// item maps to stay free from the block's creation on.
+struct BitTableCensus {
+    bool anyMarked;
+    uint32_t free;
+};
+
+BitTableCensus takeCensus(const uint8_t* bits, size_t entries) {
+    constexpr uint64_t kLowBits = 0x0101010101010101u;
+    // Per entry, bit 0 of (e ^ e >> 1) is set for colours 1 and 2 (marked),
+    // bit 0 of (e & e >> 1) for colour 3 (free); the shift moves no bit
+    // across an entry's boundary into the bit that is kept.
+    uint64_t marked = 0;
+    uint64_t freeLanes = 0;  // one count per byte lane; at most 64 words, no lane overflows
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= entries; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, bits + i, sizeof word);
+        marked |= word ^ (word >> 1);
+        freeLanes += word & (word >> 1) & kLowBits;
+    }
+    // Byte lanes summed pairwise into 16-bit lanes, then all four at once
+    // (a table has at most 512 entries, which 16 bits hold).
+    constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFu;
+    const uint64_t pairs = (freeLanes & kEvenBytes) + ((freeLanes >> 8) & kEvenBytes);
+    uint32_t free = uint32_t((pairs * 0x0001000100010001u) >> 48);
+    for (; i < entries; i++) {
+        const uint8_t colour = bits[i] & kColourMask;
+        marked |= uint64_t(colour == kBlack || colour == kGrey);
+        free += colour == kFree;
+    }
+    return {(marked & kLowBits) != 0, free};
+}
+
 }  // namespace
 
 // ---- Bit-table pool --------------------------------------------------------
@@ -122,6 +157,7 @@ GCSizeClassAllocator::~GCSizeClassAllocator() {
 void GCSizeClassAllocator::releaseAllBlocks() {
     while (m_firstBlock != nullptr)
         releaseBlock(m_firstBlock);
+    m_bytesInUse -= size_t(m_quickCount) * m_itemSize;
     m_quickList = nullptr;
     m_quickCount = 0;
     m_firstFree = m_needsSweep = nullptr;
@@ -149,7 +185,6 @@ void* GCSizeClassAllocator::allocSlow(uint8_t bits, bool mayFail) {
         if (!m_finalizePassDone)
             countMarked();
     }
-    m_bytesInUse += m_itemSize;
     GCHeap* heap = m_gc->m_heap;
     if (heap->profilingEnabled())
         heap->profileAllocation(item, m_itemSize);
@@ -194,6 +229,7 @@ void* GCSizeClassAllocator::takeItemFromBlock(GCBlockHeader* block) {
     block->firstFree = nextItem(item);
     if (--block->numFree == 0)
         unlinkFree(block);
+    m_bytesInUse += m_itemSize;
     return item;
 }
 
@@ -203,6 +239,7 @@ void GCSizeClassAllocator::moveBlockToQuickList(GCBlockHeader* block) {
     // The quick list is empty whenever a block is moved in.
     m_quickList = block->firstFree;
     m_quickCount = uint32_t(block->numFree);
+    m_bytesInUse += size_t(m_quickCount) * m_itemSize;
     block->firstFree = nullptr;
     block->numFree = 0;
     unlinkFree(block);
@@ -220,12 +257,14 @@ void GCSizeClassAllocator::pushQuickList(void* item) {
     nextItem(item) = m_quickList;
     m_quickList = item;
     m_quickCount++;
+    m_bytesInUse += m_itemSize;
 }
 
 size_t GCSizeClassAllocator::coalesceQuickList() {
     // Only returned items can make a block wholly free, and once it is,
     // none of its items is left on the quick list: it goes at once. (The
     // block list itself can be long after lazy sweeps: it is not walked.)
+    m_bytesInUse -= size_t(m_quickCount) * m_itemSize;
     while (m_quickList != nullptr) {
         void* item = m_quickList;
         m_quickList = nextItem(item);
@@ -266,7 +305,6 @@ void GCSizeClassAllocator::free(void* item) {
     if (!gc->m_marking && (oldBits & kWeakRefBit) == 0 && (block->flags & kBlockNeedsSweep) == 0 &&
         !isLeftBySweep(block) && m_quickCount < m_quickCapacity && !m_heap->profilingEnabled()) [[likely]] {
         *bits = kFree;
-        m_bytesInUse -= m_itemSize;
         gc->m_policy.creditFree(m_itemSize);
         clearItem(item);
         nextItem(item) = m_quickList;
@@ -336,10 +374,15 @@ GCBlockHeader* GCSizeClassAllocator::createBlock(bool mayFail) {
         m_bitsInPage ? reinterpret_cast<uint8_t*>(block + 1) : m_gc->m_bitTablePool.take(m_bitsShift);
     std::memset(block->bits, kFree, m_bitTableSize);
     block->firstItem = static_cast<char*>(page) + kPageSize - m_itemsPerBlock * m_itemSize;
-    // Chain every item in address order.
+    // Chain every item in address order, from the last one down. The walk
+    // keeps to locals: a store through an item could otherwise be taken to
+    // change the header or the allocator, which would then be read again at
+    // every step.
+    char* const firstItem = block->firstItem;
+    const size_t itemSize = m_itemSize;
     void* first = nullptr;
-    for (uint32_t i = m_itemsPerBlock; i-- > 0;) {
-        void* item = block->firstItem + size_t(i) * m_itemSize;
+    for (char* item = firstItem + size_t(m_itemsPerBlock) * itemSize; item != firstItem;) {
+        item -= itemSize;
         nextItem(item) = first;
         first = item;
     }
@@ -473,27 +516,67 @@ void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
     block->sweptGeneration = m_generation;
     GCHeap* heap = m_gc->m_heap;
     const bool profiling = heap->profilingEnabled();
+    if (!profiling) {
+        // A block nothing survived in goes back to the heap whole: its dead
+        // objects need neither clearing nor linking one by one. Every free
+        // entry must be one of the block's own free items (none is on the
+        // quick list), or the quick list would point into a released page.
+        const BitTableCensus census = takeCensus(block->bits, m_bitTableSize);
+        const uint32_t freeItems = census.free - (m_bitTableSize - m_itemsPerBlock);
+        if (!census.anyMarked && freeItems == uint32_t(block->numFree)) {
+            // Sets without destructors stopped counting their dead objects
+            // when the sweep left the block.
+            if (m_finalized)
+                m_bytesInUse -= size_t(m_itemsPerBlock - freeItems) * m_itemSize;
+            unlinkFromChain(block);
+            releaseUnlinkedBlock(block);
+            return;
+        }
+    }
+    // Each run of neighbouring dead objects is cleared with one fill and
+    // linked in address order: the free list comes out as a walk that
+    // reclaimed them one by one would leave it.
+    char* runStart = nullptr;
+    char* runEnd = nullptr;
+    auto endRun = [&] {
+        if (runStart == nullptr)
+            return;
+        if (!m_counted)
+            std::memset(runStart, 0, size_t(runEnd - runStart));
+        // Linked through locals, as the chain of a new block is.
+        const size_t itemSize = m_itemSize;
+        void* first = block->firstFree;
+        for (char* item = runStart; item < runEnd; item += itemSize) {
+            nextItem(item) = first;
+            first = item;
+        }
+        block->firstFree = first;
+        const auto dead = uint32_t(size_t(runEnd - runStart) / itemSize);
+        block->numFree = int16_t(block->numFree + int(dead));
+        // As above: only sets with destructors still count their dead.
+        if (m_finalized)
+            m_bytesInUse -= size_t(dead) * m_itemSize;
+        runStart = nullptr;
+    };
     forEachItem(block, [&](void* item, uint8_t* bits) {
         switch (*bits & kColourMask) {
             case kFree:
+                endRun();
                 return;
             case kWhite:
                 if (profiling)
                     heap->profileFreeFill(item, m_itemSize, GCHeap::kSweptFreeFill);
                 *bits = kFree;
-                clearItem(item);
-                nextItem(item) = block->firstFree;
-                block->firstFree = item;
-                block->numFree++;
-                // Sets without destructors stopped counting their dead
-                // objects when the sweep left the block.
-                if (m_finalized)
-                    m_bytesInUse -= m_itemSize;
+                if (runStart == nullptr)
+                    runStart = static_cast<char*>(item);
+                runEnd = static_cast<char*>(item) + m_itemSize;
                 return;
             default:
+                endRun();
                 setColour(bits, kWhite);
         }
     });
+    endRun();
     // The block is filed in no list now: free items it had before (an
     // explicit free waiting for this sweep) are not on the free list.
     if (uint32_t(block->numFree) == m_itemsPerBlock) {
@@ -530,7 +613,7 @@ void GCSizeClassAllocator::finalizePass() {
         // Nothing to run: every block is left for the lazy sweep, which
         // reclaims dead objects (and blocks left empty) as room is needed.
         // What stays in use is what was marked.
-        m_bytesInUse = m_markedBytes;
+        m_bytesInUse = m_markedBytes + size_t(m_quickCount) * m_itemSize;
         m_markedBytes = 0;
         m_generation++;
         m_sweepCursor = m_firstBlock;

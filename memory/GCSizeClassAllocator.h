@@ -21,12 +21,13 @@ inline constexpr std::array<uint16_t, kSizeClassCount> kSizeClasses = {
     184, 192, 200, 216, 224, 240, 256, 280, 296, 328, 352, 392, 432, 488, 560, 656, 784, 984, 1312, 1968};
 
 namespace detail {
-// Entry (n - 1) >> 3 names the smallest class holding n bytes.
-constexpr std::array<uint8_t, kMaxSmallObjectSize / 8> makeSizeClassTable() {
-    std::array<uint8_t, kMaxSmallObjectSize / 8> table{};
+// Entry (n + 7) >> 3 names the smallest class holding n bytes (entry 0, for
+// a request of no bytes, the smallest class).
+constexpr std::array<uint8_t, kMaxSmallObjectSize / 8 + 1> makeSizeClassTable() {
+    std::array<uint8_t, kMaxSmallObjectSize / 8 + 1> table{};
     uint8_t cls = 0;
     for (size_t i = 0; i < table.size(); i++) {
-        while (kSizeClasses[cls] < 8 * (i + 1))
+        while (kSizeClasses[cls] < 8 * i)
             cls++;
         table[i] = cls;
     }
@@ -34,10 +35,11 @@ constexpr std::array<uint8_t, kMaxSmallObjectSize / 8> makeSizeClassTable() {
 }
 }  // namespace detail
 
-inline constexpr std::array<uint8_t, kMaxSmallObjectSize / 8> kSizeClassTable = detail::makeSizeClassTable();
+inline constexpr std::array<uint8_t, kMaxSmallObjectSize / 8 + 1> kSizeClassTable = detail::makeSizeClassTable();
 
+// 0 <= size <= kMaxSmallObjectSize.
 inline size_t sizeClassOf(size_t size) {
-    return kSizeClassTable[(size - 1) >> 3];
+    return kSizeClassTable[(size + 7) >> 3];
 }
 
 // Bit tables of blocks whose table does not live in the block's own page,
@@ -120,7 +122,7 @@ public:
     bool hasPointers() const { return m_hasPointers; }
     bool finalized() const { return m_finalized; }
     bool counted() const { return m_counted; }
-    size_t bytesInUse() const { return m_bytesInUse; }
+    size_t bytesInUse() const { return m_bytesInUse - size_t(m_quickCount) * m_itemSize; }
     size_t blockCount() const { return m_blockCount; }
     size_t quickListCount() const { return m_quickCount; }
     GCBlockHeader* firstBlock() const { return m_firstBlock; }
@@ -184,6 +186,9 @@ private:
     uint32_t m_quickCapacity = 0;
     uint32_t m_itemSize = 0;
     uint32_t m_itemsPerBlock = 0;
+    // Bytes of live objects and of the items on the quick list: an item
+    // changes nothing here as it moves between the two, so the allocation
+    // and free fast paths do no accounting of their own.
     size_t m_bytesInUse = 0;
     size_t m_markedBytes = 0;
     size_t m_blockCount = 0;
@@ -211,7 +216,6 @@ inline void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
     *static_cast<void**>(item) = nullptr;
     GCPageHeader* block = pageHeaderOf(item);
     block->bits[(uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift] = bits;
-    m_bytesInUse += m_itemSize;
     return item;
 }
 

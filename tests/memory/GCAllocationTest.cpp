@@ -2,7 +2,9 @@
 // request, what bits the object gets, and finding objects from addresses.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 #include "memory/GC.h"
 #include "memory/GCLargeObjectAllocator.h"
@@ -36,6 +38,7 @@ TEST(GCSizeClasses, RequestsUseTheSmallestClassThatHoldsThem) {
             ASSERT_LT(kSizeClasses[cls - 1], size) << size;
         }
     }
+    EXPECT_EQ(sizeClassOf(0), 0u);
     EXPECT_EQ(sizeClassOf(1), 0u);
     EXPECT_EQ(sizeClassOf(8), 0u);
     EXPECT_EQ(sizeClassOf(9), 1u);
@@ -263,6 +266,81 @@ TEST_F(GCAllocationTest, TheCountedEntryMatchesTheGeneralOne) {
             }
         }
     });
+}
+
+// A collector in stress mode takes every allocation through its general
+// entry (a stress collection first); without it, small allocations take the
+// quick entry. Both give an object of the same allocator with the same bits,
+// contents and fate in a collection.
+TEST_F(GCAllocationTest, TheQuickEntryMatchesTheGeneralOne) {
+    struct Outcome {
+        int set;
+        int sizeClass;
+        uint8_t bits;
+        bool zeroed;
+        bool keptWhileRooted;
+        bool whiteAfterCollection;
+        bool goneOnceDropped;
+        bool operator==(const Outcome&) const = default;
+    };
+    const int flagCases[] = {0,
+                             gcFlagZero,
+                             gcFlagHasPointers,
+                             gcFlagFinalize,
+                             gcFlagHasPointers | gcFlagFinalize | gcFlagExactTrace,
+                             gcFlagCounted | gcFlagZero,
+                             gcFlagHasPointers | gcFlagMayFail};
+    const size_t sizes[] = {0, 1, 8, 9, 100, 1000, kMaxSmallObjectSize};
+    constexpr size_t kCases = std::size(flagCases) * std::size(sizes);
+    auto outcomes = [&](bool stress) {
+        std::array<Outcome, kCases> result{};
+        CollectorSettings settings;
+        settings.stress = stress;
+        settings.stressInterval = 1000;
+        runWithGC(settings, [&](GC& gc) {
+            TestRoot<1> root(&gc);
+            size_t i = 0;
+            for (const int flags : flagCases) {
+                for (const size_t size : sizes) {
+                    void* object = gc.alloc(size, flags);
+                    root.slots[0] = object;
+                    Outcome& o = result[i++];
+                    for (int set = 0; set < kAllocatorSetCount; set++)
+                        for (size_t cls = 0; cls < kSizeClassCount; cls++)
+                            if (pageHeaderOf(object)->alloc == &gc.allocator(GCAllocatorSet(set), cls)) {
+                                o.set = set;
+                                o.sizeClass = int(cls);
+                            }
+                    o.bits = *bitsOf(object);
+                    o.zeroed = allZero(object, GC::itemSize(object));
+                    gc.collect(false);
+                    o.keptWhileRooted = !GC::isFree(object) && gc.findObjectStart(object) == object;
+                    o.whiteAfterCollection = GC::isWhite(object);
+                    const uintptr_t address = uintptr_t(object);
+                    object = nullptr;
+                    root.slots[0] = nullptr;
+                    gc.collect(false);
+                    auto* dropped = reinterpret_cast<void*>(address);
+                    o.goneOnceDropped = gc.findObjectStart(dropped) == nullptr || GC::isFree(dropped);
+                }
+            }
+        });
+        return result;
+    };
+    const auto quick = outcomes(false);
+    const auto general = outcomes(true);
+    size_t i = 0;
+    for (const int flags : flagCases) {
+        for (const size_t size : sizes) {
+            SCOPED_TRACE(::testing::Message() << "flags " << flags << " size " << size);
+            EXPECT_TRUE(quick[i] == general[i]);
+            EXPECT_EQ(quick[i].set, int(GC::allocatorSetFor(flags)));
+            EXPECT_EQ(quick[i].sizeClass, int(sizeClassOf(size)));
+            EXPECT_TRUE(quick[i].keptWhileRooted);
+            EXPECT_TRUE(quick[i].goneOnceDropped);
+            i++;
+        }
+    }
 }
 
 class CountedThing : public RCObject {

@@ -3,6 +3,10 @@
 // when a collector is destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "memory/GC.h"
 #include "memory/GCEventHooks.h"
 #include "tests/memory/GCTestSupport.h"
@@ -250,6 +254,108 @@ TEST_F(GCSweepTest, BlocksLeftToTheLazySweepAreReclaimedBeforeTheyServeAgain) {
             EXPECT_TRUE(isGone(gc, objects[199]));
             EXPECT_EQ(gc.bytesInUse(), before + 2 * kSize);
         });
+    }
+}
+
+// The lazy sweep gives a block nothing survived in back whole, without
+// visiting its objects, and clears each run of neighbouring dead objects in
+// a block with survivors at once. With profiling on, which hears of every
+// dead object, it goes item by item: both ways end the same, whatever the
+// item size (bit tables of 512 entries down to 4), the set and where the
+// survivors sit.
+TEST_F(GCSweepTest, TheLazySweepEndsTheSameWholeBlockAtATimeAsItemByItem) {
+    struct Outcome {
+        size_t blocks;
+        size_t bytesInUse;
+        size_t pagesOwned;
+        bool survivorsKept;
+        bool deadGone;
+        bool refillZeroed;
+        bool operator==(const Outcome&) const = default;
+    };
+    const int flagCases[] = {0, gcFlagHasPointers, gcFlagHasPointers | gcFlagFinalize};
+    const size_t sizes[] = {8, 16, 24, kMaxSmallObjectSize};
+    enum Survivors { none, firstOnly, middlePair, lastOnly };
+    CollectorSettings settings;
+    settings.stress = false;
+    GCHeap::instance()->settings().eagerSweep = false;
+    for (const int flags : flagCases) {
+        for (const size_t size : sizes) {
+            for (const Survivors survivors : {none, firstOnly, middlePair, lastOnly}) {
+                SCOPED_TRACE(::testing::Message() << "flags " << flags << " size " << size << " survivors "
+                                                  << int(survivors));
+                Outcome outcome[2];
+                for (const bool profiling : {false, true}) {
+                    runWithGC(settings, [&](GC& gc) {
+                        GCSizeClassAllocator& allocator =
+                            gc.allocator(GC::allocatorSetFor(flags), sizeClassOf(size));
+                        TestRoot<2> root(&gc);
+                        const size_t perBlock = allocator.itemsPerBlock();
+                        const size_t count = 3 * perBlock;
+                        const size_t bytesBefore = allocator.bytesInUse();
+                        // Addresses as numbers, so only the root keeps objects.
+                        uintptr_t objects[3 * 512];
+                        ASSERT_LE(count, std::size(objects));
+                        // Dead objects must come back cleared. A finalized
+                        // object's first word stays null: its constructor
+                        // never ran, so it has no destructor to run.
+                        const size_t dirty = (flags & gcFlagFinalize) ? sizeof(void*) : 0;
+                        for (size_t i = 0; i < count; i++) {
+                            auto* object = static_cast<char*>(gc.alloc(size, flags));
+                            std::memset(object + dirty, 0xAB, allocator.itemSize() - dirty);
+                            objects[i] = uintptr_t(object);
+                        }
+                        size_t kept[2];
+                        size_t keptCount = 0;
+                        if (survivors == firstOnly)
+                            kept[keptCount++] = 0;
+                        if (survivors == middlePair) {
+                            kept[keptCount++] = perBlock + perBlock / 2 - 1;
+                            kept[keptCount++] = perBlock + perBlock / 2;
+                        }
+                        if (survivors == lastOnly)
+                            kept[keptCount++] = count - 1;
+                        for (size_t k = 0; k < keptCount; k++)
+                            root.slots[k] = reinterpret_cast<void*>(objects[kept[k]]);
+                        gc.startIncrementalMark();
+                        gc.finishIncrementalMark(false, true);
+                        GCHeap::instance()->setProfilingEnabled(profiling);
+                        gc.finishLazySweeps();
+                        GCHeap::instance()->setProfilingEnabled(false);
+
+                        Outcome& o = outcome[profiling];
+                        o.blocks = allocator.blockCount();
+                        o.bytesInUse = allocator.bytesInUse();
+                        o.pagesOwned = gc.pagesOwned();
+                        o.survivorsKept = o.bytesInUse == bytesBefore + keptCount * allocator.itemSize();
+                        for (size_t k = 0; k < keptCount; k++) {
+                            const auto* object = reinterpret_cast<const unsigned char*>(objects[kept[k]]);
+                            o.survivorsKept &= GC::isWhite(object) && (dirty == allocator.itemSize() || object[dirty] == 0xAB);
+                        }
+                        o.deadGone = true;
+                        for (size_t i = 0; i < count; i++) {
+                            if (std::find(kept, kept + keptCount, i) != kept + keptCount)
+                                continue;
+                            o.deadGone &= isGone(gc, reinterpret_cast<void*>(objects[i]));
+                        }
+                        // Every item handed out now is cleared and none is a survivor.
+                        o.refillZeroed = true;
+                        for (size_t i = 0; i < count; i++) {
+                            void* object = gc.alloc(size, flags);
+                            for (size_t k = 0; k < keptCount; k++)
+                                o.refillZeroed &= object != root.slots[k];
+                            const auto* bytes = static_cast<const unsigned char*>(object);
+                            o.refillZeroed &= std::all_of(bytes, bytes + allocator.itemSize(),
+                                                          [](unsigned char b) { return b == 0; });
+                        }
+                    });
+                }
+                EXPECT_TRUE(outcome[0] == outcome[1]);
+                EXPECT_TRUE(outcome[0].survivorsKept);
+                EXPECT_TRUE(outcome[0].deadGone);
+                EXPECT_TRUE(outcome[0].refillZeroed);
+            }
+        }
     }
 }
 
