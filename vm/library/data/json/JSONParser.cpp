@@ -48,10 +48,6 @@ uint32_t textHash(const uint8_t* bytes, int32_t length) {
            uint32_t(bytes[length / 2]);
 }
 
-bool sameText(const String* kept, const uint8_t* bytes, int32_t length) {
-    return kept != nullptr && kept->length() == length && kept->is8Bit() &&
-           std::memcmp(kept->latin1Units(), bytes, size_t(length)) == 0;
-}
 
 // Powers of ten a decimal number of at most kExactDigits digits is divided
 // by exactly: both are doubles without rounding, so the quotient is the
@@ -162,6 +158,17 @@ void JSONParser::expectKeyword(const char* rest) {
         if (m_pos >= m_end || text[m_pos] != Unit(*rest))
             fail();
     }
+}
+
+template <class Unit>
+void JSONParser::skipColon() {
+    const Unit* text = units<Unit>();
+    auto isSpace = [](Unit unit) { return unit == 0x20 || unit == 0x09 || unit == 0x0A || unit == 0x0D; };
+    while (m_pos < m_end && isSpace(text[m_pos]))
+        m_pos++;
+    if (m_pos >= m_end || text[m_pos] != ':')
+        fail();
+    m_pos++;
 }
 
 template <class Unit>
@@ -279,20 +286,44 @@ void JSONParser::scanString(bool isKey) {
     m_pos = pos + 1;
 }
 
+bool JSONParser::KeptText::holds(const uint8_t* bytes, int32_t count) const {
+    if (string == nullptr || length != count)
+        return false;
+    const int32_t copied = count < kCopied ? count : kCopied;
+    for (int32_t i = 0; i < copied; i++) {
+        if (copy[i] != bytes[i])
+            return false;
+    }
+    return count <= kCopied || std::memcmp(string->latin1Units() + kCopied, bytes + kCopied,
+                                           size_t(count - kCopied)) == 0;
+}
+
+void JSONParser::KeptText::keep(String* kept, const uint8_t* bytes, int32_t count) {
+    // An 8-bit text makes 8-bit strings, but a name the intern table
+    // already held is kept only if it is stored so.
+    string = kept->is8Bit() ? kept : nullptr;
+    length = count;
+    std::memcpy(copy, bytes, size_t(count < kCopied ? count : kCopied));
+}
+
 String* JSONParser::internName(const uint8_t* bytes, int32_t length) {
-    String*& kept = m_names[textHash(bytes, length) % kNameCacheSize];
-    if (!sameText(kept, bytes, length))
-        kept = m_core->internCString(reinterpret_cast<const char*>(bytes), length);
-    return kept;
+    KeptText& kept = m_names[textHash(bytes, length) % kNameCacheSize];
+    if (kept.holds(bytes, length))
+        return kept.string;
+    String* name = m_core->internCString(reinterpret_cast<const char*>(bytes), length);
+    kept.keep(name, bytes, length);
+    return name;
 }
 
 String* JSONParser::shortValue(uint32_t start, uint32_t end) {
     const uint8_t* bytes = m_units.narrowUnits() + start;
     const auto length = int32_t(end - start);
-    String*& kept = m_values[textHash(bytes, length) % kValueCacheSize];
-    if (!sameText(kept, bytes, length))
-        kept = m_text->substring(m_core->sharedStrings(), int32_t(start), int32_t(end));
-    return kept;
+    KeptText& kept = m_values[textHash(bytes, length) % kValueCacheSize];
+    if (kept.holds(bytes, length))
+        return kept.string;
+    String* value = m_text->substring(m_core->sharedStrings(), int32_t(start), int32_t(end));
+    kept.keep(value, bytes, length);
+    return value;
 }
 
 template <class Unit>
@@ -407,9 +438,7 @@ TaggedValue JSONParser::parseObject() {
             if (m_token != '"')
                 fail();
             String* key = m_tokenString;
-            nextToken<Unit>();
-            if (m_token != ':')
-                fail();
+            skipColon<Unit>();
             nextToken<Unit>();
             const TaggedValue member = parseValue<Unit>();
             if (object == nullptr && waitingCount < kWaiting) {

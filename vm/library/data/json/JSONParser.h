@@ -59,6 +59,10 @@ private:
     // Skips the keyword's remaining letters, or fails.
     template <class Unit>
     void expectKeyword(const char* rest);
+    // Skips the colon after a member's name (and the white space around
+    // it) without the general token step, or fails.
+    template <class Unit>
+    void skipColon();
     template <class Unit>
     void scanDigits();
     template <class Unit>
@@ -91,12 +95,23 @@ private:
     uint32_t m_numberEnd = 0;
     // The next token read is a member's name.
     bool m_keyNext = false;
+    // A kept string with a copy of its first units, so that a short text
+    // is compared without reading the string. (A pointer to the units would
+    // be one more word for the collector to place on every stack scan.)
+    struct KeptText {
+        static constexpr int32_t kCopied = 16;
+        String* string = nullptr;
+        int32_t length = 0;
+        uint8_t copy[kCopied] = {};
+        bool holds(const uint8_t* bytes, int32_t count) const;
+        void keep(String* kept, const uint8_t* bytes, int32_t count);
+    };
     static constexpr uint32_t kNameCacheSize = 64;
-    String* m_names[kNameCacheSize] = {};
+    KeptText m_names[kNameCacheSize];
     // Values up to this length are kept.
     static constexpr uint32_t kShortValueLength = 16;
     static constexpr uint32_t kValueCacheSize = 64;
-    String* m_values[kValueCacheSize] = {};
+    KeptText m_values[kValueCacheSize];
 };
 
 }  // namespace Nerith

@@ -105,6 +105,17 @@ bool JSONStringifier::bindsToJSON(Traits* type) {
     return false;
 }
 
+namespace {
+
+// Asks for the memory of what a value refers to, which the writing of a
+// member reads first.
+void prefetchReferent(TaggedValue value) {
+    if (value > kUndefinedValue && (value & kTagMask) != kTagBoolean && (value & kTagMask) != kTagInteger)
+        __builtin_prefetch(reinterpret_cast<const void*>(value & ~TaggedValue(kTagMask)));
+}
+
+}  // namespace
+
 bool JSONStringifier::readsWithoutScript(const ScriptInstance* object) const {
     Traits* type = object->traits();
     return type == m_plainObjectType || type == m_arrayType;
@@ -205,12 +216,8 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
     if (value == kUndefinedValue || isNamespaceValue(value) || isFunction(value))
         return false;
     m_output.write(separator);
-    if (withKey) {
-        writeQuoted(keyString(key));
-        m_output.writeAscii(':');
-        if (m_gap->length() != 0)
-            m_output.writeAscii(' ');
-    }
+    if (withKey)
+        writeKey(keyString(key));
     if (isNull(value)) {
         m_output.writeCString("null");
     } else if (isBooleanValue(value)) {
@@ -281,8 +288,18 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     const Separators separators = openLevel();
     m_output.writeAscii('[');
     JSONTextOutput::Units separator = separators.first;
+    // An Array's next element is read one ahead, as a plain object's next
+    // member is (an Array's elements are read without running script).
+    const bool readsAhead = list->traits() == m_arrayType;
+    TaggedValue ahead = kUndefinedValue;
+    uint64_t aheadChances = m_scriptChances + 1;
     for (uint32_t i = 0; i < length; i++) {
-        const TaggedValue element = list->getIndexedProperty(i);
+        const TaggedValue element = aheadChances == m_scriptChances ? ahead : list->getIndexedProperty(i);
+        if (readsAhead && i + 1 < length) {
+            ahead = list->getIndexedProperty(i + 1);
+            aheadChances = m_scriptChances;
+            prefetchReferent(ahead);
+        }
         if (!writeMember(element, m_core->uintToValue(i), list, separator, false)) {
             m_output.write(separator);
             m_output.writeCString("null");
@@ -373,10 +390,29 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         // that is gone is read along the prototype chain as before.
         const ValueHashtable* plainTable =
             object->traits() == m_plainObjectType ? object->existingTable() : nullptr;
+        // The next member's value is read one member ahead and its memory
+        // asked for, so that waiting for it overlaps writing this one; it
+        // serves only if script had no chance to change the table since.
+        TaggedValue ahead = kUndefinedValue;
+        bool aheadFound = false;
+        uint64_t aheadChances = 0;
+        auto readAhead = [&](uint32_t i) {
+            aheadFound = i < taken && plainTable->findEnumerable(snapshot[i], &ahead);
+            aheadChances = m_scriptChances;
+            if (aheadFound)
+                prefetchReferent(ahead);
+        };
+        if (plainTable != nullptr)
+            readAhead(0);
         for (uint32_t i = 0; i < taken; i++) {
             const TaggedValue name = snapshot[i];
-            TaggedValue value;
-            if (plainTable != nullptr && plainTable->findEnumerable(name, &value)) {
+            TaggedValue value = ahead;
+            bool found = false;
+            if (plainTable != nullptr) {
+                found = aheadChances == m_scriptChances ? aheadFound : plainTable->findEnumerable(name, &value);
+                readAhead(i + 1);
+            }
+            if (found) {
                 const TaggedValue key =
                     isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
                 wrote(writeMember(value, key, object, separator, true));
@@ -550,6 +586,9 @@ size_t quoteInPlace(const uint8_t* units, int32_t length, uint8_t* out) {
 
 // Longer 8-bit texts are written in runs through the output's calls.
 constexpr int32_t kLongestQuotedInPlace = 512;
+// Names up to this length are quoted on the machine stack, and kept when
+// their prefix is short enough.
+constexpr int32_t kShortKeyLength = 40;
 
 }  // namespace
 
@@ -578,6 +617,41 @@ void JSONStringifier::writeQuotedUnits(const Unit* units, int32_t length) {
         run = i + 1;
     }
     m_output.writeUnits(units + run, size_t(length - run));
+}
+
+void JSONStringifier::writeKey(String* name) {
+    // The high bits of the address times a large odd constant: names made
+    // one after the other fall in different places.
+    KeyText& kept = m_keyTexts[(uint64_t(uintptr_t(name)) * 0x9E3779B97F4A7C15u) >> 59];
+    if (kept.name == name) {
+        if (uint8_t* out = m_output.room(kept.length)) {
+            std::memcpy(out, kept.text, kept.length);
+            m_output.commit(kept.length);
+            return;
+        }
+    }
+    const bool withSpace = m_gap->length() != 0;
+    const int32_t length = name->length();
+    if (name->is8Bit() && length <= kShortKeyLength) {
+        // Six units at most for each unit of the name, the quotes, the
+        // colon and the space.
+        uint8_t text[kShortKeyLength * 6 + 4];
+        size_t written = quoteInPlace(name->latin1Units(), length, text);
+        text[written++] = ':';
+        if (withSpace)
+            text[written++] = ' ';
+        if (written <= kKeyTextCapacity) {
+            kept.name = name;
+            kept.length = uint8_t(written);
+            std::memcpy(kept.text, text, written);
+        }
+        m_output.writeUnits(text, written);
+        return;
+    }
+    writeQuoted(name);
+    m_output.writeAscii(':');
+    if (withSpace)
+        m_output.writeAscii(' ');
 }
 
 void JSONStringifier::writeQuoted(String* text) {

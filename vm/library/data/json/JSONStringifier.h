@@ -81,6 +81,9 @@ private:
     void leave(ScriptInstance* object);
 
     void writeQuoted(String* text);
+    // The key prefix of a member: the quoted name, the colon and, with a
+    // gap, a space.
+    void writeKey(String* name);
     template <class Unit>
     void writeQuotedUnits(const Unit* units, int32_t length);
     void writeEscape(uint32_t unit);
@@ -144,6 +147,17 @@ private:
     Traits* const m_arrayType;
     String* const m_newline;
     String* const m_commaNewline;
+    // The key prefixes written last, by the name they quote: the records
+    // of a document repeat their names. Kept on the machine stack with the
+    // stringifier, where the collector sees the names.
+    static constexpr uint32_t kKeyTexts = 32;  // indexed by five bits of a hash
+    static constexpr uint32_t kKeyTextCapacity = 46;
+    struct KeyText {
+        String* name;
+        uint8_t length;
+        uint8_t text[kKeyTextCapacity];
+    };
+    KeyText m_keyTexts[kKeyTexts] = {};
     JSONTextOutput m_output;
 };
 
