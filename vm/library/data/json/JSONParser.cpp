@@ -1,5 +1,6 @@
 #include "vm/library/data/json/JSONParser.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -34,11 +35,22 @@ int32_t hexValue(char16_t unit) {
     return -1;
 }
 
-// Whether a unit ends a run of plain string text: the quote, the backslash
-// and the controls below 0x20 (which fail).
+// The units that end a run of plain string text: the quote, the backslash
+// and the controls below 0x20 (which fail). One load decides for a unit
+// below 256, where the tests would take three comparisons.
+constexpr std::array<bool, 256> kEndsStringRun = [] {
+    std::array<bool, 256> ends{};
+    for (uint32_t unit = 0; unit < 256; unit++)
+        ends[unit] = unit < 0x20 || unit == '"' || unit == '\\';
+    return ends;
+}();
+
 template <class Unit>
 bool endsStringRun(Unit unit) {
-    return unit < 0x20 || unit == '"' || unit == '\\';
+    if constexpr (sizeof(Unit) == 1)
+        return kEndsStringRun[unit];
+    else
+        return unit < 256 && kEndsStringRun[unit];
 }
 
 uint32_t textHash(const uint8_t* bytes, int32_t length) {
