@@ -619,17 +619,27 @@ void JSONStringifier::writeQuotedUnits(const Unit* units, int32_t length) {
     m_output.writeUnits(units + run, size_t(length - run));
 }
 
-void JSONStringifier::writeKey(String* name) {
+JSONStringifier::KeyText& JSONStringifier::keptKeyText(String* name) {
     // The high bits of the address times a large odd constant: names made
     // one after the other fall in different places.
-    KeyText& kept = m_keyTexts[(uint64_t(uintptr_t(name)) * 0x9E3779B97F4A7C15u) >> 59];
-    if (kept.name == name) {
-        if (uint8_t* out = m_output.room(kept.length)) {
-            std::memcpy(out, kept.text, kept.length);
-            m_output.commit(kept.length);
-            return;
-        }
+    return m_keyTexts[(uint64_t(uintptr_t(name)) * 0x9E3779B97F4A7C15u) >> 59];
+}
+
+void JSONStringifier::writeKey(String* name) {
+    const KeyText& kept = keptKeyText(name);
+    // The whole record is copied, a fixed size the compiler copies in a
+    // few moves, and only the prefix's length counted.
+    uint8_t* out;
+    if (kept.name == name && (out = m_output.room(kKeyTextCapacity)) != nullptr) {
+        std::memcpy(out, kept.text, kKeyTextCapacity);
+        m_output.commit(kept.length);
+        return;
     }
+    writeNewKey(name);
+}
+
+void JSONStringifier::writeNewKey(String* name) {
+    KeyText& kept = keptKeyText(name);
     const bool withSpace = m_gap->length() != 0;
     const int32_t length = name->length();
     if (name->is8Bit() && length <= kShortKeyLength) {

@@ -82,8 +82,9 @@ private:
 
     void writeQuoted(String* text);
     // The key prefix of a member: the quoted name, the colon and, with a
-    // gap, a space.
+    // gap, a space; from what is kept when the name was written before.
     void writeKey(String* name);
+    [[gnu::noinline]] void writeNewKey(String* name);
     template <class Unit>
     void writeQuotedUnits(const Unit* units, int32_t length);
     void writeEscape(uint32_t unit);
@@ -158,6 +159,7 @@ private:
         uint8_t text[kKeyTextCapacity];
     };
     KeyText m_keyTexts[kKeyTexts] = {};
+    KeyText& keptKeyText(String* name);
     JSONTextOutput m_output;
 };
 
