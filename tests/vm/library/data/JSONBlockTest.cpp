@@ -381,6 +381,9 @@ TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
 TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
     runWithBlock([](const Loaded& block) {
         AvmCore& core = *block.core;
+        // Its toJSON runs script between the reads of two elements.
+        ScriptInstance* keyedValue = newObject(block);
+        setField(block, keyedValue, "toJSON", definition(block, Globals::Name::keyed));
         const struct {
             uint32_t classId;
             std::vector<TaggedValue> elements;
@@ -390,6 +393,7 @@ TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
             {kBuiltinClassVectorUint, {core.uintToValue(4294967295u)}, "[4294967295]"},
             {kBuiltinClassVectorDouble, {core.doubleToValue(0.5), core.doubleToValue(kNaN)}, "[0.5,null]"},
             {kBuiltinClassVectorObject, {utf8(block, "a"), kNullObjectValue, kUndefinedValue}, "[\"a\",null,null]"},
+            {kBuiltinClassVectorObject, {keyedValue->toValue(), integerValue(5)}, "[\"key=0\",5]"},
             {kBuiltinClassVectorInt, {}, "[]"},
         };
         for (const auto& c : cases) {

@@ -292,10 +292,13 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     // member is (an Array's elements are read without running script).
     const bool readsAhead = list->traits() == m_arrayType;
     TaggedValue ahead = kUndefinedValue;
-    uint64_t aheadChances = m_scriptChances + 1;
+    bool haveAhead = false;
+    uint64_t aheadChances = 0;
     for (uint32_t i = 0; i < length; i++) {
-        const TaggedValue element = aheadChances == m_scriptChances ? ahead : list->getIndexedProperty(i);
-        if (readsAhead && i + 1 < length) {
+        const TaggedValue element =
+            haveAhead && aheadChances == m_scriptChances ? ahead : list->getIndexedProperty(i);
+        haveAhead = readsAhead && i + 1 < length;
+        if (haveAhead) {
             ahead = list->getIndexedProperty(i + 1);
             aheadChances = m_scriptChances;
             prefetchReferent(ahead);
