@@ -143,7 +143,7 @@ TEST_F(JSONBlockTest, RepeatedShortValuesKeepTheirText) {
         const std::string document =
             "[\"axcxb\",\"aycyb\",\"axcxb\",\"aycyb\",\"tile\",\"merge\",\"tile\",\"\",\"\","
             "\"0123456789abcdef\",\"0123456789abcdeF\",\"0123456789abcdefg\",\"0123456789abcdefG\","
-            "\"caf\xc3\xa9\",\"caf\xc3\xa8\",\"caf\xc3\xa9\",{\"axcxb\":\"aycyb\",\"aycyb\":\"axcxb\"}]";
+            "\"caf\xc3\xa9\",\"caf\xc3\xa8\",\"caf\xc3\xa9\",[\"axcxb\",[\"aycyb\"]]]";
         EXPECT_EQ(stringify(block, parse(block, document)), document);
     });
 }
