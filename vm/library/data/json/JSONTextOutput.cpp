@@ -124,13 +124,6 @@ JSONTextOutput::Units JSONTextOutput::Units::of(const String* text) {
     return {text->rawUnits(), uint32_t(text->length()), !text->is8Bit(), text};
 }
 
-void JSONTextOutput::writeString(const String* text) {
-    if (text->is8Bit())
-        writeUnits(text->latin1Units(), size_t(text->length()));
-    else
-        writeUnits(text->utf16Units(), size_t(text->length()));
-}
-
 String* JSONTextOutput::toString(AvmCore* core) const {
     const size_t length = m_finished + m_length;
     // The empty and one-unit texts are the core's shared strings (a chunk

@@ -47,9 +47,6 @@ public:
         writeUnitsSlowly(units, count);
     }
     void writeUnits(const char16_t* units, size_t count);
-    // Every unit of the string as it is.
-    void writeString(const String* text);
-
     // A run of code units of either width, taken once from a string (which
     // it holds, so that the units stay) or from a constant text, for texts
     // written again and again such as separators.
