@@ -35,6 +35,9 @@ package json {
     // A replacer: at the key "1", the prototype of Number gets keyed as its
     // toJSON; every value stays.
     public function arming(key:String, value:*):*;
+    // A toJSON method: the prototype of Array gets keyed as its toJSON;
+    // gives "armed".
+    public function armArrays(key:String):*;
     // A toJSON method that throws the string "boom".
     public function failing(key:String):*;
     // A toJSON method that gives "key=" and its key.

@@ -141,6 +141,14 @@ TaggedValue arming(ScriptInstance*, VmString* key, TaggedValue value, MethodEnv*
     return value;
 }
 
+// Array.prototype.toJSON = keyed; return "armed";
+TaggedValue armArrays(ScriptInstance*, VmString*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* arrayPrototype = frame.toplevel()->builtinClass(Nerith::kBuiltinClassArray)->prototype();
+    corelibrary::setPublic(frame, arrayPrototype->toValue(), "toJSON", frame.getDefinition(Globals::Name::keyed));
+    return Nerith::stringValue(frame.text("armed"));
+}
+
 // throw "boom";
 TaggedValue failing(ScriptInstance*, VmString*, MethodEnv* env) {
     CompiledFrame frame(env);

@@ -5,6 +5,9 @@
 #if __has_include("JsonBlockGlue.h")
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "vm/core/TypeDescriptionBuilder.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/numbers/NumberConversion.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
@@ -128,6 +132,19 @@ TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
         EXPECT_EQ(scriptObjectOf(quoted)->getIndexedProperty(1), integerValue(2));
         const char16_t pair[] = {0xD83D, 0xDE00};
         EXPECT_EQ(textOf(stringOf(field(block, quoted, "x"))), std::u16string(pair, 2));
+    });
+}
+
+// Short values met again are one string for all their places: texts that
+// fall in the same place of that memory, at the longest length kept and
+// beyond, in Latin-1, empty, and repeated, each keep their own text.
+TEST_F(JSONBlockTest, RepeatedShortValuesKeepTheirText) {
+    runWithBlock([](const Loaded& block) {
+        const std::string document =
+            "[\"axcxb\",\"aycyb\",\"axcxb\",\"aycyb\",\"tile\",\"merge\",\"tile\",\"\",\"\","
+            "\"0123456789abcdef\",\"0123456789abcdeF\",\"0123456789abcdefg\",\"0123456789abcdefG\","
+            "\"caf\xc3\xa9\",\"caf\xc3\xa8\",\"caf\xc3\xa9\",[\"axcxb\",[\"aycyb\"]]]";
+        EXPECT_EQ(stringify(block, parse(block, document)), document);
     });
 }
 
@@ -364,6 +381,9 @@ TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
 TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
     runWithBlock([](const Loaded& block) {
         AvmCore& core = *block.core;
+        // Its toJSON runs script between the reads of two elements.
+        ScriptInstance* keyedValue = newObject(block);
+        setField(block, keyedValue, "toJSON", definition(block, Globals::Name::keyed));
         const struct {
             uint32_t classId;
             std::vector<TaggedValue> elements;
@@ -373,6 +393,7 @@ TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
             {kBuiltinClassVectorUint, {core.uintToValue(4294967295u)}, "[4294967295]"},
             {kBuiltinClassVectorDouble, {core.doubleToValue(0.5), core.doubleToValue(kNaN)}, "[0.5,null]"},
             {kBuiltinClassVectorObject, {utf8(block, "a"), kNullObjectValue, kUndefinedValue}, "[\"a\",null,null]"},
+            {kBuiltinClassVectorObject, {keyedValue->toValue(), integerValue(5)}, "[\"key=0\",5]"},
             {kBuiltinClassVectorInt, {}, "[]"},
         };
         for (const auto& c : cases) {
@@ -448,6 +469,88 @@ TEST_F(JSONBlockTest, ReplacersAndToJSONMethodsReplaceValues) {
         ScriptInstance* numbers = newArray(block, {integerValue(1), integerValue(2), integerValue(3)});
         EXPECT_EQ(stringify(block, numbers->toValue(), definition(block, Globals::Name::arming)),
                   "[1,2,\"key=2\"]");
+    });
+}
+
+// The key prefixes written are kept by their name: many names in turn,
+// names that need escapes, and names at the longest length kept and beyond
+// each write their own text every time.
+TEST_F(JSONBlockTest, NamesWrittenAgainWriteTheirOwnText) {
+    runWithBlock([](const Loaded& block) {
+        // The property list writes the members in the order of the text.
+        ScriptInstance* order = newArray(block, {});
+        std::string record = "{";
+        for (int i = 0; i < 100; i++) {
+            order->setIndexedProperty(uint32_t(i), utf8(block, "name" + std::to_string(i)));
+            record += "\"name" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        }
+        for (const std::string& name : {std::string("q\"\\\x1f"), std::string("caf\xc3\xa9"), std::string(40, 'x'),
+                                        std::string(41, 'y')})
+            order->setIndexedProperty(order->getLengthValue(), utf8(block, name));
+        record += "\"q\\\"\\\\\\u001f\":1,\"caf\xc3\xa9\":2,\"" + std::string(40, 'x') + "\":3,\"" +
+                  std::string(41, 'y') + "\":4}";
+        const std::string document = "[" + record + "," + record + "]";
+        EXPECT_EQ(stringify(block, parse(block, document), order->toValue()), document);
+    });
+}
+
+// What is known of the prototype chains without toJSON holds only until
+// script runs: a toJSON that gives Array's prototype one serves the arrays
+// written after it, and an array's own toJSON serves that array.
+TEST_F(JSONBlockTest, AToJSONGivenToArraysWhileWritingServesTheArraysAfterIt) {
+    runWithBlock([](const Loaded& block) {
+        ScriptInstance* own = newArray(block, {integerValue(7)});
+        setField(block, own, "toJSON", definition(block, Globals::Name::keyed));
+        ScriptInstance* arming = newObject(block);
+        setField(block, arming, "toJSON", definition(block, Globals::Name::armArrays));
+        ScriptInstance* lists = newArray(block, {newArray(block, {integerValue(1)})->toValue(), own->toValue(),
+                                                 newArray(block, {utf8(block, "a")})->toValue(), arming->toValue(),
+                                                 newArray(block, {integerValue(3)})->toValue(),
+                                                 newArray(block, {})->toValue(), integerValue(4)});
+        EXPECT_EQ(stringify(block, lists->toValue()), "[[1],\"key=1\",[\"a\"],\"armed\",\"key=4\",\"key=5\",4]");
+    });
+}
+
+// The reader takes short decimals by their digits and leaves the others
+// (exponents, more than fifteen digits) to the general conversion; the
+// writer takes short decimals by its own printer. Both give what the
+// general conversions give, down to the sign of zero and the kind of value.
+TEST_F(JSONBlockTest, NumbersReadAndWriteAsTheGeneralConversionsDo) {
+    runWithBlock([](const Loaded& block) {
+        std::vector<std::string> texts = {
+            "0", "-0", "007", "-0.0", "0.1", "2.5", "-12.25", "4.35", "0.000001", "0.0000001",
+            "123456789012345", "1234567890123456", "9007199254740993", "0.000000000000001",
+            "0.1234567890123456", "268435455", "268435456", "-268435456", "4294967295", "1e5", "2.5E-3",
+            "-1e-7", "1.7976931348623157e308", "1e400", "0.30000000000000004"};
+        std::mt19937_64 random(138);
+        for (int i = 0; i < 400; i++) {
+            std::string digits = std::to_string(random() % 10000000000000000u);
+            digits.resize(1 + random() % digits.size());
+            const size_t point = random() % (digits.size() + 1);
+            if (point < digits.size() && point > 0)
+                digits.insert(point, ".");
+            texts.push_back((i % 3 == 0 ? "-" : "") + digits);
+        }
+        std::string document = "[";
+        for (size_t i = 0; i < texts.size(); i++)
+            document += (i == 0 ? "" : ",") + texts[i];
+        const TaggedValue parsed = parse(block, document + "]");
+        ScriptInstance* list = scriptObjectOf(parsed);
+        std::string written = "[";
+        for (size_t i = 0; i < texts.size(); i++) {
+            const double general = convertStringToNumber(TextView::fromCString(texts[i].c_str()));
+            const TaggedValue element = list->getIndexedProperty(uint32_t(i));
+            EXPECT_EQ(isIntegerValue(element), isIntegerValue(block.core->doubleToValue(general))) << texts[i];
+            EXPECT_EQ(std::bit_cast<uint64_t>(block.core->valueToNumber(element)), std::bit_cast<uint64_t>(general))
+                << texts[i];
+            char text[kDoubleTextCapacity];
+            written += i == 0 ? "" : ",";
+            written += std::isfinite(general)
+                           ? std::string(text, formatDouble(general, kNumberFormatNormal, 15,
+                                                            block.core->currentCompatibilityFlags(), text))
+                           : std::string("null");
+        }
+        EXPECT_EQ(stringify(block, parsed), written + "]");
     });
 }
 

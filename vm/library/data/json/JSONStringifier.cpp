@@ -1,5 +1,6 @@
 #include "vm/library/data/json/JSONStringifier.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "vm/core/TypeDescriptionBuilder.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeStackCheck.h"
+#include "vm/library/data/json/JSONNumberText.h"
 #include "vm/names/Multiname.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -57,7 +59,7 @@ JSONStringifier::JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInsta
       m_toJSONInPublic(m_core->publicNamespace(), m_toJSON),
       m_toJSONKey(normalizePropertyName(m_core, stringValue(m_toJSON))),
       m_plainObjectType(toplevel->objectClass()->instanceTraits()),
-      m_comma(m_core->internCString(",")),
+      m_arrayType(toplevel->builtinClass(kBuiltinClassArray)->instanceTraits()),
       m_newline(m_core->internCString("\n")),
       m_commaNewline(m_core->internCString(",\n")) {}
 
@@ -65,7 +67,7 @@ String* JSONStringifier::stringify(TaggedValue value) {
     ScriptInstance* holder = m_toplevel->objectClass()->constructNoArguments();
     String* empty = m_core->emptyString();
     holder->setNamedProperty(stringValue(empty), value);
-    if (!writeMember(value, stringValue(empty), holder, empty, false))
+    if (!writeMember(value, stringValue(empty), holder, JSONTextOutput::Units(), false))
         return nullptr;
     return m_output.toString(m_core);
 }
@@ -103,7 +105,36 @@ bool JSONStringifier::bindsToJSON(Traits* type) {
     return false;
 }
 
+namespace {
+
+// Asks for the memory of what a value refers to, which the writing of a
+// member reads first.
+void prefetchReferent(TaggedValue value) {
+    if (value > kUndefinedValue && (value & kTagMask) != kTagBoolean && (value & kTagMask) != kTagInteger)
+        __builtin_prefetch(reinterpret_cast<const void*>(value & ~TaggedValue(kTagMask)));
+}
+
+}  // namespace
+
+bool JSONStringifier::readsWithoutScript(const ScriptInstance* object) const {
+    Traits* type = object->traits();
+    return type == m_plainObjectType || type == m_arrayType;
+}
+
 TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
+    const bool primitive = !isObjectValue(value);
+    const uint32_t kindBit = 1u << (value & kTagMask);
+    if (primitive && (m_primitivesWithoutToJSON & kindBit) != 0)
+        return kUndefinedValue;
+    const uint64_t chances = m_scriptChances;
+    const TaggedValue found = lookUpToJSON(value);
+    // Only a lookup that gave script no chance holds until script runs.
+    if (primitive && found == kUndefinedValue && chances == m_scriptChances)
+        m_primitivesWithoutToJSON |= kindBit;
+    return found;
+}
+
+TaggedValue JSONStringifier::lookUpToJSON(TaggedValue value) {
     DispatchTable* table = m_toplevel->dispatchTableOfValue(value);
     Traits* traits = table != nullptr ? table->traits() : nullptr;
     // A member bound in the builtin namespace first, then one in the public
@@ -116,28 +147,29 @@ TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
     }
     const bool primitive = !isObjectValue(value);
     ScriptInstance* start = primitive ? m_toplevel->toPrototype(value) : scriptObjectOf(value);
-    // Where only plain objects were passed, the one found holds the value a
-    // read would give: it is taken without a second lookup.
+    // Where only plain objects and arrays were passed, the one found holds
+    // the value a read would give: it is taken without a second lookup.
     bool onlyPlain = true;
     for (ScriptInstance* o = start; o != nullptr; o = o->delegate()) {
         if (onlyPlain && isChainWithoutToJSON(o))
             return kUndefinedValue;
-        // A plain object keeps its properties in its own table; any other
-        // object answers through its own protocol.
+        // A plain object and an array keep their properties in their own
+        // table (toJSON is no index); any other object answers through its
+        // own protocol.
         TaggedValue found;
-        if (o->traits() != m_plainObjectType) {
+        if (!readsWithoutScript(o)) {
             onlyPlain = false;
             scriptMayRun();
             if (o->hasPropertyByMultiname(&m_toJSONInPublic))
                 return m_toplevel->getProperty(value, &m_toJSONInPublic, table);
-        } else if (o->ScriptInstance::findOwnDynamicProperty(m_toJSONKey, &found)) {
+        } else if (o->findOwnDynamicProperty(m_toJSONKey, &found)) {
             if (onlyPlain)
                 return found;
             return m_toplevel->getProperty(value, &m_toJSONInPublic, table);
         }
     }
     // The prototypes met again and again: a primitive's, and a plain
-    // object's delegate.
+    // object's or an array's delegate.
     if (onlyPlain && start != nullptr)
         rememberChainWithoutToJSON(primitive ? start : start->delegate());
     return kUndefinedValue;
@@ -178,18 +210,14 @@ TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, Scrip
 }
 
 bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
-                                  String* separator, bool withKey) {
+                                  JSONTextOutput::Units separator, bool withKey) {
     checkNativeStack(m_core, m_toplevel);
     value = transform(value, key, holder);
     if (value == kUndefinedValue || isNamespaceValue(value) || isFunction(value))
         return false;
-    m_output.writeString(separator);
-    if (withKey) {
-        writeQuoted(keyString(key));
-        m_output.writeAscii(':');
-        if (m_gap->length() != 0)
-            m_output.writeAscii(' ');
-    }
+    m_output.write(separator);
+    if (withKey)
+        writeKey(keyString(key));
     if (isNull(value)) {
         m_output.writeCString("null");
     } else if (isBooleanValue(value)) {
@@ -201,9 +229,9 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
     } else {
         ScriptInstance* object = scriptObjectOf(value);
         Traits* type = object->traits();
-        if (type == m_toplevel->objectClass()->instanceTraits()) {
+        if (type == m_plainObjectType) {
             writeObject(object);
-        } else if (object->asArrayObject() != nullptr) {
+        } else if (type == m_arrayType || object->asArrayObject() != nullptr) {
             writeList(object, object->getLengthValue());
         } else {
             // Getters and proxies run script.
@@ -246,11 +274,12 @@ void JSONStringifier::leave(ScriptInstance* object) {
 
 JSONStringifier::Separators JSONStringifier::openLevel() {
     if (m_gap->length() == 0)
-        return {m_core->emptyString(), m_comma, m_core->emptyString()};
+        return {JSONTextOutput::Units(), JSONTextOutput::Units::ascii(",", 1), JSONTextOutput::Units()};
     String* outerIndent = m_indent;
     m_indent = m_core->concatStrings(outerIndent, m_gap);
-    return {m_core->concatStrings(m_newline, m_indent), m_core->concatStrings(m_commaNewline, m_indent),
-            m_core->concatStrings(m_newline, outerIndent)};
+    return {JSONTextOutput::Units::of(m_core->concatStrings(m_newline, m_indent)),
+            JSONTextOutput::Units::of(m_core->concatStrings(m_commaNewline, m_indent)),
+            JSONTextOutput::Units::of(m_core->concatStrings(m_newline, outerIndent))};
 }
 
 void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
@@ -258,17 +287,30 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     String* outerIndent = m_indent;
     const Separators separators = openLevel();
     m_output.writeAscii('[');
-    String* separator = separators.first;
+    JSONTextOutput::Units separator = separators.first;
+    // An Array's next element is read one ahead, as a plain object's next
+    // member is (an Array's elements are read without running script).
+    const bool readsAhead = list->traits() == m_arrayType;
+    TaggedValue ahead = kUndefinedValue;
+    bool haveAhead = false;
+    uint64_t aheadChances = 0;
     for (uint32_t i = 0; i < length; i++) {
-        const TaggedValue element = list->getIndexedProperty(i);
+        const TaggedValue element =
+            haveAhead && aheadChances == m_scriptChances ? ahead : list->getIndexedProperty(i);
+        haveAhead = readsAhead && i + 1 < length;
+        if (haveAhead) {
+            ahead = list->getIndexedProperty(i + 1);
+            aheadChances = m_scriptChances;
+            prefetchReferent(ahead);
+        }
         if (!writeMember(element, m_core->uintToValue(i), list, separator, false)) {
-            m_output.writeString(separator);
+            m_output.write(separator);
             m_output.writeCString("null");
         }
         separator = separators.following;
     }
     if (length != 0)
-        m_output.writeString(separators.closing);
+        m_output.write(separators.closing);
     m_output.writeAscii(']');
     leave(list);
     m_indent = outerIndent;
@@ -291,13 +333,14 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
     return count;
 }
 
-bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, String* separator) {
+bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, JSONTextOutput::Units separator) {
     scriptMayRun();
     const TaggedValue value = m_toplevel->getPublicProperty(object->toValue(), name);
     return writeMember(value, stringValue(name), object, separator, true);
 }
 
-bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator) {
+bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name,
+                                         JSONTextOutput::Units separator) {
     scriptMayRun();
     const TaggedValue key = isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
     return writeMember(object->getNamedProperty(name), key, object, separator, true);
@@ -308,7 +351,7 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
     String* outerIndent = m_indent;
     const Separators separators = openLevel();
     m_output.writeAscii('{');
-    String* separator = separators.first;
+    JSONTextOutput::Units separator = separators.first;
     bool wroteAny = false;
     auto wrote = [&](bool written) {
         if (written) {
@@ -341,7 +384,7 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
             takeNames(object, snapshot, taken);
         }
 
-        if (object->traits() != m_toplevel->objectClass()->instanceTraits())
+        if (object->traits() != m_plainObjectType)
             writeSealedMembers(object, separator, wroteAny, separators.following);
 
         // A plain object answers from its own table in one probe: an
@@ -350,10 +393,29 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         // that is gone is read along the prototype chain as before.
         const ValueHashtable* plainTable =
             object->traits() == m_plainObjectType ? object->existingTable() : nullptr;
+        // The next member's value is read one member ahead and its memory
+        // asked for, so that waiting for it overlaps writing this one; it
+        // serves only if script had no chance to change the table since.
+        TaggedValue ahead = kUndefinedValue;
+        bool aheadFound = false;
+        uint64_t aheadChances = 0;
+        auto readAhead = [&](uint32_t i) {
+            aheadFound = i < taken && plainTable->findEnumerable(snapshot[i], &ahead);
+            aheadChances = m_scriptChances;
+            if (aheadFound)
+                prefetchReferent(ahead);
+        };
+        if (plainTable != nullptr)
+            readAhead(0);
         for (uint32_t i = 0; i < taken; i++) {
             const TaggedValue name = snapshot[i];
-            TaggedValue value;
-            if (plainTable != nullptr && plainTable->findEnumerable(name, &value)) {
+            TaggedValue value = ahead;
+            bool found = false;
+            if (plainTable != nullptr) {
+                found = aheadChances == m_scriptChances ? aheadFound : plainTable->findEnumerable(name, &value);
+                readAhead(i + 1);
+            }
+            if (found) {
                 const TaggedValue key =
                     isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
                 wrote(writeMember(value, key, object, separator, true));
@@ -372,7 +434,7 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         }
     }
     if (wroteAny)
-        m_output.writeString(separators.closing);
+        m_output.write(separators.closing);
     m_output.writeAscii('}');
     leave(object);
     m_indent = outerIndent;
@@ -408,8 +470,8 @@ bool JSONStringifier::readableAndKept(TaggedValue member) {
     return true;
 }
 
-void JSONStringifier::writeSealedMembers(ScriptInstance* object, String*& separator, bool& wroteAny,
-                                         String* following) {
+void JSONStringifier::writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator,
+                                         bool& wroteAny, JSONTextOutput::Units following) {
     TypeDescriptionBuilder describer(m_toplevel);
     const TaggedValue description = describer.describeType(object->toValue(), kSealedMemberFlags);
     const TaggedValue traits = fieldOf(m_core, description, "traits");
@@ -446,8 +508,10 @@ void JSONStringifier::writeNumber(TaggedValue number) {
         m_output.writeCString("null");
         return;
     }
-    m_output.writeAscii(
-        digits, formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits));
+    uint32_t length = formatShortDecimal(value, digits);
+    if (length == 0)
+        length = formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits);
+    m_output.writeAscii(digits, length);
 }
 
 namespace {
@@ -494,6 +558,15 @@ size_t escapeText(uint32_t unit, char* text) {
     return 6;
 }
 
+// The 8-bit units that stand for themselves between the quotes: one load
+// decides, where the tests would take three comparisons a unit.
+constexpr std::array<bool, 256> kPlainUnits = [] {
+    std::array<bool, 256> plain{};
+    for (uint32_t unit = 0; unit < 256; unit++)
+        plain[unit] = unit >= 0x20 && unit != '"' && unit != '\\';
+    return plain;
+}();
+
 // An 8-bit text quoted and escaped into `out` (room for six units a unit
 // and the quotes); the units written. 8-bit units are never surrogates.
 size_t quoteInPlace(const uint8_t* units, int32_t length, uint8_t* out) {
@@ -501,7 +574,7 @@ size_t quoteInPlace(const uint8_t* units, int32_t length, uint8_t* out) {
     *p++ = '"';
     for (int32_t i = 0; i < length; i++) {
         const uint8_t unit = units[i];
-        if (unit >= 0x20 && unit != '"' && unit != '\\') {
+        if (kPlainUnits[unit]) {
             *p++ = unit;
             continue;
         }
@@ -516,6 +589,9 @@ size_t quoteInPlace(const uint8_t* units, int32_t length, uint8_t* out) {
 
 // Longer 8-bit texts are written in runs through the output's calls.
 constexpr int32_t kLongestQuotedInPlace = 512;
+// Names up to this length are quoted on the machine stack, and kept when
+// their prefix is short enough.
+constexpr int32_t kShortKeyLength = 40;
 
 }  // namespace
 
@@ -544,6 +620,51 @@ void JSONStringifier::writeQuotedUnits(const Unit* units, int32_t length) {
         run = i + 1;
     }
     m_output.writeUnits(units + run, size_t(length - run));
+}
+
+JSONStringifier::KeyText& JSONStringifier::keptKeyText(String* name) {
+    // The high bits of the address times a large odd constant: names made
+    // one after the other fall in different places.
+    return m_keyTexts[(uint64_t(uintptr_t(name)) * 0x9E3779B97F4A7C15u) >> 59];
+}
+
+void JSONStringifier::writeKey(String* name) {
+    const KeyText& kept = keptKeyText(name);
+    // The whole record is copied, a fixed size the compiler copies in a
+    // few moves, and only the prefix's length counted.
+    uint8_t* out;
+    if (kept.name == name && (out = m_output.room(kKeyTextCapacity)) != nullptr) {
+        std::memcpy(out, kept.text, kKeyTextCapacity);
+        m_output.commit(kept.length);
+        return;
+    }
+    writeNewKey(name);
+}
+
+void JSONStringifier::writeNewKey(String* name) {
+    KeyText& kept = keptKeyText(name);
+    const bool withSpace = m_gap->length() != 0;
+    const int32_t length = name->length();
+    if (name->is8Bit() && length <= kShortKeyLength) {
+        // Six units at most for each unit of the name, the quotes, the
+        // colon and the space.
+        uint8_t text[kShortKeyLength * 6 + 4];
+        size_t written = quoteInPlace(name->latin1Units(), length, text);
+        text[written++] = ':';
+        if (withSpace)
+            text[written++] = ' ';
+        if (written <= kKeyTextCapacity) {
+            kept.name = name;
+            kept.length = uint8_t(written);
+            std::memcpy(kept.text, text, written);
+        }
+        m_output.writeUnits(text, written);
+        return;
+    }
+    writeQuoted(name);
+    m_output.writeAscii(':');
+    if (withSpace)
+        m_output.writeAscii(' ');
 }
 
 void JSONStringifier::writeQuoted(String* text) {

@@ -46,39 +46,45 @@ private:
     // One member: its value, key (a string or an integer) and holder. The
     // separator is written before anything else, the key prefix when
     // `withKey`. Whether anything was written.
-    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, String* separator,
-                     bool withKey);
+    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
+                     JSONTextOutput::Units separator, bool withKey);
     void writeList(ScriptInstance* list, uint32_t length);
     void writeObject(ScriptInstance* object);
     // The value toJSON and the replacer make of it.
     TaggedValue transform(TaggedValue value, TaggedValue key, ScriptInstance* holder);
     // The value's toJSON property, undefined when it has none.
     TaggedValue toJSONOf(TaggedValue value);
+    TaggedValue lookUpToJSON(TaggedValue value);
     // Whether the type binds toJSON in the builtin or the public namespace.
     bool bindsToJSON(Traits* type);
     // Reads a member of `object` by name and writes it; whether written.
-    bool writeNamedMember(ScriptInstance* object, String* name, String* separator);
+    bool writeNamedMember(ScriptInstance* object, String* name, JSONTextOutput::Units separator);
     // Reads a dynamic property (a string or an integer name) and writes it.
-    bool writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator);
+    bool writeDynamicMember(ScriptInstance* object, TaggedValue name, JSONTextOutput::Units separator);
     // The names of the object's enumerable dynamic properties, the first
     // `capacity` of them into `names`; answers how many there are.
     uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
-    void writeSealedMembers(ScriptInstance* object, String*& separator, bool& wroteAny, String* following);
+    void writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator, bool& wroteAny,
+                            JSONTextOutput::Units following);
     bool readableAndKept(TaggedValue member);
 
     // The separators of one list's or object's members: the first, the
     // following ones and the closing text. With a gap, the indentation
     // grows by it until the caller puts the outer one back.
     struct Separators {
-        String* first;
-        String* following;
-        String* closing;
+        JSONTextOutput::Units first;
+        JSONTextOutput::Units following;
+        JSONTextOutput::Units closing;
     };
     Separators openLevel();
     void enter(ScriptInstance* object);
     void leave(ScriptInstance* object);
 
     void writeQuoted(String* text);
+    // The key prefix of a member: the quoted name, the colon and, with a
+    // gap, a space; from what is kept when the name was written before.
+    void writeKey(String* name);
+    [[gnu::noinline]] void writeNewKey(String* name);
     template <class Unit>
     void writeQuotedUnits(const Unit* units, int32_t length);
     void writeEscape(uint32_t unit);
@@ -118,16 +124,42 @@ private:
     // Whether the chain from `start` is known to hold no toJSON.
     bool isChainWithoutToJSON(const ScriptInstance* start) const;
     void rememberChainWithoutToJSON(ScriptInstance* start);
+    // The kinds of primitive value (one bit a tag) found without toJSON,
+    // through their class and its prototype chain, since script last had a
+    // chance to run: most values a document holds are such primitives.
+    uint32_t m_primitivesWithoutToJSON = 0;
+    // Counts the calls of scriptMayRun, so that a lookup can tell whether
+    // script may have run while it looked.
+    uint64_t m_scriptChances = 0;
     // Called before anything that may run script.
-    void scriptMayRun() { m_chainsKnown = 0; }
+    void scriptMayRun() {
+        m_chainsKnown = 0;
+        m_primitivesWithoutToJSON = 0;
+        m_scriptChances++;
+    }
+    // Whether reading a property of the object can run no script: a plain
+    // object and an Array look only into their own tables.
+    bool readsWithoutScript(const ScriptInstance* object) const;
     // Types met that bind no toJSON (bindings never change).
     static constexpr uint32_t kTypesWithoutToJSON = 8;
     Traits* m_typesWithoutToJSON[kTypesWithoutToJSON] = {};
     uint32_t m_nextTypeWithoutToJSON = 0;
     Traits* const m_plainObjectType;
-    String* const m_comma;
+    Traits* const m_arrayType;
     String* const m_newline;
     String* const m_commaNewline;
+    // The key prefixes written last, by the name they quote: the records
+    // of a document repeat their names. Kept on the machine stack with the
+    // stringifier, where the collector sees the names.
+    static constexpr uint32_t kKeyTexts = 32;  // indexed by five bits of a hash
+    static constexpr uint32_t kKeyTextCapacity = 46;
+    struct KeyText {
+        String* name;
+        uint8_t length;
+        uint8_t text[kKeyTextCapacity];
+    };
+    KeyText m_keyTexts[kKeyTexts] = {};
+    KeyText& keptKeyText(String* name);
     JSONTextOutput m_output;
 };
 

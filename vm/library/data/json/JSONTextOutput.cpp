@@ -120,11 +120,8 @@ void JSONTextOutput::writeCString(const char* text) {
     writeAscii(text, std::strlen(text));
 }
 
-void JSONTextOutput::writeString(const String* text) {
-    if (text->is8Bit())
-        writeUnits(text->latin1Units(), size_t(text->length()));
-    else
-        writeUnits(text->utf16Units(), size_t(text->length()));
+JSONTextOutput::Units JSONTextOutput::Units::of(const String* text) {
+    return {text->rawUnits(), uint32_t(text->length()), !text->is8Bit(), text};
 }
 
 String* JSONTextOutput::toString(AvmCore* core) const {
@@ -152,8 +149,19 @@ String* JSONTextOutput::toString(AvmCore* core) const {
         copy(current);
         return text;
     }
+    // Eight units at a time: the text is megabytes long, and the test
+    // would otherwise cost as much as the copy.
     auto sevenBitChunk = [](const Chunk& chunk) {
-        return std::all_of(chunk.units, chunk.units + chunk.length, [](uint8_t unit) { return unit < 0x80; });
+        uint64_t high = 0;
+        size_t i = 0;
+        for (; i + 8 <= chunk.length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, chunk.units + i, 8);
+            high |= word;
+        }
+        for (; i < chunk.length; i++)
+            high |= chunk.units[i];
+        return (high & 0x8080808080808080u) == 0;
     };
     const bool sevenBit =
         std::all_of(m_chunks.begin(), m_chunks.end(), sevenBitChunk) && sevenBitChunk(current);

@@ -47,8 +47,23 @@ public:
         writeUnitsSlowly(units, count);
     }
     void writeUnits(const char16_t* units, size_t count);
-    // Every unit of the string as it is.
-    void writeString(const String* text);
+    // A run of code units of either width, taken once from a string (which
+    // it holds, so that the units stay) or from a constant text, for texts
+    // written again and again such as separators.
+    struct Units {
+        const void* units = nullptr;
+        uint32_t length = 0;
+        bool wide = false;
+        const String* owner = nullptr;
+        static Units of(const String* text);
+        static Units ascii(const char* text, uint32_t length) { return {text, length, false, nullptr}; }
+    };
+    void write(const Units& text) {
+        if (text.wide)
+            writeUnits(static_cast<const char16_t*>(text.units), text.length);
+        else
+            writeUnits(static_cast<const uint8_t*>(text.units), text.length);
+    }
     int64_t length() const { return int64_t(m_finished + m_length); }
     // Room for `count` 8-bit units written in place, followed by
     // commit(written); null when the output is 16 bits wide or more room is
