@@ -224,20 +224,20 @@ ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
 
 ScriptInstance* MethodEnv::newObject(const TaggedValue* pairs, uint32_t count) {
     Toplevel* top = toplevel();
-    bool allNormal = true;
-    for (uint32_t i = 0; i < count; i++) {
-        const TaggedValue name = pairs[2 * i];
-        if (!isStringValue(name) || isNull(name))
-            top->throwTypeError(kErrorNullObjectReference);
-        allNormal = allNormal && isNormalStringName(name);
-    }
     // The usual literal names constants of its pool, which are names
-    // already: its pairs go in in one pass, into a plain Object made with
-    // room for them.
-    if (allNormal && count != 0) {
+    // already (non-null strings among them): its pairs go in in one pass,
+    // into a plain Object made with room for them.
+    uint32_t normal = 0;
+    while (normal < count && isNormalStringName(pairs[2 * normal]))
+        normal++;
+    if (normal == count && count != 0) {
         ClassClosure* objectClass = plainObjectClass(top);
         return ScriptInstance::createWithPairs(objectClass->instanceTable(), objectClass->prototype(), pairs,
                                                count);
+    }
+    for (uint32_t i = normal; i < count; i++) {
+        if (!isStringValue(pairs[2 * i]))
+            top->throwTypeError(kErrorNullObjectReference);
     }
     ScriptInstance* object = newEmptyObject(top, count);
     if (count == 0)
