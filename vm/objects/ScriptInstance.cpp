@@ -72,6 +72,9 @@ void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMa
 
 // ---- Allocation ----
 
+// Out of line: inlined where the size is known to be small, the zeroing
+// becomes a string store, which starts slower for these sizes than the
+// library's memset.
 [[gnu::noinline]] void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
     // Counted, finalized, holding pointers (the counted allocator adds
     // those) and exactly traced.
