@@ -33,11 +33,30 @@ uint32_t homeSlot(TaggedValue key, uint32_t capacity) {
     return uint32_t(key >> 2) & last & ~1u;
 }
 
-// Releases the key and value of every pair that holds a key (a tombstone
-// holds nothing to release). The walk ends once it has seen as many pairs
-// as were inserted (tombstones included).
+// Releases the key and value of every pair of a room that holds a key (a
+// tombstone holds nothing to release). Most of a literal's room is empty,
+// so the walk goes two pairs at a time, two empty pairs being one test; a
+// table has an even number of pairs.
 template <class Release>
-void releasePairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inserted, Release release) {
+void releaseRoomPairs(const uintptr_t* slots, uint32_t slotCount, Release release) {
+    for (const uintptr_t *pair = slots, *end = slots + slotCount; pair != end; pair += 4) {
+        if ((pair[0] | pair[2]) == kEmptyKey)
+            continue;
+        if (pair[0] != kEmptyKey) {
+            release(pair[0]);
+            release(pair[1]);
+        }
+        if (pair[2] != kEmptyKey) {
+            release(pair[2]);
+            release(pair[3]);
+        }
+    }
+}
+
+// The same for a separate array, whose walk ends once it has seen as many
+// pairs as were inserted (tombstones included).
+template <class Release>
+void releaseArrayPairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inserted, Release release) {
     const uintptr_t* end = slots + slotCount;
     for (const uintptr_t* pair = slots; inserted != 0 && pair != end; pair += 2) {
         if (pair[0] == kEmptyKey)
@@ -164,14 +183,19 @@ void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
             if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
-        const bool inRoom = (word & kRoomBit) != 0;
-        const uintptr_t* pairs = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
-        if (referentsMayBeFinalized)
-            releasePairs(pairs, capacity, count(), releaseDying);
-        else
-            releasePairs(pairs, capacity, count(), releaseLive);
-        if (!inRoom)
-            ValueHashtableArray::destroy(reinterpret_cast<ValueHashtableArray*>(base));
+        if ((word & kRoomBit) != 0) {
+            if (referentsMayBeFinalized)
+                releaseRoomPairs(base + 1, capacity, releaseDying);
+            else
+                releaseRoomPairs(base + 1, capacity, releaseLive);
+        } else {
+            auto* array = reinterpret_cast<ValueHashtableArray*>(base);
+            if (referentsMayBeFinalized)
+                releaseArrayPairs(array->slots(), capacity, count(), releaseDying);
+            else
+                releaseArrayPairs(array->slots(), capacity, count(), releaseLive);
+            ValueHashtableArray::destroy(array);
+        }
     }
     m_array = 0;
     m_countAndCapacity = 0;

@@ -140,34 +140,45 @@ TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesMakesTheTableOfOneByOneStores) {
 }
 
 // The values of a literal hold one count each, a value a repeated name
-// replaced none, while the collector marks or not.
+// replaced none, while the collector marks or not; the end of its table
+// (a pair removed first) gives every count back.
 TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesCountsTheValuesItKeeps) {
     runWithClasses([](ClassFixture& f, MethodEnv* env) {
         CallFrameRecord rec(env);
         TXgc::GC* gc = f.core.gc();
-        for (const bool marking : {false, true}) {
-            SCOPED_TRACE(marking ? "marking" : "not marking");
-            ScriptInstance* values[3];
-            TaggedValue pairs[6];
-            const char* names[] = {"a", "b", "a"};
-            for (uint32_t i = 0; i < 3; i++) {
-                values[i] = aotNewObject(&rec, 0, nullptr);
-                pairs[2 * i] = normalizePropertyName(&f.core, stringValue(f.core.internCString(names[i])));
-                pairs[2 * i + 1] = values[i]->toValue();
+        constexpr uint32_t kMost = 13;
+        for (const uint32_t count : {3u, kMost}) {
+            for (const bool marking : {false, true}) {
+                SCOPED_TRACE(std::to_string(count) + (marking ? " names, marking" : " names"));
+                // The last name repeats the first.
+                ScriptInstance* values[kMost];
+                TaggedValue pairs[2 * kMost];
+                uint32_t before[kMost];
+                for (uint32_t i = 0; i < count; i++) {
+                    const std::string name = "v" + std::to_string(i + 1 == count ? 0 : i);
+                    values[i] = aotNewObject(&rec, 0, nullptr);
+                    pairs[2 * i] = normalizePropertyName(&f.core, stringValue(f.core.internCString(name.c_str())));
+                    pairs[2 * i + 1] = values[i]->toValue();
+                    before[i] = values[i]->refCount();
+                }
+                if (marking)
+                    gc->startIncrementalMark();
+                ScriptInstance* literal = aotNewObject(&rec, 2 * count, pairs);
+                for (uint32_t i = 0; i + 1 < count; i++) {
+                    EXPECT_EQ(values[i]->refCount(), before[i] + 1) << i;
+                    EXPECT_EQ(literal->getNamedProperty(pairs[2 * i]), values[i]->toValue()) << i;
+                }
+                EXPECT_EQ(values[count - 1]->refCount(), before[count - 1]);
+                if (gc->isMarking())
+                    gc->finishIncrementalMark(true, true);
+
+                ValueHashtable* table = literal->dynamicTable();
+                table->remove(pairs[2]);
+                EXPECT_EQ(values[1]->refCount(), before[1]);
+                table->destroyForDyingOwner(false);
+                for (uint32_t i = 0; i < count; i++)
+                    EXPECT_EQ(values[i]->refCount(), before[i]) << i;
             }
-            uint32_t before[3];
-            for (uint32_t i = 0; i < 3; i++)
-                before[i] = values[i]->refCount();
-            if (marking)
-                gc->startIncrementalMark();
-            ScriptInstance* literal = aotNewObject(&rec, 6, pairs);
-            EXPECT_EQ(values[0]->refCount(), before[0] + 1);
-            EXPECT_EQ(values[1]->refCount(), before[1] + 1);
-            EXPECT_EQ(values[2]->refCount(), before[2]);
-            EXPECT_EQ(literal->getNamedProperty(pairs[0]), values[0]->toValue());
-            EXPECT_EQ(literal->getNamedProperty(pairs[2]), values[1]->toValue());
-            if (gc->isMarking())
-                gc->finishIncrementalMark(false, true);
         }
     });
 }
