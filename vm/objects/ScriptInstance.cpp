@@ -113,8 +113,8 @@ ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptIns
     }
     auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
     auto* table = reinterpret_cast<ValueHashtable*>(object->fieldAt(vtable->traits()->hashTableOffset()));
-    table->attachRoomWithLiteral(gc, object, reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(room.offset))),
-                                 pairs, count);
+    auto* area = reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(room.offset)));
+    table->attachRoomWithLiteral(gc, object, area, room.slots, pairs, count);
     return object;
 }
 

@@ -71,7 +71,6 @@ void releaseArrayPairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inse
 
 // ---- Life -------------------------------------------------------------------
 
-
 void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     if (capacity > kMaxSlots / 2)
         TXgc::GCHeap::instance()->abortObjectTooLarge();
@@ -97,9 +96,8 @@ void ValueHashtable::attachRoomForNames(const void* owner, uintptr_t* area, uint
     setCount(0, room);
 }
 
-void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area,
+void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area, uint32_t room,
                                            const TaggedValue* pairs, uint32_t count) {
-    const uint32_t room = slotsFor(count);
     attachRoomForNames(owner, area, room);
     // While marking every store takes the barrier.
     if (gc->isMarking()) {

@@ -83,14 +83,14 @@ public:
     // setDontEnumerate and initialize would make of it, in one step. The
     // room is a power of two, at most kMaxRoomSlots.
     void attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room);
-    // attachRoomForNames(owner, area, slotsFor(count)) of an owner of `gc`,
-    // then putLiteral(pairs, count), for names that are all interned
+    // attachRoomForNames of a room of slotsFor(count) slots in an owner of
+    // `gc`, then putLiteral(pairs, count), for names that are all interned
     // strings: the table of an object literal made inside its object. Its
     // room holds nothing but these pairs, so they go in without the
     // general store's decoding of the table's state, and while the
     // collector is not marking without a barrier test per store.
-    void attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area, const TaggedValue* pairs,
-                               uint32_t count);
+    void attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area, uint32_t room,
+                               const TaggedValue* pairs, uint32_t count);
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();
