@@ -106,11 +106,9 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
     }
     // Counting a reference up neither reaps nor starts marking, so a new
     // pair needs only the counts. A repeated name drops the value it
-    // replaces, which may reap: that store takes the barrier, and should
-    // the destructors the reap ran have started marking, the pairs left
-    // take the general store. No key in the room is marked yet, so keys
-    // compare as whole words; the probe is find's, from the home slot of a
-    // string.
+    // replaces, which may reap: from there on the pairs take the general
+    // store. No key in the room is marked yet, so keys compare as whole
+    // words; the probe is find's, from the home slot of a string.
     uintptr_t* slots = area + 1;
     const uint32_t last = room - 1;
     uint32_t added = 0;
@@ -123,13 +121,9 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
             slot = (slot + stride) & last;
         uintptr_t* pair = &slots[slot];
         if (pair[0] != kEmptyKey) {
-            TXgc::taggedWriteBarrierAtStart(gc, owner, &pair[1], value);
-            if (gc->isMarking()) {
-                m_countAndCapacity += added;
-                putLiteral(pairs, i);
-                return;
-            }
-            continue;
+            m_countAndCapacity += added;
+            putLiteral(pairs, i + 1);
+            return;
         }
         pair[0] = key;
         name->incrementRef();
