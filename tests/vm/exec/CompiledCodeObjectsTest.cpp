@@ -82,8 +82,8 @@ TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesMakesTheTableOfOneByOneStores) {
     std::vector<Names> literals;
     // Up to 20 names, and the largest literals inside the object and
     // beside it.
-    for (uint32_t count : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u,
-                           20u, 24u, 40u}) {
+    for (uint32_t count : {1u,  2u,  3u,  4u,  5u,  6u,  7u,  8u,  9u,  10u, 11u,
+                           12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 24u, 40u}) {
         Names names;
         for (uint32_t i = 0; i < count; i++)
             names.push_back("k" + std::to_string(i * 7));
@@ -132,7 +132,8 @@ TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesMakesTheTableOfOneByOneStores) {
             }
             EXPECT_EQ(at, expectedAt);
             for (uint32_t i = 0; i < count; i++) {
-                const auto first = uint32_t(std::find(literal.begin(), literal.end(), literal[i]) - literal.begin());
+                const auto first =
+                    uint32_t(std::find(literal.begin(), literal.end(), literal[i]) - literal.begin());
                 EXPECT_EQ(made->getNamedProperty(texts[2 * i]), integerValue(int32_t(first))) << literal[i];
             }
         }
@@ -157,7 +158,8 @@ TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesCountsTheValuesItKeeps) {
                 for (uint32_t i = 0; i < count; i++) {
                     const std::string name = "v" + std::to_string(i + 1 == count ? 0 : i);
                     values[i] = aotNewObject(&rec, 0, nullptr);
-                    pairs[2 * i] = normalizePropertyName(&f.core, stringValue(f.core.internCString(name.c_str())));
+                    pairs[2 * i] =
+                        normalizePropertyName(&f.core, stringValue(f.core.internCString(name.c_str())));
                     pairs[2 * i + 1] = values[i]->toValue();
                     before[i] = values[i]->refCount();
                 }
