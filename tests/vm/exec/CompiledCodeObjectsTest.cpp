@@ -63,11 +63,15 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
         for (uint32_t i = 0; i < kPairs; i++)
             EXPECT_EQ(large->getIndexedProperty(i), integerValue(int32_t(100 + i))) << i;
 
+        // Alone, or after a name that is a name already.
         const TaggedValue badNames[] = {kNullStringValue, kNullObjectValue, kUndefinedValue, integerValue(4)};
-        for (TaggedValue name : badNames) {
-            TaggedValue pair[] = {name, integerValue(0)};
-            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pair); }), kErrorNullObjectReference)
-                << name;
+        for (TaggedValue bad : badNames) {
+            TaggedValue pairs[] = {name("a"), integerValue(0), bad, integerValue(0)};
+            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pairs + 2); }),
+                      kErrorNullObjectReference)
+                << bad;
+            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 4, pairs); }), kErrorNullObjectReference)
+                << bad;
         }
     });
 }
