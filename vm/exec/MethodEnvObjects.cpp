@@ -49,6 +49,24 @@ ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
     return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype(), capacity);
 }
 
+// newObject for names not all normal already, the first `normal` of them
+// normal: each is checked, then normalized and stored by itself. Out of
+// line, so that the usual literal's path saves no registers for it.
+[[gnu::noinline]] ScriptInstance* newObjectOfAnyNames(Toplevel* toplevel, AvmCore* vm, const TaggedValue* pairs,
+                                                       uint32_t count, uint32_t normal) {
+    for (uint32_t i = normal; i < count; i++) {
+        if (!isStringValue(pairs[2 * i]))
+            toplevel->throwTypeError(kErrorNullObjectReference);
+    }
+    ScriptInstance* object = newEmptyObject(toplevel, count);
+    if (count == 0)
+        return object;
+    ValueHashtable* table = object->dynamicTable();
+    for (uint32_t i = count; i-- != 0;)
+        table->add(normalizePropertyName(vm, pairs[2 * i]), pairs[2 * i + 1]);
+    return object;
+}
+
 }  // namespace
 
 ScriptInstance* MethodEnv::createRest(TaggedValue* argv, uint32_t argc) {
@@ -223,30 +241,16 @@ ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
 }
 
 ScriptInstance* MethodEnv::newObject(const TaggedValue* pairs, uint32_t count) {
-    Toplevel* top = toplevel();
-    bool allNormal = true;
-    for (uint32_t i = 0; i < count; i++) {
-        const TaggedValue name = pairs[2 * i];
-        if (!isStringValue(name) || isNull(name))
-            top->throwTypeError(kErrorNullObjectReference);
-        allNormal = allNormal && isNormalStringName(name);
-    }
     // The usual literal names constants of its pool, which are names
-    // already: its pairs go in in one pass, into a plain Object made with
-    // room for them.
-    if (allNormal && count != 0) {
-        ClassClosure* objectClass = plainObjectClass(top);
-        return ScriptInstance::createWithPairs(objectClass->instanceTable(), objectClass->prototype(), pairs,
-                                               count);
-    }
-    ScriptInstance* object = newEmptyObject(top, count);
-    if (count == 0)
-        return object;
-    ValueHashtable* table = object->dynamicTable();
-    AvmCore* vm = core();
-    for (uint32_t i = count; i-- != 0;)
-        table->add(normalizePropertyName(vm, pairs[2 * i]), pairs[2 * i + 1]);
-    return object;
+    // already (non-null strings among them): its pairs go in in one pass,
+    // into a plain Object made with room for them.
+    uint32_t normal = 0;
+    while (normal < count && isNormalStringName(pairs[2 * normal]))
+        normal++;
+    if (normal != count || count == 0)
+        return newObjectOfAnyNames(toplevel(), core(), pairs, count, normal);
+    ClassClosure* objectClass = plainObjectClass(toplevel());
+    return ScriptInstance::createWithPairs(objectClass->instanceTable(), objectClass->prototype(), pairs, count);
 }
 
 }  // namespace Nerith

@@ -10,10 +10,10 @@ namespace Nerith {
 // Whether a string name is its own normal form already (interned, and known
 // to be no index), so that normalizePropertyName would answer it unchanged.
 inline bool isNormalStringName(TaggedValue name) {
-    if (!isStringValue(name) || isNull(name))
+    if (!isStringValue(name))
         return false;
-    const String* text = stringOf(name);
-    return text->isInterned() && (text->flags() & String::kNotSmallIndex) != 0;
+    constexpr uint32_t kNormal = String::kInterned | String::kNotSmallIndex;
+    return (stringOf(name)->flags() & kNormal) == kNormal;
 }
 
 }  // namespace Nerith

@@ -12,7 +12,6 @@
 #include "memory/GC.h"
 #include "memory/TaggedWord.h"
 #include "vm/core/AvmCore.h"
-#include "vm/numbers/MathUtils.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtable.h"
@@ -73,7 +72,10 @@ void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMa
 
 // ---- Allocation ----
 
-void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
+// Out of line: inlined where the size is known to be small, the zeroing
+// becomes a string store, which starts slower for these sizes than the
+// library's memset.
+[[gnu::noinline]] void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
     // Counted, finalized, holding pointers (the counted allocator adds
     // those) and exactly traced.
     const size_t bytes = std::max(size, totalSize);
@@ -104,16 +106,15 @@ ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptIns
                                                 const TaggedValue* pairs, uint32_t count) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
     const TableRoom room(sizeof(ScriptInstance), vtable->traits(), count);
-    ScriptInstance* object;
-    ValueHashtable* table;
     if (room.slots == 0) {
-        object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
-        table = object->dynamicTable();
-    } else {
-        object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
-        table = object->giveTableRoom(room, count);
+        auto* object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
+        object->dynamicTable()->putLiteral(pairs, count);
+        return object;
     }
-    table->putLiteral(pairs, count);
+    auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
+    auto* table = reinterpret_cast<ValueHashtable*>(object->fieldAt(vtable->traits()->hashTableOffset()));
+    auto* area = reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(room.offset)));
+    table->attachRoomWithLiteral(gc, object, area, room.slots, pairs, count);
     return object;
 }
 
@@ -127,8 +128,7 @@ ScriptInstance::TableRoom::TableRoom(size_t classSize, const Traits* type, uint3
     constexpr size_t kLargestWithRoom = 1024;
     if (type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
         return;
-    const uint32_t room =
-        capacity == 0 ? kEmptyObjectRoom : 2 * nextPowerOfTwo(ValueHashtable::capacityFor(capacity));
+    const uint32_t room = capacity == 0 ? kEmptyObjectRoom : ValueHashtable::slotsFor(capacity);
     if (room <= ValueHashtable::kMaxRoomSlots && offset + (1 + room) * sizeof(uintptr_t) <= kLargestWithRoom)
         slots = room;
 }

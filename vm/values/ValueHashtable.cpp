@@ -33,6 +33,40 @@ uint32_t homeSlot(TaggedValue key, uint32_t capacity) {
     return uint32_t(key >> 2) & last & ~1u;
 }
 
+// Releases the key and value of every pair of a room that holds a key (a
+// tombstone holds nothing to release). Most of a literal's room is empty,
+// so the walk goes two pairs at a time, two empty pairs being one test; a
+// table has an even number of pairs.
+template <class Release>
+void releaseRoomPairs(const uintptr_t* slots, uint32_t slotCount, Release release) {
+    for (const uintptr_t *pair = slots, *end = slots + slotCount; pair != end; pair += 4) {
+        if ((pair[0] | pair[2]) == kEmptyKey)
+            continue;
+        if (pair[0] != kEmptyKey) {
+            release(pair[0]);
+            release(pair[1]);
+        }
+        if (pair[2] != kEmptyKey) {
+            release(pair[2]);
+            release(pair[3]);
+        }
+    }
+}
+
+// The same for a separate array, whose walk ends once it has seen as many
+// pairs as were inserted (tombstones included).
+template <class Release>
+void releaseArrayPairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inserted, Release release) {
+    const uintptr_t* end = slots + slotCount;
+    for (const uintptr_t* pair = slots; inserted != 0 && pair != end; pair += 2) {
+        if (pair[0] == kEmptyKey)
+            continue;
+        inserted--;
+        release(pair[0]);
+        release(pair[1]);
+    }
+}
+
 }  // namespace
 
 // ---- Life -------------------------------------------------------------------
@@ -55,9 +89,49 @@ void ValueHashtable::attachRoom(const void* owner, uintptr_t* area, uint32_t roo
 }
 
 void ValueHashtable::attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room) {
-    attachRoom(owner, area, room);
-    m_array |= kDontEnumerateBit;
-    setCount(0, reinterpret_cast<const RoomHeader*>(area)->slots);
+    auto* header = reinterpret_cast<RoomHeader*>(area);
+    header->slots = room;
+    header->offset = uint32_t(reinterpret_cast<const char*>(area) - static_cast<const char*>(owner));
+    m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | kDontEnumerateBit;
+    setCount(0, room);
+}
+
+void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area, uint32_t room,
+                                           const TaggedValue* pairs, uint32_t count) {
+    attachRoomForNames(owner, area, room);
+    // While marking every store takes the barrier.
+    if (gc->isMarking()) {
+        putLiteral(pairs, count);
+        return;
+    }
+    // Counting a reference up neither reaps nor starts marking, so a new
+    // pair needs only the counts. A repeated name drops the value it
+    // replaces, which may reap: from there on the pairs take the general
+    // store. No key in the room is marked yet, so keys compare as whole
+    // words; the probe is find's, from the home slot of a string.
+    uintptr_t* slots = area + 1;
+    const uint32_t last = room - 1;
+    uint32_t added = 0;
+    for (uint32_t i = count; i-- != 0;) {
+        const uintptr_t key = pairs[2 * i];
+        const uintptr_t value = pairs[2 * i + 1];
+        String* name = stringOf(key);
+        uint32_t slot = (name->placementHash() << 1) & last;
+        for (uint32_t stride = 16; slots[slot] != kEmptyKey && slots[slot] != key; stride += 2)
+            slot = (slot + stride) & last;
+        uintptr_t* pair = &slots[slot];
+        if (pair[0] != kEmptyKey) {
+            m_countAndCapacity += added;
+            putLiteral(pairs, i + 1);
+            return;
+        }
+        pair[0] = key;
+        name->incrementRef();
+        pair[1] = value;
+        TXgc::retainTaggedWord(value);
+        added++;
+    }
+    m_countAndCapacity += added;
 }
 
 uint32_t ValueHashtable::roomSlots() const {
@@ -96,26 +170,24 @@ void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
     if (capacity != 0) {
         const uintptr_t word = m_array;
         auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
-        const bool inRoom = (word & kRoomBit) != 0;
-        const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
-        const uintptr_t* end = pair + capacity;
-        auto release = [referentsMayBeFinalized](uintptr_t word) {
-            if (!referentsMayBeFinalized)
-                TXgc::releaseTaggedWord(word);
-            else if (const uintptr_t referent = TXgc::countedReferent(word))
+        auto releaseLive = [](uintptr_t word) { TXgc::releaseTaggedWord(word); };
+        auto releaseDying = [](uintptr_t word) {
+            if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
-        // An empty pair holds nothing; the walk ends once it has seen as
-        // many pairs as were inserted (tombstones included).
-        for (uint32_t left = count(); left != 0 && pair != end; pair += 2) {
-            if (pair[0] == kEmptyKey)
-                continue;
-            left--;
-            release(pair[0]);
-            release(pair[1]);
+        if ((word & kRoomBit) != 0) {
+            if (referentsMayBeFinalized)
+                releaseRoomPairs(base + 1, capacity, releaseDying);
+            else
+                releaseRoomPairs(base + 1, capacity, releaseLive);
+        } else {
+            auto* array = reinterpret_cast<ValueHashtableArray*>(base);
+            if (referentsMayBeFinalized)
+                releaseArrayPairs(array->slots(), capacity, count(), releaseDying);
+            else
+                releaseArrayPairs(array->slots(), capacity, count(), releaseLive);
+            ValueHashtableArray::destroy(array);
         }
-        if (!inRoom)
-            ValueHashtableArray::destroy(reinterpret_cast<ValueHashtableArray*>(base));
     }
     m_array = 0;
     m_countAndCapacity = 0;

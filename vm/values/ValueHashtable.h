@@ -28,6 +28,8 @@
 // classes): until then that growth takes the heap's too-large abort.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
 
 #include "vm/values/TaggedValue.h"
@@ -61,7 +63,7 @@ public:
     void initialize(TXgc::GC* gc, uint32_t capacity);
     // The capacity to initialize with so that `count` keys go in without
     // the table growing.
-    static uint32_t capacityFor(uint32_t count) {
+    static constexpr uint32_t capacityFor(uint32_t count) {
         // add grows once 5 (count + 1) reaches twice the slots (four times
         // the pairs).
         const uint64_t pairs = 5 * (uint64_t(count) + 1) / 4 + 1;
@@ -73,10 +75,22 @@ public:
     // long as the table lives. The owner traces the
     // room through traceExact.
     void attachRoom(const void* owner, uintptr_t* area, uint32_t room);
+    // The slots initialize(capacityFor(count)) gives a table, read from a
+    // table of them for the counts whose table fits a room.
+    static inline uint32_t slotsFor(uint32_t count);
     // attachRoom for a room sized by capacityFor the names to come, with
     // the table made ready for them in don't-enumerate mode: what
-    // setDontEnumerate and initialize would make of it, in one step.
+    // setDontEnumerate and initialize would make of it, in one step. The
+    // room is a power of two, at most kMaxRoomSlots.
     void attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room);
+    // attachRoomForNames of a room of slotsFor(count) slots in an owner of
+    // `gc`, then putLiteral(pairs, count), for names that are all interned
+    // strings: the table of an object literal made inside its object. Its
+    // room holds nothing but these pairs, so they go in without the
+    // general store's decoding of the table's state, and while the
+    // collector is not marking without a barrier test per store.
+    void attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uintptr_t* area, uint32_t room,
+                               const TaggedValue* pairs, uint32_t count);
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();
@@ -234,5 +248,28 @@ private:
     uintptr_t m_array = 0;
     uint32_t m_countAndCapacity = 0;
 };
+
+// ---- Sizing ----
+
+// The slots initialize gives a table for `count` keys.
+constexpr uint32_t computedTableSlotsFor(uint32_t count) {
+    const uint32_t capacity = ValueHashtable::capacityFor(count);
+    return 2 * (capacity <= 2 ? 2 : std::bit_ceil(capacity));
+}
+
+// computedTableSlotsFor the counts whose table fits an owner's room: every
+// object literal asks, and most have a few names.
+inline constexpr uint32_t kCountsWithRoomTable = 24;
+static_assert(computedTableSlotsFor(kCountsWithRoomTable - 1) <= ValueHashtable::kMaxRoomSlots);
+inline constexpr std::array<uint8_t, kCountsWithRoomTable> kTableSlotsForCount = [] {
+    std::array<uint8_t, kCountsWithRoomTable> slots{};
+    for (uint32_t count = 0; count < kCountsWithRoomTable; count++)
+        slots[count] = uint8_t(computedTableSlotsFor(count));
+    return slots;
+}();
+
+inline uint32_t ValueHashtable::slotsFor(uint32_t count) {
+    return count < kCountsWithRoomTable ? kTableSlotsForCount[count] : computedTableSlotsFor(count);
+}
 
 }  // namespace Nerith

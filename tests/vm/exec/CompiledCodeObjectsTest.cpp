@@ -3,8 +3,10 @@
 // whose per-site cells are set up on the first execution only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -61,11 +63,15 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
         for (uint32_t i = 0; i < kPairs; i++)
             EXPECT_EQ(large->getIndexedProperty(i), integerValue(int32_t(100 + i))) << i;
 
+        // Alone, or after a name that is a name already.
         const TaggedValue badNames[] = {kNullStringValue, kNullObjectValue, kUndefinedValue, integerValue(4)};
-        for (TaggedValue name : badNames) {
-            TaggedValue pair[] = {name, integerValue(0)};
-            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pair); }), kErrorNullObjectReference)
-                << name;
+        for (TaggedValue bad : badNames) {
+            TaggedValue pairs[] = {name("a"), integerValue(0), bad, integerValue(0)};
+            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pairs + 2); }),
+                      kErrorNullObjectReference)
+                << bad;
+            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 4, pairs); }), kErrorNullObjectReference)
+                << bad;
         }
     });
 }
@@ -73,30 +79,112 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
 // A literal whose names are names already goes into its table in one pass;
 // the table must be the one the names would make going in one by one after
 // normalizing (the slots decide the order of enumeration), inside the object
-// or, for many names, beside it.
+// or, for many names, beside it: the same slots, the same for-in order, the
+// value of the first of two equal names.
 TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesMakesTheTableOfOneByOneStores) {
-    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+    using Names = std::vector<std::string>;
+    std::vector<Names> literals;
+    // Up to 20 names, and the largest literals inside the object and
+    // beside it.
+    for (uint32_t count : {1u,  2u,  3u,  4u,  5u,  6u,  7u,  8u,  9u,  10u, 11u,
+                           12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 24u, 40u}) {
+        Names names;
+        for (uint32_t i = 0; i < count; i++)
+            names.push_back("k" + std::to_string(i * 7));
+        literals.push_back(names);
+    }
+    literals.push_back({"a", "b", "a", "c", "b", "a"});
+    // Index-like texts that are no index stay strings; indexes enumerate
+    // before them.
+    literals.push_back({"01", "-1", "4294967295", "1e3", " 1"});
+    literals.push_back({"x", "7", "y", "0", "x", "7"});
+
+    runWithClasses([&](ClassFixture& f, MethodEnv* env) {
         CallFrameRecord rec(env);
         // On the machine stack, where the collector sees the strings.
         TaggedValue names[2 * 40];
         TaggedValue texts[2 * 40];
-        for (uint32_t count : {1u, 2u, 3u, 5u, 12u, 40u}) {
+        for (const Names& literal : literals) {
+            const uint32_t count = uint32_t(literal.size());
+            std::string shown;
+            for (const std::string& name : literal)
+                shown += name + ",";
+            SCOPED_TRACE(shown);
             for (uint32_t i = 0; i < count; i++) {
-                const std::string name = "k" + std::to_string(i * 7);
-                names[2 * i] = stringValue(f.core.internCString(name.c_str()));
-                texts[2 * i] = stringValue(f.core.newStringFromCString(name.c_str()));
+                // Pool constants: interned, known to be an index or not.
+                names[2 * i] = stringValue(f.core.internCString(literal[i].c_str()));
+                normalizePropertyName(&f.core, names[2 * i]);
+                texts[2 * i] = stringValue(f.core.newStringFromCString(literal[i].c_str()));
                 names[2 * i + 1] = texts[2 * i + 1] = integerValue(int32_t(i));
             }
-            ScriptInstance* literal = aotNewObject(&rec, 2 * count, names);
-            ScriptInstance* normalized = aotNewObject(&rec, 2 * count, texts);
-            const ValueHashtable* made = literal->dynamicTable();
-            const ValueHashtable* expected = normalized->dynamicTable();
-            ASSERT_EQ(made->slotCapacity(), expected->slotCapacity()) << count;
-            EXPECT_EQ(made->count(), expected->count()) << count;
-            EXPECT_EQ(made->isInRoom(), expected->isInRoom()) << count;
-            EXPECT_EQ(made->isDontEnumerate(), expected->isDontEnumerate()) << count;
-            for (uint32_t slot = 0; slot < made->slotCapacity(); ++slot)
-                EXPECT_EQ(made->slots()[slot], expected->slots()[slot]) << count << " slot " << slot;
+            ScriptInstance* made = aotNewObject(&rec, 2 * count, names);
+            ScriptInstance* stored = aotNewObject(&rec, 2 * count, texts);
+            const ValueHashtable* table = made->dynamicTable();
+            const ValueHashtable* expected = stored->dynamicTable();
+            ASSERT_EQ(table->slotCapacity(), expected->slotCapacity());
+            EXPECT_EQ(table->count(), expected->count());
+            EXPECT_EQ(table->isInRoom(), expected->isInRoom());
+            EXPECT_EQ(table->isDontEnumerate(), expected->isDontEnumerate());
+            for (uint32_t slot = 0; slot < table->slotCapacity(); ++slot)
+                EXPECT_EQ(table->slots()[slot], expected->slots()[slot]) << "slot " << slot;
+            uint32_t at = made->nextNameIndex(0);
+            uint32_t expectedAt = stored->nextNameIndex(0);
+            for (; at != 0 && expectedAt != 0;
+                 at = made->nextNameIndex(at), expectedAt = stored->nextNameIndex(expectedAt)) {
+                EXPECT_EQ(made->nextName(at), stored->nextName(expectedAt));
+                EXPECT_EQ(made->nextValue(at), stored->nextValue(expectedAt));
+            }
+            EXPECT_EQ(at, expectedAt);
+            for (uint32_t i = 0; i < count; i++) {
+                const auto first =
+                    uint32_t(std::find(literal.begin(), literal.end(), literal[i]) - literal.begin());
+                EXPECT_EQ(made->getNamedProperty(texts[2 * i]), integerValue(int32_t(first))) << literal[i];
+            }
+        }
+    });
+}
+
+// The values of a literal hold one count each, a value a repeated name
+// replaced none, while the collector marks or not; the end of its table
+// (a pair removed first) gives every count back.
+TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesCountsTheValuesItKeeps) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        CallFrameRecord rec(env);
+        TXgc::GC* gc = f.core.gc();
+        constexpr uint32_t kMost = 13;
+        for (const uint32_t count : {3u, kMost}) {
+            for (const bool marking : {false, true}) {
+                SCOPED_TRACE(std::to_string(count) + (marking ? " names, marking" : " names"));
+                // The last name repeats the first.
+                ScriptInstance* values[kMost];
+                TaggedValue pairs[2 * kMost];
+                uint32_t before[kMost];
+                for (uint32_t i = 0; i < count; i++) {
+                    const std::string name = "v" + std::to_string(i + 1 == count ? 0 : i);
+                    values[i] = aotNewObject(&rec, 0, nullptr);
+                    pairs[2 * i] =
+                        normalizePropertyName(&f.core, stringValue(f.core.internCString(name.c_str())));
+                    pairs[2 * i + 1] = values[i]->toValue();
+                    before[i] = values[i]->refCount();
+                }
+                if (marking)
+                    gc->startIncrementalMark();
+                ScriptInstance* literal = aotNewObject(&rec, 2 * count, pairs);
+                for (uint32_t i = 0; i + 1 < count; i++) {
+                    EXPECT_EQ(values[i]->refCount(), before[i] + 1) << i;
+                    EXPECT_EQ(literal->getNamedProperty(pairs[2 * i]), values[i]->toValue()) << i;
+                }
+                EXPECT_EQ(values[count - 1]->refCount(), before[count - 1]);
+                if (gc->isMarking())
+                    gc->finishIncrementalMark(true, true);
+
+                ValueHashtable* table = literal->dynamicTable();
+                table->remove(pairs[2]);
+                EXPECT_EQ(values[1]->refCount(), before[1]);
+                table->destroyForDyingOwner(false);
+                for (uint32_t i = 0; i < count; i++)
+                    EXPECT_EQ(values[i]->refCount(), before[i]) << i;
+            }
         }
     });
 }
