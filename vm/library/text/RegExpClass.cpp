@@ -58,7 +58,7 @@ RegExpObject* RegExpClass::newRegExp(String* source, String* flags) {
     return RegExpObject::create(instanceTable(), prototype(), source, flags);
 }
 
-std::shared_ptr<const Utf8IndexMap> RegExpClass::subjectMap(String* subject) {
+const Utf8IndexMap& RegExpClass::subjectMap(String* subject) {
     if (m_subjectMap == nullptr || m_subject->get() != subject) {
         TXgc::GCBase* gc = TXgc::GCBase::of(this);
         m_subjectMap.reset();
@@ -66,6 +66,11 @@ std::shared_ptr<const Utf8IndexMap> RegExpClass::subjectMap(String* subject) {
         m_subject.set(gc, this, gc->getWeakRef(subject));
         m_work.bytesConverted += uint64_t(m_subjectMap->byteLength());
     }
+    return *m_subjectMap;
+}
+
+std::shared_ptr<const Utf8IndexMap> RegExpClass::heldSubjectMap(String* subject) {
+    subjectMap(subject);
     return m_subjectMap;
 }
 

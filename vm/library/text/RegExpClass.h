@@ -50,8 +50,14 @@ public:
 
     // The UTF-8 form of `subject`: the one kept from the last operation
     // when that was on this same string, else a new one, kept in its place.
-    // Holding the result keeps it valid while script code runs.
-    std::shared_ptr<const Utf8IndexMap> subjectMap(String* subject);
+    // Borrowed: valid until the next call of either form on this class,
+    // which only script code makes. Operations during which no script code
+    // runs borrow it; each call costs no count of a shared owner.
+    const Utf8IndexMap& subjectMap(String* subject);
+    // The same form held: it stays valid while script code runs (and may
+    // match other strings through this class), as in a replace whose
+    // function script code is.
+    std::shared_ptr<const Utf8IndexMap> heldSubjectMap(String* subject);
 
     // The work this class's expressions did, as tests count it.
     struct Work {
