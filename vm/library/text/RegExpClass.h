@@ -24,6 +24,7 @@
 
 namespace Nerith {
 
+class ArrayClass;
 class ArrayObject;
 class CompiledRegExp;
 class RegExpObject;
@@ -59,6 +60,10 @@ public:
     // function script code is.
     std::shared_ptr<const Utf8IndexMap> heldSubjectMap(String* subject);
 
+    // The Array class of this class's toplevel, which match arrays are
+    // made of: looked up once, not for every match.
+    ArrayClass* arrayClass();
+
     // The work this class's expressions did, as tests count it.
     struct Work {
         uint64_t matcherCalls = 0;
@@ -74,6 +79,7 @@ private:
     // at its address.
     TXgc::GCMember<TXgc::GCWeakRef> m_subject;
     std::shared_ptr<const Utf8IndexMap> m_subjectMap;
+    TXgc::RCMember<ArrayClass> m_arrayClass;
     Work m_work;
 };
 inline const uint32_t RegExpClass::kScriptSlotOffset = sizeof(RegExpClass);
@@ -139,9 +145,10 @@ private:
     // false when there is none.
     bool matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
     // The match array of a successful matchAt, whose ends are the unit
-    // indexes matchStart and matchEnd.
-    ArrayObject* matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map, const int32_t* offsets,
-                            int32_t matchStart, int32_t matchEnd);
+    // indexes matchStart and matchEnd, made of the Array class that
+    // `regExps` keeps.
+    ArrayObject* matchArray(Toplevel* toplevel, RegExpClass* regExps, String* subject, const Utf8IndexMap& map,
+                            const int32_t* offsets, int32_t matchStart, int32_t matchEnd);
     // The loop that replace and replaceWithFunction share.
     template <class Expand>
     String* replaceMatches(String* subject, Expand&& expand);

@@ -152,8 +152,9 @@ bool RegExpObject::matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, in
     return outcome == CompiledRegExp::Outcome::kMatched;
 }
 
-ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map,
-                                      const int32_t* offsets, int32_t matchStart, int32_t matchEnd) {
+ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, RegExpClass* regExps, String* subject,
+                                      const Utf8IndexMap& map, const int32_t* offsets, int32_t matchStart,
+                                      int32_t matchEnd) {
     AvmCore* core = toplevel->core();
     const SharedStrings* shared = core->sharedStrings();
     const int32_t groups = m_compiled->captureCount();
@@ -175,8 +176,7 @@ ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const
     // first ("index" before "input", as two stores would place them).
     const TaggedValue names[] = {stringValue(core->constant(kStrInput)), stringValue(subject),
                                  stringValue(core->constant(kStrIndex)), core->intToValue(matchStart)};
-    ArrayObject* array =
-        ArrayClass::ofToplevel(toplevel)->newArrayWithNames(elements, uint32_t(groups) + 1, names, 2);
+    ArrayObject* array = regExps->arrayClass()->newArrayWithNames(elements, uint32_t(groups) + 1, names, 2);
     if (m_hasNamedGroups) {
         const TaggedValue arrayValue = array->toValue();
         // A group may not take the place of the array's own properties. Its
@@ -229,7 +229,7 @@ TaggedValue RegExpObject::exec(String* subject) {
     const int32_t matchEnd = map.toIndex(offsets.end());
     if (m_global)
         m_lastIndex = matchEnd;
-    return matchArray(toplevel, subject, map, offsets.data(), matchStart, matchEnd)->toValue();
+    return matchArray(toplevel, regExps, subject, map, offsets.data(), matchStart, matchEnd)->toValue();
 }
 
 int32_t RegExpObject::search(String* subject) {
