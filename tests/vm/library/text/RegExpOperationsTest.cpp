@@ -240,6 +240,44 @@ TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
     });
 }
 
+// A global exec loop meets every match where the matcher finds it, for
+// patterns whose first character the matcher looks for ahead of a match
+// (digits, classes beyond ASCII, negated classes over multi-byte text) and
+// for one where looking ahead would change the answer: \G inside a
+// lookbehind holds only at the search's own start.
+TEST_F(RegExpOperationsTest, GlobalExecLoopsFindWhatTheMatcherFinds) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* pattern;
+            const char* flags;
+            const char* subject;
+            std::vector<std::string> found;  // "index:text"
+        } cases[] = {
+            {"\\d+", "g", "ab12cd345", {"2:12", "6:345"}},
+            {"\\d+", "g", "é😀12ü3", {"3:12", "6:3"}},
+            {"[©®]", "g", "é©x®", {"1:©", "3:®"}},
+            {"\\D+", "g", "12é3ab", {"2:é", "4:ab"}},
+            {"[^a]", "g", "aaéa", {"2:é"}},
+            {"(?<=\\d)[a-z]", "g", "a1b22c", {"2:b", "5:c"}},
+            {"(?<=\\G)[ab]", "g", "xa", {}},
+            {"^\\d", "gm", "a\n1b\n2", {"2:1", "5:2"}},
+            {"b|\\d", "gi", "aB1", {"1:B", "2:1"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pattern) + " /" + c.flags + " on " + c.subject);
+            String* subject = core.newStringUTF8(c.subject);
+            RegExpObject* re = expression(core, toplevel, c.pattern, c.flags);
+            std::vector<std::string> found;
+            for (TaggedValue m = re->exec(subject); !isNull(m) && found.size() < 10; m = re->exec(subject)) {
+                const int32_t index =
+                    core.valueToInt32(toplevel->getPublicProperty(m, core.constant(kStrIndex)));
+                found.push_back(std::to_string(index) + ":" + elementsOf(core, m).at(0));
+            }
+            EXPECT_EQ(found, c.found);
+        }
+    });
+}
+
 // What a for-in loop over an object sees, in its order: "name=value", the
 // subject itself as "(input)".
 std::vector<std::string> forInOf(AvmCore& core, TaggedValue value, String* subject) {
