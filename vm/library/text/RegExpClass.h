@@ -51,9 +51,9 @@ public:
 
     // The UTF-8 form of `subject`: the one kept from the last operation
     // when that was on this same string, else a new one, kept in its place.
-    // Borrowed: valid until the next call of either form on this class,
-    // which only script code makes. Operations during which no script code
-    // runs borrow it; each call costs no count of a shared owner.
+    // Borrowed: valid until the next call of either form on this class. An
+    // operation during which no script code runs starts no other one, so
+    // it may borrow the form, without counting a shared owner every call.
     const Utf8IndexMap& subjectMap(String* subject);
     // The same form held: it stays valid while script code runs (and may
     // match other strings through this class), as in a replace whose
