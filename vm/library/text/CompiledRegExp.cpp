@@ -112,8 +112,10 @@ int32_t firstStartByte(const std::array<bool, 256>& startBytes, const Utf8IndexM
     const unsigned char* at = bytes + from;
     const unsigned char* end = bytes + subject.byteLength();
     for (; end - at >= 4; at += 4) {
-        if (startBytes[at[0]] || startBytes[at[1]] || startBytes[at[2]] || startBytes[at[3]])
-            break;
+        for (int32_t i = 0; i < 4; ++i) {
+            if (startBytes[at[i]])
+                return int32_t(at + i - bytes);
+        }
     }
     while (at < end && !startBytes[*at])
         ++at;
