@@ -44,15 +44,21 @@ ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate
 }
 
 ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
-                                          const TaggedValue* values, uint32_t count, uint32_t names) {
+                                          const TaggedValue* values, uint32_t count, const TableRoom& room,
+                                          const TaggedValue* namePairs, uint32_t names) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
-    const TableRoom room(sizeof(ArrayObject), vtable->traits(), names);
-    ArrayObject* array = room.slots == 0 ? createFromValues(vtable, delegate, values, count)
-                                         : new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
-    if (room.slots != 0)
-        array->giveTableRoom(room, names);
-    else
+    ArrayObject* array = nullptr;
+    ValueHashtable* table = nullptr;
+    if (room.slots != 0) {
+        array = new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
+        table = array->giveTableRoom(room, names);
+    } else {
+        array = createFromValues(vtable, delegate, values, count);
         array->makeTable(names);
+        table = array->dynamicTable();
+    }
+    // The table is fresh and made for exactly these names.
+    table->putLiteral(namePairs, names);
     return array;
 }
 

@@ -56,11 +56,15 @@ public:
 
     // The same, sized by the type of `vtable`.
     static ArrayObject* create(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity);
-    // createFromValues for an array that gets `names` names of its own (a
-    // match's index and input): its table is made for them, inside the
-    // array when they are few.
+    // createFromValues for an array with `names` dynamic properties of its
+    // own (a match's index and input), the pairs of `namePairs` stored as
+    // an object literal's are (ValueHashtable::putLiteral): interned names,
+    // none an index or "length". Its table is made for them, inside the
+    // array in `room` (TableRoom of this class, the type of `vtable` and
+    // `names`) when that has slots.
     static ArrayObject* createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
-                                        const TaggedValue* values, uint32_t count, uint32_t names);
+                                        const TaggedValue* values, uint32_t count, const TableRoom& room,
+                                        const TaggedValue* namePairs, uint32_t names);
     static ArrayObject* createFromValues(DispatchTable* vtable, ScriptInstance* delegate,
                                          const TaggedValue* values, uint32_t count);
 

@@ -79,9 +79,53 @@ pcre_extra* studyOf(real_pcre* code) {
     return code != nullptr ? pcre_study(code, 0, &message) : nullptr;
 }
 
+// The bytes a match of `code` may start with, when the matcher skips all
+// others before its first attempt: it does so with the study's table of
+// start bytes, for a pattern with no known first character that is not
+// anchored, not bound to line starts and keeps PCRE's start optimization.
+// A UTF-8 continuation byte is never one: the matcher tests only the first
+// byte of each character. Null where the matcher would not skip, and for a
+// pattern with \G, which holds only at the search's own start (inside a
+// lookbehind the table does not see it).
+std::unique_ptr<const std::array<bool, 256>> startBytesOf(const real_pcre* code, const pcre_extra* study,
+                                                          const std::string& pattern) {
+    unsigned long options = 0;
+    int firstCharacter = 0;
+    const unsigned char* bits = nullptr;
+    if (code == nullptr || study == nullptr || pattern.find("\\G") != std::string::npos ||
+        pcre_fullinfo(code, study, PCRE_INFO_OPTIONS, &options) != 0 ||
+        (options & (PCRE_ANCHORED | PCRE_NO_START_OPTIMIZE)) != 0 ||
+        pcre_fullinfo(code, study, PCRE_INFO_FIRSTCHARACTERFLAGS, &firstCharacter) != 0 || firstCharacter != 0 ||
+        pcre_fullinfo(code, study, PCRE_INFO_FIRSTTABLE, &bits) != 0 || bits == nullptr)
+        return nullptr;
+    auto startBytes = std::make_unique<std::array<bool, 256>>();
+    for (uint32_t byte = 0; byte < 256; ++byte)
+        (*startBytes)[byte] = (bits[byte / 8] & (1u << (byte % 8))) != 0 && (byte & 0xC0) != 0x80;
+    return startBytes;
+}
+
+// The offset of the first byte from `from` on that is one of `startBytes`,
+// or the end. Four bytes a step: most of a long subject is bytes no match
+// starts with.
+int32_t firstStartByte(const std::array<bool, 256>& startBytes, const Utf8IndexMap& subject, int32_t from) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(subject.bytes());
+    const unsigned char* at = bytes + from;
+    const unsigned char* end = bytes + subject.byteLength();
+    for (; end - at >= 4; at += 4) {
+        for (int32_t i = 0; i < 4; ++i) {
+            if (startBytes[at[i]])
+                return int32_t(at + i - bytes);
+        }
+    }
+    while (at < end && !startBytes[*at])
+        ++at;
+    return int32_t(at - bytes);
+}
+
 }  // namespace
 
-CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code), m_study(studyOf(code)) {
+CompiledRegExp::CompiledRegExp(real_pcre* code, const std::string& pattern)
+    : m_code(code), m_study(studyOf(code)), m_startBytes(startBytesOf(code, m_study, pattern)) {
     int count = 0;
     if (m_code != nullptr && pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
         m_captureCount = count;
@@ -109,7 +153,7 @@ CompiledRegExp* CompiledRegExp::compile(AvmCore* core, String* source, int32_t o
     t_compileFloor = 0;
     if (code == nullptr && errorCode == kCompileErrorStackCheck)
         outcome = Outcome::kStackExhausted;
-    return new (core->gc(), TXgc::gcFlagFinalize) CompiledRegExp(code);
+    return new (core->gc(), TXgc::gcFlagFinalize) CompiledRegExp(code, text);
 }
 
 CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap& subject, int32_t start,
@@ -124,7 +168,10 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
     limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
     if (limits.match_limit_recursion == 0)
         return Outcome::kStackExhausted;
-    const int result = pcre_exec(m_code, &limits, subject.bytes(), subject.byteLength(), start,
+    // The matcher would step over the same bytes before its first attempt;
+    // the ends of the match are still kept within the search from `start`.
+    const int32_t from = m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start) : start;
+    const int result = pcre_exec(m_code, &limits, subject.bytes(), subject.byteLength(), from,
                                  PCRE_NO_UTF8_CHECK, offsets, offsetVectorSize());
     if (result == PCRE_ERROR_RECURSIONLIMIT)
         return Outcome::kStackExhausted;

@@ -14,6 +14,7 @@
 // gives: the core's stack limit, or the thread's own stack end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,12 +90,19 @@ public:
     ~CompiledRegExp() override;
 
 private:
-    explicit CompiledRegExp(real_pcre* code);
+    // `pattern` is the UTF-8 text `code` was compiled from.
+    CompiledRegExp(real_pcre* code, const std::string& pattern);
     bool nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const;
 
     real_pcre* const m_code;
     // PCRE's study of the pattern; null when it found nothing to use.
     pcre_extra* const m_study;
+    // Where the matcher would skip every byte a match cannot start with
+    // before its first attempt, those it may start with: the search starts
+    // at the first of them, found by a faster scan than PCRE's. Null where
+    // the matcher would not skip, or where starting later than asked could
+    // change the answer.
+    std::unique_ptr<const std::array<bool, 256>> m_startBytes;
     int32_t m_captureCount = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/text/CompiledRegExp.h"
 #include "vm/library/text/Utf8IndexMap.h"
 #include "vm/strings/VmString.h"
@@ -58,7 +59,7 @@ RegExpObject* RegExpClass::newRegExp(String* source, String* flags) {
     return RegExpObject::create(instanceTable(), prototype(), source, flags);
 }
 
-std::shared_ptr<const Utf8IndexMap> RegExpClass::subjectMap(String* subject) {
+const Utf8IndexMap& RegExpClass::subjectMap(String* subject) {
     if (m_subjectMap == nullptr || m_subject->get() != subject) {
         TXgc::GCBase* gc = TXgc::GCBase::of(this);
         m_subjectMap.reset();
@@ -66,13 +67,26 @@ std::shared_ptr<const Utf8IndexMap> RegExpClass::subjectMap(String* subject) {
         m_subject.set(gc, this, gc->getWeakRef(subject));
         m_work.bytesConverted += uint64_t(m_subjectMap->byteLength());
     }
+    return *m_subjectMap;
+}
+
+std::shared_ptr<const Utf8IndexMap> RegExpClass::heldSubjectMap(String* subject) {
+    subjectMap(subject);
     return m_subjectMap;
+}
+
+ArrayClass* RegExpClass::arrayClass() {
+    if (m_arrayClass.value() == nullptr)
+        m_arrayClass.set(this, ArrayClass::ofToplevel(toplevel()));
+    return m_arrayClass.value();
 }
 
 bool RegExpClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ClassClosure::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_subject);
+        gc->markReachable(m_arrayClass.value());
+    }
     return more;
 }
 

@@ -24,6 +24,7 @@
 
 namespace Nerith {
 
+class ArrayClass;
 class ArrayObject;
 class CompiledRegExp;
 class RegExpObject;
@@ -50,8 +51,18 @@ public:
 
     // The UTF-8 form of `subject`: the one kept from the last operation
     // when that was on this same string, else a new one, kept in its place.
-    // Holding the result keeps it valid while script code runs.
-    std::shared_ptr<const Utf8IndexMap> subjectMap(String* subject);
+    // Borrowed: valid until the next call of either form on this class. An
+    // operation during which no script code runs starts no other one, so
+    // it may borrow the form, without counting a shared owner every call.
+    const Utf8IndexMap& subjectMap(String* subject);
+    // The same form held: it stays valid while script code runs (and may
+    // match other strings through this class), as in a replace whose
+    // function script code is.
+    std::shared_ptr<const Utf8IndexMap> heldSubjectMap(String* subject);
+
+    // The Array class of this class's toplevel, which match arrays are
+    // made of: looked up once, not for every match.
+    ArrayClass* arrayClass();
 
     // The work this class's expressions did, as tests count it.
     struct Work {
@@ -68,6 +79,7 @@ private:
     // at its address.
     TXgc::GCMember<TXgc::GCWeakRef> m_subject;
     std::shared_ptr<const Utf8IndexMap> m_subjectMap;
+    TXgc::RCMember<ArrayClass> m_arrayClass;
     Work m_work;
 };
 inline const uint32_t RegExpClass::kScriptSlotOffset = sizeof(RegExpClass);
@@ -133,9 +145,10 @@ private:
     // false when there is none.
     bool matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
     // The match array of a successful matchAt, whose ends are the unit
-    // indexes matchStart and matchEnd.
-    ArrayObject* matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map, const int32_t* offsets,
-                            int32_t matchStart, int32_t matchEnd);
+    // indexes matchStart and matchEnd, made of the Array class that
+    // `regExps` keeps.
+    ArrayObject* matchArray(Toplevel* toplevel, RegExpClass* regExps, String* subject, const Utf8IndexMap& map,
+                            const int32_t* offsets, int32_t matchStart, int32_t matchEnd);
     // The loop that replace and replaceWithFunction share.
     template <class Expand>
     String* replaceMatches(String* subject, Expand&& expand);

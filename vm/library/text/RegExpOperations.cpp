@@ -152,8 +152,9 @@ bool RegExpObject::matchAt(RegExpClass* regExps, const Utf8IndexMap& subject, in
     return outcome == CompiledRegExp::Outcome::kMatched;
 }
 
-ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const Utf8IndexMap& map,
-                                      const int32_t* offsets, int32_t matchStart, int32_t matchEnd) {
+ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, RegExpClass* regExps, String* subject,
+                                      const Utf8IndexMap& map, const int32_t* offsets, int32_t matchStart,
+                                      int32_t matchEnd) {
     AvmCore* core = toplevel->core();
     const SharedStrings* shared = core->sharedStrings();
     const int32_t groups = m_compiled->captureCount();
@@ -168,26 +169,27 @@ ArrayObject* RegExpObject::matchArray(Toplevel* toplevel, String* subject, const
     TaggedValue* elements = elementBuffer.data();
     for (int32_t group = 0; group <= groups; ++group)
         elements[group] = offsets[2 * group] >= 0 ? stringValue(groupText(group)) : kUndefinedValue;
-    // Made for its two names: a table of 8 slots, as the two would grow it.
-    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(elements, uint32_t(groups) + 1, 2);
     // A plain Array has no fixed property of these names: they are dynamic
-    // properties. Both are interned names, neither an index nor "length",
-    // and the table was made for two: they go in as an object literal's
-    // pairs do, last pair first ("index" before "input", as two stores
-    // would place them).
+    // properties. Both are interned names, neither an index nor "length":
+    // the array is made with its table holding them (8 slots, as the two
+    // would grow it), put in as an object literal's pairs are, last pair
+    // first ("index" before "input", as two stores would place them).
     const TaggedValue names[] = {stringValue(core->constant(kStrInput)), stringValue(subject),
                                  stringValue(core->constant(kStrIndex)), core->intToValue(matchStart)};
-    array->dynamicTable()->putLiteral(names, 2);
+    ArrayObject* array = regExps->arrayClass()->newArrayWithNames(elements, uint32_t(groups) + 1, names, 2);
     if (m_hasNamedGroups) {
         const TaggedValue arrayValue = array->toValue();
-        // A group may not take the place of the array's own properties.
+        // A group may not take the place of the array's own properties. Its
+        // text is its element's (the empty string where it took no part):
+        // nothing past the elements reads the subject's form.
         m_compiled->forEachName([&](int32_t group, const char* name) {
             String* key = core->internStringUTF8(name);
             if (key->equalsLatin1("length") || key->equalsLatin1("index") || key->equalsLatin1("input"))
                 return;
-            String* text =
-                group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
-            toplevel->setPublicProperty(arrayValue, key, stringValue(text));
+            const TaggedValue text = group <= groups && elements[group] != kUndefinedValue
+                                         ? elements[group]
+                                         : stringValue(core->emptyString());
+            toplevel->setPublicProperty(arrayValue, key, text);
         });
     }
     return array;
@@ -199,8 +201,9 @@ TaggedValue RegExpObject::exec(String* subject) {
     AvmCore* core = toplevel->core();
     if (subject == nullptr)
         subject = core->internCString("null");
-    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
-    const Utf8IndexMap& map = *held;
+    // No script code runs from here to the array's last element: the
+    // borrowed form outlives its use.
+    const Utf8IndexMap& map = regExps->subjectMap(subject);
     MatchOffsets offsets(core->gc(), m_compiled);
     int32_t start = 0;
     if (m_global) {
@@ -226,22 +229,22 @@ TaggedValue RegExpObject::exec(String* subject) {
     const int32_t matchEnd = map.toIndex(offsets.end());
     if (m_global)
         m_lastIndex = matchEnd;
-    return matchArray(toplevel, subject, map, offsets.data(), matchStart, matchEnd)->toValue();
+    return matchArray(toplevel, regExps, subject, map, offsets.data(), matchStart, matchEnd)->toValue();
 }
 
 int32_t RegExpObject::search(String* subject) {
     RegExpClass* regExps = regExpClass();
-    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
+    const Utf8IndexMap& map = regExps->subjectMap(subject);
     MatchOffsets offsets(core()->gc(), m_compiled);
-    return matchAt(regExps, *held, 0, offsets.data()) ? held->toIndex(offsets.start()) : -1;
+    return matchAt(regExps, map, 0, offsets.data()) ? map.toIndex(offsets.start()) : -1;
 }
 
 TaggedValue RegExpObject::match(String* subject) {
     if (!m_global)
         return exec(subject);
     RegExpClass* regExps = regExpClass();
-    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
-    const Utf8IndexMap& map = *held;
+    // Storing into a new array runs no script code: the form stays valid.
+    const Utf8IndexMap& map = regExps->subjectMap(subject);
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
     ArrayObject* result = ArrayClass::ofToplevel(toplevel())->newArray();
@@ -272,7 +275,9 @@ TaggedValue RegExpObject::match(String* subject) {
 template <class Expand>
 String* RegExpObject::replaceMatches(String* subject, Expand&& expand) {
     RegExpClass* regExps = regExpClass();
-    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
+    // Held: the function of replaceWithFunction is script code, which may
+    // match other strings through the class.
+    const std::shared_ptr<const Utf8IndexMap> held = regExps->heldSubjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     TextBuilder out(subject->length());
@@ -435,8 +440,8 @@ String* RegExpObject::replaceWithFunction(String* subject, TaggedValue function)
 
 ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
     RegExpClass* regExps = regExpClass();
-    const std::shared_ptr<const Utf8IndexMap> held = regExps->subjectMap(subject);
-    const Utf8IndexMap& map = *held;
+    // Storing into a new array runs no script code: the form stays valid.
+    const Utf8IndexMap& map = regExps->subjectMap(subject);
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
     const int32_t groups = m_compiled->captureCount();

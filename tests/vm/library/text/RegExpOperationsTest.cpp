@@ -5,6 +5,7 @@
 // the same pattern, the expected values were checked with a JavaScript
 // engine.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/vm/library/CoreLibraryTestSupport.h"
@@ -210,9 +211,9 @@ TEST_F(RegExpOperationsTest, AGlobalExecLoopConvertsItsSubjectOnce) {
     });
 }
 
-// exec puts "index" and "input" into its array's table in one pass; the
-// table must hold what two stores of those names make, slot for slot (the
-// slots decide the order of enumeration).
+// exec makes its array with "index" and "input" put into its table in one
+// pass; the table must hold what two stores of those names into a new
+// array make, slot for slot (the slots decide the order of enumeration).
 TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
         const struct {
@@ -224,8 +225,8 @@ TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
             const TaggedValue result = expression(core, toplevel, c.pattern)->exec(subject);
             ASSERT_TRUE(isObjectValue(result) && !isNull(result)) << c.pattern;
             auto* matched = static_cast<ArrayObject*>(scriptObjectOf(result));
-            const TaggedValue element = matched->getIndexedProperty(0);
-            ArrayObject* stored = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(&element, 1, 2);
+            ArrayObject* stored = ArrayClass::ofToplevel(toplevel)->newArray();
+            stored->setIndexedProperty(0, matched->getIndexedProperty(0));
             stored->setNamedProperty(stringValue(core.constant(kStrIndex)),
                                      matched->getNamedProperty(stringValue(core.constant(kStrIndex))));
             stored->setNamedProperty(stringValue(core.constant(kStrInput)), stringValue(subject));
@@ -235,6 +236,134 @@ TEST_F(RegExpOperationsTest, ExecStoresIndexAndInputAsTwoStoresWould) {
             EXPECT_EQ(made->count(), expected->count()) << c.pattern;
             for (uint32_t slot = 0; slot < made->slotCapacity(); ++slot)
                 EXPECT_EQ(made->slots()[slot], expected->slots()[slot]) << c.pattern << " slot " << slot;
+        }
+    });
+}
+
+// A global exec loop meets every match where the matcher finds it, for
+// patterns whose first character the matcher looks for ahead of a match
+// (digits, classes beyond ASCII, negated classes over multi-byte text) and
+// for one where looking ahead would change the answer: \G inside a
+// lookbehind holds only at the search's own start.
+TEST_F(RegExpOperationsTest, GlobalExecLoopsFindWhatTheMatcherFinds) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* pattern;
+            const char* flags;
+            const char* subject;
+            std::vector<std::string> found;  // "index:text"
+        } cases[] = {
+            {"\\d+", "g", "ab12cd345", {"2:12", "6:345"}},
+            {"\\d+", "g", "é😀12ü3", {"3:12", "6:3"}},
+            {"[©®]", "g", "é©x®", {"1:©", "3:®"}},
+            {"\\D+", "g", "12é3ab", {"2:é", "4:ab"}},
+            {"[^a]", "g", "aaéa", {"2:é"}},
+            {"(?<=\\d)[a-z]", "g", "a1b22c", {"2:b", "5:c"}},
+            {"(?<=\\G)[ab]", "g", "xa", {}},
+            {"^\\d", "gm", "a\n1b\n2", {"2:1", "5:2"}},
+            {"b|\\d", "gi", "aB1", {"1:B", "2:1"}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pattern) + " /" + c.flags + " on " + c.subject);
+            String* subject = core.newStringUTF8(c.subject);
+            RegExpObject* re = expression(core, toplevel, c.pattern, c.flags);
+            std::vector<std::string> found;
+            for (TaggedValue m = re->exec(subject); !isNull(m) && found.size() < 10; m = re->exec(subject)) {
+                const int32_t index =
+                    core.valueToInt32(toplevel->getPublicProperty(m, core.constant(kStrIndex)));
+                found.push_back(std::to_string(index) + ":" + elementsOf(core, m).at(0));
+            }
+            EXPECT_EQ(found, c.found);
+        }
+    });
+}
+
+// What a for-in loop over an object sees, in its order: "name=value", the
+// subject itself as "(input)".
+std::vector<std::string> forInOf(AvmCore& core, TaggedValue value, String* subject) {
+    std::vector<std::string> seen;
+    ScriptInstance* object = scriptObjectOf(value);
+    for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
+        const TaggedValue element = object->nextValue(i);
+        const std::string shown = element == stringValue(subject) ? "(input)"
+                                  : element == kUndefinedValue    ? "(undefined)"
+                                                                  : text(core.valueToString(element));
+        seen.push_back(text(core.valueToString(object->nextName(i))) + "=" + shown);
+    }
+    return seen;
+}
+
+// Every exec of a loop gives its elements, index and named groups, and the
+// array holds them as the stores of a script building it by hand would:
+// "index", "input", the elements, then each named group in name order (the
+// order of a for-in loop over it included). Named groups take their
+// element's text; a loop over a global expression steps past empty
+// matches, as script loops do.
+TEST_F(RegExpOperationsTest, ExecArraysHoldWhatStoresByHandWouldMake) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        struct Match {
+            int32_t index;
+            Pieces elements;
+            std::vector<std::pair<const char*, const char*>> names;  // in name order
+            int32_t lastIndexAfter;
+        };
+        const struct {
+            const char* pattern;
+            const char* flags;
+            const char* subject;
+            std::vector<Match> matches;
+        } cases[] = {
+            {"a(b)(c)?", "", "xaby", {{1, {"ab", "b", "(undefined)"}, {}, 0}}},
+            {"(?P<w>b)|(?P<v>c)",
+             "g",
+             "abc",
+             {{1, {"b", "b", "(undefined)"}, {{"v", ""}, {"w", "b"}}, 2},
+              {2, {"c", "(undefined)", "c"}, {{"v", "c"}, {"w", ""}}, 3}}},
+            {"x*", "g", "ab", {{0, {""}, {}, 0}, {1, {""}, {}, 1}, {2, {""}, {}, 2}}},
+            {"(é)(\\w)?",
+             "g",
+             "caféxé😀é",
+             {{3, {"éx", "é", "x"}, {}, 5}, {5, {"é", "é", "(undefined)"}, {}, 6},
+              {8, {"é", "é", "(undefined)"}, {}, 9}}},
+            // A group may not take the place of "input"; groups beyond those
+            // kept on the machine stack.
+            {"(?P<input>a)(?P<q>b)?", "", "ab", {{0, {"ab", "a", "b"}, {{"q", "b"}}, 0}}},
+            {"(?P<n1>a)(b)(c)(d)(?P<n5>e)?",
+             "g",
+             "-abcd",
+             {{1, {"abcd", "a", "b", "c", "d", "(undefined)"}, {{"n1", "a"}, {"n5", ""}}, 5}}},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.pattern) + " /" + c.flags + " on " + c.subject);
+            String* subject = core.newStringUTF8(c.subject);
+            RegExpObject* re = expression(core, toplevel, c.pattern, c.flags);
+            for (const Match& expected : c.matches) {
+                const TaggedValue found = re->exec(subject);
+                ASSERT_TRUE(isObjectValue(found) && !isNull(found));
+                EXPECT_EQ(elementsOf(core, found), expected.elements);
+                EXPECT_EQ(toplevel->getPublicProperty(found, core.constant(kStrIndex)),
+                          integerValue(expected.index));
+                EXPECT_EQ(re->get_lastIndex(), expected.lastIndexAfter);
+
+                ArrayObject* byHand = ArrayClass::ofToplevel(toplevel)->newArray();
+                const TaggedValue handValue = byHand->toValue();
+                toplevel->setPublicProperty(handValue, core.constant(kStrIndex), integerValue(expected.index));
+                toplevel->setPublicProperty(handValue, core.constant(kStrInput), stringValue(subject));
+                auto* array = static_cast<ArrayObject*>(scriptObjectOf(found));
+                for (uint32_t i = 0; i < array->getLength(); ++i)
+                    byHand->setIndexedProperty(i, array->getIndexedProperty(i));
+                for (const auto& [name, value] : expected.names)
+                    toplevel->setPublicProperty(handValue, core.internCString(name),
+                                                stringValue(core.newStringUTF8(value)));
+                EXPECT_EQ(forInOf(core, found, subject), forInOf(core, handValue, subject));
+
+                if (c.flags[0] == 'g' && re->get_lastIndex() == expected.index)
+                    re->set_lastIndex(expected.index + 1);
+            }
+            if (c.flags[0] == 'g') {
+                EXPECT_EQ(re->exec(subject), kNullObjectValue);
+                EXPECT_EQ(re->get_lastIndex(), 0);
+            }
         }
     });
 }
