@@ -137,6 +137,44 @@ TEST(Mp4SampleIteratorTest, TablesShorterThanTheChunkMapEndTheIteration) {
     EXPECT_EQ(fixed.totalMessages, 2u);
 }
 
+TEST(Mp4SampleIteratorTest, WideChunkOffsetsAndNegativeDeltasReadAsTheirValues) {
+    // The tables are read where they lie: 64-bit offsets give the records
+    // 32-bit ones give, and a negative delta counts as 0.
+    TrackSpec video = avcTrack();
+    video.samplesPerChunk = 2;
+    video.decodeTimes = {{1, 40}, {1, 0xFFFFFFF0u}, {1, 40}};
+    TrackSpec audio = aacTrack();
+    audio.samplesPerChunk = 3;
+    TrackSpec wideVideo = video;
+    wideVideo.wideOffsets = true;
+    const Bytes narrowFile = buildMovie({video, audio});
+    const Bytes wideFile = buildMovie({wideVideo, audio});
+    Mp4Parser narrow, wide;
+    ASSERT_EQ(parseAll(narrow, narrowFile), 1);
+    ASSERT_EQ(parseAll(wide, wideFile), 1);
+    const std::vector<Mp4SampleRecord> expected = allSamples(narrow);
+    const std::vector<Mp4SampleRecord> records = allSamples(wide);
+    ASSERT_EQ(records.size(), expected.size());
+    ASSERT_EQ(records.size(), 10u);
+    // The wider table moves what follows it (the second track's
+    // description and the media data) by what it adds.
+    const uint64_t moved = wideFile.size() - narrowFile.size();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int kind = records[i].kind;
+        const bool moves = kind == kMp4KindAvc || kind == kMp4KindAac || kind == kMp4KindAacConfig;
+        EXPECT_TRUE(records[i].offset == expected[i].offset + (moves ? moved : 0) &&
+                    records[i].size == expected[i].size && records[i].time == expected[i].time &&
+                    records[i].kind == expected[i].kind)
+            << i;
+    }
+    std::vector<uint32_t> videoTimes;
+    for (const Mp4SampleRecord& record : records)
+        if (record.kind == kMp4KindAvc || record.kind == kMp4KindAvcEnd)
+            videoTimes.push_back(record.time);
+    EXPECT_EQ(videoTimes, (std::vector<uint32_t>{0, 40, 40, 80}));
+    EXPECT_EQ(records[1].offset + 100, records[5].offset) << "the second video sample follows the first";
+}
+
 TEST(Mp4SampleIteratorTest, RecordsTakenTogetherAreThoseTakenOneByOne) {
     // Long enough to run past each track's lookahead, with times that tie
     // across tracks in either track order, three tracks, and a track whose

@@ -1,0 +1,68 @@
+// Mp4RawTable: a sample table kept as the file holds it, big-endian entries
+// of a fixed width in the bytes read from its box. A long movie's tables
+// are tens of megabytes; decoding them into vectors up front costs several
+// times reading them, while the sample iterator reads each entry once, so
+// every entry is read where it is used.
+//
+// The typed tables below say what an entry means: Mp4TimeTable (decode
+// times and composition offsets), Mp4SizeTable (sample sizes, one entry for
+// a constant size) and Mp4ChunkOffsetTable (32- or 64-bit chunk offsets).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "net/stream/media/Mp4FourCC.h"
+
+class Mp4RawTable {
+public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    int entryBytes() const { return m_entryBytes; }
+    const uint8_t* data() const { return m_bytes.get(); }
+
+    // Room for count entries, left unwritten: the table reader fills all of
+    // it from the box. A walk that stops inside a table never completes,
+    // so nothing reads the rest.
+    uint8_t* allocate(uint32_t count, int entryBytes) {
+        m_bytes.reset(new uint8_t[size_t(count) * size_t(entryBytes)]);
+        m_count = count;
+        m_entryBytes = uint8_t(entryBytes);
+        return m_bytes.get();
+    }
+
+protected:
+    const uint8_t* entry(size_t index) const { return m_bytes.get() + index * m_entryBytes; }
+
+private:
+    std::unique_ptr<uint8_t[]> m_bytes;
+    uint32_t m_count = 0;
+    uint8_t m_entryBytes = 0;
+};
+
+// Entries {sampleCount 32-bit, value 32-bit}: stts deltas or ctts offsets.
+class Mp4TimeTable : public Mp4RawTable {
+public:
+    static constexpr int kEntryBytes = 8;
+    uint32_t sampleCount(size_t index) const { return bigEndian32(entry(index)); }
+    // A negative stts delta counts as 0.
+    uint32_t delta(size_t index) const { return uint32_t(std::max(int32_t(bigEndian32(entry(index) + 4)), 0)); }
+    int32_t offset(size_t index) const { return int32_t(bigEndian32(entry(index) + 4)); }
+};
+
+// Entries {size 32-bit}; a constant size is one entry.
+class Mp4SizeTable : public Mp4RawTable {
+public:
+    static constexpr int kEntryBytes = 4;
+    uint32_t operator[](size_t index) const { return bigEndian32(entry(index)); }
+};
+
+// Entries {offset 32-bit} (stco) or {offset 64-bit} (co64).
+class Mp4ChunkOffsetTable : public Mp4RawTable {
+public:
+    uint64_t operator[](size_t index) const {
+        return entryBytes() == 8 ? bigEndian64(entry(index)) : bigEndian32(entry(index));
+    }
+};
