@@ -14,8 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/stream/media/Mp4FourCC.h"
-
 class Mp4RawTable {
 public:
     size_t size() const { return m_count; }
@@ -35,6 +33,10 @@ public:
 
 protected:
     const uint8_t* entry(size_t index) const { return m_bytes.get() + index * m_entryBytes; }
+    static uint32_t load32(const uint8_t* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    static uint64_t load64(const uint8_t* p) { return uint64_t(load32(p)) << 32 | load32(p + 4); }
 
 private:
     std::unique_ptr<uint8_t[]> m_bytes;
@@ -46,23 +48,23 @@ private:
 class Mp4TimeTable : public Mp4RawTable {
 public:
     static constexpr int kEntryBytes = 8;
-    uint32_t sampleCount(size_t index) const { return bigEndian32(entry(index)); }
+    uint32_t sampleCount(size_t index) const { return load32(entry(index)); }
     // A negative stts delta counts as 0.
-    uint32_t delta(size_t index) const { return uint32_t(std::max(int32_t(bigEndian32(entry(index) + 4)), 0)); }
-    int32_t offset(size_t index) const { return int32_t(bigEndian32(entry(index) + 4)); }
+    uint32_t delta(size_t index) const { return uint32_t(std::max(int32_t(load32(entry(index) + 4)), 0)); }
+    int32_t offset(size_t index) const { return int32_t(load32(entry(index) + 4)); }
 };
 
 // Entries {size 32-bit}; a constant size is one entry.
 class Mp4SizeTable : public Mp4RawTable {
 public:
     static constexpr int kEntryBytes = 4;
-    uint32_t operator[](size_t index) const { return bigEndian32(entry(index)); }
+    uint32_t operator[](size_t index) const { return load32(entry(index)); }
 };
 
 // Entries {offset 32-bit} (stco) or {offset 64-bit} (co64).
 class Mp4ChunkOffsetTable : public Mp4RawTable {
 public:
     uint64_t operator[](size_t index) const {
-        return entryBytes() == 8 ? bigEndian64(entry(index)) : bigEndian32(entry(index));
+        return entryBytes() == 8 ? load64(entry(index)) : load32(entry(index));
     }
 };
