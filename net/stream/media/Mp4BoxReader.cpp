@@ -402,22 +402,17 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
             readTable(track.compositionOffsets.allocate(count, entryBytes), count, entryBytes, keep);
             return;
         case fourCC("stsc"): {
-            track.chunkMap.resize(count);
             uint64_t sum = 0;
-            const bool read = readTable(nullptr, count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-                for (uint32_t i = 0; i < n; ++i, p += 12) {
-                    track.chunkMap[first + i] = {bigEndian32(p) - 1, bigEndian32(p + 4), bigEndian32(p + 8)};
-                    sum += track.chunkMap[first + i].samplesPerChunk;
-                    if (sum > kMostSamplesPerChunkSum)
-                        return false;
-                }
-                return true;
-            });
+            const bool read = readTable(track.chunkMap.allocate(count), count, entryBytes,
+                                        [&sum](uint32_t, uint32_t n, const uint8_t* p) {
+                                            for (uint32_t i = 0; i < n; ++i, p += 12)
+                                                sum += bigEndian32(p + 4);
+                                            return sum <= kMostSamplesPerChunkSum;
+                                        });
             if (!read && !m_shortRead && !aborted()) {
                 markInvalid();
                 return;
             }
-            track.chunkMap.push_back({0xFFFFFFFFu, 0, 0});
             ++track.tablesRead;
             return;
         }

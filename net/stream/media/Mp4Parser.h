@@ -74,12 +74,6 @@ struct Mp4SampleDescription {
     std::vector<Mp4FontEntry> fonts;
 };
 
-struct Mp4ChunkMapEntry {
-    uint32_t firstChunk = 0;  // 0-based
-    uint32_t samplesPerChunk = 0;
-    uint32_t sampleDescriptionIndex = 0;
-};
-
 // The data type words of tags.
 enum Mp4TagType : uint32_t {
     kMp4TagImplicit = 0,
@@ -103,8 +97,7 @@ struct Mp4Track {
     int32_t matrix[9] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
     int tablesRead = 0;
     std::vector<Mp4SampleDescription> descriptions;
-    // Ends with {all ones, 0, 0}.
-    std::vector<Mp4ChunkMapEntry> chunkMap;
+    Mp4ChunkMapTable chunkMap;
     // The long tables stay as the file holds them (Mp4RawTable.h).
     // One size entry and constantSize for a constant size; sampleCount is
     // the number of samples the track may yield.

@@ -6,7 +6,8 @@
 //
 // The typed tables below say what an entry means: Mp4TimeTable (decode
 // times and composition offsets), Mp4SizeTable (sample sizes, one entry for
-// a constant size) and Mp4ChunkOffsetTable (32- or 64-bit chunk offsets).
+// a constant size), Mp4ChunkOffsetTable (32- or 64-bit chunk offsets) and
+// Mp4ChunkMapTable (the chunk map).
 #pragma once
 
 #include <algorithm>
@@ -67,4 +68,34 @@ public:
     uint64_t operator[](size_t index) const {
         return entryBytes() == 8 ? load64(entry(index)) : load32(entry(index));
     }
+};
+
+struct Mp4ChunkMapEntry {
+    uint32_t firstChunk = 0;  // 0-based
+    uint32_t samplesPerChunk = 0;
+    uint32_t sampleDescriptionIndex = 0;
+};
+
+// Entries {firstChunk 32-bit (1-based in the file), samplesPerChunk 32-bit,
+// sampleDescriptionIndex 32-bit}, followed, once read, by an end entry
+// {all ones, 0, 0} that no chunk reaches.
+class Mp4ChunkMapTable {
+public:
+    static constexpr int kEntryBytes = 12;
+    // With the end entry; 0 before the table is read.
+    size_t size() const { return m_table.data() != nullptr ? m_table.size() + 1 : 0; }
+    bool empty() const { return size() == 0; }
+    Mp4ChunkMapEntry operator[](size_t index) const {
+        if (index >= m_table.size())
+            return {0xFFFFFFFFu, 0, 0};
+        const uint8_t* p = m_table.data() + index * kEntryBytes;
+        return {load32(p) - 1, load32(p + 4), load32(p + 8)};
+    }
+    uint8_t* allocate(uint32_t count) { return m_table.allocate(count, kEntryBytes); }
+
+private:
+    static uint32_t load32(const uint8_t* p) {
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    }
+    Mp4RawTable m_table;
 };

@@ -107,7 +107,7 @@ struct DecodeTimeCursor {
 }  // namespace
 
 void Mp4Parser::countTrackMessages(Mp4Track& track) {
-    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const Mp4ChunkMapTable& map = track.chunkMap;
     const uint32_t chunks = track.chunkCount();
     size_t mapIndex = 0;
     uint64_t perChunk = 0;
@@ -224,7 +224,7 @@ struct TrackCursor {
     // The chunk the map speaks of next: entries that share a first chunk
     // with the next entry are passed over, and one whose first chunk is
     // behind is never reached.
-    static uint32_t nextMapChunk(const std::vector<Mp4ChunkMapEntry>& map, uint32_t index) {
+    static uint32_t nextMapChunk(const Mp4ChunkMapTable& map, uint32_t index) {
         while (index + 1 < map.size() && map[index].firstChunk == map[index + 1].firstChunk)
             ++index;
         return index < map.size() ? map[index].firstChunk : 0xFFFFFFFFu;
@@ -271,10 +271,10 @@ enum StepResult : int { kNothing, kRecord, kClosed };
 // comes back to this chunk).
 int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
                      int trackIndex, Mp4SampleRecord* record) {
-    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const Mp4ChunkMapTable& map = track.chunkMap;
     while (at.chunkMapIndex + 1 < map.size() && map[at.chunkMapIndex].firstChunk == map[at.chunkMapIndex + 1].firstChunk)
         ++at.chunkMapIndex;
-    const Mp4ChunkMapEntry& entry = map[at.chunkMapIndex];
+    const Mp4ChunkMapEntry entry = map[at.chunkMapIndex];
     at.samplesInChunk = entry.samplesPerChunk;
     const uint32_t index = entry.sampleDescriptionIndex;
     const Mp4SampleDescription* description =
