@@ -223,8 +223,9 @@ struct TrackCursor {
 
     // The chunk the map speaks of next: entries that share a first chunk
     // with the next entry are passed over, and one whose first chunk is
-    // behind is never reached.
-    static uint32_t nextMapChunk(const Mp4ChunkMapTable& map, uint32_t index) {
+    // behind is never reached. Out of line: inlined into the set-up of a
+    // run ahead it costs the run's steps a sixth more instructions.
+    [[gnu::noinline]] static uint32_t nextMapChunk(const Mp4ChunkMapTable& map, uint32_t index) {
         while (index + 1 < map.size() && map[index].firstChunk == map[index + 1].firstChunk)
             ++index;
         return index < map.size() ? map[index].firstChunk : 0xFFFFFFFFu;
