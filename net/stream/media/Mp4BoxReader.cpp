@@ -392,66 +392,48 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
         return;
     }
     *seen = true;
+    const auto keep = [](uint32_t, uint32_t, const uint8_t*) { return true; };
     switch (type) {
         case fourCC("stts"):
-        case fourCC("ctts"): {
-            Mp4Table<Mp4TimeEntry>& table = type == fourCC("stts") ? track.decodeTimes : track.compositionOffsets;
-            const bool delta = type == fourCC("stts");
-            table.resize(count);
-            // A negative delta counts as 0.
-            const int32_t least = delta ? 0 : std::numeric_limits<int32_t>::min();
-            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-                Mp4TimeEntry* to = table.data() + first;
-                for (uint32_t i = 0; i < n; ++i) {
-                    to[i].sampleCount = bigEndian32(p + 8 * i);
-                    to[i].value = std::max(int32_t(bigEndian32(p + 8 * i + 4)), least);
-                }
-                return true;
-            });
-            if (delta)
-                ++track.tablesRead;
+            readTable(track.decodeTimes.allocate(count, entryBytes), count, entryBytes, keep);
+            ++track.tablesRead;
             return;
-        }
+        case fourCC("ctts"):
+            readTable(track.compositionOffsets.allocate(count, entryBytes), count, entryBytes, keep);
+            return;
         case fourCC("stsc"): {
-            track.chunkMap.resize(count);
             uint64_t sum = 0;
-            const bool read = readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-                for (uint32_t i = 0; i < n; ++i, p += 12) {
-                    track.chunkMap[first + i] = {bigEndian32(p) - 1, bigEndian32(p + 4), bigEndian32(p + 8)};
-                    sum += track.chunkMap[first + i].samplesPerChunk;
-                    if (sum > kMostSamplesPerChunkSum)
-                        return false;
-                }
-                return true;
-            });
+            const bool read = readTable(track.chunkMap.allocate(count), count, entryBytes,
+                                        [&sum](uint32_t, uint32_t n, const uint8_t* p) {
+                                            for (uint32_t i = 0; i < n; ++i, p += 12)
+                                                sum += bigEndian32(p + 4);
+                                            return sum <= kMostSamplesPerChunkSum;
+                                        });
             if (!read && !m_shortRead && !aborted()) {
                 markInvalid();
                 return;
             }
-            track.chunkMap.push_back({0xFFFFFFFFu, 0, 0});
             ++track.tablesRead;
             return;
         }
         case fourCC("stss"):
             track.syncSamples.resize(count);
-            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+            readTable(nullptr, count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
                 for (uint32_t i = 0; i < n; ++i)
                     track.syncSamples[first + i].sampleNumber = bigEndian32(p + 4 * i);
                 return true;
             });
             return;
         case fourCC("co64"): {
-            track.chunkOffsets.resize(count);
-            // An offset past the signed range is invalid.
-            const bool read = readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-                uint64_t* to = track.chunkOffsets.data() + first;
-                uint64_t high = 0;
-                for (uint32_t i = 0; i < n; ++i) {
-                    to[i] = bigEndian64(p + 8 * i);
-                    high |= to[i];
-                }
-                return int64_t(high) >= 0;
-            });
+            // An offset past the signed range is invalid: its top byte is
+            // looked at while the block is still in the cache.
+            const bool read = readTable(track.chunkOffsets.allocate(count, entryBytes), count, entryBytes,
+                                        [](uint32_t, uint32_t n, const uint8_t* p) {
+                                            uint8_t high = 0;
+                                            for (uint32_t i = 0; i < n; ++i)
+                                                high |= p[8 * i];
+                                            return high < 0x80;
+                                        });
             if (!read && !m_shortRead && !aborted()) {
                 markInvalid();
                 return;
@@ -460,13 +442,7 @@ void Mp4Parser::readTimeTable(const BoxHeader& box, uint32_t type) {
             return;
         }
         default:
-            track.chunkOffsets.resize(count);
-            readTable(count, entryBytes, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-                uint64_t* to = track.chunkOffsets.data() + first;
-                for (uint32_t i = 0; i < n; ++i)
-                    to[i] = bigEndian32(p + 4 * i);
-                return true;
-            });
+            readTable(track.chunkOffsets.allocate(count, entryBytes), count, entryBytes, keep);
             ++track.tablesRead;
             return;
     }
@@ -494,16 +470,14 @@ void Mp4Parser::readSampleSizes(const BoxHeader& box) {
     track.hasSizes = true;
     track.sampleCount = count;
     if (constant != 0) {
+        // Kept as the box gives it, so that both forms read alike.
         track.constantSize = true;
-        track.sampleSizes.assign(1, constant);
+        uint8_t* entry = track.sampleSizes.allocate(1, Mp4SizeTable::kEntryBytes);
+        for (int i = 0; i < 4; ++i)
+            entry[i] = uint8_t(constant >> (24 - 8 * i));
     } else {
-        track.sampleSizes.resize(count);
-        readTable(count, 4, [&](uint32_t first, uint32_t n, const uint8_t* p) {
-            uint32_t* to = track.sampleSizes.data() + first;
-            for (uint32_t i = 0; i < n; ++i)
-                to[i] = bigEndian32(p + 4 * i);
-            return true;
-        });
+        readTable(track.sampleSizes.allocate(count, Mp4SizeTable::kEntryBytes), count, Mp4SizeTable::kEntryBytes,
+                  [](uint32_t, uint32_t, const uint8_t*) { return true; });
     }
     ++track.tablesRead;
 }

@@ -57,8 +57,8 @@ std::vector<uint8_t> ScriptDataWriter::buildOnMetaData() {
             continue;
         if (track.hasVisualEntry) {
             // A first delta of 0 gives no rate.
-            if (!track.decodeTimes.empty() && track.decodeTimes.front().value > 0)
-                putNumber("videoframerate", double(track.timescale) / double(track.decodeTimes.front().value));
+            if (!track.decodeTimes.empty() && track.decodeTimes.delta(0) > 0)
+                putNumber("videoframerate", double(track.timescale) / double(track.decodeTimes.delta(0)));
             if (!track.syncSamples.empty()) {
                 putKey("seekpoints");
                 putByte(kStrictArray);

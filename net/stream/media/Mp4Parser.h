@@ -17,10 +17,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "net/stream/media/MillisecondScale.h"
+#include "net/stream/media/Mp4RawTable.h"
 
 class MediaByteStream;
 
@@ -74,41 +74,6 @@ struct Mp4SampleDescription {
     std::vector<Mp4FontEntry> fonts;
 };
 
-struct Mp4ChunkMapEntry {
-    uint32_t firstChunk = 0;  // 0-based
-    uint32_t samplesPerChunk = 0;
-    uint32_t sampleDescriptionIndex = 0;
-};
-
-// Made only by the table reader, which fills every entry it makes (see
-// Mp4Table): it has no initialisers of its own.
-struct Mp4TimeEntry {
-    uint32_t sampleCount;
-    int32_t value;  // stts delta (never negative) or ctts offset
-};
-
-// The storage of the long tables. Their entries are made without a value:
-// the table reader writes each one, so that a table of a million entries
-// is written once rather than zeroed first. A walk that stops inside a
-// table leaves the rest unwritten, but such a walk never completes and
-// nothing reads its tables.
-template <typename T>
-struct Mp4TableAllocator : std::allocator<T> {
-    Mp4TableAllocator() = default;
-    template <typename U>
-    Mp4TableAllocator(const Mp4TableAllocator<U>&) noexcept {}
-    template <typename U>
-    void construct(U* at) noexcept {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Arguments>
-    void construct(U* at, Arguments&&... arguments) {
-        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
-    }
-};
-template <typename T>
-using Mp4Table = std::vector<T, Mp4TableAllocator<T>>;
-
 // The data type words of tags.
 enum Mp4TagType : uint32_t {
     kMp4TagImplicit = 0,
@@ -132,19 +97,19 @@ struct Mp4Track {
     int32_t matrix[9] = {0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000};
     int tablesRead = 0;
     std::vector<Mp4SampleDescription> descriptions;
-    // Ends with {all ones, 0, 0}.
-    std::vector<Mp4ChunkMapEntry> chunkMap;
-    // One entry and constantSize for a constant size; sampleCount is the
-    // number of samples the track may yield.
-    std::vector<uint32_t> sampleSizes;
+    Mp4ChunkMapTable chunkMap;
+    // The long tables stay as the file holds them (Mp4RawTable.h).
+    // One size entry and constantSize for a constant size; sampleCount is
+    // the number of samples the track may yield.
+    Mp4SizeTable sampleSizes;
     bool hasSizes = false;
     bool constantSize = false;
     uint32_t sampleCount = 0;
-    Mp4Table<uint64_t> chunkOffsets;
+    Mp4ChunkOffsetTable chunkOffsets;
     bool hasChunkOffsets = false;
-    Mp4Table<Mp4TimeEntry> decodeTimes;
+    Mp4TimeTable decodeTimes;
     bool hasDecodeTimes = false;
-    Mp4Table<Mp4TimeEntry> compositionOffsets;
+    Mp4TimeTable compositionOffsets;
     bool hasCompositionOffsets = false;
     std::vector<Mp4SeekPoint> syncSamples;
     bool hasSyncSamples = false;
@@ -273,11 +238,12 @@ private:
     int64_t position();
     bool seekTo(int64_t position);
     bool aborted() const { return m_abort != nullptr && m_abort->load(std::memory_order_relaxed); }
-    // Fills a table of count entries of entryBytes, read in blocks: decode
-    // (first entry, entries, bytes) turns a whole block at a time, in a
-    // loop the compiler can vectorise, and answers false to stop.
-    template <typename Decode>
-    bool readTable(uint32_t count, int entryBytes, Decode decode);
+    // Reads a table of count entries of entryBytes into `to` (or, with `to`
+    // null, block by block into one reused block), a block at a time so
+    // that abort is polled: check (first entry, entries, their bytes) sees
+    // each block while it is still in the cache and answers false to stop.
+    template <typename Check>
+    bool readTable(uint8_t* to, uint32_t count, int entryBytes, Check check);
     // -1 short read, 0 invalid, 1 read.
     int readBoxHeader(BoxHeader* box, int64_t end, int depth);
 
@@ -355,17 +321,24 @@ private:
 // Tables are read in blocks of this many bytes.
 constexpr int kTableBlockBytes = 65536;
 
-template <typename Decode>
-bool Mp4Parser::readTable(uint32_t count, int entryBytes, Decode decode) {
+template <typename Check>
+bool Mp4Parser::readTable(uint8_t* to, uint32_t count, int entryBytes, Check check) {
     const uint32_t perBlock = uint32_t(kTableBlockBytes / entryBytes);
     for (uint32_t done = 0; done < count;) {
         if (aborted())
             return false;
         const uint32_t n = std::min(perBlock, count - done);
-        m_block.resize(size_t(n) * size_t(entryBytes));
-        if (!readBytes(m_block.data(), int64_t(m_block.size())))
+        const size_t bytes = size_t(n) * size_t(entryBytes);
+        uint8_t* block = to;
+        if (block != nullptr) {
+            block += size_t(done) * size_t(entryBytes);
+        } else {
+            m_block.resize(bytes);
+            block = m_block.data();
+        }
+        if (!readBytes(block, int64_t(bytes)))
             return false;
-        if (!decode(done, n, m_block.data()))
+        if (!check(done, n, static_cast<const uint8_t*>(block)))
             return false;
         done += n;
     }

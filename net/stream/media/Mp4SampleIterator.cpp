@@ -71,25 +71,25 @@ namespace {
 // The decode time of a track's sample n, reached by whole stts entries: a
 // seek point needs the time of its own sample only.
 struct DecodeTimeCursor {
-    explicit DecodeTimeCursor(const Mp4Table<Mp4TimeEntry>& table) : times(table) {}
+    explicit DecodeTimeCursor(const Mp4TimeTable& table) : times(table) {}
 
     uint64_t timeOf(uint64_t sample) {
         uint64_t left = sample - reached;
         reached = sample;
         if (times.size() == 1) {
-            time += left * uint32_t(times[0].value);
+            time += left * times.delta(0);
             return time;
         }
         // Whole entries first; past the entries every delta is 0.
         const size_t count = times.size();
         while (index < count) {
-            const uint64_t rest = times[index].sampleCount - used;
+            const uint64_t rest = times.sampleCount(index) - used;
             if (left < rest) {
-                time += left * uint32_t(times[index].value);
+                time += left * times.delta(index);
                 used += uint32_t(left);
                 break;
             }
-            time += rest * uint32_t(times[index].value);
+            time += rest * times.delta(index);
             left -= rest;
             ++index;
             used = 0;
@@ -97,7 +97,7 @@ struct DecodeTimeCursor {
         return time;
     }
 
-    const Mp4Table<Mp4TimeEntry>& times;
+    const Mp4TimeTable& times;
     uint64_t reached = 0;
     uint64_t time = 0;
     size_t index = 0;
@@ -107,7 +107,7 @@ struct DecodeTimeCursor {
 }  // namespace
 
 void Mp4Parser::countTrackMessages(Mp4Track& track) {
-    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const Mp4ChunkMapTable& map = track.chunkMap;
     const uint32_t chunks = track.chunkCount();
     size_t mapIndex = 0;
     uint64_t perChunk = 0;
@@ -223,8 +223,9 @@ struct TrackCursor {
 
     // The chunk the map speaks of next: entries that share a first chunk
     // with the next entry are passed over, and one whose first chunk is
-    // behind is never reached.
-    static uint32_t nextMapChunk(const std::vector<Mp4ChunkMapEntry>& map, uint32_t index) {
+    // behind is never reached. Out of line: inlined into the set-up of a
+    // run ahead it costs the run's steps a sixth more instructions.
+    [[gnu::noinline]] static uint32_t nextMapChunk(const Mp4ChunkMapTable& map, uint32_t index) {
         while (index + 1 < map.size() && map[index].firstChunk == map[index + 1].firstChunk)
             ++index;
         return index < map.size() ? map[index].firstChunk : 0xFFFFFFFFu;
@@ -271,10 +272,10 @@ enum StepResult : int { kNothing, kRecord, kClosed };
 // comes back to this chunk).
 int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondScale& scale, uint64_t sizeLimit,
                      int trackIndex, Mp4SampleRecord* record) {
-    const std::vector<Mp4ChunkMapEntry>& map = track.chunkMap;
+    const Mp4ChunkMapTable& map = track.chunkMap;
     while (at.chunkMapIndex + 1 < map.size() && map[at.chunkMapIndex].firstChunk == map[at.chunkMapIndex + 1].firstChunk)
         ++at.chunkMapIndex;
-    const Mp4ChunkMapEntry& entry = map[at.chunkMapIndex];
+    const Mp4ChunkMapEntry entry = map[at.chunkMapIndex];
     at.samplesInChunk = entry.samplesPerChunk;
     const uint32_t index = entry.sampleDescriptionIndex;
     const Mp4SampleDescription* description =
@@ -310,17 +311,31 @@ struct TrackTables {
           sizes(track.sampleSizes.data()),
           chunkOffsets(track.chunkOffsets.data()),
           syncSamples(track.syncSamples.data()),
+          wideOffsets(track.chunkOffsets.entryBytes() == 8),
           decodeTimeCount(track.decodeTimes.size()),
           compositionCount(track.compositionOffsets.size()),
           syncCount(track.syncSamples.size()),
           sampleCount(track.sampleCount),
           chunkCount(track.chunkCount()) {}
 
-    const Mp4TimeEntry* decodeTimes;
-    const Mp4TimeEntry* compositions;
-    const uint32_t* sizes;
-    const uint64_t* chunkOffsets;
+    // The tables' big-endian bytes (Mp4RawTable.h).
+    uint32_t timeCount(size_t index) const { return bigEndian32(decodeTimes + 8 * index); }
+    uint32_t delta(size_t index) const {
+        return uint32_t(std::max(int32_t(bigEndian32(decodeTimes + 8 * index + 4)), 0));
+    }
+    uint32_t compositionEntryCount(size_t index) const { return bigEndian32(compositions + 8 * index); }
+    int32_t compositionOffset(size_t index) const { return int32_t(bigEndian32(compositions + 8 * index + 4)); }
+    uint32_t size(size_t index) const { return bigEndian32(sizes + 4 * index); }
+    uint64_t chunkOffset(size_t index) const {
+        return wideOffsets ? bigEndian64(chunkOffsets + 8 * index) : bigEndian32(chunkOffsets + 4 * index);
+    }
+
+    const uint8_t* decodeTimes;
+    const uint8_t* compositions;
+    const uint8_t* sizes;
+    const uint8_t* chunkOffsets;
     const Mp4SeekPoint* syncSamples;
+    bool wideOffsets;
     size_t decodeTimeCount, compositionCount, syncCount;
     uint32_t sampleCount, chunkCount;
 };
@@ -336,7 +351,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
                                             const MillisecondScale& scale, uint64_t sizeLimit, int trackIndex,
                                             Mp4SampleRecord* record) {
     if (at.sampleInChunk == 0) {
-        at.sampleOffset = tables.chunkOffsets[at.chunkIndex];
+        at.sampleOffset = tables.chunkOffset(at.chunkIndex);
         if (at.chunkIndex == at.mapChunk) [[unlikely]] {
             // On a copy, so that the cursor itself never leaves the step.
             TrackCursor mapped = at;
@@ -353,10 +368,10 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
 
     uint32_t delta = 0;
     if constexpr (kOneDelta) {
-        delta = uint32_t(tables.decodeTimes[0].value);
+        delta = tables.delta(0);
     } else {
         while (at.decodeTimeIndex < tables.decodeTimeCount &&
-               at.decodeTimeUsed >= tables.decodeTimes[at.decodeTimeIndex].sampleCount) {
+               at.decodeTimeUsed >= tables.timeCount(at.decodeTimeIndex)) {
             ++at.decodeTimeIndex;
             at.decodeTimeUsed = 0;
         }
@@ -364,7 +379,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
             at.close(tables.chunkCount);
             return kClosed;
         }
-        delta = uint32_t(tables.decodeTimes[at.decodeTimeIndex].value);
+        delta = tables.delta(at.decodeTimeIndex);
         ++at.decodeTimeUsed;
     }
 
@@ -372,12 +387,12 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
         at.close(tables.chunkCount);
         return kClosed;
     }
-    const uint32_t size = kConstantSize ? tables.sizes[0] : tables.sizes[at.sampleIndex];
+    const uint32_t size = kConstantSize ? tables.size(0) : tables.size(at.sampleIndex);
     const int64_t time = scale.toMilliseconds(int64_t(at.decodeTime));
     int32_t compositionOffset = 0;
     if constexpr (kCompositions) {
         while (at.compositionIndex < tables.compositionCount &&
-               at.compositionUsed >= tables.compositions[at.compositionIndex].sampleCount) {
+               at.compositionUsed >= tables.compositionEntryCount(at.compositionIndex)) {
             ++at.compositionIndex;
             at.compositionUsed = 0;
         }
@@ -385,7 +400,7 @@ template <bool kOneDelta, bool kCompositions, bool kSync, bool kConstantSize>
             at.close(tables.chunkCount);
             return kClosed;
         }
-        const int64_t offset = tables.compositions[at.compositionIndex].value;
+        const int64_t offset = tables.compositionOffset(at.compositionIndex);
         ++at.compositionUsed;
         compositionOffset = int32_t(scale.toMilliseconds(int64_t(at.decodeTime) + offset) - time);
     }

@@ -156,7 +156,7 @@ void Mp4Parser::readProgressiveDownload(const BoxHeader& box) {
         return;
     }
     progressiveDownload.resize(size_t(count));
-    readTable(uint32_t(count), 8, [&](uint32_t first, uint32_t n, const uint8_t* p) {
+    readTable(nullptr, uint32_t(count), 8, [&](uint32_t first, uint32_t n, const uint8_t* p) {
         for (uint32_t i = 0; i < n; ++i, p += 8)
             progressiveDownload[first + i] = {bigEndian32(p), bigEndian32(p + 4)};
         return true;

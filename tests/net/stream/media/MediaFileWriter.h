@@ -143,6 +143,12 @@ inline Bytes stszConstant(uint32_t size, uint32_t count) {
 inline Bytes stco(const std::vector<uint32_t>& offsets) {
     return words("stco", offsets);
 }
+inline Bytes co64(const std::vector<uint64_t>& offsets) {
+    Bytes body = be(offsets.size(), 4);
+    for (uint64_t offset : offsets)
+        put(body, offset, 8);
+    return fullBox("co64", 0, body);
+}
 inline Bytes stss(const std::vector<uint32_t>& numbers) {
     return words("stss", numbers);
 }
@@ -206,6 +212,8 @@ struct TrackSpec {
     std::vector<std::vector<uint32_t>> chunkMap;
     // A constant sample size (sizes[0]) declared for this many samples.
     uint32_t constantCount = 0;
+    // Chunk offsets in co64 instead of stco.
+    bool wideOffsets = false;
 };
 
 inline Bytes rows(const std::string& type, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
@@ -224,12 +232,14 @@ inline Bytes buildMovie(const std::vector<TrackSpec>& tracks, const Bytes& moovE
         uint64_t offset = mediaStart;
         for (const TrackSpec& track : tracks) {
             const uint32_t perChunk = track.samplesPerChunk != 0 ? track.samplesPerChunk : uint32_t(track.sizes.size());
-            std::vector<uint32_t> offsets;
+            std::vector<uint64_t> offsets;
             for (size_t i = 0; i < track.sizes.size(); ++i) {
                 if (i % perChunk == 0)
-                    offsets.push_back(uint32_t(offset));
+                    offsets.push_back(offset);
                 offset += track.sizes[i];
             }
+            const Bytes chunkOffsets =
+                track.wideOffsets ? co64(offsets) : stco(std::vector<uint32_t>(offsets.begin(), offsets.end()));
             Bytes map = stsc({{1, perChunk}});
             if (!track.chunkMap.empty()) {
                 Bytes body = be(track.chunkMap.size(), 4);
@@ -240,7 +250,7 @@ inline Bytes buildMovie(const std::vector<TrackSpec>& tracks, const Bytes& moovE
             }
             const Bytes sizes =
                 track.constantCount != 0 ? stszConstant(track.sizes[0], track.constantCount) : stsz(track.sizes);
-            Bytes tables = cat({rows("stts", track.decodeTimes), map, sizes, stco(offsets)});
+            Bytes tables = cat({rows("stts", track.decodeTimes), map, sizes, chunkOffsets});
             if (!track.compositions.empty())
                 put(tables, rows("ctts", track.compositions));
             if (track.hasSync)

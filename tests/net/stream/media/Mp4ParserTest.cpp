@@ -76,6 +76,11 @@ TEST(Mp4ParserTest, BrokenStructuresMakeTheFileInvalid) {
         {"64-bit size below 16", cat({ftyp(), be(1, 4), text("free"), be(12, 8)})},
         {"box size below 8", cat({ftyp(), be(5, 4), text("free")})},
         {"stsd without entries", moovWith({mvhd(1000, 1), box("trak", {fullBox("stsd", 0, be(0, 4))})})},
+        {"stsc promising more samples per chunk than a file holds",
+         moovWith({mvhd(1000, 1), box("trak", {fullBox("stsc", 0, cat({be(2, 4), be(1, 4), be(16777215, 4), be(1, 4),
+                                                                       be(2, 4), be(1, 4), be(1, 4)}))})})},
+        {"co64 offset past the signed range",
+         moovWith({mvhd(1000, 1), box("trak", {fullBox("co64", 0, cat({be(2, 4), be(8, 8), be(uint64_t(1) << 63, 8)}))})})},
         {"no movie box at all", cat({ftyp(), box("mdat", Bytes(64, 1))})},
         {"movie box cut short", [] {
              Bytes file = buildMovie({avcTrack()});
@@ -149,7 +154,10 @@ TEST(Mp4ParserTest, AnStszCountAboveItsEntriesReadsThosePresent) {
     ASSERT_EQ(parseAll(parser, file), 1);
     ASSERT_EQ(parser.tracks.size(), 1u);
     EXPECT_EQ(parser.tracks[0].sampleCount, 2u);
-    EXPECT_EQ(parser.tracks[0].sampleSizes, (std::vector<uint32_t>{7, 9}));
+    const Mp4SizeTable& sizes = parser.tracks[0].sampleSizes;
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0], 7u);
+    EXPECT_EQ(sizes[1], 9u);
 }
 
 TEST(Mp4ParserTest, TheMatrixScalesTheDisplaySize) {

@@ -137,6 +137,79 @@ TEST(Mp4SampleIteratorTest, TablesShorterThanTheChunkMapEndTheIteration) {
     EXPECT_EQ(fixed.totalMessages, 2u);
 }
 
+TEST(Mp4SampleIteratorTest, WideChunkOffsetsAndNegativeDeltasReadAsTheirValues) {
+    // The tables are read where they lie: 64-bit offsets give the records
+    // 32-bit ones give, and a negative delta counts as 0.
+    TrackSpec video = avcTrack();
+    video.samplesPerChunk = 2;
+    video.decodeTimes = {{1, 40}, {1, 0xFFFFFFF0u}, {1, 40}};
+    TrackSpec audio = aacTrack();
+    audio.samplesPerChunk = 3;
+    TrackSpec wideVideo = video;
+    wideVideo.wideOffsets = true;
+    const Bytes narrowFile = buildMovie({video, audio});
+    const Bytes wideFile = buildMovie({wideVideo, audio});
+    Mp4Parser narrow, wide;
+    ASSERT_EQ(parseAll(narrow, narrowFile), 1);
+    ASSERT_EQ(parseAll(wide, wideFile), 1);
+    const std::vector<Mp4SampleRecord> expected = allSamples(narrow);
+    const std::vector<Mp4SampleRecord> records = allSamples(wide);
+    ASSERT_EQ(records.size(), expected.size());
+    ASSERT_EQ(records.size(), 10u);
+    // The wider table moves what follows it (the second track's
+    // description and the media data) by what it adds.
+    const uint64_t moved = wideFile.size() - narrowFile.size();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const int kind = records[i].kind;
+        const bool moves = kind == kMp4KindAvc || kind == kMp4KindAac || kind == kMp4KindAacConfig;
+        EXPECT_TRUE(records[i].offset == expected[i].offset + (moves ? moved : 0) &&
+                    records[i].size == expected[i].size && records[i].time == expected[i].time &&
+                    records[i].kind == expected[i].kind)
+            << i;
+    }
+    std::vector<uint32_t> videoTimes;
+    for (const Mp4SampleRecord& record : records)
+        if (record.kind == kMp4KindAvc || record.kind == kMp4KindAvcEnd)
+            videoTimes.push_back(record.time);
+    EXPECT_EQ(videoTimes, (std::vector<uint32_t>{0, 40, 40, 80}));
+    EXPECT_EQ(records[1].offset + 100, records[5].offset) << "the second video sample follows the first";
+}
+
+TEST(Mp4SampleIteratorTest, SeekPointsAreTheTimesAndOffsetsOfTheirKeyFrames) {
+    // Decode time entries of many lengths (empty ones too) and deltas, so
+    // that seek points are reached across whole runs of entries.
+    TrackSpec video = avcTrack();
+    const uint32_t counts[] = {1, 0, 3, 2, 7, 1, 1, 0, 0, 4};
+    uint32_t samples = 0;
+    video.decodeTimes.clear();
+    for (uint32_t i = 0; i < 60; ++i) {
+        video.decodeTimes.push_back({counts[i % 10], 10 + (i * 7) % 31});
+        samples += counts[i % 10];
+    }
+    video.sizes.assign(samples, 0);
+    for (uint32_t i = 0; i < samples; ++i)
+        video.sizes[i] = 5 + (i * 13) % 17;
+    video.samplesPerChunk = 5;
+    video.sync = {1, 2, 9, 10, 11, 40, 77, 78, samples};
+    video.duration = 100000;
+    Mp4Parser parser;
+    ASSERT_EQ(parseAll(parser, buildMovie({video})), 1);
+    const std::vector<Mp4SampleRecord> records = allSamples(parser);
+    const std::vector<Mp4SeekPoint>& points = parser.tracks[0].syncSamples;
+    ASSERT_EQ(points.size(), video.sync.size());
+    size_t point = 0;
+    for (const Mp4SampleRecord& record : records) {
+        if (record.kind != kMp4KindAvc || record.frameType != 1)
+            continue;
+        ASSERT_LT(point, points.size());
+        // A timescale of 1000: the record's milliseconds are the ticks.
+        EXPECT_EQ(record.time, points[point].decodeTime) << point;
+        EXPECT_EQ(record.offset, points[point].fileOffset) << point;
+        ++point;
+    }
+    EXPECT_EQ(point, points.size());
+}
+
 TEST(Mp4SampleIteratorTest, RecordsTakenTogetherAreThoseTakenOneByOne) {
     // Long enough to run past each track's lookahead, with times that tie
     // across tracks in either track order, three tracks, and a track whose
