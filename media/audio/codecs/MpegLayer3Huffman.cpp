@@ -38,7 +38,6 @@ int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
 int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64_t endBit,
                              const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
                              int32_t& nonzeroEnd) {
-    std::memset(lines, 0, kMpegGranuleLines * sizeof(int32_t));
     nonzeroEnd = 0;
     const MpegHuffmanLookup& lookup = MpegHuffmanLookup::instance();
 
@@ -55,7 +54,10 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
     // Big values, region by region: a pair belongs to the region its first
     // line is in.
     MpegBitCache bits(reader, origin);
+    // Lines are written in order; those after the last one written are
+    // zero.
     const auto finish = [&](int32_t end, int32_t result) {
+        std::memset(lines + end, 0, (kMpegGranuleLines - end) * sizeof(int32_t));
         nonzeroEnd = end;
         reader.seek(origin, bits.position());
         return result;
@@ -70,15 +72,28 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         if (table.codeTable == -2)
             return finish(line, mpegerror::kHuffmanTable);
         if (table.codeTable == -1) {
-            line += (stop - line + 1) / 2 * 2;
+            const int32_t end = line + (stop - line + 1) / 2 * 2;
+            std::memset(lines + line, 0, (end - line) * sizeof(int32_t));
+            line = end;
             continue;
         }
+        const uint32_t* root = lookup.root(table.codeTable);
+        const int rootShift = 64 - lookup.rootBits(table.codeTable);
         for (; line < stop; line += 2) {
             // A pair takes at most 19 code bits, two escapes of 13 and two
             // signs: 47 bits, within one refill.
             bits.refill();
+            const uint32_t entry = root[bits.bits() >> rootShift];
+            if (MpegHuffmanLookup::isSignedPair(entry)) {
+                bits.consume(MpegHuffmanLookup::pairLength(entry));
+                lines[line] = MpegHuffmanLookup::pairX(entry);
+                lines[line + 1] = MpegHuffmanLookup::pairY(entry);
+                if (bits.position() > endBit)
+                    return finish(line + 2, mpegerror::kHuffmanOverrun);
+                continue;
+            }
             int length;
-            const uint32_t value = lookup.decodeTop(table.codeTable, bits.bits(), length);
+            const uint32_t value = lookup.decodeFrom(table.codeTable, entry, bits.bits(), length);
             bits.consume(length);
             int32_t x = static_cast<int32_t>(value >> 4);
             int32_t y = static_cast<int32_t>(value & 15);
@@ -101,8 +116,8 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         for (int i = 0; i < 4; ++i)
             lines[line + i] = quad.value[i];
         if (bits.position() > endBit) {
-            // The last quadruple ran past the granule's data: it is not part of it.
-            std::memset(lines + line, 0, 4 * sizeof(int32_t));
+            // The last quadruple ran past the granule's data: it is not
+            // part of it (finish clears it).
             return finish(line, mpegerror::kHuffmanOverrun);
         }
         line += 4;
