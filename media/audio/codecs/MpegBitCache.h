@@ -39,6 +39,12 @@ public:
         }
     }
 
+    // Refills when fewer than `needed` (at most 56) bits are valid.
+    void ensure(int needed) {
+        if (count_ < needed)
+            refill();
+    }
+
     // The valid bits, most significant first (refill before reading more
     // than are left).
     uint64_t bits() const { return bits_; }

@@ -80,9 +80,12 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         const uint32_t* root = lookup.root(table.codeTable);
         const int rootShift = 64 - lookup.rootBits(table.codeTable);
         for (; line < stop; line += 2) {
-            // A pair takes at most 19 code bits, two escapes of 13 and two
-            // signs: 47 bits, within one refill.
-            bits.refill();
+            // A whole pair from the first lookup takes at most its bits; any
+            // other pair at most 19 code bits, two escapes of 13 and two
+            // signs: 47 bits, within one refill. Refilling only when the
+            // bits run short keeps the refill's load out of most codes'
+            // chain of dependent steps.
+            bits.ensure(MpegHuffmanLookup::kRootBits);
             const uint32_t entry = root[bits.bits() >> rootShift];
             if (MpegHuffmanLookup::isSignedPair(entry)) {
                 bits.consume(MpegHuffmanLookup::pairLength(entry));
@@ -92,6 +95,7 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
                     return finish(line + 2, mpegerror::kHuffmanOverrun);
                 continue;
             }
+            bits.ensure(47);
             int length;
             const uint32_t value = lookup.decodeFrom(table.codeTable, entry, bits.bits(), length);
             bits.consume(length);
@@ -108,10 +112,12 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         }
     }
 
-    // Count1 quadruples until the granule's bits are used up.
+    // Count1 quadruples until the granule's bits are used up: each takes
+    // at most 10 bits.
+    const bool tableB = g.count1Table != 0;
     while (line + 4 <= kMpegGranuleLines && bits.position() < endBit) {
-        bits.refill();
-        const MpegCount1Quad& quad = lookup.count1Quad(g.count1Table != 0, bits.bits());
+        bits.ensure(10);
+        const MpegCount1Quad& quad = lookup.count1Quad(tableB, bits.bits());
         bits.consume(quad.length);
         for (int i = 0; i < 4; ++i)
             lines[line + i] = quad.value[i];
