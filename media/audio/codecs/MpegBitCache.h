@@ -46,8 +46,10 @@ public:
     }
 
     // The valid bits, most significant first (refill before reading more
-    // than are left).
+    // than are left); the bits after them are not defined.
     uint64_t bits() const { return bits_; }
+    // How many of them are valid.
+    int available() const { return count_; }
     void consume(int n) {
         bits_ <<= n;
         count_ -= n;

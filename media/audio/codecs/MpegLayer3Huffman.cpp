@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioErrors.h"
@@ -117,6 +118,18 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
     const bool tableB = g.count1Table != 0;
     while (line + 4 <= kMpegGranuleLines && bits.position() < endBit) {
         bits.ensure(10);
+        if (!tableB && bits.bits() >> 63) {
+            // Table A codes the all-zero quadruple, the commonest, as one
+            // 1 bit: a run of them is taken at once, within the valid bits.
+            // A code of one bit that starts before the end ends at the
+            // latest there.
+            const int64_t run = std::min<int64_t>({std::countl_one(bits.bits()), bits.available(),
+                                                   (kMpegGranuleLines - line) / 4, endBit - bits.position()});
+            std::memset(lines + line, 0, static_cast<size_t>(run) * 4 * sizeof(int32_t));
+            bits.consume(static_cast<int>(run));
+            line += static_cast<int32_t>(run) * 4;
+            continue;
+        }
         const MpegCount1Quad& quad = lookup.count1Quad(tableB, bits.bits());
         bits.consume(quad.length);
         for (int i = 0; i < 4; ++i)
