@@ -39,6 +39,9 @@ int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
 int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64_t endBit,
                              const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
                              int32_t& nonzeroEnd) {
+    // Every line not coded is zero: runs of zero quadruples and zero
+    // regions are then skipped.
+    std::memset(lines, 0, kMpegGranuleLines * sizeof(int32_t));
     nonzeroEnd = 0;
     const MpegHuffmanLookup& lookup = MpegHuffmanLookup::instance();
 
@@ -55,10 +58,7 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
     // Big values, region by region: a pair belongs to the region its first
     // line is in.
     MpegBitCache bits(reader, origin);
-    // Lines are written in order; those after the last one written are
-    // zero.
     const auto finish = [&](int32_t end, int32_t result) {
-        std::memset(lines + end, 0, (kMpegGranuleLines - end) * sizeof(int32_t));
         nonzeroEnd = end;
         reader.seek(origin, bits.position());
         return result;
@@ -73,9 +73,7 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         if (table.codeTable == -2)
             return finish(line, mpegerror::kHuffmanTable);
         if (table.codeTable == -1) {
-            const int32_t end = line + (stop - line + 1) / 2 * 2;
-            std::memset(lines + line, 0, (end - line) * sizeof(int32_t));
-            line = end;
+            line += (stop - line + 1) / 2 * 2;
             continue;
         }
         const uint32_t* root = lookup.root(table.codeTable);
@@ -125,7 +123,6 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
             // latest there.
             const int64_t run = std::min<int64_t>({std::countl_one(bits.bits()), bits.available(),
                                                    (kMpegGranuleLines - line) / 4, endBit - bits.position()});
-            std::memset(lines + line, 0, static_cast<size_t>(run) * 4 * sizeof(int32_t));
             bits.consume(static_cast<int>(run));
             line += static_cast<int32_t>(run) * 4;
             continue;
@@ -135,8 +132,8 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
         for (int i = 0; i < 4; ++i)
             lines[line + i] = quad.value[i];
         if (bits.position() > endBit) {
-            // The last quadruple ran past the granule's data: it is not
-            // part of it (finish clears it).
+            // The last quadruple ran past the granule's data: it is not part of it.
+            std::memset(lines + line, 0, 4 * sizeof(int32_t));
             return finish(line, mpegerror::kHuffmanOverrun);
         }
         line += 4;
