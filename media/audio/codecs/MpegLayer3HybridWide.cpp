@@ -25,7 +25,7 @@ constexpr int kSubbandLanes = 4;
 
 // The long IMDCT rows and windows, each value repeated over the four lanes
 // so that a product reads it straight from memory.
-struct WideImdct {
+struct alignas(64) WideImdct {
     double coefficient[18][18][kSubbandLanes];  // [row][k]
     double window[3][36][kSubbandLanes];        // [block type index][output]
 };
