@@ -24,16 +24,6 @@ constexpr BigValueTable kBigValueTables[32] = {
     {13, 10}, {13, 13}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8}, {14, 9}, {14, 11}, {14, 13},
 };
 
-// A magnitude with its sign bit after it (none for zero), without a
-// branch: zero and non-zero values come in no pattern a processor could
-// predict.
-int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
-    const int present = magnitude != 0;
-    const int32_t negative = -static_cast<int32_t>((bits.bits() >> 63) & static_cast<uint64_t>(present));
-    bits.consume(present);
-    return (magnitude ^ negative) - negative;
-}
-
 }  // namespace
 
 int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64_t endBit,
@@ -97,15 +87,28 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
             bits.ensure(47);
             int length;
             const uint32_t value = lookup.decodeFrom(table.codeTable, entry, bits.bits(), length);
-            bits.consume(length);
+            // The escapes and signs after the code, x's then y's, read from
+            // one copy of the bits and consumed together: the register is
+            // shifted once, not once for each of them.
+            const uint64_t after = bits.bits() << length;
             int32_t x = static_cast<int32_t>(value >> 4);
             int32_t y = static_cast<int32_t>(value & 15);
-            if (table.linbits && x == 15)
-                x += static_cast<int32_t>(bits.take(table.linbits));
-            lines[line] = signedValue(bits, x);
-            if (table.linbits && y == 15)
-                y += static_cast<int32_t>(bits.take(table.linbits));
-            lines[line + 1] = signedValue(bits, y);
+            int used = 0;
+            if (table.linbits && x == 15) {
+                x += static_cast<int32_t>(after >> (64 - table.linbits));
+                used = table.linbits;
+            }
+            const bool xNegative = x != 0 && ((after << used) >> 63);
+            used += x != 0;
+            if (table.linbits && y == 15) {
+                y += static_cast<int32_t>((after << used) >> (64 - table.linbits));
+                used += table.linbits;
+            }
+            const bool yNegative = y != 0 && ((after << used) >> 63);
+            used += y != 0;
+            bits.consume(length + used);
+            lines[line] = xNegative ? -x : x;
+            lines[line + 1] = yNegative ? -y : y;
             if (bits.position() > endBit)
                 return finish(line + 2, mpegerror::kHuffmanOverrun);
         }
