@@ -2,8 +2,9 @@
 // word of every pair table, with every combination of its sign bits and
 // other bits after it, decodes to its value, its signs and its length,
 // whether its first-step entry holds the signed pair or the walk goes on;
-// and count1 data, runs of all-zero quadruples included, decodes as one
-// quadruple after the other would, up to the granule's last bit or line.
+// big values with escapes and signs decode to what was coded; and count1
+// data, runs of all-zero quadruples included, decodes as one quadruple
+// after the other would, up to the granule's last bit or line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -173,6 +174,70 @@ TEST(MpegLayer3Huffman, Count1QuadruplesDecodeOneAfterTheOtherUpToTheGranulesEnd
         ASSERT_EQ(nonzeroEnd, expectedEnd) << "round " << round;
         ASSERT_EQ(lines, expected) << "round " << round;
         ASSERT_EQ(reader.bitsFrom(out.bytes.data()), position) << "round " << round;
+    }
+}
+
+TEST(MpegLayer3Huffman, BigValuesDecodeWithTheirEscapesAndSigns) {
+    // Side-information table numbers, the code table and linbits of each.
+    struct Table {
+        uint8_t number;
+        int32_t codeTable;
+        int linbits;
+    };
+    const Table tables[] = {{1, 0, 0},   {2, 1, 0},   {3, 2, 0},   {5, 3, 0},   {6, 4, 0},   {7, 5, 0},
+                            {8, 6, 0},   {9, 7, 0},   {10, 8, 0},  {11, 9, 0},  {12, 10, 0}, {13, 11, 0},
+                            {15, 12, 0}, {16, 13, 1}, {19, 13, 4}, {23, 13, 13}, {24, 14, 4}, {31, 14, 13}};
+    MpegAudioHeader header{};
+    header.sampleRate = 44100;
+    const MpegScaleFactorBands& bands = mpegScaleFactorBands(header);
+    std::mt19937 rng(2380);
+    for (int round = 0; round < 200; ++round) {
+        const Table& t = tables[round % (sizeof tables / sizeof tables[0])];
+        const MpegHuffmanCodeTable& code = kMpegHuffmanCodeTables[t.codeTable];
+        const int32_t largest = t.linbits ? 15 + (1 << t.linbits) - 1 : code.dimension - 1;
+        BitWriter out;
+        std::vector<int32_t> expected(kMpegGranuleLines, 0);
+        const int pairs = 1 + static_cast<int>(rng() % 288);
+        for (int p = 0; p < pairs; ++p) {
+            int32_t values[2];
+            for (int32_t& v : values) {
+                // Zeros, small values, escapes and the largest of them.
+                const uint32_t kind = rng() % 4;
+                v = kind == 0 ? 0 : kind == 3 ? largest - static_cast<int32_t>(rng() % 2)
+                                              : static_cast<int32_t>(rng() % (largest + 1));
+            }
+            const int32_t cx = std::min(values[0], code.dimension - 1);
+            const int32_t cy = std::min(values[1], code.dimension - 1);
+            out.put(code.codes[cx * code.dimension + cy], code.lengths[cx * code.dimension + cy]);
+            for (int i = 0; i < 2; ++i) {
+                if (t.linbits && values[i] >= 15)
+                    out.put(static_cast<uint32_t>(values[i] - 15), t.linbits);
+                int32_t v = values[i];
+                if (v != 0) {
+                    const bool negative = rng() % 2;
+                    out.put(negative, 1);
+                    v = negative ? -v : v;
+                }
+                expected[2 * p + i] = v;
+            }
+        }
+        const int64_t endBit = out.count;
+        out.put(static_cast<uint32_t>(rng()), 32);
+
+        MpegGranuleChannel g{};
+        g.bigValues = static_cast<uint16_t>(pairs);
+        for (uint8_t& select : g.tableSelect)
+            select = t.number;
+        MpegBitReader reader;
+        reader.start(out.bytes.data(), out.bytes.data() + out.bytes.size());
+        std::vector<int32_t> lines(kMpegGranuleLines, 7);
+        int32_t nonzeroEnd = -1;
+        const int32_t result =
+            readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, lines.data(), nonzeroEnd);
+        ASSERT_EQ(result, mpegerror::kNone) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(nonzeroEnd, 2 * pairs) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(lines, expected) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(reader.bitsFrom(out.bytes.data()), endBit) << "table " << int{t.number} << " round " << round;
     }
 }
 
