@@ -176,9 +176,15 @@ MPEG_WIDE_TARGET void mpegAliasReduceWide(int32_t* lines, int boundaries) {
     for (int sb = 0; sb < boundaries; ++sb) {
         __m256i* lower = reinterpret_cast<__m256i*>(lines + 18 * sb + 10);
         __m256i* upper = reinterpret_cast<__m256i*>(lines + 18 * sb + 18);
+        const __m256i lowerLines = _mm256_loadu_si256(lower), upperLines = _mm256_loadu_si256(upper);
+        // Butterflies of zero lines give zero lines: the sparse high
+        // subbands have many of them.
+        const __m256i either = _mm256_or_si256(lowerLines, upperLines);
+        if (_mm256_testz_si256(either, either))
+            continue;
         __m256d a[2], b[2], newLower[2], newUpper[2];
-        asDoubles(roundSignals(mpegwide::reversed(_mm256_loadu_si256(lower))), a);
-        asDoubles(roundSignals(_mm256_loadu_si256(upper)), b);
+        asDoubles(roundSignals(mpegwide::reversed(lowerLines)), a);
+        asDoubles(roundSignals(upperLines), b);
         for (int h = 0; h < 2; ++h) {
             newLower[h] = clamped(_mm256_fmsub_pd(a[h], cs[h], _mm256_mul_pd(b[h], ca[h])));
             newUpper[h] = clamped(_mm256_fmadd_pd(a[h], ca[h], _mm256_mul_pd(b[h], cs[h])));
