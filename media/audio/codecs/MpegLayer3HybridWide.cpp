@@ -8,6 +8,7 @@
 
 #if MPEG_WIDE_FILTERS
 
+#include <bit>
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioTables.h"
@@ -22,6 +23,9 @@ using mpegwide::clamped;
 using mpegwide::roundSignals;
 
 constexpr int kSubbandLanes = 4;
+// At most this many lines of four subbands that are not all zero take the
+// IMDCT term by term; more take all 18 in one unrolled pass.
+constexpr int kSparseTerms = 9;
 
 // The long IMDCT rows and windows, each value repeated over the four lanes
 // so that a product reads it straight from memory.
@@ -101,13 +105,31 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
     // x[0..35] from the 18 sums v: x[i] = v[i], x[17 - i] = -v[i] (i < 9);
     // x[9 + i] = x[44 - i] = v[i] (i >= 9), saturated to 32 bits.
     __m256d v[18];
+    // The lines k that are zero in all four subbands add nothing to the
+    // sums: the sparse high subbands have few others, whose terms alone are
+    // then taken.
+    uint32_t terms = 0;
+    for (int k = 0; k < 18; ++k) {
+        const __m256d nonzero = _mm256_cmp_pd(in[k], _mm256_setzero_pd(), _CMP_NEQ_UQ);
+        terms |= static_cast<uint32_t>(_mm256_movemask_pd(nonzero) != 0) << k;
+    }
+    const bool sparse = std::popcount(terms) <= kSparseTerms;
     for (int block = 0; block < 18; block += 9) {
         __m256d sums[9] = {};
-#pragma GCC unroll 18
-        for (int k = 0; k < 18; ++k) {
+        if (sparse) {
+            for (uint32_t rest = terms; rest != 0; rest &= rest - 1) {
+                const int k = std::countr_zero(rest);
 #pragma GCC unroll 9
-            for (int r = 0; r < 9; ++r)
-                sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+                for (int r = 0; r < 9; ++r)
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+            }
+        } else {
+#pragma GCC unroll 18
+            for (int k = 0; k < 18; ++k) {
+#pragma GCC unroll 9
+                for (int r = 0; r < 9; ++r)
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+            }
         }
         for (int r = 0; r < 9; ++r)
             v[block + r] = clamped(sums[r]);
