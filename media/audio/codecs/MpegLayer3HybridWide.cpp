@@ -97,22 +97,19 @@ MPEG_WIDE_TARGET void transposedInputs(const int32_t* lines, __m256d* rounded) {
 }
 
 // Four subbands from `sb`: IMDCT, window, overlap and frequency inversion.
-MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, int typeIndex, int32_t sb,
-                                   int32_t* overlap, int32_t* out) {
+// Bit k of `terms` is set where line k of one of them does not round to
+// zero.
+MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms, int typeIndex,
+                                   int32_t sb, int32_t* overlap, int32_t* out) {
     __m256d in[18];
     transposedInputs(lines, in);
 
     // x[0..35] from the 18 sums v: x[i] = v[i], x[17 - i] = -v[i] (i < 9);
     // x[9 + i] = x[44 - i] = v[i] (i >= 9), saturated to 32 bits.
     __m256d v[18];
-    // The lines k that are zero in all four subbands add nothing to the
-    // sums: the sparse high subbands have few others, whose terms alone are
-    // then taken.
-    uint32_t terms = 0;
-    for (int k = 0; k < 18; ++k) {
-        const __m256d nonzero = _mm256_cmp_pd(in[k], _mm256_setzero_pd(), _CMP_NEQ_UQ);
-        terms |= static_cast<uint32_t>(_mm256_movemask_pd(nonzero) != 0) << k;
-    }
+    // The lines k that round to zero in all four subbands add nothing to
+    // the sums: the sparse high subbands have few others, whose terms alone
+    // are then taken.
     const bool sparse = std::popcount(terms) <= kSparseTerms;
     for (int block = 0; block < 18; block += 9) {
         __m256d sums[9] = {};
@@ -172,17 +169,26 @@ MPEG_WIDE_TARGET void silentSubbands(int32_t sb, int32_t* overlap, int32_t* out)
     }
 }
 
-// Whether the 72 lines of four subbands all round to zero (lie in
-// [-2048, 2047]): their IMDCT is then zero and they take the overlap alone.
-MPEG_WIDE_TARGET bool roundToZero(const int32_t* lines) {
+// Bit k set where line k of one of four subbands does not round to zero
+// (lies outside [-2048, 2047]); none set, their IMDCT is zero and they take
+// the overlap alone.
+MPEG_WIDE_TARGET uint32_t codedTerms(const int32_t* lines) {
     const __m256i low = _mm256_set1_epi32(-2048), high = _mm256_set1_epi32(2047);
-    __m256i outside = _mm256_setzero_si256();
-    for (int i = 0; i < 18 * kSubbandLanes; i += 8) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
-        outside = _mm256_or_si256(outside,
-                                  _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high)));
+    const auto outside = [&](__m256i x) MPEG_WIDE_TARGET {
+        return _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high));
+    };
+    __m256i first = _mm256_setzero_si256(), second = _mm256_setzero_si256(), last = _mm256_setzero_si256();
+    for (int subband = 0; subband < kSubbandLanes; ++subband) {
+        const int32_t* row = lines + 18 * subband;
+        first = _mm256_or_si256(first, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))));
+        second = _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
+        last = _mm256_or_si256(
+            last, outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
     }
-    return _mm256_testz_si256(outside, outside);
+    const auto bits = [](__m256i x) MPEG_WIDE_TARGET {
+        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+    };
+    return bits(first) | bits(second) << 8 | (bits(last) & 3) << 16;
 }
 
 }  // namespace
@@ -220,16 +226,21 @@ MPEG_WIDE_TARGET void mpegLongSubbandsWide(const int32_t* lines, int32_t activeS
                                            int32_t* overlap, int32_t* out) {
     const WideImdct& imdct = wideImdct();
     for (int32_t sb = 0; sb < kMpegSubbands; sb += kSubbandLanes) {
-        if (sb >= activeSubbands || (sb + kSubbandLanes <= activeSubbands && roundToZero(lines + 18 * sb))) {
+        if (sb >= activeSubbands) {
             silentSubbands(sb, overlap, out);
         } else if (sb + kSubbandLanes <= activeSubbands) {
-            longSubbands(imdct, lines + 18 * sb, typeIndex, sb, overlap, out);
+            const uint32_t terms = codedTerms(lines + 18 * sb);
+            if (terms == 0) {
+                silentSubbands(sb, overlap, out);
+            } else {
+                longSubbands(imdct, lines + 18 * sb, terms, typeIndex, sb, overlap, out);
+            }
         } else {
             // Subbands past the active ones take no lines: zeros give them
             // exactly the overlap alone.
             int32_t partial[18 * kSubbandLanes] = {};
             std::memcpy(partial, lines + 18 * sb, 18 * (activeSubbands - sb) * sizeof(int32_t));
-            longSubbands(imdct, partial, typeIndex, sb, overlap, out);
+            longSubbands(imdct, partial, codedTerms(partial), typeIndex, sb, overlap, out);
         }
     }
 }
