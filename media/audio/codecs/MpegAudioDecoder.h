@@ -73,13 +73,15 @@ private:
     int32_t deliver(int16_t* output, int32_t capacity);
 
     MpegAudioHeader header_;
-    int32_t subbandSamples_[2][1152];
+    // The filters read and write these a vector at a time: aligned to the
+    // cache line, no vector is split over two lines.
+    alignas(64) int32_t subbandSamples_[2][1152];
     int32_t* overlap_;  // 2 x 576, layer III IMDCT overlap
     MpegAudioStream stream_;
     MpegSynthesisState synthesis_;
     uint16_t samplesPerChannel_;
-    int32_t leftOutput_[1152];
-    int32_t rightOutput_[1152];
+    alignas(64) int32_t leftOutput_[1152];
+    alignas(64) int32_t rightOutput_[1152];
     int32_t deliveryState_;  // 0 no input, 1 input present
     int32_t delivered_;
     int32_t available_;

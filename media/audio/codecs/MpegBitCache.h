@@ -39,9 +39,17 @@ public:
         }
     }
 
+    // Refills when fewer than `needed` (at most 56) bits are valid.
+    void ensure(int needed) {
+        if (count_ < needed)
+            refill();
+    }
+
     // The valid bits, most significant first (refill before reading more
-    // than are left).
+    // than are left); the bits after them are not defined.
     uint64_t bits() const { return bits_; }
+    // How many of them are valid.
+    int available() const { return count_; }
     void consume(int n) {
         bits_ <<= n;
         count_ -= n;

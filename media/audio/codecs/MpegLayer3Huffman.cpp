@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioErrors.h"
@@ -23,21 +24,13 @@ constexpr BigValueTable kBigValueTables[32] = {
     {13, 10}, {13, 13}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8}, {14, 9}, {14, 11}, {14, 13},
 };
 
-// A magnitude with its sign bit after it (none for zero), without a
-// branch: zero and non-zero values come in no pattern a processor could
-// predict.
-int32_t signedValue(MpegBitCache& bits, int32_t magnitude) {
-    const int present = magnitude != 0;
-    const int32_t negative = -static_cast<int32_t>((bits.bits() >> 63) & static_cast<uint64_t>(present));
-    bits.consume(present);
-    return (magnitude ^ negative) - negative;
-}
-
 }  // namespace
 
 int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64_t endBit,
                              const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
                              int32_t& nonzeroEnd) {
+    // Every line not coded is zero: runs of zero quadruples and zero
+    // regions are then skipped.
     std::memset(lines, 0, kMpegGranuleLines * sizeof(int32_t));
     nonzeroEnd = 0;
     const MpegHuffmanLookup& lookup = MpegHuffmanLookup::instance();
@@ -73,30 +66,71 @@ int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64
             line += (stop - line + 1) / 2 * 2;
             continue;
         }
+        const uint32_t* root = lookup.root(table.codeTable);
+        const int rootShift = 64 - lookup.rootBits(table.codeTable);
         for (; line < stop; line += 2) {
-            // A pair takes at most 19 code bits, two escapes of 13 and two
-            // signs: 47 bits, within one refill.
-            bits.refill();
+            // A whole pair from the first lookup takes at most its bits; any
+            // other pair at most 19 code bits, two escapes of 13 and two
+            // signs: 47 bits, within one refill. Refilling only when the
+            // bits run short keeps the refill's load out of most codes'
+            // chain of dependent steps.
+            bits.ensure(MpegHuffmanLookup::kRootBits);
+            const uint32_t entry = root[bits.bits() >> rootShift];
+            if (MpegHuffmanLookup::isSignedPair(entry)) {
+                bits.consume(MpegHuffmanLookup::pairLength(entry));
+                lines[line] = MpegHuffmanLookup::pairX(entry);
+                lines[line + 1] = MpegHuffmanLookup::pairY(entry);
+                if (bits.position() > endBit)
+                    return finish(line + 2, mpegerror::kHuffmanOverrun);
+                continue;
+            }
+            bits.ensure(47);
             int length;
-            const uint32_t value = lookup.decodeTop(table.codeTable, bits.bits(), length);
-            bits.consume(length);
+            const uint32_t value = lookup.decodeFrom(table.codeTable, entry, bits.bits(), length);
+            // The escapes and signs after the code, x's then y's, read from
+            // one copy of the bits and consumed together: the register is
+            // shifted once, not once for each of them.
+            const uint64_t after = bits.bits() << length;
             int32_t x = static_cast<int32_t>(value >> 4);
             int32_t y = static_cast<int32_t>(value & 15);
-            if (table.linbits && x == 15)
-                x += static_cast<int32_t>(bits.take(table.linbits));
-            lines[line] = signedValue(bits, x);
-            if (table.linbits && y == 15)
-                y += static_cast<int32_t>(bits.take(table.linbits));
-            lines[line + 1] = signedValue(bits, y);
+            int used = 0;
+            if (table.linbits && x == 15) {
+                x += static_cast<int32_t>(after >> (64 - table.linbits));
+                used = table.linbits;
+            }
+            const bool xNegative = x != 0 && ((after << used) >> 63);
+            used += x != 0;
+            if (table.linbits && y == 15) {
+                y += static_cast<int32_t>((after << used) >> (64 - table.linbits));
+                used += table.linbits;
+            }
+            const bool yNegative = y != 0 && ((after << used) >> 63);
+            used += y != 0;
+            bits.consume(length + used);
+            lines[line] = xNegative ? -x : x;
+            lines[line + 1] = yNegative ? -y : y;
             if (bits.position() > endBit)
                 return finish(line + 2, mpegerror::kHuffmanOverrun);
         }
     }
 
-    // Count1 quadruples until the granule's bits are used up.
+    // Count1 quadruples until the granule's bits are used up: each takes
+    // at most 10 bits.
+    const bool tableB = g.count1Table != 0;
     while (line + 4 <= kMpegGranuleLines && bits.position() < endBit) {
-        bits.refill();
-        const MpegCount1Quad& quad = lookup.count1Quad(g.count1Table != 0, bits.bits());
+        bits.ensure(10);
+        if (!tableB && bits.bits() >> 63) {
+            // Table A codes the all-zero quadruple, the commonest, as one
+            // 1 bit: a run of them is taken at once, within the valid bits.
+            // A code of one bit that starts before the end ends at the
+            // latest there.
+            const int64_t run = std::min<int64_t>({std::countl_one(bits.bits()), bits.available(),
+                                                   (kMpegGranuleLines - line) / 4, endBit - bits.position()});
+            bits.consume(static_cast<int>(run));
+            line += static_cast<int32_t>(run) * 4;
+            continue;
+        }
+        const MpegCount1Quad& quad = lookup.count1Quad(tableB, bits.bits());
         bits.consume(quad.length);
         for (int i = 0; i < 4; ++i)
             lines[line + i] = quad.value[i];

@@ -8,6 +8,7 @@
 
 #if MPEG_WIDE_FILTERS
 
+#include <bit>
 #include <cstring>
 
 #include "media/audio/codecs/MpegAudioTables.h"
@@ -22,10 +23,13 @@ using mpegwide::clamped;
 using mpegwide::roundSignals;
 
 constexpr int kSubbandLanes = 4;
+// At most this many lines of four subbands that are not all zero take the
+// IMDCT term by term; more take all 18 in one unrolled pass.
+constexpr int kSparseTerms = 9;
 
 // The long IMDCT rows and windows, each value repeated over the four lanes
 // so that a product reads it straight from memory.
-struct WideImdct {
+struct alignas(64) WideImdct {
     double coefficient[18][18][kSubbandLanes];  // [row][k]
     double window[3][36][kSubbandLanes];        // [block type index][output]
 };
@@ -93,21 +97,36 @@ MPEG_WIDE_TARGET void transposedInputs(const int32_t* lines, __m256d* rounded) {
 }
 
 // Four subbands from `sb`: IMDCT, window, overlap and frequency inversion.
-MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, int typeIndex, int32_t sb,
-                                   int32_t* overlap, int32_t* out) {
+// Bit k of `terms` is set where line k of one of them does not round to
+// zero.
+MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms, int typeIndex,
+                                   int32_t sb, int32_t* overlap, int32_t* out) {
     __m256d in[18];
     transposedInputs(lines, in);
 
     // x[0..35] from the 18 sums v: x[i] = v[i], x[17 - i] = -v[i] (i < 9);
     // x[9 + i] = x[44 - i] = v[i] (i >= 9), saturated to 32 bits.
     __m256d v[18];
+    // The lines k that round to zero in all four subbands add nothing to
+    // the sums: the sparse high subbands have few others, whose terms alone
+    // are then taken.
+    const bool sparse = std::popcount(terms) <= kSparseTerms;
     for (int block = 0; block < 18; block += 9) {
         __m256d sums[9] = {};
-#pragma GCC unroll 18
-        for (int k = 0; k < 18; ++k) {
+        if (sparse) {
+            for (uint32_t rest = terms; rest != 0; rest &= rest - 1) {
+                const int k = std::countr_zero(rest);
 #pragma GCC unroll 9
-            for (int r = 0; r < 9; ++r)
-                sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+                for (int r = 0; r < 9; ++r)
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+            }
+        } else {
+#pragma GCC unroll 18
+            for (int k = 0; k < 18; ++k) {
+#pragma GCC unroll 9
+                for (int r = 0; r < 9; ++r)
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+            }
         }
         for (int r = 0; r < 9; ++r)
             v[block + r] = clamped(sums[r]);
@@ -150,17 +169,26 @@ MPEG_WIDE_TARGET void silentSubbands(int32_t sb, int32_t* overlap, int32_t* out)
     }
 }
 
-// Whether the 72 lines of four subbands all round to zero (lie in
-// [-2048, 2047]): their IMDCT is then zero and they take the overlap alone.
-MPEG_WIDE_TARGET bool roundToZero(const int32_t* lines) {
+// Bit k set where line k of one of four subbands does not round to zero
+// (lies outside [-2048, 2047]); none set, their IMDCT is zero and they take
+// the overlap alone.
+MPEG_WIDE_TARGET uint32_t codedTerms(const int32_t* lines) {
     const __m256i low = _mm256_set1_epi32(-2048), high = _mm256_set1_epi32(2047);
-    __m256i outside = _mm256_setzero_si256();
-    for (int i = 0; i < 18 * kSubbandLanes; i += 8) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
-        outside = _mm256_or_si256(outside,
-                                  _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high)));
+    const auto outside = [&](__m256i x) MPEG_WIDE_TARGET {
+        return _mm256_or_si256(_mm256_cmpgt_epi32(low, x), _mm256_cmpgt_epi32(x, high));
+    };
+    __m256i first = _mm256_setzero_si256(), second = _mm256_setzero_si256(), last = _mm256_setzero_si256();
+    for (int subband = 0; subband < kSubbandLanes; ++subband) {
+        const int32_t* row = lines + 18 * subband;
+        first = _mm256_or_si256(first, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))));
+        second = _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
+        last = _mm256_or_si256(
+            last, outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
     }
-    return _mm256_testz_si256(outside, outside);
+    const auto bits = [](__m256i x) MPEG_WIDE_TARGET {
+        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));
+    };
+    return bits(first) | bits(second) << 8 | (bits(last) & 3) << 16;
 }
 
 }  // namespace
@@ -176,9 +204,15 @@ MPEG_WIDE_TARGET void mpegAliasReduceWide(int32_t* lines, int boundaries) {
     for (int sb = 0; sb < boundaries; ++sb) {
         __m256i* lower = reinterpret_cast<__m256i*>(lines + 18 * sb + 10);
         __m256i* upper = reinterpret_cast<__m256i*>(lines + 18 * sb + 18);
+        const __m256i lowerLines = _mm256_loadu_si256(lower), upperLines = _mm256_loadu_si256(upper);
+        // Butterflies of zero lines give zero lines: the sparse high
+        // subbands have many of them.
+        const __m256i either = _mm256_or_si256(lowerLines, upperLines);
+        if (_mm256_testz_si256(either, either))
+            continue;
         __m256d a[2], b[2], newLower[2], newUpper[2];
-        asDoubles(roundSignals(mpegwide::reversed(_mm256_loadu_si256(lower))), a);
-        asDoubles(roundSignals(_mm256_loadu_si256(upper)), b);
+        asDoubles(roundSignals(mpegwide::reversed(lowerLines)), a);
+        asDoubles(roundSignals(upperLines), b);
         for (int h = 0; h < 2; ++h) {
             newLower[h] = clamped(_mm256_fmsub_pd(a[h], cs[h], _mm256_mul_pd(b[h], ca[h])));
             newUpper[h] = clamped(_mm256_fmadd_pd(a[h], ca[h], _mm256_mul_pd(b[h], cs[h])));
@@ -192,16 +226,21 @@ MPEG_WIDE_TARGET void mpegLongSubbandsWide(const int32_t* lines, int32_t activeS
                                            int32_t* overlap, int32_t* out) {
     const WideImdct& imdct = wideImdct();
     for (int32_t sb = 0; sb < kMpegSubbands; sb += kSubbandLanes) {
-        if (sb >= activeSubbands || (sb + kSubbandLanes <= activeSubbands && roundToZero(lines + 18 * sb))) {
+        if (sb >= activeSubbands) {
             silentSubbands(sb, overlap, out);
         } else if (sb + kSubbandLanes <= activeSubbands) {
-            longSubbands(imdct, lines + 18 * sb, typeIndex, sb, overlap, out);
+            const uint32_t terms = codedTerms(lines + 18 * sb);
+            if (terms == 0) {
+                silentSubbands(sb, overlap, out);
+            } else {
+                longSubbands(imdct, lines + 18 * sb, terms, typeIndex, sb, overlap, out);
+            }
         } else {
             // Subbands past the active ones take no lines: zeros give them
             // exactly the overlap alone.
             int32_t partial[18 * kSubbandLanes] = {};
             std::memcpy(partial, lines + 18 * sb, 18 * (activeSubbands - sb) * sizeof(int32_t));
-            longSubbands(imdct, partial, typeIndex, sb, overlap, out);
+            longSubbands(imdct, partial, codedTerms(partial), typeIndex, sb, overlap, out);
         }
     }
 }

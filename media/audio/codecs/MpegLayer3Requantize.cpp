@@ -113,6 +113,9 @@ MPEG_WIDE_TARGET void requantizeLinesWide(const PowerTable& table, int32_t* line
     const __m256i nextEntries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table.data() + 8));
     for (int32_t i = 0; i < count; i += 8) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lines + i));
+        // Zero lines stay zero; the count1 region is mostly runs of them.
+        if (_mm256_testz_si256(v, v))
+            continue;
         const __m256i exponent = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(exponents + i));
         // exponent / 4 and exponent % 4 as C++ divides: toward zero.
         const __m256i quarter = _mm256_srai_epi32(

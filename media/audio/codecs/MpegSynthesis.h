@@ -14,7 +14,9 @@ struct MpegSynthesisState {
     // so that the window reads 16 consecutive slots. Kept as doubles: they are integers below 2^20, and every
     // product and sum of the filter stays an exact integer below 2^53, so
     // the filter vectorizes and gives the bits of 64-bit integer arithmetic.
-    double history[2][2 * kSlots][2][32];
+    // Aligned to the cache line, so that no vector load or store of the
+    // window and the DCT is split over two lines.
+    alignas(64) double history[2][2 * kSlots][2][32];
     int32_t slotIndex;  // ring position of the next slot, shared by both channels
     int32_t sampleRate;
     int32_t channels;

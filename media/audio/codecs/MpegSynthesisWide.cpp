@@ -30,7 +30,7 @@ using mpegwide::roundSignals;
 // lanes. The outputs sit in lanes in the order that interleaving the three
 // results twice (even rows of sums with those of differences, then with the
 // odd outputs) puts into the natural order of y.
-struct WideDct {
+struct alignas(64) WideDct {
     double evenOfSums[8][8];         // lanes: y[4m'] for m' in kEvenLanes
     double evenOfDifferences[8][8];  // lanes: y[4m' + 2] for m' in kEvenLanes
     double odd[16][16];              // lanes: y[2m + 1] for m in kOddLanes

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-struct MpegSignedWindow {
+struct alignas(64) MpegSignedWindow {
     double coefficient[16][32];  // [age][j]
     uint8_t index[2][32];        // [age parity][j]: the y that V reads
 };
