@@ -43,8 +43,7 @@ void MediaProducer::buildMp4Index() {
 
 bool MediaProducer::reachMp4Entry(uint64_t at) {
     // Large enough that a batch's set-up is nothing beside its records,
-    // small enough that the first message waits for no more than a few
-    // seconds of a movie.
+    // small enough that the first batch costs little beside the walk.
     constexpr size_t kBatchEntries = 4096;
     while (at >= mp4Index.size() && !m_mp4IndexComplete) {
         // Fewer than asked is where the whole index would have ended.

@@ -63,7 +63,7 @@ public:
 
     // Tells the container from the stream's first bytes and reads what it
     // starts with: an FLV header, an MP4 header (walked with `closing` as
-    // the abort flag, its sample index built), an M3U8 playlist handed to
+    // the abort flag, its sample index started), an M3U8 playlist handed to
     // native playback when the stream has a native target. Nothing happens
     // before 8 bytes have arrived, nor once sniffDone is set. Answers the
     // source's flags as they become.
