@@ -2,9 +2,11 @@
 // box of about 20 MB: a video track of 500,000 samples, each in a chunk of
 // its own, with a decode time and composition offset per sample, and an
 // audio track of as many samples with 64-bit chunk offsets): the walk that
-// reads its tables and builds the sample index, beside reading the same
-// movie box through the same stream unparsed, 64 KiB per read. The walk
-// should stay within 3x the read.
+// reads its tables and starts the sample index production takes its first
+// messages from, beside reading the same movie box through the same stream
+// unparsed, 64 KiB per read. The walk should stay within 3x the read. The
+// whole index, which production takes as it goes and a first seek takes at
+// once, is measured beside them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -185,7 +187,9 @@ Movie& movie() {
     return instance;
 }
 
-void BM_WalkAndBuildSampleIndex(benchmark::State& state) {
+// Walks, then takes `entries` of the sample index: its first batch, what
+// production starts with, or all of it.
+void walkAndIndex(benchmark::State& state, bool complete) {
     Movie& file = movie();
     size_t entries = 0;
     for (auto _ : state) {
@@ -198,11 +202,21 @@ void BM_WalkAndBuildSampleIndex(benchmark::State& state) {
         MediaProducer producer(&ring, 11, false);
         producer.parser = &parser;
         producer.buildMp4Index();
+        if (complete)
+            producer.completeMp4Index();
         entries = producer.mp4Index.size();
         benchmark::DoNotOptimize(entries);
     }
     state.counters["entries"] = double(entries);
     state.SetBytesProcessed(int64_t(state.iterations()) * movie().moovLength);
+}
+
+void BM_WalkAndStartSampleIndex(benchmark::State& state) {
+    walkAndIndex(state, false);
+}
+
+void BM_WalkAndCompleteSampleIndex(benchmark::State& state) {
+    walkAndIndex(state, true);
 }
 
 // The walk alone: the tables, seek points and message count.
@@ -238,7 +252,8 @@ void BM_ReadMovieBoxUnparsed(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * movie().moovLength);
 }
 
-BENCHMARK(BM_WalkAndBuildSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkAndStartSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_WalkAndCompleteSampleIndex)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ReadMovieBoxUnparsed)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

@@ -1,9 +1,9 @@
 // libFuzzer target for the MP4 reader: the input is a whole file. Its walk
 // builds the tables, the seek points and the message count; a complete
 // header then gives its "onMetaData" payloads in both encodings, the sample
-// index from the iterator, and the producer's messages (text and image
-// payloads among them) with seeks to the start, the middle and past the
-// end; the XMP scan looks for its packet. The walk also runs over the
+// index from the iterator as production takes it, and the producer's
+// messages (text and image payloads among them) with seeks to the start,
+// the middle and past the end; the XMP scan looks for its packet. The walk also runs over the
 // growing file, a piece at a time, as a download meets it. Any crash,
 // sanitizer report, leak or hang is a finding; an invalid file is the
 // expected end of a bad input. The first bytes also go through the
@@ -46,13 +46,14 @@ void produceAll(Mp4Parser& parser, XmpScanner& scanner, MemoryMediaStream& strea
         while (MediaMessage* message = ring.take())
             MediaMessage::release(message);
         if ((producer.endReached || round % 61 == 60) && seeks < 3) {
+            producer.completeMp4Index();
             const uint32_t last = producer.mp4Index.back().time;
             producer.seekTime = seeks == 0 ? last / 2 : (seeks == 1 ? 0 : last + 1);
             producer.seekRequested = true;
             ++seeks;
             continue;
         }
-        if (producer.endReached || producer.position >= producer.mp4Index.size())
+        if (producer.endReached || !producer.reachMp4Entry(producer.position))
             break;
     }
 }

@@ -27,16 +27,41 @@ MediaProducer::MediaProducer(MediaMessageRing* ring, int version, bool amf3)
 MediaProducer::~MediaProducer() = default;
 
 void MediaProducer::buildMp4Index() {
-    mp4Index.clear();
+    clearMp4Index();
     m_startMessagesSent = false;
     // Room for what the walk counted, up to the samples its tables list one
-    // by one: a count the file only claims reserves nothing.
+    // by one: a count the file only claims reserves nothing. Reserved, not
+    // touched: the batches fill it as production goes.
     uint64_t listed = 3;
     for (const Mp4Track& track : parser->tracks)
         if (track.counts())
             listed += track.constantSize ? track.chunkCount() : track.sampleSizes.size();
     mp4Index.reserve(size_t(std::min(parser->totalMessages + 3, listed)));
-    parser->appendSamples(mp4Index);
+    m_mp4IndexComplete = false;
+    reachMp4Entry(0);
+}
+
+bool MediaProducer::reachMp4Entry(uint64_t at) {
+    // Large enough that a batch's set-up is nothing beside its records,
+    // small enough that the first batch costs little beside the walk.
+    constexpr size_t kBatchEntries = 4096;
+    while (at >= mp4Index.size() && !m_mp4IndexComplete) {
+        // Fewer than asked is where the whole index would have ended.
+        if (parser->appendSamples(mp4Index, kBatchEntries) < kBatchEntries)
+            m_mp4IndexComplete = true;
+    }
+    return at < mp4Index.size();
+}
+
+void MediaProducer::completeMp4Index() {
+    if (!m_mp4IndexComplete)
+        parser->appendSamples(mp4Index);
+    m_mp4IndexComplete = true;
+}
+
+void MediaProducer::clearMp4Index() {
+    mp4Index.clear();
+    m_mp4IndexComplete = true;
 }
 
 void MediaProducer::beginRound() {
@@ -206,8 +231,9 @@ MediaMessage* MediaProducer::mp4Message(const Mp4IndexEntry& entry) {
 }
 
 void MediaProducer::produceMp4() {
-    if (mp4Index.empty() || position >= mp4Index.size())
+    if (!reachMp4Entry(position))
         return;
+    const bool lastEntry = !reachMp4Entry(position + 1);
     stream->acquire(1);
     const bool atStart = position == 0 && !m_startMessagesSent;
     if (atStart) {
@@ -221,7 +247,8 @@ void MediaProducer::produceMp4() {
     }
     if (position == 0)
         m_startMessagesSent = true;
-    const Mp4IndexEntry& entry = mp4Index[position];
+    // A copy: resending the configurations may complete the index.
+    const Mp4IndexEntry entry = mp4Index[position];
     if (!pendingTextImage.empty()) {
         for (size_t pending : pendingTextImage) {
             Mp4IndexEntry moved = mp4Index[pending];
@@ -267,7 +294,7 @@ void MediaProducer::produceMp4() {
         return;
     }
     stream->release(1);
-    if (position + 1 == mp4Index.size())
+    if (lastEntry)
         endReached = true;
     lastEmittedTime = entry.time;
     m_ring->put(message);
@@ -276,6 +303,7 @@ void MediaProducer::produceMp4() {
 
 void MediaProducer::resendConfigsMp4(uint32_t time) {
     if (!m_configListBuilt) {
+        completeMp4Index();
         for (size_t i = mp4Index.size(); i-- > 0;)
             if (mp4Index[i].kind == kMp4KindAvcConfig || mp4Index[i].kind == kMp4KindAacConfig)
                 m_configList.push_back(i);

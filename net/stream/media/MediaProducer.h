@@ -8,6 +8,12 @@
 // read or in the MP4 sample index; the codec configurations are sent again
 // before the first key frame after it.
 //
+// The MP4 sample index is taken from the iterator in batches as production
+// reaches its end: a long movie's million records would otherwise cost
+// several times its walk before the first message. A seek (and the resent
+// configurations, which only follow one) completes it first, so that it
+// searches the same entries the whole index holds.
+//
 // Runs on the worker thread; the source's lock guards what the main thread
 // also touches (the round results, the seek request).
 #pragma once
@@ -57,15 +63,22 @@ public:
 
     // Tells the container from the stream's first bytes and reads what it
     // starts with: an FLV header, an MP4 header (walked with `closing` as
-    // the abort flag, its sample index built), an M3U8 playlist handed to
+    // the abort flag, its sample index started), an M3U8 playlist handed to
     // native playback when the stream has a native target. Nothing happens
     // before 8 bytes have arrived, nor once sniffDone is set. Answers the
     // source's flags as they become.
     uint32_t sniff(uint32_t flags, bool nativePlaybackTarget, std::atomic<bool>* closing);
 
-    // Fills the MP4 sample index from a parser whose header is complete;
-    // the index grows as the iterator yields entries.
+    // Starts the MP4 sample index of a parser whose header is complete with
+    // its first batch; the index grows as the iterator yields entries.
     void buildMp4Index();
+    // Whether the index holds entry `at`, taking batches from the iterator
+    // until it does or the iterator has no more.
+    bool reachMp4Entry(uint64_t at);
+    // Takes every entry the iterator has still to give.
+    void completeMp4Index();
+    // Forgets the index; the next buildMp4Index starts it again.
+    void clearMp4Index();
 
     // ---- One round ----
     // Clears the round results; the tag position is the stream's saved one.
@@ -90,6 +103,7 @@ public:
     // ---- The source's fields this works on ----
     MediaByteStream* stream = nullptr;
     int containerKind = kContainerUnknown;
+    // The entries taken so far (all of them once complete).
     std::vector<Mp4IndexEntry> mp4Index;
     std::vector<FlvIndexEntry> flvIndex;
     uint64_t position = 0;
@@ -142,6 +156,8 @@ private:
     MediaMessage* mp4Message(const Mp4IndexEntry& entry);
 
     MediaMessageRing* m_ring;
+    // The iterator has given every entry of the MP4 index.
+    bool m_mp4IndexComplete = true;
     // Made by the first sniff of an MP4 file and kept.
     std::unique_ptr<Mp4Parser> m_ownParser;
     std::unique_ptr<XmpScanner> m_ownScanner;

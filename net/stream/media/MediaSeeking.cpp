@@ -101,6 +101,7 @@ void MediaProducer::seekFlv() {
 }
 
 void MediaProducer::seekMp4() {
+    completeMp4Index();
     const std::vector<Mp4IndexEntry>& index = mp4Index;
     if (index.empty())
         return;

@@ -202,8 +202,9 @@ public:
     // Up to `most` of the next records, as many calls of nextSample would
     // give them; fewer where nextSample would answer 0.
     size_t nextSamples(Mp4SampleRecord* records, size_t most);
-    // Every record nextSample has still to give, appended in its order.
-    void appendSamples(std::vector<Mp4SampleRecord>& records);
+    // Up to `most` of the records nextSample has still to give, appended in
+    // its order; fewer only where nextSample would answer 0.
+    size_t appendSamples(std::vector<Mp4SampleRecord>& records, size_t most = SIZE_MAX);
 
     int videoTrack = 0;
     int audioTrack = 0;

@@ -553,8 +553,8 @@ size_t Mp4Parser::nextSamples(Mp4SampleRecord* records, size_t most) {
     return interleave([&records](const Mp4SampleRecord& record) { *records++ = record; }, most);
 }
 
-void Mp4Parser::appendSamples(std::vector<Mp4SampleRecord>& records) {
-    interleave([&records](const Mp4SampleRecord& record) { records.push_back(record); }, SIZE_MAX);
+size_t Mp4Parser::appendSamples(std::vector<Mp4SampleRecord>& records, size_t most) {
+    return interleave([&records](const Mp4SampleRecord& record) { records.push_back(record); }, most);
 }
 
 template <typename Put>

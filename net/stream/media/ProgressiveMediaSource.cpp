@@ -244,7 +244,7 @@ void ProgressiveMediaSource::sleepMilliseconds(uint32_t milliseconds) {
 
 bool ProgressiveMediaSource::openLocal() {
     m_flags &= ~kFlagWaitOrOpenLocal;
-    m_producer.mp4Index.clear();
+    m_producer.clearMp4Index();
     m_producer.flvIndex.clear();
     m_producer.position = 0;
     m_producer.containerKind = MediaProducer::kContainerUnknown;
@@ -362,6 +362,6 @@ void ProgressiveMediaSource::workerLoop() {
     SectionHold hold(&m_lock);
     producer.stream = nullptr;
     m_stream.reset();
-    producer.mp4Index.clear();
+    producer.clearMp4Index();
     producer.flvIndex.clear();
 }

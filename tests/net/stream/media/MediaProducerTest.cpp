@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "Mp4TestSupport.h"
 #include "net/stream/MediaMessage.h"
@@ -210,6 +211,134 @@ TEST(MediaProducerTest, TextSamplesAndTheXmpPacketBecomeDataMessages) {
     const std::vector<Message> again = run.run(2);
     ASSERT_GE(again.size(), 1u);
     EXPECT_TRUE(contains(again[0].data, key("onTextData")));
+}
+
+// Where a seek over the whole index lands: the last entry at or before the
+// target, back over equal times, back to a key frame once video was seen;
+// and the text and image entries it sends again, newest first.
+struct Landing {
+    size_t position = 0;
+    bool invalid = false;
+    std::vector<size_t> resent;
+};
+Landing landingInWholeIndex(const std::vector<Mp4SampleRecord>& index, uint32_t time, bool videoSeen,
+                            size_t tracks) {
+    Landing landing;
+    if (time > index.back().time) {
+        landing.invalid = true;
+        return landing;
+    }
+    size_t k = MediaProducer::findIndexAtOrBefore(index, time);
+    const auto backOverEqualTimes = [&] {
+        while (k > 0 && index[k - 1].time == index[k].time)
+            --k;
+    };
+    backOverEqualTimes();
+    if (videoSeen) {
+        while (k > 0 && index[k].frameType != 1)
+            --k;
+        backOverEqualTimes();
+    }
+    landing.position = k;
+    const auto textOrImage = [](const Mp4SampleRecord& entry) {
+        return entry.kind == kMp4KindText || entry.kind == kMp4KindImage;
+    };
+    std::vector<bool> seen(tracks, false);
+    if (textOrImage(index[k]))
+        seen[index[k].track] = true;
+    for (size_t i = k; i-- > 0;)
+        if (textOrImage(index[i]) && !seen[index[i].track]) {
+            seen[index[i].track] = true;
+            landing.resent.push_back(i);
+        }
+    return landing;
+}
+
+bool sameRecord(const Mp4SampleRecord& a, const Mp4SampleRecord& b) {
+    return a.offset == b.offset && a.size == b.size && a.time == b.time && a.compositionOffset == b.compositionOffset &&
+           a.kind == b.kind && a.track == b.track && a.frameType == b.frameType;
+}
+
+// Tracks of a few thousand samples, longer than a batch of the index
+// together, with random sizes, deltas, composition offsets and key frames.
+TrackSpec randomTrack(std::mt19937& random, TrackSpec track, uint32_t samples) {
+    track.sizes.resize(samples);
+    for (uint32_t& size : track.sizes)
+        size = 1 + random() % 6;
+    track.decodeTimes.clear();
+    for (uint32_t left = samples; left > 0;) {
+        const uint32_t count = std::min<uint32_t>(left, 1 + random() % 700);
+        track.decodeTimes.push_back({count, random() % 4 == 0 ? 0 : 1 + random() % 90});
+        left -= count;
+    }
+    track.duration = samples * 40;
+    if (track.hasSync) {
+        track.sync = {1};
+        for (uint32_t sample = 2; sample <= samples; ++sample)
+            if (random() % 50 == 0)
+                track.sync.push_back(sample);
+    }
+    if (random() % 2 == 0)
+        track.compositions = {{samples, random() % 200}};
+    track.samplesPerChunk = 1 + random() % 9;
+    return track;
+}
+
+TEST(MediaProducerTest, TheIndexTakenAsProductionGoesAndItsSeeksAreThoseOfTheWholeIndex) {
+    TrackSpec textTrack;
+    textTrack.entry = box("text", entryHeader());
+    textTrack.sizes = {4, 2, 3};
+    textTrack.decodeTimes = {{3, 45}};
+    std::mt19937 random(127);
+    std::vector<std::vector<TrackSpec>> movies = {
+        {avcTrack(), aacTrack()}, {aacTrack(), avcTrack(), textTrack}, {textTrack}, {avcTrack()}};
+    for (int m = 0; m < 3; ++m) {
+        TrackSpec text = textTrack;
+        text.timescale = 600;
+        movies.push_back({randomTrack(random, avcTrack(), 3000 + random() % 4000),
+                          randomTrack(random, aacTrack(), 2000 + random() % 5000), randomTrack(random, text, 300)});
+    }
+    for (size_t m = 0; m < movies.size(); ++m) {
+        const Bytes file = buildMovie(movies[m]);
+        Mp4Parser whole;
+        ASSERT_EQ(parseAll(whole, file), 1) << m;
+        std::vector<Mp4SampleRecord> index;
+        whole.appendSamples(index);
+        ASSERT_FALSE(index.empty()) << m;
+
+        // Production takes the entries one by one, to the end of the file.
+        ProducerRun played(file);
+        played.openMp4();
+        if (index.size() > 5000) {
+            EXPECT_LT(played.producer.mp4Index.size(), index.size()) << m;
+        }
+        played.run(int(index.size()) + 10);
+        EXPECT_TRUE(played.producer.endReached) << m;
+        EXPECT_EQ(played.producer.position, index.size()) << m;
+        ASSERT_EQ(played.producer.mp4Index.size(), index.size()) << m;
+        for (size_t i = 0; i < index.size(); ++i)
+            ASSERT_TRUE(sameRecord(played.producer.mp4Index[i], index[i])) << m << " entry " << i;
+
+        // Seeks, from a source that has produced only a little.
+        const uint32_t last = index.back().time;
+        for (const uint32_t time : {0u, last / 3, last / 2, last - last / 7, last, last + 1, uint32_t(random() % (last + 1))}) {
+            for (const bool videoSeen : {false, true}) {
+                ProducerRun run(file);
+                run.openMp4();
+                run.run(3);
+                run.producer.videoSeen = videoSeen;
+                run.seek(time);
+                run.producer.beginRound();
+                run.producer.seekToTime();
+                const Landing expected = landingInWholeIndex(index, time, videoSeen, movies[m].size());
+                EXPECT_EQ(run.producer.seekInvalid, expected.invalid) << m << " at " << time;
+                if (!expected.invalid) {
+                    EXPECT_EQ(run.producer.position, expected.position) << m << " at " << time;
+                    EXPECT_EQ(run.producer.pendingTextImage, expected.resent) << m << " at " << time;
+                }
+            }
+        }
+    }
 }
 
 Bytes avcFlv(bool endOfSequence) {
