@@ -62,6 +62,9 @@ void MediaProducer::completeMp4Index() {
 void MediaProducer::clearMp4Index() {
     mp4Index.clear();
     m_mp4IndexComplete = true;
+    // The configuration records' positions are the old index's.
+    m_configList.clear();
+    m_configListBuilt = false;
 }
 
 void MediaProducer::beginRound() {

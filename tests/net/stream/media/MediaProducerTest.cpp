@@ -184,6 +184,34 @@ TEST(MediaProducerTest, AnMp4SeekWithVideoLandsOnAKeyFrameAndResendsTheConfigura
     EXPECT_TRUE(run.producer.endReached);
 }
 
+// An index built again (a source opened afresh) resends the configurations
+// of the movie it now holds, not those at the old index's positions.
+TEST(MediaProducerTest, AnIndexBuiltAgainResendsItsOwnConfigurations) {
+    ProducerRun run(buildMovie({avcTrack()}));
+    run.openMp4();
+    run.run(4);
+    run.seek(85);
+    run.run(1);
+    ASSERT_EQ(run.run(1).size(), 2u);  // the configuration was listed
+    // Audio ahead of the video puts its configuration past where the first
+    // movie's was.
+    const Bytes other = buildMovie({aacTrack(), avcTrack()});
+    run.stream = streamOf(other);
+    run.producer.stream = run.stream.get();
+    run.producer.totalLength = int64_t(other.size());
+    run.openMp4();
+    run.run(10);
+    ASSERT_TRUE(run.producer.videoSeen);
+    run.seek(85);
+    run.run(1);
+    const std::vector<Message> got = run.run(1);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(startsWith(got[0].data, {0x17, 0, 0, 0, 0}));
+    EXPECT_EQ(got[0].time, 80u);
+    EXPECT_TRUE(startsWith(got[1].data, {0xAF, 0}));
+    EXPECT_TRUE(startsWith(got[2].data, {0x17, 1}));
+}
+
 TEST(MediaProducerTest, TextSamplesAndTheXmpPacketBecomeDataMessages) {
     TrackSpec textTrack;
     textTrack.entry = box("text", entryHeader());
