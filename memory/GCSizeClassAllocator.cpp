@@ -315,7 +315,9 @@ void GCSizeClassAllocator::free(void* item) {
     freeGeneral(item, block, bits, oldBits);
 }
 
-void GCSizeClassAllocator::freeGeneral(void* item, GCBlockHeader* block, uint8_t* bits, uint8_t oldBits) {
+// Kept out of the fast path above, which then needs no stack frame of its own.
+__attribute__((noinline)) void GCSizeClassAllocator::freeGeneral(void* item, GCBlockHeader* block, uint8_t* bits,
+                                                                 uint8_t oldBits) {
     GC* gc = m_gc;
     if (gc->m_marking && (gc->m_sweeping || (oldBits & kColourMask) == kGrey)) {
         // The marker may still look at the object (it is queued, or the sweep

@@ -50,6 +50,19 @@ public:
         static_assert(!UncountedWhenComplete<T>, "an uncounted object is held through GCMember");
         GCBase::of(container)->writeBarrierRC(container, &m_value, value);
     }
+    // The first store into the field of an object under construction, whose
+    // field still holds null: no old count to drop, and while the collector
+    // is not marking no barrier is due. Marking takes the general store, so
+    // the colour a new object gets then does not matter here.
+    void setFirst(GCBase* gc, const void* container, T* value) {
+        static_assert(!UncountedWhenComplete<T>, "an uncounted object is held through GCMember");
+        if (gc->isMarking() || m_value != nullptr) [[unlikely]] {
+            gc->writeBarrierRC(container, &m_value, value);
+            return;
+        }
+        m_value = value;
+        RCObject::incrementValue(reinterpret_cast<uintptr_t>(value));
+    }
     void set(T* value) {
         static_assert(!UncountedWhenComplete<T>, "an uncounted object is held through GCMember");
         GCBase::writeBarrierRCFindContainer(&m_value, value);

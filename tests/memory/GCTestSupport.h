@@ -125,8 +125,11 @@ private:
 };
 
 // Overwrites the dead part of the stack below the caller, so that stale
-// copies of pointers left by earlier calls cannot keep objects alive.
-__attribute__((noinline)) inline void scrubStack() {
+// copies of pointers left by earlier calls cannot keep objects alive. Not
+// instrumented: the address sanitizer would put unwritten guard zones
+// between the caller's frame and the buffer, and stale pointers just below
+// the caller would survive there.
+__attribute__((noinline, no_sanitize("address"))) inline void scrubStack() {
     volatile char buffer[32768];
     for (size_t i = 0; i < sizeof buffer; i++)
         buffer[i] = 0;

@@ -99,6 +99,50 @@ TEST_F(RCObjectTest, TaggedValuesAreCountedAndWordsBelowEightIgnored) {
     });
 }
 
+// The first store into a new holder's field leaves the counts and the
+// table as the general store does; while marking it is the general store,
+// so a holder already scanned is queued again.
+TEST_F(RCObjectTest, AFirstStoreCountsAndGuardsAsTheGeneralStore) {
+    int destroyed = 0;
+    runWithGC([&](GC& gc) {
+        for (const bool marking : {false, true}) {
+            SCOPED_TRACE(marking ? "marking" : "not marking");
+            LinkedCounted* general = new (&gc) LinkedCounted(&destroyed);
+            LinkedCounted* first = new (&gc) LinkedCounted(&destroyed);
+            LinkedCounted* target = new (&gc) LinkedCounted(&destroyed);
+            if (marking) {
+                gc.startIncrementalMark();
+                gc.markReachable(general);
+                gc.markReachable(first);
+                while (!gc.markStackForTesting().isEmpty())
+                    gc.incrementalMark();
+                ASSERT_TRUE(GC::isBlack(general));
+                ASSERT_TRUE(GC::isBlack(first));
+            }
+            general->next.set(general, target);
+            const uint32_t afterGeneral = target->countWord();
+            general->next = nullptr;
+            first->next.setFirst(&gc, first, target);
+            EXPECT_EQ(target->countWord(), afterGeneral);
+            EXPECT_EQ(target->refCount(), 1u);
+            EXPECT_FALSE(target->isInZeroCountTable());
+            EXPECT_EQ(first->next.value(), target);
+            // A null first store counts nothing.
+            general->next.setFirst(&gc, general, nullptr);
+            EXPECT_EQ(general->next.value(), nullptr);
+            EXPECT_EQ(target->refCount(), 1u);
+            if (marking) {
+                EXPECT_TRUE(GC::isGrey(first));
+                while (!gc.markStackForTesting().isEmpty())
+                    gc.incrementalMark();
+                gc.finishIncrementalMark(true, true);
+            }
+            first->next = nullptr;
+            EXPECT_EQ(target->refCount(), 0u);
+        }
+    });
+}
+
 __attribute__((noinline)) void dropAll(RCFan* fan) {
     for (RCMember<LinkedCounted>& ref : fan->refs)
         ref = nullptr;

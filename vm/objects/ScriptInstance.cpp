@@ -77,13 +77,16 @@ void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMa
 // library's memset.
 [[gnu::noinline]] void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
     // Counted, finalized, holding pointers (the counted allocator adds
-    // those) and exactly traced.
+    // those) and exactly traced: RCObject's operator new, without its call.
     const size_t bytes = std::max(size, totalSize);
-    void* memory = TXgc::RCObject::operator new(bytes, gc, TXgc::gcFlagZero | TXgc::gcFlagExactTrace);
+    void* memory = gc->allocCounted(bytes, TXgc::gcFlagExactTrace);
     // The counted allocator hands an item out as its last owner left it (a
     // string's length, say): the slots and the dynamic table, which no
-    // constructor writes, must start zeroed.
-    std::memset(memory, 0, bytes);
+    // constructor writes, must start zeroed. This is the one clearing a
+    // small item gets: counted items are not cleared when they are freed.
+    // Large objects hold pointers, so their pages come zeroed already.
+    if (bytes <= TXgc::kMaxSmallObjectSize)
+        std::memset(memory, 0, bytes);
     return memory;
 }
 
@@ -93,7 +96,7 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
 
 ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                             uint32_t capacity) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::pageHeaderOf(vtable)->gc;
     const TableRoom room(sizeof(ScriptInstance), vtable->traits(), capacity);
     if (room.slots == 0)
         return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
@@ -104,7 +107,7 @@ ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstanc
 
 ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptInstance* delegate,
                                                 const TaggedValue* pairs, uint32_t count) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::pageHeaderOf(vtable)->gc;
     const TableRoom room(sizeof(ScriptInstance), vtable->traits(), count);
     if (room.slots == 0) {
         auto* object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
@@ -148,8 +151,10 @@ ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room, uint32_t na
 
 ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate)
     : VmRCObject(reinterpret_cast<uintptr_t>(vtable)) {
-    m_vtable.set(gc(), this, vtable);
-    m_delegate.set(this, delegate);
+    // The item was just zeroed: both fields get their first store.
+    TXgc::GC* collector = gc();
+    m_vtable.set(collector, this, vtable);
+    m_delegate.setFirst(collector, this, delegate);
 }
 
 ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity)
@@ -174,7 +179,9 @@ ScriptInstance::~ScriptInstance() {
     DispatchTable* vtable = m_vtable;
     if (vtable == nullptr)
         return;
-    const bool sweeping = TXgc::GCBase::referentsMayBeFinalized(this);
+    // (GCBase::referentsMayBeFinalized, read here from the page without its
+    // call: every object passes here.)
+    const bool sweeping = TXgc::pageHeaderOf(this)->gc->isSweeping();
     if (!sweeping)
         m_delegate.releaseLiveReferent();
     Traits* type = vtable->traits();
@@ -207,7 +214,7 @@ AvmCore* ScriptInstance::core() const {
 }
 
 TXgc::GC* ScriptInstance::gc() const {
-    return TXgc::GC::gcOf(this);
+    return TXgc::pageHeaderOf(this)->gc;
 }
 
 void ScriptInstance::setDelegate(ScriptInstance* delegate) {

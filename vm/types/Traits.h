@@ -184,7 +184,16 @@ public:
     // `word` of the slot area beyond the instance size starts a traced
     // reference slot. Answers for resolved types.
     bool slotWordHoldsReference(uint32_t word) const;
-    bool hasSlotReferences() const;
+    // Inline: asked at every construction and death of an instance.
+    bool hasSlotReferences() const {
+        if ((m_slotDestroyMap & kSlotMapInline) != 0)
+            return (m_slotDestroyMap & kSlotMapAnyReference) != 0;
+        return (reinterpret_cast<const uintptr_t*>(m_slotDestroyMap)[1] & kSlotMapAnyReference) != 0;
+    }
+    // The map word's flag bits: the map is held in the word itself; some
+    // slot holds a reference.
+    static constexpr uintptr_t kSlotMapInline = 1;
+    static constexpr uintptr_t kSlotMapAnyReference = 2;
 
     // ---- Subtypes ----
     // Is this type t or a subtype of t (t not null)?

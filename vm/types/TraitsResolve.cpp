@@ -29,8 +29,8 @@ uint32_t alignUp(uint32_t value, uint32_t alignment) {
 // instance size. A map too long for the word is a collected array of words
 // with the same numbering (bit 0 unused), its length first.
 constexpr uint32_t kMapWordBits = sizeof(uintptr_t) * 8;
-constexpr uintptr_t kMapInline = 1;
-constexpr uintptr_t kMapAnyReference = 2;
+constexpr uintptr_t kMapInline = Traits::kSlotMapInline;
+constexpr uintptr_t kMapAnyReference = Traits::kSlotMapAnyReference;
 constexpr uint32_t kMapFirstWordBit = 2;
 
 }  // namespace
@@ -166,13 +166,6 @@ void Traits::buildSlotDestroyMap(TraitsBindings* bindings) {
     } else {
         m_slotDestroyMap = inlineMap | kMapAnyReference;
     }
-}
-
-bool Traits::hasSlotReferences() const {
-    if ((m_slotDestroyMap & kMapInline) != 0) {
-        return (m_slotDestroyMap & kMapAnyReference) != 0;
-    }
-    return (reinterpret_cast<const uintptr_t*>(m_slotDestroyMap)[1] & kMapAnyReference) != 0;
 }
 
 bool Traits::slotWordHoldsReference(uint32_t word) const {
