@@ -241,47 +241,6 @@ TEST(MediaProducerTest, TextSamplesAndTheXmpPacketBecomeDataMessages) {
     EXPECT_TRUE(contains(again[0].data, key("onTextData")));
 }
 
-// Where a seek over the whole index lands: the last entry at or before the
-// target, back over equal times, back to a key frame once video was seen;
-// and the text and image entries it sends again, newest first.
-struct Landing {
-    size_t position = 0;
-    bool invalid = false;
-    std::vector<size_t> resent;
-};
-Landing landingInWholeIndex(const std::vector<Mp4SampleRecord>& index, uint32_t time, bool videoSeen,
-                            size_t tracks) {
-    Landing landing;
-    if (time > index.back().time) {
-        landing.invalid = true;
-        return landing;
-    }
-    size_t k = MediaProducer::findIndexAtOrBefore(index, time);
-    const auto backOverEqualTimes = [&] {
-        while (k > 0 && index[k - 1].time == index[k].time)
-            --k;
-    };
-    backOverEqualTimes();
-    if (videoSeen) {
-        while (k > 0 && index[k].frameType != 1)
-            --k;
-        backOverEqualTimes();
-    }
-    landing.position = k;
-    const auto textOrImage = [](const Mp4SampleRecord& entry) {
-        return entry.kind == kMp4KindText || entry.kind == kMp4KindImage;
-    };
-    std::vector<bool> seen(tracks, false);
-    if (textOrImage(index[k]))
-        seen[index[k].track] = true;
-    for (size_t i = k; i-- > 0;)
-        if (textOrImage(index[i]) && !seen[index[i].track]) {
-            seen[index[i].track] = true;
-            landing.resent.push_back(i);
-        }
-    return landing;
-}
-
 bool sameRecord(const Mp4SampleRecord& a, const Mp4SampleRecord& b) {
     return a.offset == b.offset && a.size == b.size && a.time == b.time && a.compositionOffset == b.compositionOffset &&
            a.kind == b.kind && a.track == b.track && a.frameType == b.frameType;
@@ -351,18 +310,23 @@ TEST(MediaProducerTest, TheIndexTakenAsProductionGoesAndItsSeeksAreThoseOfTheWho
         const uint32_t last = index.back().time;
         for (const uint32_t time : {0u, last / 3, last / 2, last - last / 7, last, last + 1, uint32_t(random() % (last + 1))}) {
             for (const bool videoSeen : {false, true}) {
+                // The same steps over an index taken whole before them.
                 ProducerRun run(file);
-                run.openMp4();
-                run.run(3);
-                run.producer.videoSeen = videoSeen;
-                run.seek(time);
-                run.producer.beginRound();
-                run.producer.seekToTime();
-                const Landing expected = landingInWholeIndex(index, time, videoSeen, movies[m].size());
-                EXPECT_EQ(run.producer.seekInvalid, expected.invalid) << m << " at " << time;
-                if (!expected.invalid) {
-                    EXPECT_EQ(run.producer.position, expected.position) << m << " at " << time;
-                    EXPECT_EQ(run.producer.pendingTextImage, expected.resent) << m << " at " << time;
+                ProducerRun whole(file);
+                for (ProducerRun* each : {&run, &whole}) {
+                    each->openMp4();
+                    if (each == &whole)
+                        each->producer.completeMp4Index();
+                    each->run(3);
+                    each->producer.videoSeen = videoSeen;
+                    each->seek(time);
+                    each->producer.beginRound();
+                    each->producer.seekToTime();
+                }
+                EXPECT_EQ(run.producer.seekInvalid, whole.producer.seekInvalid) << m << " at " << time;
+                if (!whole.producer.seekInvalid) {
+                    EXPECT_EQ(run.producer.position, whole.producer.position) << m << " at " << time;
+                    EXPECT_EQ(run.producer.pendingTextImage, whole.producer.pendingTextImage) << m << " at " << time;
                 }
             }
         }
