@@ -115,6 +115,24 @@ void putQuadCode(BitWriter& out, bool tableB, uint32_t pattern) {
     out.put(a.codes[pattern], a.lengths[pattern]);
 }
 
+// What reading a granule's lines from `out` gave: the result, the end of
+// the non-zero lines, the lines (each started at 7) and the bits read.
+struct ReadLines {
+    int32_t result;
+    int32_t nonzeroEnd = -1;
+    std::vector<int32_t> lines = std::vector<int32_t>(kMpegGranuleLines, 7);
+    int64_t bitsRead;
+};
+ReadLines readLines(const BitWriter& out, int64_t endBit, const MpegGranuleChannel& g,
+                    const MpegScaleFactorBands& bands) {
+    ReadLines read;
+    MpegBitReader reader;
+    reader.start(out.bytes.data(), out.bytes.data() + out.bytes.size());
+    read.result = readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, read.lines.data(), read.nonzeroEnd);
+    read.bitsRead = reader.bitsFrom(out.bytes.data());
+    return read;
+}
+
 TEST(MpegLayer3Huffman, Count1QuadruplesDecodeOneAfterTheOtherUpToTheGranulesEnd) {
     MpegAudioHeader header{};
     header.sampleRate = 44100;
@@ -164,16 +182,11 @@ TEST(MpegLayer3Huffman, Count1QuadruplesDecodeOneAfterTheOtherUpToTheGranulesEnd
 
         MpegGranuleChannel g{};
         g.count1Table = tableB;
-        MpegBitReader reader;
-        reader.start(out.bytes.data(), out.bytes.data() + out.bytes.size());
-        std::vector<int32_t> lines(kMpegGranuleLines, 7);
-        int32_t nonzeroEnd = -1;
-        const int32_t result =
-            readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, lines.data(), nonzeroEnd);
-        ASSERT_EQ(result, expectedResult) << "round " << round;
-        ASSERT_EQ(nonzeroEnd, expectedEnd) << "round " << round;
-        ASSERT_EQ(lines, expected) << "round " << round;
-        ASSERT_EQ(reader.bitsFrom(out.bytes.data()), position) << "round " << round;
+        const ReadLines read = readLines(out, endBit, g, bands);
+        ASSERT_EQ(read.result, expectedResult) << "round " << round;
+        ASSERT_EQ(read.nonzeroEnd, expectedEnd) << "round " << round;
+        ASSERT_EQ(read.lines, expected) << "round " << round;
+        ASSERT_EQ(read.bitsRead, position) << "round " << round;
     }
 }
 
@@ -228,16 +241,11 @@ TEST(MpegLayer3Huffman, BigValuesDecodeWithTheirEscapesAndSigns) {
         g.bigValues = static_cast<uint16_t>(pairs);
         for (uint8_t& select : g.tableSelect)
             select = t.number;
-        MpegBitReader reader;
-        reader.start(out.bytes.data(), out.bytes.data() + out.bytes.size());
-        std::vector<int32_t> lines(kMpegGranuleLines, 7);
-        int32_t nonzeroEnd = -1;
-        const int32_t result =
-            readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, lines.data(), nonzeroEnd);
-        ASSERT_EQ(result, mpegerror::kNone) << "table " << int{t.number} << " round " << round;
-        ASSERT_EQ(nonzeroEnd, 2 * pairs) << "table " << int{t.number} << " round " << round;
-        ASSERT_EQ(lines, expected) << "table " << int{t.number} << " round " << round;
-        ASSERT_EQ(reader.bitsFrom(out.bytes.data()), endBit) << "table " << int{t.number} << " round " << round;
+        const ReadLines read = readLines(out, endBit, g, bands);
+        ASSERT_EQ(read.result, mpegerror::kNone) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(read.nonzeroEnd, 2 * pairs) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(read.lines, expected) << "table " << int{t.number} << " round " << round;
+        ASSERT_EQ(read.bitsRead, endBit) << "table " << int{t.number} << " round " << round;
     }
 }
 
