@@ -128,7 +128,8 @@ ReadLines readLines(const BitWriter& out, int64_t endBit, const MpegGranuleChann
     ReadLines read;
     MpegBitReader reader;
     reader.start(out.bytes.data(), out.bytes.data() + out.bytes.size());
-    read.result = readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, read.lines.data(), read.nonzeroEnd);
+    read.result =
+        readMpegHuffmanLines(reader, out.bytes.data(), endBit, g, bands, read.lines.data(), read.nonzeroEnd);
     read.bitsRead = reader.bitsFrom(out.bytes.data());
     return read;
 }
