@@ -18,6 +18,9 @@ void attachPublishedMicrophone(NetStreamEngine& stream, MicrophoneInstance* micr
 void detachPublishedMicrophone(NetStreamEngine& stream) {
     if (stream.microphone() != nullptr) {
         stream.microphone()->detachStream(&stream);
+        // Nothing is delivered to the stream any more: what the microphone
+        // captured before goes out ahead of the end of audio, never after it.
+        stream.sendCapturedAudio();
         NetStreamConnectionLink* connection = stream.connection();
         if (connection != nullptr && !connection->isNullConnection()) {
             MediaMessage* end = MediaMessage::create(0);

@@ -220,11 +220,25 @@ TEST_F(NetStreamDevicePublishingTest, ACameraAndAMicrophoneReachTheServerUntilDe
         }
         EXPECT_TRUE(timesNeverGoBack(times)) << ::testing::PrintToString(times);
 
+        // A packet the microphone delivered that no frame has sent yet goes
+        // out before the end of audio.
+        MediaMessage* captured = MediaMessage::create(2);
+        ASSERT_TRUE(captured->setLength(2));
+        captured->data()[0] = uint8_t(kSpeexFormat << 4 | 0x02);
+        captured->data()[1] = 0x5A;
+        captured->setType(MediaMessage::kTypeAudio);
+        captured->setTimestamp(ofType(server, kAudioType).back().timestamp);
+        engineOf(stream)->sendPublishedAudio(captured);
         attach(core, toplevel, stream, Nerith::kNullObjectValue, Nerith::kNullObjectValue);
         ASSERT_TRUE(pumpUntil(player, [&] {
             const std::vector<RtmpTestMessage> audio = ofType(server, kAudioType);
             return !audio.empty() && audio.back().payload.empty();
         })) << "an empty audio message ends the sound";
+        const std::vector<RtmpTestMessage> audio = ofType(server, kAudioType);
+        const std::vector<uint8_t> injected{uint8_t(kSpeexFormat << 4 | 0x02), 0x5A};
+        EXPECT_TRUE(std::any_of(audio.begin(), audio.end(),
+                                [&](const RtmpTestMessage& message) { return message.payload == injected; }))
+            << "the captured packet is not lost";
         EXPECT_FALSE(devices.cameraInstance()->inUse()) << "nothing else uses the camera";
         // What was on its way has arrived; nothing more comes.
         pumpFor(player, std::chrono::milliseconds(200));
