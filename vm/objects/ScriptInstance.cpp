@@ -115,9 +115,7 @@ ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptIns
         return object;
     }
     auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
-    auto* table = reinterpret_cast<ValueHashtable*>(object->fieldAt(vtable->traits()->hashTableOffset()));
-    auto* area = reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(room.offset)));
-    table->attachRoomWithLiteral(gc, object, area, room.slots, pairs, count);
+    object->giveTableRoomWithLiteral(gc, vtable->traits(), room, pairs, count);
     return object;
 }
 
@@ -145,6 +143,13 @@ ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room, uint32_t na
     else
         table->attachRoom(this, area, room.slots);
     return table;
+}
+
+void ScriptInstance::giveTableRoomWithLiteral(TXgc::GC* gc, const Traits* type, const TableRoom& room,
+                                              const TaggedValue* pairs, uint32_t count) {
+    auto* table = reinterpret_cast<ValueHashtable*>(fieldAt(type->hashTableOffset()));
+    auto* area = reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset)));
+    table->attachRoomWithLiteral(gc, this, area, room.slots, pairs, count);
 }
 
 // ---- Construction and destruction ----

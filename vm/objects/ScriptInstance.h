@@ -190,6 +190,12 @@ protected:
     // room.totalSize(); answers the table. With `names`, the count the room
     // was made for, the table is ready for them, as makeTable leaves it.
     ValueHashtable* giveTableRoom(const TableRoom& room, uint32_t names);
+    // Hands the room to the table with the `count` pairs of an object
+    // literal in it (ValueHashtable::attachRoomWithLiteral: interned names,
+    // none an index), on an object of type `type` made by `gc` at
+    // room.totalSize().
+    void giveTableRoomWithLiteral(TXgc::GC* gc, const Traits* type, const TableRoom& room, const TaggedValue* pairs,
+                                  uint32_t count);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;

@@ -40,14 +40,7 @@ ArrayObject* ArrayClass::newArray(uint32_t capacity) {
 
 ArrayObject* ArrayClass::newArrayWithNames(const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
                                            uint32_t names) {
-    // The room depends only on the instance type and the count of names.
-    DispatchTable* instances = instanceTable();
-    if (!m_roomForNames || m_roomType != instances->traits() || m_roomNames != names) {
-        m_roomForNames.emplace(sizeof(ArrayObject), instances->traits(), names);
-        m_roomType = instances->traits();
-        m_roomNames = names;
-    }
-    return ArrayObject::createWithNames(instances, prototype(), values, count, *m_roomForNames, namePairs, names);
+    return ArrayObject::createWithNames(instanceTable(), prototype(), values, count, namePairs, names);
 }
 
 ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/ClassClosure.h"
@@ -37,8 +36,7 @@ public:
     // newArrayFromValues for an array with `names` dynamic properties of
     // its own, the pairs of `namePairs` (a match's index and input; see
     // ArrayObject::createWithNames), kept inside the array when they are
-    // few. The room for them is kept from the last call that asked for as
-    // many names: every match array asks for the same.
+    // few.
     ArrayObject* newArrayWithNames(const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
                                    uint32_t names);
     // An array of copies of the `count` values, in order.
@@ -85,12 +83,6 @@ public:
     uint32_t unshiftGeneric(ScriptInstance* object, ScriptInstance* values, uint32_t count);
 
 private:
-    // The room newArrayWithNames last worked out, and the instance type and
-    // count of names it is for (the type is compared, never followed).
-    std::optional<TableRoom> m_roomForNames;
-    const Traits* m_roomType = nullptr;
-    uint32_t m_roomNames = 0;
-
     // The shared walk of the iteration natives: step(index, element,
     // callback result) for each element, until it answers false.
     template <class Step>

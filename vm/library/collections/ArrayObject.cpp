@@ -44,21 +44,19 @@ ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate
 }
 
 ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
-                                          const TaggedValue* values, uint32_t count, const TableRoom& room,
-                                          const TaggedValue* namePairs, uint32_t names) {
+                                          const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
+                                          uint32_t names) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
-    ArrayObject* array = nullptr;
-    ValueHashtable* table = nullptr;
+    const TableRoom room(sizeof(ArrayObject), vtable->traits(), names);
     if (room.slots != 0) {
-        array = new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
-        table = array->giveTableRoom(room, names);
-    } else {
-        array = createFromValues(vtable, delegate, values, count);
-        array->makeTable(names);
-        table = array->dynamicTable();
+        auto* array = new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
+        array->giveTableRoomWithLiteral(gc, vtable->traits(), room, namePairs, names);
+        return array;
     }
+    ArrayObject* array = createFromValues(vtable, delegate, values, count);
+    array->makeTable(names);
     // The table is fresh and made for exactly these names.
-    table->putLiteral(namePairs, names);
+    array->dynamicTable()->putLiteral(namePairs, names);
     return array;
 }
 
