@@ -37,15 +37,18 @@ inline void accumulateScaled(DoubleGroup* sums, double x, const double* row) {
     }
 }
 
-// sums[i] += values[4i .. 4i + 3] * weights[4i .. 4i + 3].
+// sums[i] += values[4i .. 4i + 3] * weights[4i .. 4i + 3], the 32-bit
+// values converted to doubles (exactly) as they are read.
 template <int Groups>
-inline void accumulateProducts(DoubleGroup* sums, const double* values, const double* weights) {
+inline void accumulateProducts(DoubleGroup* sums, const int32_t* values, const double* weights) {
+    using IntegerGroup = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
 #pragma GCC unroll 16
     for (int i = 0; i < Groups; ++i) {
-        DoubleGroup value, weight;
-        loadGroup(value, values + kLanes * i);
+        IntegerGroup integers;
+        __builtin_memcpy(&integers, values + kLanes * i, sizeof integers);
+        DoubleGroup weight;
         loadGroup(weight, weights + kLanes * i);
-        sums[i] += value * weight;
+        sums[i] += __builtin_convertvector(integers, DoubleGroup) * weight;
     }
 }
 

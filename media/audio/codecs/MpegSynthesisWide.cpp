@@ -146,10 +146,10 @@ MPEG_WIDE_TARGET inline void dct32(const WideDct& dct, const int32_t* samples, _
 }
 
 // Runs the DCT of `Slots` consecutive slots from `samples` and keeps their
-// outputs in both copies of the ring (positions ring[s] and ring[s] +
-// kSlots), in the two orders the window reads (see MpegSignedWindow).
+// outputs at ring positions ring[s], in the two orders the window reads
+// (see MpegSignedWindow).
 template <int Slots>
-MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples, double (*history)[2][32],
+MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples, int32_t (*history)[2][32],
                                       const int32_t* ring) {
     __m256i y[Slots][4];
     dct32<Slots>(dct, samples, y);
@@ -159,35 +159,42 @@ MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples
             {firstThenReversed(y[s][2], y[s][1]), firstThenReversed(y[s][1], y[s][0]), y[s][0], y[s][1]},
         };
         for (int parity = 0; parity < 2; ++parity) {
-            for (int q = 0; q < 4; ++q) {
-                storeAsDoubles(history[ring[s]][parity] + 8 * q, ordered[parity][q]);
-                storeAsDoubles(history[ring[s] + MpegSynthesisState::kSlots][parity] + 8 * q,
-                               ordered[parity][q]);
-            }
+            for (int q = 0; q < 4; ++q)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(history[ring[s]][parity] + 8 * q),
+                                    ordered[parity][q]);
         }
     }
 }
 
-// The window over the 16 newest slots of each ring position in `newest`
-// (the slots are consecutive, so each window row serves them all), 32
-// outputs per slot; the first slot's oldest values are read from `oldest`.
-// The outputs are taken sixteen at a time, so that the partial sums and one
-// window row stay in registers.
+// Age m of the slot at ring position `newest`, in the order the window
+// reads it.
+inline const int32_t* slotOfAge(const int32_t (*history)[2][32], int32_t newest, int m) {
+    return history[(newest - m) & (MpegSynthesisState::kSlots - 1)][m & 1];
+}
+
+// The window over the 16 newest slots of each of the consecutive slots at
+// ring positions ring[s] (each window row serves them all), 32 outputs per
+// slot; the first slot's oldest values are read from `oldest`. The outputs are taken sixteen at a time, so that the partial sums
+// and one window row stay in registers; the loops stay rolled, so that the
+// filter's code stays small in the instruction cache.
 template <int Slots>
-MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const double (*const* newest)[2][32],
-                                         const double* oldest, int32_t* const* out) {
-#pragma GCC unroll 2
+MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const int32_t (*history)[2][32],
+                                         const int32_t* ring, const int32_t* oldest, int32_t* const* out) {
+#pragma GCC unroll 1
     for (int half = 0; half < 32; half += 16) {
         __m256d sums[Slots][4] = {};
-#pragma GCC unroll 16
+#pragma GCC unroll 2
         for (int m = 0; m < 16; ++m) {
             __m256d row[4];
             for (int q = 0; q < 4; ++q)
                 row[q] = _mm256_loadu_pd(window.coefficient[m] + half + 4 * q);
             for (int s = 0; s < Slots; ++s) {
-                const double* history = (s == 0 && m == 15 ? oldest : newest[s][-m][m & 1]) + half;
-                for (int q = 0; q < 4; ++q)
-                    sums[s][q] = _mm256_fmadd_pd(_mm256_loadu_pd(history + 4 * q), row[q], sums[s][q]);
+                const int32_t* values = (s == 0 && m == 15 ? oldest : slotOfAge(history, ring[s], m)) + half;
+                for (int q = 0; q < 4; ++q) {
+                    const __m256d value =
+                        _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4 * q)));
+                    sums[s][q] = _mm256_fmadd_pd(value, row[q], sums[s][q]);
+                }
             }
         }
         // 16 fraction bits of signal times 16 of window: back to 28.
@@ -209,7 +216,7 @@ MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_
     const WideDct& dct = wideDct();
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
-        auto& history = state.history[ch];
+        auto* history = state.history[ch];
         int32_t t = 0;
         // Two slots at a time: their windows share the rows they read. The
         // second slot takes the ring position of the first one's oldest, so
@@ -217,19 +224,17 @@ MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_
         // aside.
         for (; t + 2 <= slots; t += 2) {
             const int32_t ring[2] = {(state.slotIndex + t) % kRing, (state.slotIndex + t + 1) % kRing};
-            alignas(32) double oldest[32];
+            alignas(16) int32_t oldest[32];
             std::memcpy(oldest, history[ring[1]][1], sizeof oldest);
             addSlots<2>(dct, &subbands[ch][t * 32], history, ring);
-            const double(*newest[2])[2][32] = {&history[ring[0] + kRing], &history[ring[1] + kRing]};
             int32_t* outputs[2] = {out + t * 32, out + (t + 1) * 32};
-            applyWindow<2>(window, newest, oldest, outputs);
+            applyWindow<2>(window, history, ring, oldest, outputs);
         }
         for (; t < slots; ++t) {
             const int32_t ring[1] = {(state.slotIndex + t) % kRing};
             addSlots<1>(dct, &subbands[ch][t * 32], history, ring);
-            const double(*newest[1])[2][32] = {&history[ring[0] + kRing]};
             int32_t* outputs[1] = {out + t * 32};
-            applyWindow<1>(window, newest, history[ring[0] + 1][1], outputs);
+            applyWindow<1>(window, history, ring, slotOfAge(history, ring[0], 15), outputs);
         }
     }
     state.slotIndex = (state.slotIndex + slots) % kRing;
