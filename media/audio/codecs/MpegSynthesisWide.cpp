@@ -180,10 +180,10 @@ inline const int32_t* slotOfAge(const int32_t (*history)[2][32], int32_t newest,
 template <int Slots>
 MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const int32_t (*history)[2][32],
                                          const int32_t* ring, const int32_t* oldest, int32_t* const* out) {
-#pragma GCC unroll 1
+#pragma GCC unroll 2
     for (int half = 0; half < 32; half += 16) {
         __m256d sums[Slots][4] = {};
-#pragma GCC unroll 2
+#pragma GCC unroll 16
         for (int m = 0; m < 16; ++m) {
             __m256d row[4];
             for (int q = 0; q < 4; ++q)
