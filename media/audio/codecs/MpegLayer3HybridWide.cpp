@@ -96,8 +96,8 @@ MPEG_WIDE_TARGET void transposedInputs(const int32_t* lines, __m256d* rounded) {
 // Four subbands from `sb`: IMDCT, window, overlap and frequency inversion.
 // Bit k of `terms` is set where line k of one of them does not round to
 // zero.
-MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms, int typeIndex,
-                                   int32_t sb, int32_t* overlap, int32_t* out) {
+MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms,
+                                   int typeIndex, int32_t sb, int32_t* overlap, int32_t* out) {
     __m256d in[18];
     transposedInputs(lines, in);
 
@@ -115,14 +115,16 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
                 const int k = std::countr_zero(rest);
 #pragma GCC unroll 9
                 for (int r = 0; r < 9; ++r)
-                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]), sums[r]);
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]),
+                                              sums[r]);
             }
         } else {
 #pragma GCC unroll 18
             for (int k = 0; k < 18; ++k) {
 #pragma GCC unroll 9
                 for (int r = 0; r < 9; ++r)
-                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]), sums[r]);
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]),
+                                              sums[r]);
             }
         }
         for (int r = 0; r < 9; ++r)
@@ -146,7 +148,8 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
     }
     for (int i = 9; i < 18; ++i) {
         const __m256d rounded = roundedSignal(v[i]);
-        store4(overlap + (i - 9) * 32 + sb, clamped(_mm256_mul_pd(rounded, _mm256_broadcast_sd(window + 9 + i))));
+        store4(overlap + (i - 9) * 32 + sb,
+               clamped(_mm256_mul_pd(rounded, _mm256_broadcast_sd(window + 9 + i))));
         store4(overlap + (26 - i) * 32 + sb,
                clamped(_mm256_mul_pd(rounded, _mm256_broadcast_sd(window + 44 - i))));
     }
@@ -178,9 +181,11 @@ MPEG_WIDE_TARGET uint32_t codedTerms(const int32_t* lines) {
     for (int subband = 0; subband < kSubbandLanes; ++subband) {
         const int32_t* row = lines + 18 * subband;
         first = _mm256_or_si256(first, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))));
-        second = _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
+        second =
+            _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
         last = _mm256_or_si256(
-            last, outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
+            last,
+            outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
     }
     const auto bits = [](__m256i x) MPEG_WIDE_TARGET {
         return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));

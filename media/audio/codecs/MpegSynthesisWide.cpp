@@ -65,6 +65,11 @@ MPEG_WIDE_TARGET inline __m256i firstThenReversed(__m256i first, __m256i rest) {
     return _mm256_blend_epi32(turned, first, 0x01);
 }
 
+// Four 32-bit values from memory as doubles.
+MPEG_WIDE_TARGET inline __m256d asDoubles4(const int32_t* p) {
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
 MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
     _mm256_storeu_pd(to, _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)));
     _mm256_storeu_pd(to + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
@@ -166,20 +171,16 @@ MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples
     }
 }
 
-// Age m of the slot at ring position `newest`, in the order the window
-// reads it.
-inline const int32_t* slotOfAge(const int32_t (*history)[2][32], int32_t newest, int m) {
-    return history[(newest - m) & (MpegSynthesisState::kSlots - 1)][m & 1];
-}
+using SlotRecord = int32_t[2][32];  // one slot of the history, both orders
 
-// The window over the 16 newest slots of each of the consecutive slots at
-// ring positions ring[s] (each window row serves them all), 32 outputs per
-// slot; the first slot's oldest values are read from `oldest`. The outputs are taken sixteen at a time, so that the partial sums
-// and one window row stay in registers; the loops stay rolled, so that the
-// filter's code stays small in the instruction cache.
+// The window over the 16 newest slots of each of `Slots` consecutive slots
+// (each window row serves them all), 32 outputs per slot. aged[i] is the
+// slot i older than the last of them, so slot s reads age m from
+// aged[m + Slots - 1 - s]. The outputs are taken sixteen at a time, so that
+// the partial sums and one window row stay in registers.
 template <int Slots>
-MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const int32_t (*history)[2][32],
-                                         const int32_t* ring, const int32_t* oldest, int32_t* const* out) {
+MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const SlotRecord* const* aged,
+                                         int32_t* const* out) {
 #pragma GCC unroll 2
     for (int half = 0; half < 32; half += 16) {
         __m256d sums[Slots][4] = {};
@@ -187,14 +188,11 @@ MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const i
         for (int m = 0; m < 16; ++m) {
             __m256d row[4];
             for (int q = 0; q < 4; ++q)
-                row[q] = _mm256_loadu_pd(window.coefficient[m] + half + 4 * q);
+                row[q] = asDoubles4(window.coefficient[m] + half + 4 * q);
             for (int s = 0; s < Slots; ++s) {
-                const int32_t* values = (s == 0 && m == 15 ? oldest : slotOfAge(history, ring[s], m)) + half;
-                for (int q = 0; q < 4; ++q) {
-                    const __m256d value =
-                        _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + 4 * q)));
-                    sums[s][q] = _mm256_fmadd_pd(value, row[q], sums[s][q]);
-                }
+                const int32_t* values = (*aged[m + Slots - 1 - s])[m & 1] + half;
+                for (int q = 0; q < 4; ++q)
+                    sums[s][q] = _mm256_fmadd_pd(asDoubles4(values + 4 * q), row[q], sums[s][q]);
             }
         }
         // 16 fraction bits of signal times 16 of window: back to 28.
@@ -207,37 +205,51 @@ MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const i
     }
 }
 
+// `Slots` consecutive slots from slot t of one channel: DCT into the ring,
+// then the window. With two, the second slot takes the ring position of the
+// first one's oldest, so the values the first one's window reads there (odd
+// age) are kept aside.
+template <int Slots>
+MPEG_WIDE_TARGET inline void synthesizeSlots(const WideDct& dct, const MpegSignedWindow& window,
+                                             SlotRecord* history, int32_t first, const int32_t* samples,
+                                             int32_t* out) {
+    constexpr int32_t kRing = MpegSynthesisState::kSlots;
+    int32_t ring[Slots];
+    for (int s = 0; s < Slots; ++s)
+        ring[s] = (first + s) % kRing;
+    const SlotRecord* aged[15 + Slots];
+    for (int i = 0; i < 15 + Slots; ++i)
+        aged[i] = &history[(ring[Slots - 1] - i) & (kRing - 1)];
+    alignas(16) SlotRecord oldest;
+    if (Slots == 2) {
+        std::memcpy(oldest[1], history[ring[1]][1], sizeof oldest[1]);
+        aged[16] = &oldest;
+    }
+    addSlots<Slots>(dct, samples, history, ring);
+    int32_t* outputs[Slots];
+    for (int s = 0; s < Slots; ++s)
+        outputs[s] = out + 32 * s;
+    applyWindow<Slots>(window, aged, outputs);
+}
+
 }  // namespace
 
 MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_t (*subbands)[1152],
                                          int32_t channels, int32_t slots, int32_t* left, int32_t* right) {
-    constexpr int32_t kRing = MpegSynthesisState::kSlots;
     const MpegSignedWindow& window = mpegSignedWindow();
     const WideDct& dct = wideDct();
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
-        auto* history = state.history[ch];
         int32_t t = 0;
-        // Two slots at a time: their windows share the rows they read. The
-        // second slot takes the ring position of the first one's oldest, so
-        // the values the first one's window reads there (odd age) are kept
-        // aside.
-        for (; t + 2 <= slots; t += 2) {
-            const int32_t ring[2] = {(state.slotIndex + t) % kRing, (state.slotIndex + t + 1) % kRing};
-            alignas(16) int32_t oldest[32];
-            std::memcpy(oldest, history[ring[1]][1], sizeof oldest);
-            addSlots<2>(dct, &subbands[ch][t * 32], history, ring);
-            int32_t* outputs[2] = {out + t * 32, out + (t + 1) * 32};
-            applyWindow<2>(window, history, ring, oldest, outputs);
-        }
-        for (; t < slots; ++t) {
-            const int32_t ring[1] = {(state.slotIndex + t) % kRing};
-            addSlots<1>(dct, &subbands[ch][t * 32], history, ring);
-            int32_t* outputs[1] = {out + t * 32};
-            applyWindow<1>(window, history, ring, slotOfAge(history, ring[0], 15), outputs);
-        }
+        // Two slots at a time: their windows share the rows they read.
+        for (; t + 2 <= slots; t += 2)
+            synthesizeSlots<2>(dct, window, state.history[ch], state.slotIndex + t, &subbands[ch][t * 32],
+                               out + t * 32);
+        for (; t < slots; ++t)
+            synthesizeSlots<1>(dct, window, state.history[ch], state.slotIndex + t, &subbands[ch][t * 32],
+                               out + t * 32);
     }
-    state.slotIndex = (state.slotIndex + slots) % kRing;
+    state.slotIndex = (state.slotIndex + slots) % MpegSynthesisState::kSlots;
 }
 
 #endif
