@@ -76,11 +76,12 @@ MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
 }
 
 // sums[s][g] += x[s][k] * rows[k][4g .. 4g + 3] over k < Terms, for each of
-// the slots s: every row is read once for them all.
+// the slots s: every row is read once for them all. Rolled two terms at a
+// time, so that the code stays small in the instruction cache.
 template <int Slots, int Groups, int Terms>
 MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d (*sums)[Groups], const double (*x)[32], int first,
                                                 const double (*rows)[4 * Groups]) {
-#pragma GCC unroll 16
+#pragma GCC unroll 2
     for (int k = 0; k < Terms; ++k) {
         __m256d row[Groups];
         for (int g = 0; g < Groups; ++g)
@@ -177,22 +178,27 @@ using SlotRecord = int32_t[2][32];  // one slot of the history, both orders
 // (each window row serves them all), 32 outputs per slot. aged[i] is the
 // slot i older than the last of them, so slot s reads age m from
 // aged[m + Slots - 1 - s]. The outputs are taken sixteen at a time, so that
-// the partial sums and one window row stay in registers.
+// the partial sums and one window row stay in registers. The loops over
+// the halves and over pairs of ages (one of each parity) stay rolled: the
+// decoder's code for a frame then stays within the instruction cache.
 template <int Slots>
 MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const SlotRecord* const* aged,
                                          int32_t* const* out) {
-#pragma GCC unroll 2
+#pragma GCC unroll 1
     for (int half = 0; half < 32; half += 16) {
         __m256d sums[Slots][4] = {};
-#pragma GCC unroll 16
-        for (int m = 0; m < 16; ++m) {
-            __m256d row[4];
-            for (int q = 0; q < 4; ++q)
-                row[q] = asDoubles4(window.coefficient[m] + half + 4 * q);
-            for (int s = 0; s < Slots; ++s) {
-                const int32_t* values = (*aged[m + Slots - 1 - s])[m & 1] + half;
+#pragma GCC unroll 1
+        for (int pair = 0; pair < 16; pair += 2) {
+            for (int parity = 0; parity < 2; ++parity) {
+                const int m = pair + parity;
+                __m256d row[4];
                 for (int q = 0; q < 4; ++q)
-                    sums[s][q] = _mm256_fmadd_pd(asDoubles4(values + 4 * q), row[q], sums[s][q]);
+                    row[q] = asDoubles4(window.coefficient[m] + half + 4 * q);
+                for (int s = 0; s < Slots; ++s) {
+                    const int32_t* values = (*aged[m + Slots - 1 - s])[parity] + half;
+                    for (int q = 0; q < 4; ++q)
+                        sums[s][q] = _mm256_fmadd_pd(asDoubles4(values + 4 * q), row[q], sums[s][q]);
+                }
             }
         }
         // 16 fraction bits of signal times 16 of window: back to 28.
