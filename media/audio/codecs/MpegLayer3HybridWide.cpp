@@ -119,7 +119,9 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
                                               sums[r]);
             }
         } else {
-#pragma GCC unroll 18
+            // Rolled two terms at a time: the code stays small in the
+            // instruction cache.
+#pragma GCC unroll 2
             for (int k = 0; k < 18; ++k) {
 #pragma GCC unroll 9
                 for (int r = 0; r < 9; ++r)
