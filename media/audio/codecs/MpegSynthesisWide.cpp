@@ -178,7 +178,7 @@ using SlotRecord = int32_t[2][32];  // one slot of the history, both orders
 // (each window row serves them all), 32 outputs per slot. aged[i] is the
 // slot i older than the last of them, so slot s reads age m from
 // aged[m + Slots - 1 - s]. The outputs are taken sixteen at a time, so that
-// the partial sums and one window row stay in registers. The loops over
+// the partial sums stay in registers. The loops over
 // the halves and over pairs of ages (one of each parity) stay rolled: the
 // decoder's code for a frame then stays within the instruction cache.
 template <int Slots>
@@ -191,13 +191,15 @@ MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const S
         for (int pair = 0; pair < 16; pair += 2) {
             for (int parity = 0; parity < 2; ++parity) {
                 const int m = pair + parity;
-                __m256d row[4];
-                for (int q = 0; q < 4; ++q)
-                    row[q] = asDoubles4(window.coefficient[m] + half + 4 * q);
-                for (int s = 0; s < Slots; ++s) {
-                    const int32_t* values = (*aged[m + Slots - 1 - s])[parity] + half;
-                    for (int q = 0; q < 4; ++q)
-                        sums[s][q] = _mm256_fmadd_pd(asDoubles4(values + 4 * q), row[q], sums[s][q]);
+                // One window vector at a time for all the slots: fewer
+                // values are live at once, so they stay in registers.
+                const int32_t* values[Slots];
+                for (int s = 0; s < Slots; ++s)
+                    values[s] = (*aged[m + Slots - 1 - s])[parity] + half;
+                for (int q = 0; q < 4; ++q) {
+                    const __m256d row = asDoubles4(window.coefficient[m] + half + 4 * q);
+                    for (int s = 0; s < Slots; ++s)
+                        sums[s][q] = _mm256_fmadd_pd(asDoubles4(values[s] + 4 * q), row, sums[s][q]);
                 }
             }
         }
