@@ -11,10 +11,11 @@ struct MpegSynthesisState {
     // laid out in the order the window reads them from slots of even and of
     // odd age (the 64 matrixed values follow from these 32 by symmetry).
     // The values are below 2^20 in magnitude, exact as doubles: the window
-    // converts them as it reads them. Kept as 32-bit values (8 KiB for
-    // both channels), so that the filter's data leaves most of the
-    // first-level cache to the decoder's other stages. Aligned to the cache
-    // line, so that no vector load of the window is split over two lines.
+    // converts them as it reads them (see MpegExactSums.h). Kept as 32-bit
+    // values (8 KiB for both channels), so that the filter's data leaves
+    // most of the first-level cache to the decoder's other stages. Aligned
+    // to the cache line, so that no vector load of the window is split over
+    // two lines.
     alignas(64) int32_t history[2][kSlots][2][32];
     int32_t slotIndex;  // ring position of the next slot, shared by both channels
     int32_t sampleRate;
