@@ -37,15 +37,17 @@ inline void accumulateScaled(DoubleGroup* sums, double x, const double* row) {
     }
 }
 
-// sums[i] += values[4i .. 4i + 3] * weights[4i .. 4i + 3].
+// sums[i] += values[4i .. 4i + 3] * weights[4i .. 4i + 3], both 32-bit
+// integers converted to doubles (exactly) as they are read.
 template <int Groups>
-inline void accumulateProducts(DoubleGroup* sums, const double* values, const double* weights) {
+inline void accumulateProducts(DoubleGroup* sums, const int32_t* values, const int32_t* weights) {
+    using IntegerGroup = int32_t __attribute__((vector_size(kLanes * sizeof(int32_t))));
 #pragma GCC unroll 16
     for (int i = 0; i < Groups; ++i) {
-        DoubleGroup value, weight;
-        loadGroup(value, values + kLanes * i);
-        loadGroup(weight, weights + kLanes * i);
-        sums[i] += value * weight;
+        IntegerGroup value, weight;
+        __builtin_memcpy(&value, values + kLanes * i, sizeof value);
+        __builtin_memcpy(&weight, weights + kLanes * i, sizeof weight);
+        sums[i] += __builtin_convertvector(value, DoubleGroup) * __builtin_convertvector(weight, DoubleGroup);
     }
 }
 

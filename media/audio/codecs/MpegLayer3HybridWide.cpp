@@ -27,26 +27,23 @@ constexpr int kSubbandLanes = 4;
 // IMDCT term by term; more take all 18 in one unrolled pass.
 constexpr int kSparseTerms = 9;
 
-// The long IMDCT rows and windows, each value repeated over the four lanes
-// so that a product reads it straight from memory.
+// The long IMDCT rows and windows as doubles; a product broadcasts one
+// value over the four lanes as it reads it, so that the tables stay a
+// quarter of the size in the cache.
 struct alignas(64) WideImdct {
-    double coefficient[18][18][kSubbandLanes];  // [row][k]
-    double window[3][36][kSubbandLanes];        // [block type index][output]
+    double coefficient[18][18];  // [row][k]
+    double window[3][36];        // [block type index][output]
 };
 
 WideImdct makeWideImdct() {
     WideImdct t{};
     for (int row = 0; row < 18; ++row) {
-        for (int k = 0; k < 18; ++k) {
-            for (double& lane : t.coefficient[row][k])
-                lane = mpegtables::kImdctLong[row][k];
-        }
+        for (int k = 0; k < 18; ++k)
+            t.coefficient[row][k] = mpegtables::kImdctLong[row][k];
     }
     for (int type = 0; type < 3; ++type) {
-        for (int i = 0; i < 36; ++i) {
-            for (double& lane : t.window[type][i])
-                lane = mpegtables::kImdctWindow[type][i];
-        }
+        for (int i = 0; i < 36; ++i)
+            t.window[type][i] = mpegtables::kImdctWindow[type][i];
     }
     return t;
 }
@@ -99,8 +96,8 @@ MPEG_WIDE_TARGET void transposedInputs(const int32_t* lines, __m256d* rounded) {
 // Four subbands from `sb`: IMDCT, window, overlap and frequency inversion.
 // Bit k of `terms` is set where line k of one of them does not round to
 // zero.
-MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms, int typeIndex,
-                                   int32_t sb, int32_t* overlap, int32_t* out) {
+MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines, uint32_t terms,
+                                   int typeIndex, int32_t sb, int32_t* overlap, int32_t* out) {
     __m256d in[18];
     transposedInputs(lines, in);
 
@@ -118,21 +115,25 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
                 const int k = std::countr_zero(rest);
 #pragma GCC unroll 9
                 for (int r = 0; r < 9; ++r)
-                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]),
+                                              sums[r]);
             }
         } else {
-#pragma GCC unroll 18
+            // Rolled two terms at a time: the code stays small in the
+            // instruction cache.
+#pragma GCC unroll 2
             for (int k = 0; k < 18; ++k) {
 #pragma GCC unroll 9
                 for (int r = 0; r < 9; ++r)
-                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_loadu_pd(imdct.coefficient[block + r][k]), sums[r]);
+                    sums[r] = _mm256_fmadd_pd(in[k], _mm256_broadcast_sd(&imdct.coefficient[block + r][k]),
+                                              sums[r]);
             }
         }
         for (int r = 0; r < 9; ++r)
             v[block + r] = clamped(sums[r]);
     }
 
-    const double(*window)[kSubbandLanes] = imdct.window[typeIndex];
+    const double* window = imdct.window[typeIndex];
     // The odd subbands' odd slots are negated: lanes 1 and 3.
     const __m256d oddLanes = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0);
     const auto emit = [&](int t, __m256d z) MPEG_WIDE_TARGET {
@@ -144,14 +145,15 @@ MPEG_WIDE_TARGET void longSubbands(const WideImdct& imdct, const int32_t* lines,
     for (int i = 0; i < 9; ++i) {
         const __m256d up = roundedSignal(v[i]);
         const __m256d down = roundedSignal(_mm256_xor_pd(v[i], _mm256_set1_pd(-0.0)));
-        emit(i, clamped(_mm256_mul_pd(up, _mm256_loadu_pd(window[i]))));
-        emit(17 - i, clamped(_mm256_mul_pd(down, _mm256_loadu_pd(window[17 - i]))));
+        emit(i, clamped(_mm256_mul_pd(up, _mm256_broadcast_sd(window + i))));
+        emit(17 - i, clamped(_mm256_mul_pd(down, _mm256_broadcast_sd(window + 17 - i))));
     }
     for (int i = 9; i < 18; ++i) {
         const __m256d rounded = roundedSignal(v[i]);
-        store4(overlap + (i - 9) * 32 + sb, clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[9 + i]))));
+        store4(overlap + (i - 9) * 32 + sb,
+               clamped(_mm256_mul_pd(rounded, _mm256_broadcast_sd(window + 9 + i))));
         store4(overlap + (26 - i) * 32 + sb,
-               clamped(_mm256_mul_pd(rounded, _mm256_loadu_pd(window[44 - i]))));
+               clamped(_mm256_mul_pd(rounded, _mm256_broadcast_sd(window + 44 - i))));
     }
 }
 
@@ -181,9 +183,11 @@ MPEG_WIDE_TARGET uint32_t codedTerms(const int32_t* lines) {
     for (int subband = 0; subband < kSubbandLanes; ++subband) {
         const int32_t* row = lines + 18 * subband;
         first = _mm256_or_si256(first, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))));
-        second = _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
+        second =
+            _mm256_or_si256(second, outside(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 8))));
         last = _mm256_or_si256(
-            last, outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
+            last,
+            outside(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 16)))));
     }
     const auto bits = [](__m256i x) MPEG_WIDE_TARGET {
         return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(x)));

@@ -87,20 +87,17 @@ void synthesizePortable(MpegSynthesisState& state, const int32_t (*subbands)[115
             const int32_t ring = (state.slotIndex + t) % kRing;
             int32_t y[32];
             dct32(dct, &subbands[ch][t * 32], y);
-            // The slot goes into both copies of the ring, so that the 16
-            // newest slots always lie in one run: the window reads age m at
-            // a fixed distance from the newest.
             for (int parity = 0; parity < 2; ++parity) {
-                double* ordered = state.history[ch][ring][parity];
-                double* copy = state.history[ch][ring + kRing][parity];
+                int32_t* ordered = state.history[ch][ring][parity];
                 for (int j = 0; j < 32; ++j)
-                    ordered[j] = copy[j] = y[window.index[parity][j]];
+                    ordered[j] = y[window.index[parity][j]];
             }
-            const double(*newest)[2][32] = &state.history[ch][ring + kRing];
             DoubleGroup sums[kGroups] = {};
 #pragma GCC unroll 16
-            for (int m = 0; m < 16; ++m)
-                mpegsums::accumulateProducts<kGroups>(sums, newest[-m][m & 1], window.coefficient[m]);
+            for (int m = 0; m < 16; ++m) {
+                const int32_t* values = state.history[ch][(ring + kRing - m) % kRing][m & 1];
+                mpegsums::accumulateProducts<kGroups>(sums, values, window.coefficient[m]);
+            }
             // 16 fraction bits of signal times 16 of window: back to 28.
             for (int i = 0; i < 32; ++i)
                 out[t * 32 + i] =

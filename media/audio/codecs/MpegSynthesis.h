@@ -8,15 +8,15 @@ struct MpegSynthesisState {
     static constexpr int32_t kSlots = 16;
     // Per channel and slot of the ring, the 32-point DCT of that slot's
     // subband samples rounded to 16 fraction bits (the filter's history),
-    // laid out twice in the order the window reads them from slots of even
-    // and of odd age (the 64 matrixed values follow from these 32 by
-    // symmetry). The ring is kept twice over, slot s also at s + kSlots,
-    // so that the window reads 16 consecutive slots. Kept as doubles: they are integers below 2^20, and every
-    // product and sum of the filter stays an exact integer below 2^53, so
-    // the filter vectorizes and gives the bits of 64-bit integer arithmetic.
-    // Aligned to the cache line, so that no vector load or store of the
-    // window and the DCT is split over two lines.
-    alignas(64) double history[2][2 * kSlots][2][32];
+    // laid out in the order the window reads them from slots of even and of
+    // odd age (the 64 matrixed values follow from these 32 by symmetry).
+    // The values are below 2^20 in magnitude, exact as doubles: the window
+    // converts them as it reads them (see MpegExactSums.h). Kept as 32-bit
+    // values (8 KiB for both channels), so that the filter's data leaves
+    // most of the first-level cache to the decoder's other stages. Aligned
+    // to the cache line, so that no vector load of the window is split over
+    // two lines.
+    alignas(64) int32_t history[2][kSlots][2][32];
     int32_t slotIndex;  // ring position of the next slot, shared by both channels
     int32_t sampleRate;
     int32_t channels;

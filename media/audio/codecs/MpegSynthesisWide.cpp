@@ -65,17 +65,23 @@ MPEG_WIDE_TARGET inline __m256i firstThenReversed(__m256i first, __m256i rest) {
     return _mm256_blend_epi32(turned, first, 0x01);
 }
 
+// Four 32-bit values from memory as doubles.
+MPEG_WIDE_TARGET inline __m256d asDoubles4(const int32_t* p) {
+    return _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
 MPEG_WIDE_TARGET inline void storeAsDoubles(double* to, __m256i x) {
     _mm256_storeu_pd(to, _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)));
     _mm256_storeu_pd(to + 4, _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)));
 }
 
 // sums[s][g] += x[s][k] * rows[k][4g .. 4g + 3] over k < Terms, for each of
-// the slots s: every row is read once for them all.
+// the slots s: every row is read once for them all. Rolled two terms at a
+// time, so that the code stays small in the instruction cache.
 template <int Slots, int Groups, int Terms>
 MPEG_WIDE_TARGET inline void multiplyAccumulate(__m256d (*sums)[Groups], const double (*x)[32], int first,
                                                 const double (*rows)[4 * Groups]) {
-#pragma GCC unroll 16
+#pragma GCC unroll 2
     for (int k = 0; k < Terms; ++k) {
         __m256d row[Groups];
         for (int g = 0; g < Groups; ++g)
@@ -146,10 +152,10 @@ MPEG_WIDE_TARGET inline void dct32(const WideDct& dct, const int32_t* samples, _
 }
 
 // Runs the DCT of `Slots` consecutive slots from `samples` and keeps their
-// outputs in both copies of the ring (positions ring[s] and ring[s] +
-// kSlots), in the two orders the window reads (see MpegSignedWindow).
+// outputs at ring positions ring[s], in the two orders the window reads
+// (see MpegSignedWindow).
 template <int Slots>
-MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples, double (*history)[2][32],
+MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples, int32_t (*history)[2][32],
                                       const int32_t* ring) {
     __m256i y[Slots][4];
     dct32<Slots>(dct, samples, y);
@@ -159,35 +165,42 @@ MPEG_WIDE_TARGET inline void addSlots(const WideDct& dct, const int32_t* samples
             {firstThenReversed(y[s][2], y[s][1]), firstThenReversed(y[s][1], y[s][0]), y[s][0], y[s][1]},
         };
         for (int parity = 0; parity < 2; ++parity) {
-            for (int q = 0; q < 4; ++q) {
-                storeAsDoubles(history[ring[s]][parity] + 8 * q, ordered[parity][q]);
-                storeAsDoubles(history[ring[s] + MpegSynthesisState::kSlots][parity] + 8 * q,
-                               ordered[parity][q]);
-            }
+            for (int q = 0; q < 4; ++q)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(history[ring[s]][parity] + 8 * q),
+                                    ordered[parity][q]);
         }
     }
 }
 
-// The window over the 16 newest slots of each ring position in `newest`
-// (the slots are consecutive, so each window row serves them all), 32
-// outputs per slot; the first slot's oldest values are read from `oldest`.
-// The outputs are taken sixteen at a time, so that the partial sums and one
-// window row stay in registers.
+using SlotRecord = int32_t[2][32];  // one slot of the history, both orders
+
+// The window over the 16 newest slots of each of `Slots` consecutive slots
+// (each window row serves them all), 32 outputs per slot. aged[i] is the
+// slot i older than the last of them, so slot s reads age m from
+// aged[m + Slots - 1 - s]. The outputs are taken sixteen at a time, so that
+// the partial sums stay in registers. The loops over
+// the halves and over pairs of ages (one of each parity) stay rolled: the
+// decoder's code for a frame then stays within the instruction cache.
 template <int Slots>
-MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const double (*const* newest)[2][32],
-                                         const double* oldest, int32_t* const* out) {
-#pragma GCC unroll 2
+MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const SlotRecord* const* aged,
+                                         int32_t* const* out) {
+#pragma GCC unroll 1
     for (int half = 0; half < 32; half += 16) {
         __m256d sums[Slots][4] = {};
-#pragma GCC unroll 16
-        for (int m = 0; m < 16; ++m) {
-            __m256d row[4];
-            for (int q = 0; q < 4; ++q)
-                row[q] = _mm256_loadu_pd(window.coefficient[m] + half + 4 * q);
-            for (int s = 0; s < Slots; ++s) {
-                const double* history = (s == 0 && m == 15 ? oldest : newest[s][-m][m & 1]) + half;
-                for (int q = 0; q < 4; ++q)
-                    sums[s][q] = _mm256_fmadd_pd(_mm256_loadu_pd(history + 4 * q), row[q], sums[s][q]);
+#pragma GCC unroll 1
+        for (int pair = 0; pair < 16; pair += 2) {
+            for (int parity = 0; parity < 2; ++parity) {
+                const int m = pair + parity;
+                // One window vector at a time for all the slots: fewer
+                // values are live at once, so they stay in registers.
+                const int32_t* values[Slots];
+                for (int s = 0; s < Slots; ++s)
+                    values[s] = (*aged[m + Slots - 1 - s])[parity] + half;
+                for (int q = 0; q < 4; ++q) {
+                    const __m256d row = asDoubles4(window.coefficient[m] + half + 4 * q);
+                    for (int s = 0; s < Slots; ++s)
+                        sums[s][q] = _mm256_fmadd_pd(asDoubles4(values[s] + 4 * q), row, sums[s][q]);
+                }
             }
         }
         // 16 fraction bits of signal times 16 of window: back to 28.
@@ -200,39 +213,51 @@ MPEG_WIDE_TARGET inline void applyWindow(const MpegSignedWindow& window, const d
     }
 }
 
+// `Slots` consecutive slots from slot t of one channel: DCT into the ring,
+// then the window. With two, the second slot takes the ring position of the
+// first one's oldest, so the values the first one's window reads there (odd
+// age) are kept aside.
+template <int Slots>
+MPEG_WIDE_TARGET inline void synthesizeSlots(const WideDct& dct, const MpegSignedWindow& window,
+                                             SlotRecord* history, int32_t first, const int32_t* samples,
+                                             int32_t* out) {
+    constexpr int32_t kRing = MpegSynthesisState::kSlots;
+    int32_t ring[Slots];
+    for (int s = 0; s < Slots; ++s)
+        ring[s] = (first + s) % kRing;
+    const SlotRecord* aged[15 + Slots];
+    for (int i = 0; i < 15 + Slots; ++i)
+        aged[i] = &history[(ring[Slots - 1] - i) & (kRing - 1)];
+    alignas(16) SlotRecord oldest;
+    if (Slots == 2) {
+        std::memcpy(oldest[1], history[ring[1]][1], sizeof oldest[1]);
+        aged[16] = &oldest;
+    }
+    addSlots<Slots>(dct, samples, history, ring);
+    int32_t* outputs[Slots];
+    for (int s = 0; s < Slots; ++s)
+        outputs[s] = out + 32 * s;
+    applyWindow<Slots>(window, aged, outputs);
+}
+
 }  // namespace
 
 MPEG_WIDE_TARGET void mpegSynthesizeWide(MpegSynthesisState& state, const int32_t (*subbands)[1152],
                                          int32_t channels, int32_t slots, int32_t* left, int32_t* right) {
-    constexpr int32_t kRing = MpegSynthesisState::kSlots;
     const MpegSignedWindow& window = mpegSignedWindow();
     const WideDct& dct = wideDct();
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
-        auto& history = state.history[ch];
         int32_t t = 0;
-        // Two slots at a time: their windows share the rows they read. The
-        // second slot takes the ring position of the first one's oldest, so
-        // the values the first one's window reads there (odd age) are kept
-        // aside.
-        for (; t + 2 <= slots; t += 2) {
-            const int32_t ring[2] = {(state.slotIndex + t) % kRing, (state.slotIndex + t + 1) % kRing};
-            alignas(32) double oldest[32];
-            std::memcpy(oldest, history[ring[1]][1], sizeof oldest);
-            addSlots<2>(dct, &subbands[ch][t * 32], history, ring);
-            const double(*newest[2])[2][32] = {&history[ring[0] + kRing], &history[ring[1] + kRing]};
-            int32_t* outputs[2] = {out + t * 32, out + (t + 1) * 32};
-            applyWindow<2>(window, newest, oldest, outputs);
-        }
-        for (; t < slots; ++t) {
-            const int32_t ring[1] = {(state.slotIndex + t) % kRing};
-            addSlots<1>(dct, &subbands[ch][t * 32], history, ring);
-            const double(*newest[1])[2][32] = {&history[ring[0] + kRing]};
-            int32_t* outputs[1] = {out + t * 32};
-            applyWindow<1>(window, newest, history[ring[0] + 1][1], outputs);
-        }
+        // Two slots at a time: their windows share the rows they read.
+        for (; t + 2 <= slots; t += 2)
+            synthesizeSlots<2>(dct, window, state.history[ch], state.slotIndex + t, &subbands[ch][t * 32],
+                               out + t * 32);
+        for (; t < slots; ++t)
+            synthesizeSlots<1>(dct, window, state.history[ch], state.slotIndex + t, &subbands[ch][t * 32],
+                               out + t * 32);
     }
-    state.slotIndex = (state.slotIndex + slots) % kRing;
+    state.slotIndex = (state.slotIndex + slots) % MpegSynthesisState::kSlots;
 }
 
 #endif

@@ -58,10 +58,11 @@ TEST_F(MpegWideFilters, SynthesisGivesThePortableBits) {
     static int32_t subbands[2][1152];
     static int32_t out[2][2][1152];
     // Frames of 12, 18 and 36 slots (layer I, lower-rate layer III, the
-    // others), mono and stereo, so that the ring wraps at every offset.
+    // others), mono and stereo, so that the ring wraps at every offset; now
+    // and then an odd count, whose last slot the wide filter takes alone.
     for (int frame = 0; frame < 30; ++frame) {
         const int32_t channels = 1 + frame % 2;
-        const int32_t slots = frame % 3 == 0 ? 12 : frame % 3 == 1 ? 18 : 36;
+        const int32_t slots = frame % 7 == 6 ? 7 : frame % 3 == 0 ? 12 : frame % 3 == 1 ? 18 : 36;
         const int shift = static_cast<int>(rng() % 12);
         const bool sparse = frame % 4 < 2;
         for (auto& channel : subbands) {
