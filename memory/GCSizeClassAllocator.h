@@ -211,7 +211,18 @@ inline void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
     void* item = m_quickList;
     if (item == nullptr || m_heap->profilingEnabled()) [[unlikely]]
         return allocSlow(bits, mayFail);
-    m_quickList = *static_cast<void**>(item);
+    void* next = *static_cast<void**>(item);
+    m_quickList = next;
+    // The next item is the one handed out next, and it is usually cold: a
+    // reap frees thousands of objects at once, so an item comes back only
+    // after hundreds of kilobytes of others. Its caller writes all of it (a
+    // script object is zeroed first): its first three lines, all of an
+    // object literal of a few names, are fetched now, while this item is
+    // being filled. Testing the item size costs more than a prefetch of a
+    // line a small item does not need; a prefetch never faults (nor the null).
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(static_cast<char*>(next) + 64, 1);
+    __builtin_prefetch(static_cast<char*>(next) + 128, 1);
     m_quickCount--;
     *static_cast<void**>(item) = nullptr;
     GCPageHeader* block = pageHeaderOf(item);
