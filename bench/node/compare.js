@@ -4,7 +4,7 @@
 // node is a measuring tool here, never a dependency of the build or the
 // suite.
 //
-//   node bench/node/compare.js [--build DIR] [--filter REGEX]
+//   node bench/node/compare.js [--build DIR] [--filter REGEX] [--rounds N]
 //
 // Every bench/node/NAME-workloads.js is run. Its counterpart is the
 // benchmark program build/bench/*Bench whose name starts with NAME (case
@@ -17,6 +17,14 @@
 // as "name: 1.25 ms" (ns, us, µs, ms and s are understood).
 // The benchmark programs must be configured with -DBUILD_BENCHMARKS=ON and
 // built; a program that is missing leaves its column empty.
+//
+// On a shared machine the speed of every side can change by half between
+// one minute and the next, so a ratio of times taken minutes apart says
+// little. With --rounds N each workloads file is timed N times over, the
+// three columns one after the other in every round (in an order that turns
+// from round to round); a column shows the median of its rounds, a ratio
+// the median of the ratios within a round, where both sides met about the
+// same machine.
 'use strict';
 
 const childProcess = require('child_process');
@@ -179,16 +187,15 @@ function formatMs(ms) {
   return `${(ms * 1000).toFixed(1)} µs`;
 }
 
-function formatRatio(ours, theirs) {
-  if (ours === undefined || theirs === undefined || theirs === 0) return '—';
-  const ratio = ours / theirs;
+function formatRatio(ratio) {
+  if (ratio === undefined) return '—';
   return ratio >= 10 ? `${ratio.toFixed(0)}×` : `${ratio.toFixed(2)}×`;
 }
 
 function printTable(rows) {
   const header = ['workload', 'ours', 'node', 'node --jitless', 'ours / node', 'ours / jitless'];
   const lines = rows.map((r) => [r.name, formatMs(r.ours), formatMs(r.node), formatMs(r.jitless),
-                                 formatRatio(r.ours, r.node), formatRatio(r.ours, r.jitless)]);
+                                 formatRatio(r.oursToNode), formatRatio(r.oursToJitless)]);
   const widths = header.map((h, i) => Math.max(h.length, ...lines.map((l) => l[i].length)));
   const format = (cells) => '| ' + cells.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
   console.log(format(header));
@@ -196,32 +203,73 @@ function printTable(rows) {
   for (const line of lines) console.log(format(line));
 }
 
-function compare(buildDir, filter) {
+// One round of a workloads file: the three columns, timed one after the
+// other, starting at a different one each round. Our program is found from
+// the names node reported, so the first round starts with node.
+function timeRound(workloadsFile, programFor, filter, round) {
+  const timings = {};
+  const columns = {
+    node: () => nodeTimings(workloadsFile, false, filter),
+    jitless: () => nodeTimings(workloadsFile, true, filter),
+    ours: () => {
+      const program = programFor(timings);
+      return program ? ourTimings(program, filter) : {};
+    },
+  };
+  const order = Object.keys(columns);
+  for (let i = 0; i < order.length; i++) {
+    const column = order[(i + round) % order.length];
+    timings[column] = columns[column]();
+  }
+  return timings;
+}
+
+function compare(buildDir, filter, rounds) {
   const folder = __dirname;
   const files = fs.readdirSync(folder).filter((f) => f.endsWith('-workloads.js')).sort();
   const rows = [];
   for (const file of files) {
     const prefix = file.slice(0, -'-workloads.js'.length);
     const workloadsFile = path.join(folder, file);
-    const node = nodeTimings(workloadsFile, false, filter);
-    const jitless = nodeTimings(workloadsFile, true, filter);
-    const program = benchmarkProgram(buildDir, prefix, [...Object.keys(node), ...Object.keys(jitless)]);
-    if (!program) process.stderr.write(`no benchmark program for ${file} in ${buildDir}/bench\n`);
-    const ours = program ? ourTimings(program, filter) : {};
+    let program;
+    const programFor = (timings) => {
+      if (program === undefined) {
+        program = benchmarkProgram(buildDir, prefix,
+                                   [...Object.keys(timings.node || {}), ...Object.keys(timings.jitless || {})]);
+        if (!program) process.stderr.write(`no benchmark program for ${file} in ${buildDir}/bench\n`);
+      }
+      return program;
+    };
     const byKey = new Map();
     const row = (name) => {
       if (!byKey.has(key(name))) {
-        const fresh = {name};
+        const fresh = {name, ours: [], node: [], jitless: []};
         byKey.set(key(name), fresh);
         rows.push(fresh);
       }
       return byKey.get(key(name));
     };
-    for (const [name, ms] of Object.entries(ours)) row(name).ours = ms;
-    for (const [name, ms] of Object.entries(node)) row(name).node = ms;
-    for (const [name, ms] of Object.entries(jitless)) row(name).jitless = ms;
+    for (let round = 0; round < rounds; round++) {
+      const timings = timeRound(workloadsFile, programFor, filter, round);
+      for (const column of ['ours', 'node', 'jitless']) {
+        for (const [name, ms] of Object.entries(timings[column])) row(name)[column][round] = ms;
+      }
+    }
   }
-  printTable(rows);
+  printTable(rows.map(summarized));
+}
+
+// A row's columns over its rounds: the median time of each, and the median
+// of the ratios of the rounds in which both sides ran.
+function summarized(row) {
+  const present = (values) => values.filter((v) => v !== undefined);
+  const medianOf = (values) => (present(values).length ? median(present(values)) : undefined);
+  const ratioOf = (theirs) => {
+    const ratios = row.ours.map((ms, r) => (ms !== undefined && theirs[r] ? ms / theirs[r] : undefined));
+    return medianOf(ratios);
+  };
+  return {name: row.name, ours: medianOf(row.ours), node: medianOf(row.node), jitless: medianOf(row.jitless),
+          oursToNode: ratioOf(row.node), oursToJitless: ratioOf(row.jitless)};
 }
 
 function main(argv) {
@@ -239,7 +287,9 @@ function main(argv) {
     return;
   }
   const root = path.resolve(__dirname, '..', '..');
-  compare(path.resolve(option('--build') || path.join(root, 'build')), filter);
+  const rounds = Number(option('--rounds') || 1);
+  if (!Number.isInteger(rounds) || rounds < 1) throw new Error('--rounds takes a whole number of at least 1');
+  compare(path.resolve(option('--build') || path.join(root, 'build')), filter, rounds);
 }
 
 main(process.argv.slice(2));
