@@ -219,10 +219,13 @@ inline void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
     // script object is zeroed first): its first three lines, all of an
     // object literal of a few names, are fetched now, while this item is
     // being filled. Testing the item size costs more than a prefetch of a
-    // line a small item does not need; a prefetch never faults (nor the null).
+    // line a small item does not need; a prefetch never faults (nor the null
+    // that ends the list: its lines are reckoned as numbers, since an offset
+    // from a null pointer is undefined).
+    const uintptr_t nextAddress = reinterpret_cast<uintptr_t>(next);
     __builtin_prefetch(next, 1);
-    __builtin_prefetch(static_cast<char*>(next) + 64, 1);
-    __builtin_prefetch(static_cast<char*>(next) + 128, 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(nextAddress + 64), 1);
+    __builtin_prefetch(reinterpret_cast<const void*>(nextAddress + 128), 1);
     m_quickCount--;
     *static_cast<void**>(item) = nullptr;
     GCPageHeader* block = pageHeaderOf(item);
