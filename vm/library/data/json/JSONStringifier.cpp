@@ -61,7 +61,9 @@ JSONStringifier::JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInsta
       m_plainObjectType(toplevel->objectClass()->instanceTraits()),
       m_arrayType(toplevel->builtinClass(kBuiltinClassArray)->instanceTraits()),
       m_newline(m_core->internCString("\n")),
-      m_commaNewline(m_core->internCString(",\n")) {}
+      m_commaNewline(m_core->internCString(",\n")) {
+    m_plainTypesBindToJSON = bindsToJSON(m_plainObjectType) || bindsToJSON(m_arrayType);
+}
 
 String* JSONStringifier::stringify(TaggedValue value) {
     ScriptInstance* holder = m_toplevel->objectClass()->constructNoArguments();
@@ -135,6 +137,18 @@ TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
 }
 
 TaggedValue JSONStringifier::lookUpToJSON(TaggedValue value) {
+    // Most objects of a document are plain objects and Arrays: their own
+    // table, then a chain already known, answer without the general search.
+    if (isObjectValue(value) && !m_plainTypesBindToJSON) {
+        ScriptInstance* object = scriptObjectOf(value);
+        if (readsWithoutScript(object)) {
+            TaggedValue found;
+            if (object->findOwnDynamicProperty(m_toJSONKey, &found))
+                return found;
+            if (isChainWithoutToJSON(object->delegate()))
+                return kUndefinedValue;
+        }
+    }
     DispatchTable* table = m_toplevel->dispatchTableOfValue(value);
     Traits* traits = table != nullptr ? table->traits() : nullptr;
     // A member bound in the builtin namespace first, then one in the public

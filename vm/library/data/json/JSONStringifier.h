@@ -152,6 +152,8 @@ private:
     uint32_t m_nextTypeWithoutToJSON = 0;
     Traits* const m_plainObjectType;
     Traits* const m_arrayType;
+    // Whether Object or Array binds toJSON (then every lookup searches).
+    bool m_plainTypesBindToJSON = true;
     String* const m_newline;
     String* const m_commaNewline;
     // The key prefixes written last, by the name they quote: the records
