@@ -617,6 +617,44 @@ TEST_F(JSONBlockTest, ObjectsWriteTheirMembersInTheSameOrderWhateverTheHeapHolds
     EXPECT_EQ(written[0].size(), std::string(text).size());
 }
 
+// A plain object's members are read straight from its table: they come
+// out in the order and with the values a for-in walk gives, whatever names
+// the table holds (integer names, removed and hidden ones, more than fit
+// on the machine stack).
+TEST_F(JSONBlockTest, PlainObjectsWriteTheirMembersInForInOrder) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        const struct {
+            int32_t names;
+            bool integers;
+            bool removeAndHide;
+        } cases[] = {{5, false, false}, {6, true, false}, {12, true, true}, {40, false, true}, {70, true, true}};
+        for (const auto& c : cases) {
+            ScriptInstance* object = newObject(block);
+            for (int32_t i = 0; i < c.names; i++) {
+                const std::string name = c.integers && i % 3 == 0 ? std::to_string(i * 7) : "k" + std::to_string(i);
+                object->setNamedProperty(normalizePropertyName(&core, utf8(block, name)), integerValue(i));
+            }
+            if (c.removeAndHide) {
+                for (int32_t i = 1; i < c.names; i += 4)
+                    object->deleteNamedProperty(normalizePropertyName(&core, utf8(block, "k" + std::to_string(i))));
+                for (int32_t i = 2; i < c.names; i += 5)
+                    object->setNamedPropertyEnumerable(
+                        normalizePropertyName(&core, utf8(block, "k" + std::to_string(i))), false);
+            }
+            std::string expected = "{";
+            for (uint32_t at = object->nextNameIndex(0); at != 0; at = object->nextNameIndex(at)) {
+                if (expected.size() > 1)
+                    expected += ",";
+                expected += "\"" + text(core.valueToString(object->nextName(at))) + "\":" +
+                            text(core.valueToString(object->nextValue(at)));
+            }
+            expected += "}";
+            EXPECT_EQ(stringify(block, object->toValue()), expected) << c.names;
+        }
+    });
+}
+
 TEST_F(JSONBlockTest, ClassInstancesWriteTheirReadablePublicMembers) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue tile = callGlobal(block, Globals::Name::newTile, {integerValue(3)});

@@ -61,7 +61,9 @@ JSONStringifier::JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInsta
       m_plainObjectType(toplevel->objectClass()->instanceTraits()),
       m_arrayType(toplevel->builtinClass(kBuiltinClassArray)->instanceTraits()),
       m_newline(m_core->internCString("\n")),
-      m_commaNewline(m_core->internCString(",\n")) {}
+      m_commaNewline(m_core->internCString(",\n")) {
+    m_plainTypesBindToJSON = bindsToJSON(m_plainObjectType) || bindsToJSON(m_arrayType);
+}
 
 String* JSONStringifier::stringify(TaggedValue value) {
     ScriptInstance* holder = m_toplevel->objectClass()->constructNoArguments();
@@ -135,6 +137,18 @@ TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
 }
 
 TaggedValue JSONStringifier::lookUpToJSON(TaggedValue value) {
+    // Most objects of a document are plain objects and Arrays: their own
+    // table, then a chain already known, answer without the general search.
+    if (isObjectValue(value) && !m_plainTypesBindToJSON) {
+        ScriptInstance* object = scriptObjectOf(value);
+        if (readsWithoutScript(object)) {
+            TaggedValue found;
+            if (object->findOwnDynamicProperty(m_toJSONKey, &found))
+                return found;
+            if (isChainWithoutToJSON(object->delegate()))
+                return kUndefinedValue;
+        }
+    }
     DispatchTable* table = m_toplevel->dispatchTableOfValue(value);
     Traits* traits = table != nullptr ? table->traits() : nullptr;
     // A member bound in the builtin namespace first, then one in the public
@@ -212,7 +226,10 @@ TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, Scrip
 bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
                                   JSONTextOutput::Units separator, bool withKey) {
     checkNativeStack(m_core, m_toplevel);
-    value = transform(value, key, holder);
+    // Most values of a document are primitives of a kind already found
+    // without toJSON: with no replacer, nothing transforms them.
+    if (m_replacer != nullptr || isObjectValue(value) || (m_primitivesWithoutToJSON & (1u << kindOf(value))) == 0)
+        value = transform(value, key, holder);
     if (value == kUndefinedValue || isNamespaceValue(value) || isFunction(value))
         return false;
     m_output.write(separator);
@@ -317,12 +334,6 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
 }
 
 uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity) {
-    // A plain object's names come straight from its table, in the order
-    // its enumeration gives them.
-    if (object->traits() == m_plainObjectType) {
-        const ValueHashtable* table = object->existingTable();
-        return table != nullptr ? table->enumerationKeys(names, capacity) : 0;
-    }
     scriptMayRun();
     uint32_t count = 0;
     for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
@@ -330,6 +341,53 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
             names[count] = object->nextName(i);
         count++;
     }
+    return count;
+}
+
+namespace {
+
+// Whether a key slot of a table holds an enumerable pair of the group that
+// comes first in enumeration (integer keys: a marked one reads as another
+// kind) or of the other one (live keys without the don't-enumerate mark).
+bool isEnumerableInGroup(uintptr_t key, bool integers, bool marks) {
+    if (integers)
+        return kindOf(key) == kTagInteger;
+    return key != 0 && key != kUndefinedValue && kindOf(key) != kTagInteger && !(marks && (key & 1) != 0);
+}
+
+}  // namespace
+
+uint32_t JSONStringifier::takeMembers(const ValueHashtable* table, TaggedValue* names, TaggedValue* values,
+                                      uint32_t capacity) {
+    const uintptr_t* slots = table->slots();
+    if (slots == nullptr)
+        return 0;
+    const uint32_t slotCount = table->slotCapacity();
+    const bool marks = table->isDontEnumerate();
+    const uintptr_t keyMask = marks ? ~uintptr_t(1) : ~uintptr_t(0);
+    uint32_t count = 0;
+    bool integerKeys = false;
+    auto takeGroup = [&](bool integers) {
+        for (uint32_t slot = 0; slot < slotCount; slot += 2) {
+            const uintptr_t key = slots[slot];
+            integerKeys |= kindOf(key) == kTagInteger;
+            if (!isEnumerableInGroup(key, integers, marks))
+                continue;
+            if (count < capacity) {
+                names[count] = key & keyMask;
+                values[count] = slots[slot + 1];
+            }
+            count++;
+        }
+    };
+    // Records rarely have integer names: one pass over the others serves
+    // unless it met one, which comes first.
+    takeGroup(false);
+    if (!integerKeys)
+        return count;
+    count = 0;
+    takeGroup(true);
+    takeGroup(false);
     return count;
 }
 
@@ -372,48 +430,54 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         // The names are taken before any script runs (toJSON, getters, the
         // replacer may add or delete properties); the snapshot lives on the
         // machine stack or in the collector's stack memory, where the names
-        // stay reachable.
+        // stay reachable. A plain object's values are taken with its names,
+        // in the same pass over its table.
         constexpr uint32_t kLocalNames = 32;
-        TaggedValue localNames[kLocalNames];
+        TaggedValue localNames[2 * kLocalNames];
         TaggedValue* snapshot = localNames;
-        const uint32_t taken = takeNames(object, localNames, kLocalNames);
+        const bool plain = object->traits() == m_plainObjectType;
+        const ValueHashtable* plainTable = plain ? object->existingTable() : nullptr;
+        auto take = [&](TaggedValue* names, uint32_t capacity) {
+            if (!plain)
+                return takeNames(object, names, capacity);
+            return plainTable != nullptr ? takeMembers(plainTable, names, names + capacity, capacity) : 0;
+        };
+        uint32_t capacity = kLocalNames;
+        const uint32_t taken = take(localNames, kLocalNames);
         std::optional<TXgc::GCAllocaScope> snapshotScope;
         if (taken > kLocalNames) {
-            snapshotScope.emplace(m_core->gc(), sizeof(TaggedValue) * taken);
+            snapshotScope.emplace(m_core->gc(), 2 * sizeof(TaggedValue) * taken);
             snapshot = snapshotScope->as<TaggedValue>();
-            takeNames(object, snapshot, taken);
+            capacity = taken;
+            take(snapshot, taken);
         }
+        // The values taken serve until script has had a chance to change
+        // the table; from then on each member is looked up again.
+        const TaggedValue* values = snapshot + capacity;
+        const uint64_t takenChances = m_scriptChances;
 
-        if (object->traits() != m_plainObjectType)
+        if (!plain)
             writeSealedMembers(object, separator, wroteAny, separators.following);
 
         // A plain object answers from its own table in one probe: an
         // enumerable name there is the member. A string name that is gone
         // (or hidden) since the snapshot is passed over; an integer name
         // that is gone is read along the prototype chain as before.
-        const ValueHashtable* plainTable =
-            object->traits() == m_plainObjectType ? object->existingTable() : nullptr;
-        // The next member's value is read one member ahead and its memory
-        // asked for, so that waiting for it overlaps writing this one; it
-        // serves only if script had no chance to change the table since.
-        TaggedValue ahead = kUndefinedValue;
-        bool aheadFound = false;
-        uint64_t aheadChances = 0;
-        auto readAhead = [&](uint32_t i) {
-            aheadFound = i < taken && plainTable->findEnumerable(snapshot[i], &ahead);
-            aheadChances = m_scriptChances;
-            if (aheadFound)
-                prefetchReferent(ahead);
-        };
-        if (plainTable != nullptr)
-            readAhead(0);
         for (uint32_t i = 0; i < taken; i++) {
             const TaggedValue name = snapshot[i];
-            TaggedValue value = ahead;
+            TaggedValue value = kUndefinedValue;
             bool found = false;
             if (plainTable != nullptr) {
-                found = aheadChances == m_scriptChances ? aheadFound : plainTable->findEnumerable(name, &value);
-                readAhead(i + 1);
+                if (takenChances == m_scriptChances) {
+                    value = values[i];
+                    found = true;
+                    // The next member's memory is asked for, so that
+                    // waiting for it overlaps writing this one.
+                    if (i + 1 < taken)
+                        prefetchReferent(values[i + 1]);
+                } else {
+                    found = plainTable->findEnumerable(name, &value);
+                }
             }
             if (found) {
                 const TaggedValue key =
@@ -497,21 +561,28 @@ void JSONStringifier::writeSealedMembers(ScriptInstance* object, JSONTextOutput:
 }
 
 void JSONStringifier::writeNumber(TaggedValue number) {
-    char digits[kDoubleTextCapacity];
-    if (isIntegerValue(number)) {
-        const char* end = std::to_chars(digits, digits + sizeof digits, integerOf(number)).ptr;
-        m_output.writeAscii(digits, size_t(end - digits));
-        return;
-    }
-    const double value = doubleOf(number);
-    if (!std::isfinite(value)) {
+    if (isNumberValue(number) && !isIntegerValue(number) && !std::isfinite(doubleOf(number))) {
         m_output.writeCString("null");
         return;
     }
-    uint32_t length = formatShortDecimal(value, digits);
-    if (length == 0)
-        length = formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits);
-    m_output.writeAscii(digits, length);
+    // The digits are printed straight into the output where it has room
+    // (8-bit and not at the end of a chunk), else through a buffer.
+    char buffer[kDoubleTextCapacity];
+    uint8_t* room = m_output.room(kDoubleTextCapacity);
+    char* digits = room != nullptr ? reinterpret_cast<char*>(room) : buffer;
+    uint32_t length;
+    if (isIntegerValue(number)) {
+        length = uint32_t(std::to_chars(digits, digits + kDoubleTextCapacity, integerOf(number)).ptr - digits);
+    } else {
+        const double value = doubleOf(number);
+        length = formatShortDecimal(value, digits);
+        if (length == 0)
+            length = formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits);
+    }
+    if (room != nullptr)
+        m_output.commit(length);
+    else
+        m_output.writeAscii(digits, length);
 }
 
 namespace {

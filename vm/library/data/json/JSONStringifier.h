@@ -27,6 +27,7 @@ class ScriptInstance;
 class String;
 class Traits;
 class Toplevel;
+class ValueHashtable;
 class ValueHashtableHolder;
 
 class JSONStringifier {
@@ -64,6 +65,11 @@ private:
     // The names of the object's enumerable dynamic properties, the first
     // `capacity` of them into `names`; answers how many there are.
     uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
+    // A plain object's enumerable members, names and values, read straight
+    // from its table in its enumeration order (integer names first, then
+    // the others, each in slot order), as takeNames answers.
+    uint32_t takeMembers(const ValueHashtable* table, TaggedValue* names, TaggedValue* values,
+                         uint32_t capacity);
     void writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator, bool& wroteAny,
                             JSONTextOutput::Units following);
     bool readableAndKept(TaggedValue member);
@@ -146,6 +152,8 @@ private:
     uint32_t m_nextTypeWithoutToJSON = 0;
     Traits* const m_plainObjectType;
     Traits* const m_arrayType;
+    // Whether Object or Array binds toJSON (then every lookup searches).
+    bool m_plainTypesBindToJSON = true;
     String* const m_newline;
     String* const m_commaNewline;
     // The key prefixes written last, by the name they quote: the records
