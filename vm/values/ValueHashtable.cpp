@@ -486,21 +486,36 @@ uint32_t ValueHashtable::nextIndex(uint32_t index) const {
     return seek(position) ? indexOf(position) : 0;
 }
 
-uint32_t ValueHashtable::enumerationKeys(TaggedValue* keys, uint32_t capacity) const {
+uint32_t ValueHashtable::enumerationPairs(TaggedValue* keys, TaggedValue* values, uint32_t capacity) const {
     const uintptr_t* slots = this->slots();
     if (slots == nullptr)
         return 0;
     const uint32_t slotCount = slotCapacity();
+    const uintptr_t mask = keyMask();
     uint32_t count = 0;
-    for (const bool integers : {true, false}) {
+    bool integerKeys = false;
+    auto takeGroup = [&](bool integers) {
         for (uint32_t slot = 0; slot < slotCount; slot += 2) {
-            if (!isEnumerationKey(slots[slot], integers))
+            const uintptr_t key = slots[slot];
+            integerKeys |= kindOf(key) == kTagInteger;
+            if (!isEnumerationKey(key, integers))
                 continue;
-            if (count < capacity)
-                keys[count] = slots[slot] & keyMask();
+            if (count < capacity) {
+                keys[count] = key & mask;
+                if (values != nullptr)
+                    values[count] = slots[slot + 1];
+            }
             count++;
         }
-    }
+    };
+    // Most tables have no integer keys: one pass over the others serves
+    // unless it met one, which comes first.
+    takeGroup(false);
+    if (!integerKeys)
+        return count;
+    count = 0;
+    takeGroup(true);
+    takeGroup(false);
     return count;
 }
 

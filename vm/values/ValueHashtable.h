@@ -148,9 +148,11 @@ public:
     // The key without its mark, or the null string where no enumerable pair
     // is (past the end, or a pair removed since).
     TaggedValue keyAt(uint32_t index) const;
-    // The keys in enumeration order, as keyAt gives them, the first
-    // `capacity` of them into `keys`; answers how many there are. One pass.
-    uint32_t enumerationKeys(TaggedValue* keys, uint32_t capacity) const;
+    // The pairs in enumeration order, keys as keyAt gives them, the first
+    // `capacity` of them into `keys` and, when given, their values into
+    // `values`; answers how many there are. One pass over the slots unless
+    // it meets an integer key (those come first).
+    uint32_t enumerationPairs(TaggedValue* keys, TaggedValue* values, uint32_t capacity) const;
     // The value, or undefined where no enumerable pair is.
     TaggedValue valueAt(uint32_t index) const;
     void removeAt(uint32_t index);

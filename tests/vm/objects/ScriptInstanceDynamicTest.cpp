@@ -236,8 +236,8 @@ TEST_F(ScriptInstanceDynamicTest, SmallObjectsKeepTheirNamesInsideThemInTheOrder
                 ASSERT_EQ(table->slotCapacity(), separate->table().slotCapacity()) << i;
                 TaggedValue ours[64];
                 TaggedValue theirs[64];
-                const uint32_t count = table->enumerationKeys(ours, 64);
-                ASSERT_EQ(count, separate->table().enumerationKeys(theirs, 64));
+                const uint32_t count = table->enumerationPairs(ours, nullptr, 64);
+                ASSERT_EQ(count, separate->table().enumerationPairs(theirs, nullptr, 64));
                 EXPECT_TRUE(std::equal(ours, ours + count, theirs)) << i;
             }
             EXPECT_TRUE(wasInRoom);

@@ -35,17 +35,23 @@ using TXgc::testing::TestRoot;
 class ValueHashtableTest : public VmStringTest {};
 
 // The keys of every pair in enumeration order. The one-pass walk gives the
-// same keys, and their count whatever room it is given.
+// same keys with their values, and their count whatever room it is given.
 std::vector<TaggedValue> enumeratedKeys(ValueHashtable& table) {
-    std::vector<TaggedValue> keys;
-    for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i))
+    std::vector<TaggedValue> keys, values;
+    for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i)) {
         keys.push_back(table.keyAt(i));
-    std::vector<TaggedValue> walked(keys.size() + 1, kUndefinedValue);
-    EXPECT_EQ(table.enumerationKeys(walked.data(), uint32_t(keys.size())), keys.size());
+        values.push_back(table.valueAt(i));
+    }
+    std::vector<TaggedValue> walked(keys.size() + 1, kUndefinedValue), walkedValues(keys.size() + 1, kUndefinedValue);
+    EXPECT_EQ(table.enumerationPairs(walked.data(), walkedValues.data(), uint32_t(keys.size())), keys.size());
     EXPECT_EQ(walked.back(), kUndefinedValue);
+    EXPECT_EQ(walkedValues.back(), kUndefinedValue);
     walked.pop_back();
+    walkedValues.pop_back();
     EXPECT_EQ(walked, keys);
-    EXPECT_EQ(table.enumerationKeys(nullptr, 0), keys.size());
+    EXPECT_EQ(walkedValues, values);
+    EXPECT_EQ(table.enumerationPairs(walked.data(), nullptr, uint32_t(keys.size())), keys.size());
+    EXPECT_EQ(table.enumerationPairs(nullptr, nullptr, 0), keys.size());
     return keys;
 }
 

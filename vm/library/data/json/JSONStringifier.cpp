@@ -344,53 +344,6 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
     return count;
 }
 
-namespace {
-
-// Whether a key slot of a table holds an enumerable pair of the group that
-// comes first in enumeration (integer keys: a marked one reads as another
-// kind) or of the other one (live keys without the don't-enumerate mark).
-bool isEnumerableInGroup(uintptr_t key, bool integers, bool marks) {
-    if (integers)
-        return kindOf(key) == kTagInteger;
-    return key != 0 && key != kUndefinedValue && kindOf(key) != kTagInteger && !(marks && (key & 1) != 0);
-}
-
-}  // namespace
-
-uint32_t JSONStringifier::takeMembers(const ValueHashtable* table, TaggedValue* names, TaggedValue* values,
-                                      uint32_t capacity) {
-    const uintptr_t* slots = table->slots();
-    if (slots == nullptr)
-        return 0;
-    const uint32_t slotCount = table->slotCapacity();
-    const bool marks = table->isDontEnumerate();
-    const uintptr_t keyMask = marks ? ~uintptr_t(1) : ~uintptr_t(0);
-    uint32_t count = 0;
-    bool integerKeys = false;
-    auto takeGroup = [&](bool integers) {
-        for (uint32_t slot = 0; slot < slotCount; slot += 2) {
-            const uintptr_t key = slots[slot];
-            integerKeys |= kindOf(key) == kTagInteger;
-            if (!isEnumerableInGroup(key, integers, marks))
-                continue;
-            if (count < capacity) {
-                names[count] = key & keyMask;
-                values[count] = slots[slot + 1];
-            }
-            count++;
-        }
-    };
-    // Records rarely have integer names: one pass over the others serves
-    // unless it met one, which comes first.
-    takeGroup(false);
-    if (!integerKeys)
-        return count;
-    count = 0;
-    takeGroup(true);
-    takeGroup(false);
-    return count;
-}
-
 bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, JSONTextOutput::Units separator) {
     scriptMayRun();
     const TaggedValue value = m_toplevel->getPublicProperty(object->toValue(), name);
@@ -440,7 +393,7 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         auto take = [&](TaggedValue* names, uint32_t capacity) {
             if (!plain)
                 return takeNames(object, names, capacity);
-            return plainTable != nullptr ? takeMembers(plainTable, names, names + capacity, capacity) : 0;
+            return plainTable != nullptr ? plainTable->enumerationPairs(names, names + capacity, capacity) : 0;
         };
         uint32_t capacity = kLocalNames;
         const uint32_t taken = take(localNames, kLocalNames);

@@ -65,11 +65,6 @@ private:
     // The names of the object's enumerable dynamic properties, the first
     // `capacity` of them into `names`; answers how many there are.
     uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
-    // A plain object's enumerable members, names and values, read straight
-    // from its table in its enumeration order (integer names first, then
-    // the others, each in slot order), as takeNames answers.
-    uint32_t takeMembers(const ValueHashtable* table, TaggedValue* names, TaggedValue* values,
-                         uint32_t capacity);
     void writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator, bool& wroteAny,
                             JSONTextOutput::Units following);
     bool readableAndKept(TaggedValue member);
