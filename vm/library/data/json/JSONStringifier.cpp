@@ -514,7 +514,7 @@ void JSONStringifier::writeSealedMembers(ScriptInstance* object, JSONTextOutput:
 }
 
 void JSONStringifier::writeNumber(TaggedValue number) {
-    if (isNumberValue(number) && !isIntegerValue(number) && !std::isfinite(doubleOf(number))) {
+    if (!isIntegerValue(number) && !std::isfinite(doubleOf(number))) {
         m_output.writeCString("null");
         return;
     }
