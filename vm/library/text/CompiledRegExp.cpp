@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 #include "memory/GCBase.h"
@@ -151,12 +153,57 @@ int32_t firstStartByte(const std::array<bool, 256>& startBytes, const Utf8IndexM
     return int32_t(at - bytes);
 }
 
+// The one range of ASCII bytes that `startBytes` holds, when it holds
+// nothing else (\d, [a-z]).
+std::optional<CompiledRegExp::ByteRange> startRangeOf(const std::array<bool, 256>* startBytes) {
+    if (startBytes == nullptr)
+        return std::nullopt;
+    const auto first = std::find(startBytes->begin(), startBytes->end(), true);
+    const auto past = std::find(first, startBytes->end(), false);
+    if (first == startBytes->end() || past - startBytes->begin() > 0x80 ||
+        std::find(past, startBytes->end(), true) != startBytes->end())
+        return std::nullopt;
+    return CompiledRegExp::ByteRange{uint8_t(first - startBytes->begin()), uint8_t(past - startBytes->begin() - 1)};
+}
+
+// The offset of the first byte from `from` on within `range`, or the end.
+// Eight bytes a step, all tested at once: per byte, bit 7 of the first
+// term says it is at most the range's top, of the last at least its
+// bottom (its low seven bits, that is), and of the middle that it is
+// ASCII. No term carries or borrows into the next byte, so the lowest byte
+// found is the first.
+int32_t firstByteInRange(CompiledRegExp::ByteRange range, const Utf8IndexMap& subject, int32_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLowSeven = kOnes * 0x7F;
+    constexpr uint64_t kTop = kOnes * 0x80;
+    const uint64_t atMostHigh = kOnes * (0x80 + uint64_t(range.high));
+    const uint64_t atLeastLow = kOnes * (0x80 - uint64_t(range.low));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(subject.bytes());
+    const unsigned char* at = bytes + from;
+    const unsigned char* end = bytes + subject.byteLength();
+    for (; end - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const uint64_t seven = word & kLowSeven;
+        const uint64_t found = (atMostHigh - seven) & ~word & (seven + atLeastLow) & kTop;
+        if (found != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(found)
+                                                                        : std::countl_zero(found);
+            return int32_t(at - bytes) + bit / 8;
+        }
+    }
+    while (at < end && (*at < range.low || *at > range.high))
+        ++at;
+    return int32_t(at - bytes);
+}
+
 }  // namespace
 
 CompiledRegExp::CompiledRegExp(real_pcre* code, const std::string& pattern)
     : m_code(code),
       m_study(studyOf(code)),
       m_startBytes(startBytesOf(code, m_study, pattern)),
+      m_startRange(startRangeOf(m_startBytes.get())),
       m_classRun(classRunOf(pattern, m_startBytes.get())) {
     int count = 0;
     if (m_code != nullptr && pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
@@ -202,7 +249,9 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
         return Outcome::kStackExhausted;
     // The matcher would step over the same bytes before its first attempt;
     // the ends of the match are still kept within the search from `start`.
-    const int32_t from = m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start) : start;
+    const int32_t from = m_startRange        ? firstByteInRange(*m_startRange, subject, start)
+                         : m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start)
+                                                   : start;
     if (m_classRun != nullptr)
         return matchClassRun(subject, from, offsets);
     pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};

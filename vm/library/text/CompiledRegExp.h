@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "memory/GCObject.h"
@@ -92,6 +93,12 @@ public:
     // without end stops within a fraction of a second.
     static constexpr unsigned long kMatchLimit = 2000000;
 
+    // Bytes from `low` to `high`, both included.
+    struct ByteRange {
+        uint8_t low;
+        uint8_t high;
+    };
+
     ~CompiledRegExp() override;
 
 private:
@@ -111,6 +118,9 @@ private:
     // the matcher would not skip, or where starting later than asked could
     // change the answer.
     std::unique_ptr<const std::array<bool, 256>> m_startBytes;
+    // The start bytes when they are one range of ASCII bytes (a digit, a
+    // lower-case letter), which a scan finds eight bytes a step.
+    std::optional<ByteRange> m_startRange;
     // For a pattern that is one class repeated greedily (\d+ and the like),
     // the bytes of the class's characters: a match runs from the first start
     // byte over every byte of this table. Calling PCRE's matcher costs more

@@ -82,14 +82,20 @@ TEST_F(CompiledRegExpTest, RunawayMatchesStopAtTheirLimits) {
 // \d+, \s+, \w+ and their negations are matched as runs of their class
 // without PCRE's matcher; the same classes written as \d{1,} and so on go
 // through the matcher, from every start, on text of every kind: each ASCII
-// unit, spaces and digits beyond ASCII, a pair, a lone surrogate.
+// unit, spaces and digits beyond ASCII, a pair, a lone surrogate. The
+// first digit, which a scan finds eight bytes a step, is checked against
+// one found byte by byte.
 TEST_F(CompiledRegExpTest, AClassRunMatchesWhatTheMatcherFinds) {
     run([](AvmCore& core) {
         std::u16string ascii;
         for (char16_t unit = 0; unit < 0x80; ++unit)
             ascii += unit;
+        std::u16string sparseDigits;
+        for (int32_t i = 0; i < 90; ++i)
+            sparseDigits += i % 13 == 5 ? char16_t('0' + i % 10) : i % 7 == 3 ? u'\u00e9' : char16_t('a' + i % 26);
         const std::u16string subjects[] = {
             ascii,
+            sparseDigits,
             u"ab_9 \t\n\v\f\rx",
             u"caf\u00e9 \u00a0\u0085 12\u0660\u2028x\u3000y",
             u"\U0001F600a\U0001F600 1\U0001F6002",
@@ -116,6 +122,14 @@ TEST_F(CompiledRegExpTest, AClassRunMatchesWhatTheMatcherFinds) {
                         if (outcome == Outcome::kMatched) {
                             EXPECT_EQ(found[0], expected[0]) << letter << " from " << start;
                             EXPECT_EQ(found[1], expected[1]) << letter << " from " << start;
+                        }
+                        if (letter == 'd') {
+                            int32_t digit = start;
+                            while (digit < subject.byteLength() && (subject.bytes()[digit] < '0' ||
+                                                                    subject.bytes()[digit] > '9'))
+                                ++digit;
+                            EXPECT_EQ(outcome == Outcome::kMatched ? found[0] : subject.byteLength(), digit)
+                                << "from " << start;
                         }
                     }
                 }
