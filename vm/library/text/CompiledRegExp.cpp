@@ -163,7 +163,8 @@ std::optional<CompiledRegExp::ByteRange> startRangeOf(const std::array<bool, 256
     if (first == startBytes->end() || past - startBytes->begin() > 0x80 ||
         std::find(past, startBytes->end(), true) != startBytes->end())
         return std::nullopt;
-    return CompiledRegExp::ByteRange{uint8_t(first - startBytes->begin()), uint8_t(past - startBytes->begin() - 1)};
+    return CompiledRegExp::ByteRange{uint8_t(first - startBytes->begin()),
+                                     uint8_t(past - startBytes->begin() - 1)};
 }
 
 // The offset of the first byte from `from` on within `range`, or the end.
@@ -188,7 +189,7 @@ int32_t firstByteInRange(CompiledRegExp::ByteRange range, const Utf8IndexMap& su
         const uint64_t found = (atMostHigh - seven) & ~word & (seven + atLeastLow) & kTop;
         if (found != 0) {
             const int bit = std::endian::native == std::endian::little ? std::countr_zero(found)
-                                                                        : std::countl_zero(found);
+                                                                       : std::countl_zero(found);
             return int32_t(at - bytes) + bit / 8;
         }
     }
@@ -249,7 +250,7 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
         return Outcome::kStackExhausted;
     // The matcher would step over the same bytes before its first attempt;
     // the ends of the match are still kept within the search from `start`.
-    const int32_t from = m_startRange        ? firstByteInRange(*m_startRange, subject, start)
+    const int32_t from = m_startRange              ? firstByteInRange(*m_startRange, subject, start)
                          : m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start)
                                                    : start;
     if (m_classRun != nullptr)

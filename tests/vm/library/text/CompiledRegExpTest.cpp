@@ -92,7 +92,9 @@ TEST_F(CompiledRegExpTest, AClassRunMatchesWhatTheMatcherFinds) {
             ascii += unit;
         std::u16string sparseDigits;
         for (int32_t i = 0; i < 90; ++i)
-            sparseDigits += i % 13 == 5 ? char16_t('0' + i % 10) : i % 7 == 3 ? u'\u00e9' : char16_t('a' + i % 26);
+            sparseDigits += i % 13 == 5  ? char16_t('0' + i % 10)
+                            : i % 7 == 3 ? u'\u00e9'
+                                         : char16_t('a' + i % 26);
         const std::u16string subjects[] = {
             ascii,
             sparseDigits,
@@ -125,8 +127,8 @@ TEST_F(CompiledRegExpTest, AClassRunMatchesWhatTheMatcherFinds) {
                         }
                         if (letter == 'd') {
                             int32_t digit = start;
-                            while (digit < subject.byteLength() && (subject.bytes()[digit] < '0' ||
-                                                                    subject.bytes()[digit] > '9'))
+                            while (digit < subject.byteLength() &&
+                                   (subject.bytes()[digit] < '0' || subject.bytes()[digit] > '9'))
                                 ++digit;
                             EXPECT_EQ(outcome == Outcome::kMatched ? found[0] : subject.byteLength(), digit)
                                 << "from " << start;
