@@ -4,6 +4,9 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
 
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
@@ -104,6 +107,34 @@ std::unique_ptr<const std::array<bool, 256>> startBytesOf(const real_pcre* code,
     return startBytes;
 }
 
+// The bytes of a match of `pattern` when it is \d+, \s+, \w+ or one of
+// their negations: a class repeated greedily, with nothing after it, so
+// that its match is the longest run of the class's characters from the
+// first one on. Its ASCII characters are those the study found a match may
+// start with. Without Unicode properties no character beyond ASCII belongs
+// to \d, \s or \w and every one to their negations, so all the bytes of
+// such a character belong to the run or none do; where the study's lead
+// bytes say otherwise (tables other than the built-in ones) the pattern
+// keeps the matcher. The run ends at a byte outside the class, which starts
+// a character: a continuation byte belongs to the run just where its lead
+// byte does.
+std::unique_ptr<const std::array<bool, 256>> classRunOf(const std::string& pattern,
+                                                        const std::array<bool, 256>* startBytes) {
+    constexpr std::string_view kClasses = "dswDSW";
+    if (startBytes == nullptr || pattern.size() != 3 || pattern[0] != '\\' || pattern[2] != '+' ||
+        kClasses.find(pattern[1]) == std::string_view::npos)
+        return nullptr;
+    const bool beyondAscii = pattern[1] >= 'A' && pattern[1] <= 'Z';
+    auto run = std::make_unique<std::array<bool, 256>>(*startBytes);
+    for (uint32_t byte = 0x80; byte < 256; ++byte) {
+        const bool leads = byte >= 0xC2 && byte <= 0xF4;
+        if (leads && (*run)[byte] != beyondAscii)
+            return nullptr;
+        (*run)[byte] = beyondAscii;
+    }
+    return run;
+}
+
 // The offset of the first byte from `from` on that is one of `startBytes`,
 // or the end. Four bytes a step: most of a long subject is bytes no match
 // starts with.
@@ -122,10 +153,59 @@ int32_t firstStartByte(const std::array<bool, 256>& startBytes, const Utf8IndexM
     return int32_t(at - bytes);
 }
 
+// The one range of ASCII bytes that `startBytes` holds, when it holds
+// nothing else (\d, [a-z]).
+std::optional<CompiledRegExp::ByteRange> startRangeOf(const std::array<bool, 256>* startBytes) {
+    if (startBytes == nullptr)
+        return std::nullopt;
+    const auto first = std::find(startBytes->begin(), startBytes->end(), true);
+    const auto past = std::find(first, startBytes->end(), false);
+    if (first == startBytes->end() || past - startBytes->begin() > 0x80 ||
+        std::find(past, startBytes->end(), true) != startBytes->end())
+        return std::nullopt;
+    return CompiledRegExp::ByteRange{uint8_t(first - startBytes->begin()),
+                                     uint8_t(past - startBytes->begin() - 1)};
+}
+
+// The offset of the first byte from `from` on within `range`, or the end.
+// Eight bytes a step, all tested at once: per byte, bit 7 of the first
+// term says it is at most the range's top, of the last at least its
+// bottom (its low seven bits, that is), and of the middle that it is
+// ASCII. No term carries or borrows into the next byte, so the lowest byte
+// found is the first.
+int32_t firstByteInRange(CompiledRegExp::ByteRange range, const Utf8IndexMap& subject, int32_t from) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLowSeven = kOnes * 0x7F;
+    constexpr uint64_t kTop = kOnes * 0x80;
+    const uint64_t atMostHigh = kOnes * (0x80 + uint64_t(range.high));
+    const uint64_t atLeastLow = kOnes * (0x80 - uint64_t(range.low));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(subject.bytes());
+    const unsigned char* at = bytes + from;
+    const unsigned char* end = bytes + subject.byteLength();
+    for (; end - at >= 8; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const uint64_t seven = word & kLowSeven;
+        const uint64_t found = (atMostHigh - seven) & ~word & (seven + atLeastLow) & kTop;
+        if (found != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(found)
+                                                                       : std::countl_zero(found);
+            return int32_t(at - bytes) + bit / 8;
+        }
+    }
+    while (at < end && (*at < range.low || *at > range.high))
+        ++at;
+    return int32_t(at - bytes);
+}
+
 }  // namespace
 
 CompiledRegExp::CompiledRegExp(real_pcre* code, const std::string& pattern)
-    : m_code(code), m_study(studyOf(code)), m_startBytes(startBytesOf(code, m_study, pattern)) {
+    : m_code(code),
+      m_study(studyOf(code)),
+      m_startBytes(startBytesOf(code, m_study, pattern)),
+      m_startRange(startRangeOf(m_startBytes.get())),
+      m_classRun(classRunOf(pattern, m_startBytes.get())) {
     int count = 0;
     if (m_code != nullptr && pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
         m_captureCount = count;
@@ -162,15 +242,23 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
         return Outcome::kNoMatch;
     const uintptr_t here = stackPosition();
     const uintptr_t floor = stackFloor(core);
-    pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};
-    limits.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
-    limits.match_limit = kMatchLimit;
-    limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
-    if (limits.match_limit_recursion == 0)
+    const unsigned long recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
+    // A run of a class needs no stack of its own, yet gives up where the
+    // matcher would: how deep a script may go does not depend on its
+    // patterns.
+    if (recursion == 0)
         return Outcome::kStackExhausted;
     // The matcher would step over the same bytes before its first attempt;
     // the ends of the match are still kept within the search from `start`.
-    const int32_t from = m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start) : start;
+    const int32_t from = m_startRange              ? firstByteInRange(*m_startRange, subject, start)
+                         : m_startBytes != nullptr ? firstStartByte(*m_startBytes, subject, start)
+                                                   : start;
+    if (m_classRun != nullptr)
+        return matchClassRun(subject, from, offsets);
+    pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};
+    limits.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    limits.match_limit = kMatchLimit;
+    limits.match_limit_recursion = recursion;
     const int result = pcre_exec(m_code, &limits, subject.bytes(), subject.byteLength(), from,
                                  PCRE_NO_UTF8_CHECK, offsets, offsetVectorSize());
     if (result == PCRE_ERROR_RECURSIONLIMIT)
@@ -188,6 +276,20 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
     // character and never goes back.
     offsets[1] = std::max(subject.boundaryAtOrAfter(offsets[1]), start);
     offsets[0] = std::clamp(subject.boundaryAtOrAfter(offsets[0]), start, offsets[1]);
+    return Outcome::kMatched;
+}
+
+CompiledRegExp::Outcome CompiledRegExp::matchClassRun(const Utf8IndexMap& subject, int32_t from,
+                                                      int32_t* offsets) const {
+    const int32_t length = subject.byteLength();
+    if (from == length)
+        return Outcome::kNoMatch;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(subject.bytes());
+    int32_t end = from + 1;
+    while (end < length && (*m_classRun)[bytes[end]])
+        ++end;
+    offsets[0] = from;
+    offsets[1] = end;
     return Outcome::kMatched;
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "memory/GCObject.h"
@@ -67,6 +68,11 @@ public:
     // match limit counts as none. The whole match lies between `start` and
     // its end, both sequence boundaries, whatever PCRE reported.
     Outcome match(AvmCore* core, const Utf8IndexMap& subject, int32_t start, int32_t* offsets) const;
+    // Whether matches are found without PCRE's matcher: the pattern is one
+    // class (\d, \s, \w or a negation) repeated greedily, as in \d+, whose
+    // match is the first run of the class's characters. Tests hold such
+    // matches to those of the same class written another way.
+    bool matchesClassRuns() const { return m_classRun != nullptr; }
 
     // Each named group: visit(groupNumber, nameBytes) in PCRE's table order.
     template <class Visit>
@@ -87,11 +93,20 @@ public:
     // without end stops within a fraction of a second.
     static constexpr unsigned long kMatchLimit = 2000000;
 
+    // Bytes from `low` to `high`, both included.
+    struct ByteRange {
+        uint8_t low;
+        uint8_t high;
+    };
+
     ~CompiledRegExp() override;
 
 private:
     // `pattern` is the UTF-8 text `code` was compiled from.
     CompiledRegExp(real_pcre* code, const std::string& pattern);
+    // The run of m_classRun's bytes from `from`, the first start byte at or
+    // after the search's start.
+    Outcome matchClassRun(const Utf8IndexMap& subject, int32_t from, int32_t* offsets) const;
     bool nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const;
 
     real_pcre* const m_code;
@@ -103,6 +118,15 @@ private:
     // the matcher would not skip, or where starting later than asked could
     // change the answer.
     std::unique_ptr<const std::array<bool, 256>> m_startBytes;
+    // The start bytes when they are one range of ASCII bytes (a digit, a
+    // lower-case letter), which a scan finds eight bytes a step.
+    std::optional<ByteRange> m_startRange;
+    // For a pattern that is one class repeated greedily (\d+ and the like),
+    // the bytes of the class's characters: a match runs from the first start
+    // byte over every byte of this table. Calling PCRE's matcher costs more
+    // than finding such a run, for each of the many short matches a loop
+    // over a text makes. Null for every other pattern.
+    std::unique_ptr<const std::array<bool, 256>> m_classRun;
     int32_t m_captureCount = 0;
 };
 

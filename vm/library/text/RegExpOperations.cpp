@@ -215,7 +215,7 @@ TaggedValue RegExpObject::exec(String* subject) {
         // match starts before lastIndex, so a loop that steps lastIndex
         // past empty matches moves on.
         start = map.toByteOffset(m_lastIndex);
-        if (map.toIndex(start) < m_lastIndex)
+        if (map.isInsidePair(m_lastIndex))
             start = map.nextSequence(start);
     }
     if (!matchAt(regExps, map, start, offsets.data())) {

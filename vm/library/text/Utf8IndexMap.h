@@ -39,6 +39,12 @@ public:
     int32_t toIndex(int32_t offset) const {
         return m_offsets.empty() ? std::clamp(offset, 0, byteLength()) : searchIndex(offset);
     }
+    // Whether unit `index` is the second of a surrogate pair, which shares
+    // the pair's sequence (and offset) with the unit before it.
+    bool isInsidePair(int32_t index) const {
+        return index > 0 && index < m_units && !m_offsets.empty() &&
+               m_offsets[size_t(index)] == m_offsets[size_t(index) - 1];
+    }
     // The offset just past the sequence that starts at `offset`; one past
     // the end at the end.
     int32_t nextSequence(int32_t offset) const;

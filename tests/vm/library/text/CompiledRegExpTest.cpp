@@ -2,6 +2,7 @@
 // refuses, and the limits that end runaway matches on the native stack
 // without crossing PCRE's frames.
 #include <string>
+#include <vector>
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/library/text/CompiledRegExp.h"
@@ -75,6 +76,69 @@ TEST_F(CompiledRegExpTest, RunawayMatchesStopAtTheirLimits) {
             << "no stack left at all";
         core.setStackBoundary(0);
         EXPECT_EQ(deep->match(&core, Utf8IndexMap(latin1(core, "abc")), 0, offsets), Outcome::kMatched);
+    });
+}
+
+// \d+, \s+, \w+ and their negations are matched as runs of their class
+// without PCRE's matcher; the same classes written as \d{1,} and so on go
+// through the matcher, from every start, on text of every kind: each ASCII
+// unit, spaces and digits beyond ASCII, a pair, a lone surrogate. The
+// first digit, which a scan finds eight bytes a step, is checked against
+// one found byte by byte.
+TEST_F(CompiledRegExpTest, AClassRunMatchesWhatTheMatcherFinds) {
+    run([](AvmCore& core) {
+        std::u16string ascii;
+        for (char16_t unit = 0; unit < 0x80; ++unit)
+            ascii += unit;
+        std::u16string sparseDigits;
+        for (int32_t i = 0; i < 90; ++i)
+            sparseDigits += i % 13 == 5  ? char16_t('0' + i % 10)
+                            : i % 7 == 3 ? u'\u00e9'
+                                         : char16_t('a' + i % 26);
+        const std::u16string subjects[] = {
+            ascii,
+            sparseDigits,
+            u"ab_9 \t\n\v\f\rx",
+            u"caf\u00e9 \u00a0\u0085 12\u0660\u2028x\u3000y",
+            u"\U0001F600a\U0001F600 1\U0001F6002",
+            u"a\xD800" u"b\xDC00 \xDC00\xD800 9",
+            u"",
+        };
+        const int32_t flagSets[] = {0, CompiledRegExp::kCaseless | CompiledRegExp::kMultiline |
+                                           CompiledRegExp::kDotAll | CompiledRegExp::kExtended};
+        for (const char letter : std::string("dswDSW")) {
+            for (const int32_t flags : flagSets) {
+                CompiledRegExp* run = compiled(core, std::string("\\") + letter + "+", flags);
+                CompiledRegExp* matcher = compiled(core, std::string("\\") + letter + "{1,}", flags);
+                ASSERT_TRUE(run->matchesClassRuns()) << letter;
+                ASSERT_FALSE(matcher->matchesClassRuns()) << letter;
+                for (const std::u16string& units : subjects) {
+                    const Utf8IndexMap subject(core.newStringUTF16(units.data(), int32_t(units.size())));
+                    for (int32_t index = 0; index <= subject.unitLength(); ++index) {
+                        const int32_t start = subject.toByteOffset(index);
+                        int32_t found[3] = {-7, -7, -7};
+                        int32_t expected[3] = {-7, -7, -7};
+                        const Outcome outcome = run->match(&core, subject, start, found);
+                        ASSERT_EQ(outcome, matcher->match(&core, subject, start, expected))
+                            << letter << " from " << start;
+                        if (outcome == Outcome::kMatched) {
+                            EXPECT_EQ(found[0], expected[0]) << letter << " from " << start;
+                            EXPECT_EQ(found[1], expected[1]) << letter << " from " << start;
+                        }
+                        if (letter == 'd') {
+                            int32_t digit = start;
+                            while (digit < subject.byteLength() &&
+                                   (subject.bytes()[digit] < '0' || subject.bytes()[digit] > '9'))
+                                ++digit;
+                            EXPECT_EQ(outcome == Outcome::kMatched ? found[0] : subject.byteLength(), digit)
+                                << "from " << start;
+                        }
+                    }
+                }
+            }
+        }
+        for (const char* other : {"\\w*", "\\w+?", "\\w+x", "[\\w]+", "\\h+"})
+            EXPECT_FALSE(compiled(core, other)->matchesClassRuns()) << other;
     });
 }
 

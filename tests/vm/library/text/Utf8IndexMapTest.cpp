@@ -64,6 +64,8 @@ TEST_F(Utf8IndexMapTest, OffsetsMapBackToIndexesAndStepBySequence) {
         EXPECT_EQ(map.nextSequence(7), 8) << "one past the end at the end";
         EXPECT_EQ(map.toByteOffset(-5), 0);
         EXPECT_EQ(map.toByteOffset(50), 7);
+        for (int32_t index = -1; index <= 5; ++index)
+            EXPECT_EQ(map.isInsidePair(index), index == 2) << index;
         const Utf8IndexMap empty(core.emptyString());
         EXPECT_EQ(empty.byteLength(), 0);
         EXPECT_EQ(empty.toIndex(0), 0);
