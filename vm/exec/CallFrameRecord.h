@@ -18,9 +18,10 @@
 
 #include <cstdint>
 
+#include "vm/core/AvmCore.h"
+
 namespace Nerith {
 
-class AvmCore;
 class CodeContext;
 class MethodEnv;
 class Namespace;
@@ -76,19 +77,23 @@ private:
 // Links a record at the head of the core's frame list for the life of the
 // scope. Scopes nest strictly: the destructor restores the head that the
 // constructor found, so an exception that unwinds through the scope leaves
-// the list as it was before the frame.
+// the list as it was before the frame. Inline: every compiled method's
+// prologue and epilogue are these few stores.
 class CallFrameScope {
 public:
-    CallFrameScope(AvmCore* core, MethodEnv* env);
-    CallFrameScope(AvmCore* core, CodeContext* context);
-    ~CallFrameScope();
+    CallFrameScope(AvmCore* core, MethodEnv* env) : m_core(core), m_record(env) { link(); }
+    CallFrameScope(AvmCore* core, CodeContext* context) : m_core(core), m_record(context) { link(); }
+    ~CallFrameScope() { m_core->setFrameListHead(m_record.m_next); }
     CallFrameScope(const CallFrameScope&) = delete;
     CallFrameScope& operator=(const CallFrameScope&) = delete;
 
     CallFrameRecord& record() { return m_record; }
 
 private:
-    void link();
+    void link() {
+        m_record.m_next = m_core->frameListHead();
+        m_core->setFrameListHead(&m_record);
+    }
 
     AvmCore* const m_core;
     CallFrameRecord m_record;

@@ -65,7 +65,9 @@ CompiledCallee compiledCallee(MethodEnv* callee) {
 }  // namespace
 
 FrameBasics frameBasics(MethodEnv* env) {
-    return FrameBasics{env->core(), env->method()->pool()};
+    // The core through the pool: one load instead of a call.
+    PoolObject* pool = env->method()->pool();
+    return FrameBasics{pool->core(), pool};
 }
 
 Toplevel* toplevelOf(MethodEnv* env) {

@@ -226,50 +226,107 @@ NativeArgument callTypedEntry(MethodEnv* env, uint32_t argc, TaggedValue* argv, 
 
 }  // namespace
 
-std::optional<RepeatedNativeCall> RepeatedNativeCall::prepare(MethodEnv* env, uint32_t argc) {
+std::optional<RepeatedNativeCall> RepeatedNativeCall::prepare(MethodEnv* env, TaggedValue receiver,
+                                                              uint32_t argc) {
     MethodInfo* method = env->method();
     if (method->invokeEntry() != &nativeInvokeAdapter || argc > kMaxArguments)
         return std::nullopt;
     Toplevel* toplevel = env->toplevel();
     method->resolveTypes(toplevel);
     MethodSignature* signature = method->signature();
-    if (uint32_t(signature->paramCount()) != argc || uint32_t(signature->requiredParamCount()) > argc ||
-        signature->takesAnyArgs())
+    // A method that takes any count (an untyped function among them) gets
+    // the same area from the adapter when the call brings exactly the
+    // declared parameters: no extra arguments follow them.
+    if (uint32_t(signature->paramCount()) != argc || uint32_t(signature->requiredParamCount()) > argc)
         return std::nullopt;
     RepeatedNativeCall call;
     call.m_env = env;
+    call.m_method = method;
     call.m_toplevel = toplevel;
-    call.m_receiverType = signature->receiverType();
+    call.m_receiver = receiver;
+    // The receiver and its type are the same in every call, and unboxing
+    // reads nothing else.
+    call.m_receiverWord = unboxReceiver(receiver, signature->receiverType());
     call.m_returnType = signature->returnType();
+    switch (call.m_returnType != nullptr ? call.m_returnType->builtinType() : kBuiltinAny) {
+        case kBuiltinNumber:
+            call.m_resultKind = ResultKind::Number;
+            break;
+        case kBuiltinInt:
+            call.m_resultKind = ResultKind::Int;
+            break;
+        case kBuiltinUint:
+            call.m_resultKind = ResultKind::Uint;
+            break;
+        default:
+            call.m_resultKind = ResultKind::Boxed;
+            break;
+    }
     call.m_argc = argc;
     for (uint32_t p = 1; p <= argc; p++) {
         Traits* type = signature->paramType(int32_t(p));
         const BuiltinType builtin = type != nullptr ? type->builtinType() : kBuiltinAny;
         call.m_paramTypes[p - 1] = type;
-        call.m_takesNumber[p - 1] = builtin == kBuiltinNumber;
-        call.m_takesAny[p - 1] = builtin == kBuiltinAny;
+        call.m_paramKinds[p - 1] = builtin == kBuiltinNumber ? ParameterKind::Number
+                                   : builtin == kBuiltinAny  ? ParameterKind::Any
+                                                             : ParameterKind::Coerced;
     }
     return call;
 }
 
-double RepeatedNativeCall::invokeForNumber(TaggedValue* argv) const {
-    if (m_env->method()->invokeEntry() != &nativeInvokeAdapter)
-        return m_env->invokeForNumber(m_argc, argv);
-    NativeArgument args[kMaxArguments + 1];
-    args[0] = unboxReceiver(argv[0], m_receiverType);
-    for (uint32_t p = 1; p <= m_argc; p++) {
-        const TaggedValue value = argv[p];
-        if (m_takesNumber[p - 1] && isDoubleValue(value))
-            args[p] = nativeResultWord(doubleOf(value));
-        else if (m_takesNumber[p - 1] && isIntegerValue(value))
-            args[p] = nativeResultWord(double(integerOf(value)));
-        else if (m_takesAny[p - 1])
-            args[p] = value;
+double RepeatedNativeCall::invokeThroughMethod(const TaggedValue* args) const {
+    TaggedValue argv[kMaxArguments + 1];
+    argv[0] = m_receiver;
+    for (uint32_t p = 1; p <= m_argc; p++)
+        argv[p] = args[p - 1];
+    return m_env->invokeForNumber(m_argc, argv);
+}
+
+double RepeatedNativeCall::invokeForNumber(const TaggedValue* args) const {
+    if (m_method->invokeEntry() != &nativeInvokeAdapter) [[unlikely]]
+        return invokeThroughMethod(args);
+    NativeArgument words[kMaxArguments + 1];
+    words[0] = m_receiverWord;
+    // A number for a Number and any value for an untyped parameter are
+    // taken here; the rest out of line, so that this path stays short.
+    for (uint32_t p = 0; p < m_argc; p++) {
+        const TaggedValue value = args[p];
+        if (m_paramKinds[p] == ParameterKind::Number && isDoubleValue(value))
+            words[p + 1] = nativeResultWord(doubleOf(value));
+        else if (m_paramKinds[p] == ParameterKind::Number && isIntegerValue(value))
+            words[p + 1] = nativeResultWord(double(integerOf(value)));
+        else if (m_paramKinds[p] == ParameterKind::Any)
+            words[p + 1] = value;
         else
-            args[p] = coerceAndUnboxArgument(m_toplevel, value, m_paramTypes[p - 1]);
+            words[p + 1] = coerceArgument(p, value);
     }
-    const NativeArgument word = ExecutionManager::typedEntryOf(m_env)(m_env, m_argc, args);
-    return nativeResultToNumber(m_toplevel->core(), word, m_returnType);
+    // The environment's installed entry, read as typedEntryOf reads it.
+    const uintptr_t installed = m_env->entry();
+    const TypedEntry entry =
+        installed != 0 ? reinterpret_cast<TypedEntry>(installed) : ExecutionManager::typedEntryOf(m_env);
+    const NativeArgument word = entry(m_env, m_argc, words);
+    if (m_resultKind == ResultKind::Number)
+        return nativeArgumentAs<double>(word);
+    return resultToNumber(word);
+}
+
+NativeArgument RepeatedNativeCall::coerceArgument(uint32_t index, TaggedValue value) const {
+    return coerceAndUnboxArgument(m_toplevel, value, m_paramTypes[index]);
+}
+
+double RepeatedNativeCall::resultToNumber(NativeArgument word) const {
+    switch (m_resultKind) {
+        case ResultKind::Number:
+            return nativeArgumentAs<double>(word);
+        case ResultKind::Int:
+            return nativeArgumentAs<int32_t>(word);
+        case ResultKind::Uint:
+            return nativeArgumentAs<uint32_t>(word);
+        case ResultKind::Boxed:
+            break;
+    }
+    AvmCore* core = m_toplevel->core();
+    return core->valueToNumber(boxNativeResult(core, word, m_returnType));
 }
 
 TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {

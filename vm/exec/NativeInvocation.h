@@ -100,39 +100,53 @@ TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv
 // The same call, answering ToNumber of the result without boxing it.
 double nativeInvokeForNumber(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
-// ---- A call repeated with the same argument count ----
+// ---- A call repeated with the same function, receiver and argument count ----
 // What the adapter checks and reads of a signature, done once for a method
-// called many times with `argc` arguments (a sort's comparator): each call
-// then only unboxes its arguments and calls the typed entry. A Number or
-// untyped parameter given a number takes it without the general coercion;
-// every other argument goes through coerceAndUnboxArgument, as in the
-// adapter, so the call does what nativeInvokeForNumber does.
+// called many times on one receiver with `argc` arguments (a sort's
+// comparator): the receiver is unboxed once, and each call only unboxes
+// its arguments and calls the typed entry. A Number or untyped parameter
+// given a number takes it without the general coercion; every other
+// argument goes through coerceAndUnboxArgument, as in the adapter, so the
+// call does what nativeInvokeForNumber does.
 class RepeatedNativeCall {
 public:
     static constexpr uint32_t kMaxArguments = 4;
 
-    // Empty unless the environment's method takes the adapter, declares
-    // exactly `argc` parameters (at most kMaxArguments) and takes no extra
-    // arguments.
-    static std::optional<RepeatedNativeCall> prepare(MethodEnv* env, uint32_t argc);
+    // Empty unless the environment's method takes the adapter and declares
+    // exactly `argc` parameters (at most kMaxArguments). `receiver` is the
+    // one the method runs on in every call.
+    static std::optional<RepeatedNativeCall> prepare(MethodEnv* env, TaggedValue receiver, uint32_t argc);
 
-    MethodEnv* env() const { return m_env; }
-    // nativeInvokeForNumber(env(), argc, argv).
-    double invokeForNumber(TaggedValue* argv) const;
+    // nativeInvokeForNumber(env, argc, argv) with argv the receiver, then
+    // the argc values of `args`. When the method's entries have changed
+    // since the call was prepared, the call takes the method's own entry.
+    double invokeForNumber(const TaggedValue* args) const;
 
 private:
+    // How a parameter takes its argument.
+    enum class ParameterKind : uint8_t { Number, Any, Coerced };
+    // How the result word becomes a number.
+    enum class ResultKind : uint8_t { Number, Int, Uint, Boxed };
+
     RepeatedNativeCall() = default;
+    // The call through the method's generic entry.
+    double invokeThroughMethod(const TaggedValue* args) const;
+    // The argument of parameter `index` (from 0) coerced to its type, in
+    // native form.
+    [[gnu::noinline]] NativeArgument coerceArgument(uint32_t index, TaggedValue value) const;
+    // ToNumber of a result word other than a Number's.
+    [[gnu::noinline]] double resultToNumber(NativeArgument word) const;
 
     MethodEnv* m_env = nullptr;
+    MethodInfo* m_method = nullptr;
     Toplevel* m_toplevel = nullptr;
-    const Traits* m_receiverType = nullptr;
+    TaggedValue m_receiver = 0;
+    NativeArgument m_receiverWord = 0;
     const Traits* m_returnType = nullptr;
+    ResultKind m_resultKind = ResultKind::Boxed;
     uint32_t m_argc = 0;
     Traits* m_paramTypes[kMaxArguments] = {};
-    // Per parameter: a number argument is taken as its double.
-    bool m_takesNumber[kMaxArguments] = {};
-    // Per parameter: every argument is taken as it is (untyped).
-    bool m_takesAny[kMaxArguments] = {};
+    ParameterKind m_paramKinds[kMaxArguments] = {};
 };
 
 // ---- For generated thunks and invokers ----

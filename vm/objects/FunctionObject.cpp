@@ -89,13 +89,17 @@ double FunctionObject::callForNumber(uint32_t argc, TaggedValue* argv) {
     return env->invokeForNumber(argc, argv);
 }
 
-double FunctionObject::callForNumber(uint32_t argc, TaggedValue* argv, const RepeatedNativeCall& repeated) {
-    MethodEnv* env = methodEnvOfFunction();
-    const TaggedValue receiver = receiverForCall(argv[0]);
-    if (env == nullptr || env != repeated.env() || (receiver == kUndefinedValue && asMethodClosure() != nullptr))
-        return callForNumber(argc, argv);
-    argv[0] = receiver;
-    return repeated.invokeForNumber(argv);
+std::optional<RepeatedNativeCall> FunctionObject::prepareRepeatedCall(uint32_t argc, TaggedValue given) {
+    // Only a weak method closure leaves m_env null; every other function
+    // runs m_env on a receiver that depends on nothing but `given`.
+    MethodEnv* env = m_env;
+    if (env == nullptr)
+        return std::nullopt;
+    const TaggedValue receiver = receiverForCall(given);
+    // callForNumber takes a method closure over undefined through call().
+    if (receiver == kUndefinedValue && asMethodClosure() != nullptr)
+        return std::nullopt;
+    return RepeatedNativeCall::prepare(env, receiver, argc);
 }
 
 TaggedValue FunctionObject::construct(uint32_t argc, TaggedValue* argv) {

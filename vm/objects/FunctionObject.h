@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
@@ -42,9 +43,12 @@ public:
     // number (sort comparators): a Number, int or uint result of a native or
     // compiled method is taken without boxing it.
     double callForNumber(uint32_t argc, TaggedValue* argv);
-    // The same through `repeated` when it was prepared for this function's
-    // environment (its argument count is argc).
-    double callForNumber(uint32_t argc, TaggedValue* argv, const RepeatedNativeCall& repeated);
+    // The call of this function with `argc` arguments and the receiver
+    // argument `given`, prepared for being made many times: empty when the
+    // function's method takes no native argument area, or when the call
+    // could run another environment or on another receiver from one time
+    // to the next (a weak method closure, whose referents can go).
+    std::optional<RepeatedNativeCall> prepareRepeatedCall(uint32_t argc, TaggedValue given);
 
     // The object that new instances of the function delegate to.
     ScriptInstance* prototype() const { return m_prototype; }

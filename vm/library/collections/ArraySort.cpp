@@ -77,9 +77,14 @@ private:
     int32_t compareStrings(TaggedValue a, TaggedValue b, bool lowerCase);
     int32_t compareNumbers(TaggedValue a, TaggedValue b);
     int32_t compareScript(TaggedValue a, TaggedValue b);
+    // A call of the comparator through its general path, ToNumber of its
+    // result; out of line, so that the repeated call's path stays short.
+    [[gnu::noinline]] double callComparator(TaggedValue a, TaggedValue b);
     int32_t compareFields(TaggedValue a, TaggedValue b);
     bool hasField(ScriptInstance* object, String* name);
-    void quicksort(uint32_t lo, uint32_t hi);
+    // compare(j, k) orders the entries at positions j and k.
+    template <class Compare>
+    void quicksort(uint32_t lo, uint32_t hi, Compare compare);
     bool hasEqualNeighbours(uint32_t missing);
     TaggedValue indexedResult(uint32_t length);
     void writeBack(bool sparse);
@@ -92,8 +97,8 @@ private:
     bool m_descending;
     ScriptInstance* const m_comparator;
     bool m_comparatorAsNumber = false;
-    // The comparator's calls after the first, which chose its entries: the
-    // checks of each call made once.
+    // The comparator's calls after the first, which prepared its method:
+    // the checks of each call made once, for the one receiver.
     std::optional<RepeatedNativeCall> m_repeatedComparator;
     bool m_comparatorCalled = false;
     // sortOn: the names and each one's options.
@@ -138,8 +143,19 @@ TaggedValue Sorter::run() {
     if (sparse && entryCount() < length && m_comparison == Comparison::Numeric)
         m_toplevel->throwCoercionError(kUndefinedValue, m_core->builtinTraits().numberType);
 
-    if (m_defined > 1)
-        quicksort(0, m_defined - 1);
+    if (m_defined > 1) {
+        // A comparator's sort calls it straight, without choosing the
+        // comparison on every step.
+        if (m_comparison == Comparison::Script) {
+            quicksort(0, m_defined - 1, [this](uint32_t j, uint32_t k) {
+                const TaggedValue a = m_positions[j].value;
+                const TaggedValue b = m_positions[k].value;
+                return m_descending ? compareScript(b, a) : compareScript(a, b);
+            });
+        } else {
+            quicksort(0, m_defined - 1, [this](uint32_t j, uint32_t k) { return compareEntries(j, k); });
+        }
+    }
 
     if ((m_options & kSortUniqueSort) != 0 && hasEqualNeighbours(length - entryCount()))
         return integerValue(0);
@@ -255,27 +271,36 @@ int32_t Sorter::compareNumbers(TaggedValue a, TaggedValue b) {
 }
 
 int32_t Sorter::compareScript(TaggedValue a, TaggedValue b) {
-    TaggedValue argv[3] = {m_receiver->toValue(), a, b};
-    // A function's result is read as a number without a box on every call;
-    // only functions have an environment.
     double number;
-    if (MethodEnv* env = m_comparator->methodEnvOfFunction()) {
-        auto* function = static_cast<FunctionObject*>(m_comparator);
-        if (m_repeatedComparator) {
-            number = function->callForNumber(2, argv, *m_repeatedComparator);
-        } else {
-            number = function->callForNumber(2, argv);
-            if (!m_comparatorCalled) {
-                m_comparatorCalled = true;
-                m_repeatedComparator = RepeatedNativeCall::prepare(env, 2);
-            }
-        }
+    if (m_repeatedComparator) {
+        const TaggedValue args[2] = {a, b};
+        number = m_repeatedComparator->invokeForNumber(args);
     } else {
-        number = m_core->valueToNumber(m_comparator->call(2, argv));
+        number = callComparator(a, b);
     }
+    // NaN compares as 0 (every comparison with it is false). Without the
+    // compatibility flag the fraction is dropped first, so only a result
+    // of at least 1 in size orders the two.
     if (m_comparatorAsNumber)
-        return std::isnan(number) ? 0 : sign(number);
-    return std::isnan(number) ? 0 : sign(std::trunc(number));
+        return number > 0 ? 1 : (number < 0 ? -1 : 0);
+    return number >= 1 ? 1 : (number <= -1 ? -1 : 0);
+}
+
+double Sorter::callComparator(TaggedValue a, TaggedValue b) {
+    TaggedValue argv[3] = {m_receiver->toValue(), a, b};
+    // Only functions have an environment; a function's result is read as
+    // a number without a box.
+    if (m_comparator->methodEnvOfFunction() == nullptr)
+        return m_core->valueToNumber(m_comparator->call(2, argv));
+    auto* function = static_cast<FunctionObject*>(m_comparator);
+    const double number = function->callForNumber(2, argv);
+    // The first call has prepared the method, so the later ones can be
+    // made through what it settled.
+    if (!m_comparatorCalled) {
+        m_comparatorCalled = true;
+        m_repeatedComparator = function->prepareRepeatedCall(2, m_receiver->toValue());
+    }
+    return number;
 }
 
 bool Sorter::hasField(ScriptInstance* object, String* name) {
@@ -323,7 +348,8 @@ int32_t Sorter::compareFields(TaggedValue a, TaggedValue b) {
 // Iterative, with its own stack: the smaller part is always worked on
 // next and the larger pushed, so 33 pairs suffice for 2^32 entries; parts
 // of up to 3 entries are finished by fixed comparisons.
-void Sorter::quicksort(uint32_t lo, uint32_t hi) {
+template <class Compare>
+void Sorter::quicksort(uint32_t lo, uint32_t hi, Compare compare) {
     struct Range {
         uint32_t lo;
         uint32_t hi;
@@ -335,14 +361,14 @@ void Sorter::quicksort(uint32_t lo, uint32_t hi) {
         const uint32_t size = hi - lo + 1;
         if (size <= 3) {
             if (size == 2) {
-                if (compareEntries(lo, lo + 1) > 0)
+                if (compare(lo, lo + 1) > 0)
                     swap(lo, lo + 1);
             } else if (size == 3) {
-                if (compareEntries(lo, lo + 1) > 0)
+                if (compare(lo, lo + 1) > 0)
                     swap(lo, lo + 1);
-                if (compareEntries(lo + 1, lo + 2) > 0) {
+                if (compare(lo + 1, lo + 2) > 0) {
                     swap(lo + 1, lo + 2);
-                    if (compareEntries(lo, lo + 1) > 0)
+                    if (compare(lo, lo + 1) > 0)
                         swap(lo, lo + 1);
                 }
             }
@@ -353,10 +379,10 @@ void Sorter::quicksort(uint32_t lo, uint32_t hi) {
             for (;;) {
                 do {
                     left++;
-                } while (left <= hi && compareEntries(left, lo) <= 0);
+                } while (left <= hi && compare(left, lo) <= 0);
                 do {
                     right--;
-                } while (right > lo && compareEntries(right, lo) >= 0);
+                } while (right > lo && compare(right, lo) >= 0);
                 if (right < left)
                     break;
                 swap(left, right);

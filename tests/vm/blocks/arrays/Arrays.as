@@ -48,6 +48,38 @@ package arrays {
     }
     // return a - b;
     public function byNumber(a:Number, b:Number):Number;
+    // The comparators of every kind of parameter and result, in an array:
+    //   function (a:Number, b:Number):Number { return a - b; }
+    //   function (a:int, b:uint):int { return a ^ b; }
+    //   function (a:*, b:*):* { return a; }
+    //   function (a:String, b:Boolean):Boolean { return a == null || b; }
+    //   function (a:Array, b:*):uint { return a == null ? 1 : 2; }
+    //   function (a:*, b:*):* { throw b; }
+    // and byNumber, through its method closure.
+    public function comparatorsOfEveryKind():Array {
+        function (a:Number, b:Number):Number;
+        function (a:int, b:uint):int;
+        function (a:*, b:*):*;
+        function (a:String, b:Boolean):Boolean;
+        function (a:Array, b:*):uint;
+        function (a:*, b:*):*;
+    }
+    // [5, 3, 8, 1, 9, 2] sorted by comparators answering (a - b) / 4, NaN,
+    // String(a - b), a > b, and a - b after this[0] = 0 (`this` is the array
+    // being sorted); the orders joined by ";".
+    public function sortByOddResults():String {
+        function (a:*, b:*):Number;
+        function (a:*, b:*):Number;
+        function (a:*, b:*):*;
+        function (a:*, b:*):Boolean;
+        function (a:*, b:*):Number;
+    }
+    // var a = [5, 3, 8, 1, 9, 2];
+    // a.sort(function (x, y) { this.calls = int(this.calls) + 1;
+    //     if (this.calls == 4) throw "fourth"; return x - y; });
+    public function sortThrowingOnTheFourthCall():* {
+        function (a:*, b:*):*;
+    }
     // var a = [1]; a.push(a); a.join()
     public function joinCyclic():String;
     // var a = [1, 2]; a["length"] = n; a.length

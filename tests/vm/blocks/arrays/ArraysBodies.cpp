@@ -366,6 +366,152 @@ double Script_Arrays::byNumber(ScriptInstance*, double a, double b, MethodEnv* e
     return a - b;
 }
 
+// return [function (a:Number, b:Number):Number { return a - b; }, ..., byNumber];
+ScriptInstance* Script_Arrays::comparatorsOfEveryKind(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(global);
+    namespace Method = Block::Script_Arrays::Method;
+    const TaggedValue comparators = list(
+        frame, {Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function1, scopes)->toValue(),
+                Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function2, scopes)->toValue(),
+                Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function3, scopes)->toValue(),
+                Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function4, scopes)->toValue(),
+                Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function5, scopes)->toValue(),
+                Nerith::newFunction(frame, Method::comparatorsOfEveryKind_function6, scopes)->toValue(),
+                frame.getProperty(Globals::Name::byNumber, global->toValue())});
+    return Nerith::scriptObjectOf(comparators);
+}
+
+// function (a:Number, b:Number):Number { return a - b; }
+double Script_Arrays::comparatorsOfEveryKind_function1(TaggedValue, double a, double b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a - b;
+}
+
+// function (a:int, b:uint):int { return a ^ b; }
+std::int32_t Script_Arrays::comparatorsOfEveryKind_function2(TaggedValue, std::int32_t a, std::uint32_t b,
+                                                             MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a ^ std::int32_t(b);
+}
+
+// function (a:*, b:*):* { return a; }
+TaggedValue Script_Arrays::comparatorsOfEveryKind_function3(TaggedValue, TaggedValue a, TaggedValue,
+                                                            MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a;
+}
+
+// function (a:String, b:Boolean):Boolean { return a == null || b; }
+bool Script_Arrays::comparatorsOfEveryKind_function4(TaggedValue, VmString* a, bool b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a == nullptr || b;
+}
+
+// function (a:Array, b:*):uint { return a == null ? 1 : 2; }
+std::uint32_t Script_Arrays::comparatorsOfEveryKind_function5(TaggedValue, ScriptInstance* a, TaggedValue,
+                                                              MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a == nullptr ? 1 : 2;
+}
+
+// function (a:*, b:*):* { throw b; }
+TaggedValue Script_Arrays::comparatorsOfEveryKind_function6(TaggedValue, TaggedValue, TaggedValue b,
+                                                            MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.throwValue(b);
+}
+
+// var orders = [];
+// for each (var f in [function (a, b):Number { return (a - b) / 4; }, ...])
+//     orders.push([5, 3, 8, 1, 9, 2].sort(f).join("|"));
+// return orders.join(";");
+VmString* Script_Arrays::sortByOddResults(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(global);
+    namespace Method = Block::Script_Arrays::Method;
+    const TaggedValue comparators[] = {
+        Nerith::newFunction(frame, Method::sortByOddResults_function1, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortByOddResults_function2, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortByOddResults_function3, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortByOddResults_function4, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortByOddResults_function5, scopes)->toValue(),
+    };
+    VmString* out = frame.text("");
+    bool first = true;
+    for (const TaggedValue comparator : comparators) {
+        const TaggedValue a =
+            list(frame, {Nerith::integerValue(5), Nerith::integerValue(3), Nerith::integerValue(8),
+                         Nerith::integerValue(1), Nerith::integerValue(9), Nerith::integerValue(2)});
+        call(frame, a, "sort", comparator);
+        if (!first)
+            out = concat(frame, out, ";");
+        first = false;
+        out = concat(frame, out, toText(frame, call(frame, a, "join", text(frame, "|"))));
+    }
+    return out;
+}
+
+// function (a:*, b:*):Number { return (a - b) / 4; }
+double Script_Arrays::sortByOddResults_function1(TaggedValue, TaggedValue a, TaggedValue b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return (Nerith::aotToNumber(a) - Nerith::aotToNumber(b)) / 4;
+}
+
+// function (a:*, b:*):Number { return NaN; }
+double Script_Arrays::sortByOddResults_function2(TaggedValue, TaggedValue, TaggedValue, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return std::nan("");
+}
+
+// function (a:*, b:*):* { return String(a - b); }
+TaggedValue Script_Arrays::sortByOddResults_function3(TaggedValue, TaggedValue a, TaggedValue b,
+                                                      MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::stringValue(toText(frame, frame.value(Nerith::aotToNumber(a) - Nerith::aotToNumber(b))));
+}
+
+// function (a:*, b:*):Boolean { return a > b; }
+bool Script_Arrays::sortByOddResults_function4(TaggedValue, TaggedValue a, TaggedValue b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::aotToNumber(a) > Nerith::aotToNumber(b);
+}
+
+// function (a:*, b:*):Number { this[0] = 0; return a - b; }
+double Script_Arrays::sortByOddResults_function5(TaggedValue self, TaggedValue a, TaggedValue b,
+                                                 MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.setIndex(self, 0, Nerith::integerValue(0));
+    return Nerith::aotToNumber(a) - Nerith::aotToNumber(b);
+}
+
+// var a = [5, 3, 8, 1, 9, 2]; a.sort(function ...); return a;
+TaggedValue Script_Arrays::sortThrowingOnTheFourthCall(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(global);
+    ScriptInstance* comparator = Nerith::newFunction(
+        frame, Block::Script_Arrays::Method::sortThrowingOnTheFourthCall_function1, scopes);
+    const TaggedValue a = list(frame, {Nerith::integerValue(5), Nerith::integerValue(3), Nerith::integerValue(8),
+                                       Nerith::integerValue(1), Nerith::integerValue(9), Nerith::integerValue(2)});
+    call(frame, a, "sort", comparator);
+    return a;
+}
+
+// function (x, y) { this.calls = int(this.calls) + 1;
+//     if (this.calls == 4) throw "fourth"; return x - y; }
+TaggedValue Script_Arrays::sortThrowingOnTheFourthCall_function1(TaggedValue self, TaggedValue x, TaggedValue y,
+                                                                 MethodEnv* env) {
+    CompiledFrame frame(env);
+    const std::int32_t calls = Nerith::aotToInt(get(frame, self, "calls")) + 1;
+    frame.toplevel()->setPublicProperty(self, frame.text("calls"), Nerith::integerValue(calls));
+    if (calls == 4)
+        frame.throwValue(text(frame, "fourth"));
+    return frame.value(Nerith::aotToNumber(x) - Nerith::aotToNumber(y));
+}
+
 // var a = [1]; a.push(a); return a.join();
 VmString* Script_Arrays::joinCyclic(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);

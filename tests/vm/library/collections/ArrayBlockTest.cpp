@@ -6,6 +6,8 @@
 #if __has_include("ArrayBlockGlue.h")
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "ArrayBlockConstants.h"
@@ -18,11 +20,15 @@
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/NativeInvocation.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/VectorClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/objects/MethodClosure.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
 
@@ -292,6 +298,110 @@ TEST_F(ArrayBlockTest, LimitsEndInErrorsAScriptCatches) {
         EXPECT_EQ(raisedBy(block, Globals::Name::joinCyclic).id, kErrorStackOverflow);
         block.core->setStackBoundary(0);
     });
+}
+
+// What a call answers as a sort sees it: its number (bit for bit, so NaN
+// and -0 count), or the error it raised.
+struct Outcome {
+    uint64_t bits = 0;
+    Raised error;
+};
+
+bool operator==(const Outcome& x, const Outcome& y) {
+    return x.bits == y.bits && x.error.name == y.error.name && x.error.id == y.error.id &&
+           x.error.message == y.error.message;
+}
+
+template <class Call>
+Outcome outcomeOf(AvmCore& core, Call&& call) {
+    Outcome outcome;
+    double number = 0;
+    outcome.error = raised(core, [&] { number = call(); });
+    if (outcome.error.name.empty())
+        std::memcpy(&outcome.bits, &number, sizeof number);
+    return outcome;
+}
+
+// A comparator's calls after the first take a path prepared once; for
+// every kind of parameter and result it answers what the general call
+// answers, conversions and errors included.
+TEST_F(ArrayBlockTest, ARepeatedCallAnswersWhatTheGeneralCallAnswers) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        ArrayObject* comparators = scriptObjectOf(callGlobal(block, Globals::Name::comparatorsOfEveryKind))
+                                       ->asArrayObject();
+        ASSERT_NE(comparators, nullptr);
+        ArrayObject* receiver = ArrayClass::ofToplevel(block.toplevel)->newArray();
+        const TaggedValue arguments[] = {
+            integerValue(3),
+            integerValue(-2),
+            core.doubleToValue(2.5),
+            core.doubleToValue(std::nan("")),
+            stringValue(core.internCString("7")),
+            stringValue(core.internCString("x")),
+            kUndefinedValue,
+            kNullObjectValue,
+            kTrueValue,
+            receiver->toValue(),
+        };
+        for (uint32_t c = 0; c < comparators->getLength(); c++) {
+            auto* function = static_cast<FunctionObject*>(scriptObjectOf(comparators->getIndexedProperty(c)));
+            TaggedValue first[3] = {receiver->toValue(), integerValue(1), integerValue(2)};
+            outcomeOf(core, [&] { return function->callForNumber(2, first); });
+            const std::optional<RepeatedNativeCall> repeated =
+                function->prepareRepeatedCall(2, receiver->toValue());
+            ASSERT_TRUE(repeated.has_value()) << "comparator " << c;
+            for (const TaggedValue a : arguments) {
+                for (const TaggedValue b : arguments) {
+                    TaggedValue argv[3] = {receiver->toValue(), a, b};
+                    const Outcome general = outcomeOf(core, [&] { return function->callForNumber(2, argv); });
+                    const TaggedValue args[2] = {a, b};
+                    const Outcome fast = outcomeOf(core, [&] { return repeated->invokeForNumber(args); });
+                    EXPECT_TRUE(fast == general)
+                        << "comparator " << c << " on " << textOf(block, a) << ", " << textOf(block, b) << ": "
+                        << fast.error.name << " " << fast.error.id << " against " << general.error.name << " "
+                        << general.error.id;
+                }
+            }
+        }
+        // A weak closure can lose its receiver between two calls: each call
+        // takes the general path.
+        auto* closure = scriptObjectOf(comparators->getIndexedProperty(comparators->getLength() - 1))
+                            ->asMethodClosure();
+        ASSERT_NE(closure, nullptr);
+        EXPECT_FALSE(closure->weaken()->prepareRepeatedCall(2, receiver->toValue()).has_value());
+    });
+}
+
+// Sorts whose later comparisons take the prepared path: results that are
+// fractions, NaN, text or a Boolean, a comparator that writes into the
+// array, and one that throws on a later call. Fractions order from level 4;
+// below it only a result of at least 1 in size does. NaN and false leave
+// pairs equal, in the order the sort leaves equal entries; the writes into
+// the array are overwritten by the sorted elements.
+TEST_F(ArrayBlockTest, SortsByOddComparatorsKeepTheirOrder) {
+    constexpr int32_t kBeforeFractions = 3;
+    const struct {
+        int32_t version;
+        const char* orders;
+    } levels[] = {
+        {kBuiltinCompatibilityVersion, "1|2|3|5|8|9;1|3|8|5|9|2;1|2|3|5|8|9;1|5|9|3|8|2;1|2|3|5|8|9"},
+        {kBeforeFractions, "1|3|2|5|8|9;1|3|8|5|9|2;1|2|3|5|8|9;1|5|9|3|8|2;1|2|3|5|8|9"},
+    };
+    for (const auto& level : levels) {
+        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
+            withLoadedBlock(
+                core, toplevel, kBlocks, Block::aotAbcDescriptor, level.version, [&](const LoadedBlock& loaded) {
+                    const Loaded block{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global,
+                                       loaded.domainEnv};
+                    EXPECT_EQ(answer(block, Globals::Name::sortByOddResults), level.orders)
+                        << "level " << level.version;
+                    const Raised thrown = raisedBy(block, Globals::Name::sortThrowingOnTheFourthCall);
+                    EXPECT_EQ(thrown.name, "(not an object)");
+                    EXPECT_EQ(thrown.message, "fourth");
+                });
+        });
+    }
 }
 
 // The same scripts with a collection before every allocation.
