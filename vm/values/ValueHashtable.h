@@ -211,7 +211,9 @@ private:
         uint32_t capacity;
         uintptr_t mask;
     };
-    Placement placement() const;
+    // A store may bring a count into the room, which then has to be walked
+    // when its owner dies.
+    Placement storePlacement();
     // put without the count: true when the key was new.
     static bool putAt(const Placement& place, TaggedValue key, TaggedValue value);
 
@@ -232,9 +234,16 @@ private:
     uint32_t roomSlots() const;
     // The first word of a room.
     struct RoomHeader {
-        uint32_t slots;
+        uint16_t slots;
+        // Set where every key and value put in the room holds either no
+        // referent or one whose count is stuck (a name counted past the
+        // limit): releasing them would change no count, so a dying owner's
+        // table skips the walk. Stuck counts never come unstuck, and every
+        // store into the room clears it.
+        bool holdsNoCounts;
         uint32_t offset;  // from the owner's start
     };
+    static_assert(kMaxRoomSlots <= UINT16_MAX);
     // The collected object the pairs are in: the array, or the owner of the
     // room.
     const void* pairsContainer() const;
