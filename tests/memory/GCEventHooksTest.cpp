@@ -26,7 +26,7 @@ public:
 class Recorder : public GCEventHooks {
 public:
     Recorder(GC* gc, const char* name, std::vector<std::string>* log)
-        : GCEventHooks(gc), m_name(name), m_log(log) {}
+        : GCEventHooks(gc, ReapedObjects::watched), m_name(name), m_log(log) {}
     void presweep() override {
         add(std::string("presweep") + (gc()->isPresweepRunning() && gc()->isSweeping() ? "" : "?"));
     }

@@ -178,8 +178,9 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
-void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
-    // Every dying plain object comes here: the table's state is read once.
+void ValueHashtable::releaseForDyingOwner(bool referentsMayBeFinalized) {
+    // Every dying object with counts in its table comes here: the table's
+    // state is read once.
     const uint32_t capacity = slotCapacity();
     if (capacity != 0) {
         const uintptr_t word = m_array;
@@ -190,14 +191,10 @@ void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
         if ((word & kRoomBit) != 0) {
-            // A room of stuck names and plain values (the usual literal)
-            // has nothing a release would change.
-            if (!reinterpret_cast<const RoomHeader*>(base)->holdsNoCounts) {
-                if (referentsMayBeFinalized)
-                    releaseRoomPairs(base + 1, capacity, releaseDying);
-                else
-                    releaseRoomPairs(base + 1, capacity, releaseLive);
-            }
+            if (referentsMayBeFinalized)
+                releaseRoomPairs(base + 1, capacity, releaseDying);
+            else
+                releaseRoomPairs(base + 1, capacity, releaseLive);
         } else {
             auto* array = reinterpret_cast<ValueHashtableArray*>(base);
             if (referentsMayBeFinalized)

@@ -98,7 +98,9 @@ public:
     // referents may be finalized in the same sweep, so their counts are
     // dropped through the collector's dying-holder release
     // (TXgc::GCBase::referentsMayBeFinalized).
-    void destroyForDyingOwner(bool referentsMayBeFinalized);
+    // Inline for the room that holds no counts (most literals), which only
+    // forgets its state.
+    inline void destroyForDyingOwner(bool referentsMayBeFinalized);
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values, or the keys and values in the owner's room.
     void traceExact(TXgc::GCBase* gc) const;
@@ -214,6 +216,8 @@ private:
     // A store may bring a count into the room, which then has to be walked
     // when its owner dies.
     Placement storePlacement();
+    // destroyForDyingOwner of a table whose pairs may hold counts.
+    void releaseForDyingOwner(bool referentsMayBeFinalized);
     // put without the count: true when the key was new.
     static bool putAt(const Placement& place, TaggedValue key, TaggedValue value);
 
@@ -259,6 +263,16 @@ private:
     uintptr_t m_array = 0;
     uint32_t m_countAndCapacity = 0;
 };
+
+inline void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
+    const uintptr_t word = m_array;
+    if ((word & kRoomBit) == 0 || !reinterpret_cast<const RoomHeader*>(word & ~kModeMask)->holdsNoCounts) {
+        releaseForDyingOwner(referentsMayBeFinalized);
+        return;
+    }
+    m_array = 0;
+    m_countAndCapacity = 0;
+}
 
 // ---- Sizing ----
 
