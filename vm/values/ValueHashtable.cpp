@@ -140,8 +140,8 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
         }
         pair[0] = key;
         pair[1] = value;
-        holdsCounts |= retainCounting(name) |
-                       retainCounting(reinterpret_cast<TXgc::RCObject*>(TXgc::countedReferent(value)));
+        holdsCounts |= retainCounting(name);
+        holdsCounts |= retainCounting(reinterpret_cast<TXgc::RCObject*>(TXgc::countedReferent(value)));
         added++;
     }
     m_countAndCapacity += added;
