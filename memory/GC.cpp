@@ -403,6 +403,8 @@ void GC::addHook(GCEventHooks* hook) {
     if (m_hooks != nullptr)
         m_hooks->m_prev = hook;
     m_hooks = hook;
+    if (hook->m_watchesReapedObjects)
+        m_reapedObjectWatchers++;
 }
 
 void GC::removeHook(GCEventHooks* hook) {
@@ -414,6 +416,8 @@ void GC::removeHook(GCEventHooks* hook) {
     if (hook->m_next != nullptr)
         hook->m_next->m_prev = hook->m_prev;
     hook->m_next = hook->m_prev = nullptr;
+    if (hook->m_watchesReapedObjects)
+        m_reapedObjectWatchers--;
 }
 
 }  // namespace TXgc

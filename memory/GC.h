@@ -146,6 +146,8 @@ public:
 
     // ---- Event hooks ----
     GCEventHooks* firstHook() { return m_hooks; }
+    // Whether a hook listens for each object a reap destroys.
+    bool hasReapedObjectWatchers() const { return m_reapedObjectWatchers != 0; }
     void addHook(GCEventHooks* hook);
     void removeHook(GCEventHooks* hook);
 
@@ -332,6 +334,7 @@ private:
     vmpi_spin_lock_t m_rootLock;
     GCRoot* m_roots = nullptr;
     GCEventHooks* m_hooks = nullptr;
+    uint32_t m_reapedObjectWatchers = 0;
 
     // ---- Entry state (GCEntry.cpp) ----
     vmpi_spin_lock_t m_entryLock;

@@ -4,7 +4,8 @@
 
 namespace TXgc {
 
-GCEventHooks::GCEventHooks(GC* gc) : m_gc(gc) {
+GCEventHooks::GCEventHooks(GC* gc, ReapedObjects reaped)
+    : m_gc(gc), m_watchesReapedObjects(reaped == ReapedObjects::watched) {
     gc->addHook(this);
 }
 

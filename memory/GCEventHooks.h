@@ -9,8 +9,12 @@ class RCObject;
 
 class GCEventHooks {
 public:
+    // Whether the hook hears of each object a reap destroys
+    // (prereapObject): a reap visits no hook per object unless one watches.
+    enum class ReapedObjects : bool { unwatched, watched };
+
     // Links the hook at the head of the collector's hook list.
-    explicit GCEventHooks(GC* gc);
+    explicit GCEventHooks(GC* gc, ReapedObjects reaped = ReapedObjects::unwatched);
     // Unlinks it (unless the collector was destroyed first and detached it).
     virtual ~GCEventHooks();
     GCEventHooks(const GCEventHooks&) = delete;
@@ -22,19 +26,22 @@ public:
     virtual void postsweep() {}
     // Before a reap destroys its first object.
     virtual void prereap() {}
-    // For each object a reap is about to destroy.
+    // For each object a reap is about to destroy, to a hook made with
+    // ReapedObjects::watched.
     virtual void prereapObject(RCObject* object) { (void)object; }
     // After a reap.
     virtual void postreap() {}
 
     GC* gc() const { return m_gc; }
     GCEventHooks* next() const { return m_next; }
+    bool watchesReapedObjects() const { return m_watchesReapedObjects; }
 
 private:
     // The collector keeps the list (GC::addHook, GC::removeHook) and detaches
     // the remaining hooks when it is destroyed.
     friend class GC;
     GC* m_gc;
+    bool m_watchesReapedObjects;
     GCEventHooks* m_next = nullptr;
     GCEventHooks* m_prev = nullptr;
 };

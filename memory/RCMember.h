@@ -25,7 +25,12 @@ public:
     explicit RCMember(T* value) : m_value(nullptr) { set(value); }
     RCMember(const RCMember& other) : m_value(nullptr) { set(other.m_value); }
     // Dropping the count without a barrier: the holder is dying.
-    ~RCMember() { GCBase::clearRCField(&m_value); }
+    // A field already released (releaseLiveReferent) or never set, the
+    // usual case in a dying script object, needs no call.
+    ~RCMember() {
+        if (m_value != nullptr)
+            GCBase::clearRCField(&m_value);
+    }
     // The same, early, for a dying holder whose referent is known to live
     // (GCBase::referentsMayBeFinalized): the field is left null.
     void releaseLiveReferent() {

@@ -182,8 +182,11 @@ void ZeroCountTable::reap(bool scanStack) {
             continue;
         }
         object->m_countWord &= ~kTableBits;
-        for (GCEventHooks* hook = m_gc->firstHook(); hook != nullptr; hook = hook->next()) {
-            hook->prereapObject(object);
+        if (m_gc->hasReapedObjectWatchers()) {
+            for (GCEventHooks* hook = m_gc->firstHook(); hook != nullptr; hook = hook->next()) {
+                if (hook->watchesReapedObjects())
+                    hook->prereapObject(object);
+            }
         }
         reaped++;
         if (logging)

@@ -25,8 +25,8 @@ public:
 // number stored in them.
 class Recorder : public GCEventHooks {
 public:
-    Recorder(GC* gc, const char* name, std::vector<std::string>* log)
-        : GCEventHooks(gc), m_name(name), m_log(log) {}
+    Recorder(GC* gc, const char* name, std::vector<std::string>* log, ReapedObjects reaped)
+        : GCEventHooks(gc, reaped), m_name(name), m_log(log) {}
     void presweep() override {
         add(std::string("presweep") + (gc()->isPresweepRunning() && gc()->isSweeping() ? "" : "?"));
     }
@@ -45,12 +45,13 @@ private:
 
 class GCEventHooksTest : public TXgc::testing::GCTest {};
 
+// Only a hook that watches reaped objects hears of each one.
 TEST_F(GCEventHooksTest, HooksHearEveryPhaseNewestHookFirst) {
     const int serials[] = {1, 2};
     std::vector<std::string> log;
     runWithGC([&](GC& gc) {
-        Recorder older(&gc, "A", &log);
-        Recorder newer(&gc, "B", &log);
+        Recorder older(&gc, "A", &log, GCEventHooks::ReapedObjects::unwatched);
+        Recorder newer(&gc, "B", &log, GCEventHooks::ReapedObjects::watched);
         EXPECT_EQ(gc.firstHook(), &newer);
         HookedCounted* first = new (&gc) HookedCounted(&serials[0]);
         HookedCounted* second = new (&gc) HookedCounted(&serials[1]);
@@ -60,8 +61,8 @@ TEST_F(GCEventHooksTest, HooksHearEveryPhaseNewestHookFirst) {
         log.clear();
         gc.zct().reap(false);
         // Entries are taken from the top: the newest object first.
-        const std::vector<std::string> reap = {"B.prereap", "A.prereap", "B.object2",  "A.object2",
-                                               "B.object1", "A.object1", "B.postreap", "A.postreap"};
+        const std::vector<std::string> reap = {"B.prereap", "A.prereap",  "B.object2",
+                                               "B.object1", "B.postreap", "A.postreap"};
         EXPECT_EQ(log, reap);
 
         log.clear();
@@ -69,7 +70,7 @@ TEST_F(GCEventHooksTest, HooksHearEveryPhaseNewestHookFirst) {
         const std::vector<std::string> sweep = {"B.presweep", "A.presweep", "B.postsweep", "A.postsweep"};
         EXPECT_EQ(log, sweep);
 
-        { Recorder removed(&gc, "C", &log); }
+        { Recorder removed(&gc, "C", &log, GCEventHooks::ReapedObjects::watched); }
         log.clear();
         gc.collect(false);
         EXPECT_EQ(log, sweep);

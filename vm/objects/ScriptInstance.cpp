@@ -51,8 +51,9 @@ uintptr_t referentOfSlotWord(uintptr_t word) {
 
 // The type's slots and dynamic table hold the only counts this object
 // owns beyond the delegate. In a sweep the referents may die with it, so the
-// counts go through the dying-holder release.
-void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMayBeFinalized) {
+// counts go through the dying-holder release. Out of line: a plain object
+// has no slot area, and its death then needs none of this.
+[[gnu::noinline]] void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMayBeFinalized) {
     forEachReferenceSlot(object, traits, [referentsMayBeFinalized](uintptr_t* slot) {
         const uintptr_t word = *slot;
         *slot = 0;
@@ -192,7 +193,8 @@ ScriptInstance::~ScriptInstance() {
     Traits* type = vtable->traits();
     if (type == nullptr || (sweeping && !TXgc::GC::isFinalized(type)))
         return;
-    releaseSlots(this, type, sweeping);
+    if (slotAreaEnd(type) > type->instanceSize())
+        releaseSlots(this, type, sweeping);
     if (type->hashTableOffset() == 0)
         return;
     uintptr_t* tableWord = reinterpret_cast<uintptr_t*>(fieldAt(type->hashTableOffset()));

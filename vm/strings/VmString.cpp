@@ -110,10 +110,16 @@ String* String::emptyString(GC* gc, const SharedStrings* shared) {
 }
 
 String::~String() {
-    if (isDependent())
-        GC::clearRCField(&m_master);
-    else if (kind() == kOwning)
+    if (isDependent()) {
+        // Outside a sweep (the reap that ends most substrings) the master
+        // lives: its count drops at once, without the dying-holder test.
+        if (TXgc::pageHeaderOf(this)->gc->isSweeping())
+            GC::clearRCField(&m_master);
+        else if (String* master = getMaster())
+            master->decrementRef();
+    } else if (kind() == kOwning) {
         GC::freeObject(reinterpret_cast<void*>(m_buffer));
+    }
     m_buffer = 0;
     m_master = 0;
 }

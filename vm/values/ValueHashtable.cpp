@@ -67,6 +67,16 @@ void releaseArrayPairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inse
     }
 }
 
+// Counts one reference to a counted object (null for none) and answers
+// whether that count is maintained: a stuck count ignores the increment and
+// every later decrement, so the reference needs no release.
+inline bool retainCounting(TXgc::RCObject* object) {
+    if (object == nullptr || object->isStuck())
+        return false;
+    object->incrementRef();
+    return true;
+}
+
 }  // namespace
 
 // ---- Life -------------------------------------------------------------------
@@ -83,14 +93,16 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
 void ValueHashtable::attachRoom(const void* owner, uintptr_t* area, uint32_t room) {
     // Only whole tables fit: the largest is what a rebuild copies aside.
     auto* header = reinterpret_cast<RoomHeader*>(area);
-    header->slots = std::min(std::bit_floor(room), kMaxRoomSlots);
+    header->slots = uint16_t(std::min(std::bit_floor(room), kMaxRoomSlots));
+    header->holdsNoCounts = false;
     header->offset = uint32_t(reinterpret_cast<const char*>(area) - static_cast<const char*>(owner));
     m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | (m_array & kDontEnumerateBit);
 }
 
 void ValueHashtable::attachRoomForNames(const void* owner, uintptr_t* area, uint32_t room) {
     auto* header = reinterpret_cast<RoomHeader*>(area);
-    header->slots = room;
+    header->slots = uint16_t(room);
+    header->holdsNoCounts = false;
     header->offset = uint32_t(reinterpret_cast<const char*>(area) - static_cast<const char*>(owner));
     m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | kDontEnumerateBit;
     setCount(0, room);
@@ -112,6 +124,7 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
     uintptr_t* slots = area + 1;
     const uint32_t last = room - 1;
     uint32_t added = 0;
+    bool holdsCounts = false;
     for (uint32_t i = count; i-- != 0;) {
         const uintptr_t key = pairs[2 * i];
         const uintptr_t value = pairs[2 * i + 1];
@@ -126,12 +139,13 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
             return;
         }
         pair[0] = key;
-        name->incrementRef();
         pair[1] = value;
-        TXgc::retainTaggedWord(value);
+        holdsCounts |= retainCounting(name);
+        holdsCounts |= retainCounting(reinterpret_cast<TXgc::RCObject*>(TXgc::countedReferent(value)));
         added++;
     }
     m_countAndCapacity += added;
+    reinterpret_cast<RoomHeader*>(area)->holdsNoCounts = !holdsCounts;
 }
 
 uint32_t ValueHashtable::roomSlots() const {
@@ -164,8 +178,9 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
-void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
-    // Every dying plain object comes here: the table's state is read once.
+void ValueHashtable::releaseForDyingOwner(bool referentsMayBeFinalized) {
+    // Every dying object with counts in its table comes here: the table's
+    // state is read once.
     const uint32_t capacity = slotCapacity();
     if (capacity != 0) {
         const uintptr_t word = m_array;
@@ -264,16 +279,17 @@ int64_t ValueHashtable::lookup(TaggedValue key) const {
 
 // ---- The map ----------------------------------------------------------------
 
-inline ValueHashtable::Placement ValueHashtable::placement() const {
+inline ValueHashtable::Placement ValueHashtable::storePlacement() {
     // The table's state is read once: this is the store of every dynamic
     // property and every object literal.
     const uintptr_t word = m_array;
     auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
     Placement place;
     if ((word & kRoomBit) != 0) {
+        auto* header = reinterpret_cast<RoomHeader*>(base);
+        header->holdsNoCounts = false;
         place.slots = base + 1;
-        place.container =
-            reinterpret_cast<const char*>(base) - reinterpret_cast<const RoomHeader*>(base)->offset;
+        place.container = reinterpret_cast<const char*>(base) - header->offset;
     } else {
         place.slots = reinterpret_cast<ValueHashtableArray*>(base)->slots();
         place.container = base;
@@ -297,14 +313,14 @@ inline bool ValueHashtable::putAt(const Placement& place, TaggedValue key, Tagge
 }
 
 bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
-    if (!putAt(placement(), key, value))
+    if (!putAt(storePlacement(), key, value))
         return false;
     m_countAndCapacity++;
     return true;
 }
 
 void ValueHashtable::putLiteral(const TaggedValue* pairs, uint32_t count) {
-    const Placement place = placement();
+    const Placement place = storePlacement();
     uint32_t added = 0;
     for (uint32_t i = count; i-- != 0;)
         added += putAt(place, pairs[2 * i], pairs[2 * i + 1]) ? 1 : 0;

@@ -98,7 +98,9 @@ public:
     // referents may be finalized in the same sweep, so their counts are
     // dropped through the collector's dying-holder release
     // (TXgc::GCBase::referentsMayBeFinalized).
-    void destroyForDyingOwner(bool referentsMayBeFinalized);
+    // Inline for the room that holds no counts (most literals), which only
+    // forgets its state.
+    inline void destroyForDyingOwner(bool referentsMayBeFinalized);
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values, or the keys and values in the owner's room.
     void traceExact(TXgc::GCBase* gc) const;
@@ -211,7 +213,11 @@ private:
         uint32_t capacity;
         uintptr_t mask;
     };
-    Placement placement() const;
+    // A store may bring a count into the room, which then has to be walked
+    // when its owner dies.
+    Placement storePlacement();
+    // destroyForDyingOwner of a table whose pairs may hold counts.
+    void releaseForDyingOwner(bool referentsMayBeFinalized);
     // put without the count: true when the key was new.
     static bool putAt(const Placement& place, TaggedValue key, TaggedValue value);
 
@@ -232,9 +238,16 @@ private:
     uint32_t roomSlots() const;
     // The first word of a room.
     struct RoomHeader {
-        uint32_t slots;
+        uint16_t slots;
+        // Set where every key and value put in the room holds either no
+        // referent or one whose count is stuck (a name counted past the
+        // limit): releasing them would change no count, so a dying owner's
+        // table skips the walk. Stuck counts never come unstuck, and every
+        // store into the room clears it.
+        bool holdsNoCounts;
         uint32_t offset;  // from the owner's start
     };
+    static_assert(kMaxRoomSlots <= UINT16_MAX);
     // The collected object the pairs are in: the array, or the owner of the
     // room.
     const void* pairsContainer() const;
@@ -250,6 +263,16 @@ private:
     uintptr_t m_array = 0;
     uint32_t m_countAndCapacity = 0;
 };
+
+inline void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
+    const uintptr_t word = m_array;
+    if ((word & kRoomBit) == 0 || !reinterpret_cast<const RoomHeader*>(word & ~kModeMask)->holdsNoCounts) {
+        releaseForDyingOwner(referentsMayBeFinalized);
+        return;
+    }
+    m_array = 0;
+    m_countAndCapacity = 0;
+}
 
 // ---- Sizing ----
 

@@ -231,6 +231,57 @@ TEST_F(ValueHashtableTest, CountedKeysAndValuesHoldAReferenceWhileStored) {
     });
 }
 
+// A literal's room whose names are stuck and whose values are not counted
+// needs no release when its owner dies; every count the room does hold, from
+// the literal or from a later store, is still released.
+TEST_F(ValueHashtableTest, ADyingLiteralRoomReleasesEveryCountItHolds) {
+    run([](const StringMaker& make) {
+        String* stuckName = make.latin1("stuck name");
+        String* otherName = make.latin1("other stuck name");
+        for (String* name : {stuckName, otherName}) {
+            while (!name->isStuck())
+                name->incrementRef();
+        }
+        enum class Later { nothing, newValue, newKey };
+        const struct {
+            bool countedName;
+            bool countedValue;
+            Later later;
+        } cases[] = {{false, false, Later::nothing},
+                     {true, false, Later::nothing},
+                     {false, true, Later::nothing},
+                     {false, false, Later::newValue},
+                     {false, false, Later::newKey}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(int(c.later)) + (c.countedName ? " counted name" : "") +
+                         (c.countedValue ? " counted value" : ""));
+            String* name = c.countedName ? make.latin1("counted name") : stuckName;
+            String* value = make.latin1("counted value");
+            String* key = make.latin1("later key");
+            const TaggedValue pairs[] = {stringValue(name), c.countedValue ? stringValue(value) : integerValue(1),
+                                         stringValue(otherName), integerValue(2)};
+            const uint32_t room = ValueHashtable::slotsFor(2);
+            auto* owner = static_cast<uintptr_t*>(make.gc->alloc((1 + room) * sizeof(uintptr_t), TXgc::gcFlagZero));
+            ValueHashtable table;
+            table.attachRoomWithLiteral(make.gc, owner, owner, room, pairs, 2);
+            if (c.later == Later::newValue) {
+                EXPECT_FALSE(table.put(stringValue(stuckName), stringValue(value)));
+            } else if (c.later == Later::newKey) {
+                EXPECT_TRUE(table.put(stringValue(key), integerValue(3)));
+            }
+            EXPECT_EQ(name->refCount(), c.countedName ? 1u : stuckName->refCount());
+            EXPECT_EQ(value->refCount(), c.countedValue || c.later == Later::newValue ? 1u : 0u);
+            EXPECT_EQ(key->refCount(), c.later == Later::newKey ? 1u : 0u);
+            table.destroyForDyingOwner(false);
+            EXPECT_EQ(value->refCount(), 0u);
+            EXPECT_EQ(key->refCount(), 0u);
+            EXPECT_EQ(name->refCount(), c.countedName ? 0u : stuckName->refCount());
+            EXPECT_TRUE(stuckName->isStuck() && otherName->isStuck());
+            TXgc::GC::freeObject(owner);
+        }
+    });
+}
+
 TEST_F(ValueHashtableTest, IntegerKeysEnumerateBeforeAllOthers) {
     run([](const StringMaker& make) {
         String* a = make.latin1("alpha");
