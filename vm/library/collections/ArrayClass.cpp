@@ -38,9 +38,18 @@ ArrayObject* ArrayClass::newArray(uint32_t capacity) {
     return ArrayObject::create(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit));
 }
 
+const ScriptInstance::TableRoom& ArrayClass::roomForNames(uint32_t names) {
+    if (!m_namedRoom || m_namedRoomNames != names) {
+        m_namedRoom.emplace(sizeof(ArrayObject), instanceTable()->traits(), names);
+        m_namedRoomNames = names;
+    }
+    return *m_namedRoom;
+}
+
 ArrayObject* ArrayClass::newArrayWithNames(const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
                                            uint32_t names) {
-    return ArrayObject::createWithNames(instanceTable(), prototype(), values, count, namePairs, names);
+    return ArrayObject::createWithNames(instanceTable(), prototype(), values, count, roomForNames(names),
+                                        namePairs, names);
 }
 
 ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/ClassClosure.h"
@@ -83,11 +84,20 @@ public:
     uint32_t unshiftGeneric(ScriptInstance* object, ScriptInstance* values, uint32_t count);
 
 private:
+    // The room of the table of an array made with `names` names. Worked
+    // out once and kept: the instance type is this class's own and never
+    // changes, and nearly every such array (a match's) has the same two
+    // names.
+    const TableRoom& roomForNames(uint32_t names);
+
     // The shared walk of the iteration natives: step(index, element,
     // callback result) for each element, until it answers false.
     template <class Step>
     void iterate(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject, bool checkClosure,
                  Step&& step);
+
+    std::optional<TableRoom> m_namedRoom;
+    uint32_t m_namedRoomNames = 0;
 };
 inline const uint32_t ArrayClass::kScriptSlotOffset = sizeof(ArrayClass);
 

@@ -36,22 +36,55 @@ class ArrayElementList : public TXgc::ListImpl<uintptr_t, ArrayElementListPolicy
     using Base = TXgc::ListImpl<uintptr_t, ArrayElementListPolicy>;
 
 public:
-    using Base::Base;
     using Base::reverse;
+    // An empty list with room for max(capacity, 4) elements.
+    ArrayElementList(TXgc::GC* gc, uint32_t capacity) : Base(gc, capacity) {}
+    // Room for max(count, 4) elements, the `count` values stored in order.
+    // The block is fresh, zeroed and unreachable from anything the collector
+    // has scanned, and nothing here allocates, so marking cannot start part
+    // way: outside marking each store's barrier is the store and the count
+    // alone, decided once for the whole run.
+    ArrayElementList(TXgc::GC* gc, uint32_t count, const TaggedValue* values) : Base(gc, count) {
+        TXgc::ListSupport::checkLength(count);
+        Block* data = block();
+        data->setLength(count);
+        uintptr_t* slots = data->items();
+        if (TXgc::GCBase::of(data)->isMarking()) {
+            for (uint32_t i = 0; i < count; i++)
+                ArrayElementListPolicy::store(data, slots + i, values[i]);
+            return;
+        }
+        for (uint32_t i = 0; i < count; i++) {
+            slots[i] = values[i];
+            TXgc::retainTaggedWord(values[i]);
+        }
+    }
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the referents in slices.
     void traceExact(TXgc::GCBase* gc) const { traceBlock(gc); }
-    // The owner is dying: each counted referent loses its count the way a
-    // dying holder drops it (the referent may have died in the same sweep),
-    // and every slot is left a hole, so the list's own release has nothing
-    // left to do.
-    void releaseFromDyingOwner() {
+    // The owner is dying: each counted referent loses its count, and the
+    // list is left empty, so its own release has nothing left to do. In a
+    // sweep (`referentsMayBeFinalized`) a referent may have died first, and
+    // the count goes the way a dying holder drops it; outside one (a reap,
+    // the usual death of a match array) every referent lives and its count
+    // drops at once, without the finalize-bit lookup.
+    void releaseFromDyingOwner(bool referentsMayBeFinalized) {
         Block* data = block();
         uintptr_t* items = data->items();
-        for (uint32_t i = 0; i < data->length(); i++) {
+        const uint32_t length = data->length();
+        data->setLength(0);
+        if (referentsMayBeFinalized) {
+            for (uint32_t i = 0; i < length; i++) {
+                const uintptr_t word = items[i];
+                items[i] = kArrayHole;
+                TXgc::GCBase::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
+            }
+            return;
+        }
+        for (uint32_t i = 0; i < length; i++) {
             const uintptr_t word = items[i];
             items[i] = kArrayHole;
-            TXgc::GCBase::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
+            TXgc::releaseTaggedWord(word);
         }
     }
 };

@@ -4,6 +4,7 @@
 // same element.
 #include "vm/library/collections/ArrayObject.h"
 
+#include "memory/GC.h"
 #include "memory/GCBase.h"
 #include "memory/ListImpl.h"
 #include "vm/core/AvmCore.h"
@@ -35,7 +36,9 @@ ArrayObject::ArrayObject(DispatchTable* vtable, ScriptInstance* delegate, const 
 }
 
 ArrayObject::~ArrayObject() {
-    m_dense.releaseFromDyingOwner();
+    // (GCBase::referentsMayBeFinalized, read from the page without its call:
+    // every match array dies here.)
+    m_dense.releaseFromDyingOwner(TXgc::pageHeaderOf(this)->gc->isSweeping());
 }
 
 ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity) {
@@ -44,10 +47,9 @@ ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate
 }
 
 ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
-                                          const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
-                                          uint32_t names) {
+                                          const TaggedValue* values, uint32_t count, const TableRoom& room,
+                                          const TaggedValue* namePairs, uint32_t names) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
-    const TableRoom room(sizeof(ArrayObject), vtable->traits(), names);
     if (room.slots != 0) {
         auto* array = new (gc, room.totalSize()) ArrayObject(vtable, delegate, values, count);
         array->giveTableRoomWithLiteral(gc, vtable->traits(), room, namePairs, names);

@@ -60,10 +60,11 @@ public:
     // own (a match's index and input), the pairs of `namePairs` stored as
     // an object literal's are (ValueHashtable::putLiteral): interned names,
     // none an index or "length". Its table is made for them, inside the
-    // array when they are few.
+    // array when `room` (TableRoom(sizeof(ArrayObject), type of vtable,
+    // names), which the caller may keep) has slots.
     static ArrayObject* createWithNames(DispatchTable* vtable, ScriptInstance* delegate,
-                                        const TaggedValue* values, uint32_t count, const TaggedValue* namePairs,
-                                        uint32_t names);
+                                        const TaggedValue* values, uint32_t count, const TableRoom& room,
+                                        const TaggedValue* namePairs, uint32_t names);
     static ArrayObject* createFromValues(DispatchTable* vtable, ScriptInstance* delegate,
                                          const TaggedValue* values, uint32_t count);
 

@@ -89,7 +89,7 @@ VectorObject<Kind>::VectorObject(DispatchTable* vtable, ScriptInstance* delegate
 template <class Kind>
 VectorObject<Kind>::~VectorObject() {
     if constexpr (std::is_same_v<Kind, ObjectVectorKind>)
-        m_elements.releaseFromDyingOwner();
+        m_elements.releaseFromDyingOwner(TXgc::GCBase::referentsMayBeFinalized(this));
 }
 
 template <class Kind>

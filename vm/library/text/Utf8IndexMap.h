@@ -35,8 +35,8 @@ public:
     // The unit index of the sequence at or after byte `offset` (clamped);
     // fastest a little after the last offset converted. Inline for the
     // seven-bit text, where the two coincide: matching loops convert every
-    // match.
-    int32_t toIndex(int32_t offset) const {
+    // match (and the optimiser, left to itself, calls it out of line).
+    [[gnu::always_inline]] int32_t toIndex(int32_t offset) const {
         return m_offsets.empty() ? std::clamp(offset, 0, byteLength()) : searchIndex(offset);
     }
     // Whether unit `index` is the second of a surrogate pair, which shares

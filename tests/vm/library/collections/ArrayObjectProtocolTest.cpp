@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/GC.h"
 #include "tests/vm/support/VmTestSupport.h"
 #include "tests/vm/library/collections/ArrayTestSupport.h"
 #include "vm/strings/StringBuffer.h"
@@ -232,6 +233,66 @@ TEST_F(ArrayObjectProtocolTest, TheCollectorKeepsTheElementsAlive) {
         EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(39))), u"39");
         EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(5000))), u"far");
         EXPECT_GT(a->memorySize(), sizeof(ArrayObject));
+    });
+}
+
+// An array made holding its values and names (a match's) counts each
+// value once, whether the collector is marking or not, enumerates as the
+// same array made by stores does (the last pair stored first), and keeps
+// everything alive; the room kept for one count of names is not reused for
+// another.
+TEST_F(ArrayObjectProtocolTest, AnArrayMadeWithNamesHoldsItsValuesAndNames) {
+    runWithArrays([](ArrayWorld& w) {
+        AvmCore& core = w.f.core;
+        TXgc::GC* gc = core.gc();
+        for (const bool marking : {false, true}) {
+            SCOPED_TRACE(marking ? "marking" : "not marking");
+            String* text = core.newStringUTF8("matched");
+            const uint32_t before = text->refCount();
+            const TaggedValue values[] = {stringValue(text), kUndefinedValue, stringValue(text)};
+            const TaggedValue pairs[] = {w.str("input"), w.str("subject"), w.str("index"), integerValue(3)};
+            if (marking)
+                gc->startIncrementalMark();
+            ArrayObject* a = w.arrayClass->newArrayWithNames(values, 3, pairs, 2);
+            EXPECT_EQ(text->refCount(), before + 2);
+            EXPECT_EQ(a->getLength(), 3u);
+            ArrayObject* stored = w.arrayClass->newArrayFromValues(values, 3);
+            stored->setNamedProperty(pairs[2], pairs[3]);
+            stored->setNamedProperty(pairs[0], pairs[1]);
+            const Enumerated e = enumerate(a);
+            const Enumerated expected = enumerate(stored);
+            EXPECT_EQ(e.names, expected.names);
+            EXPECT_EQ(e.values, expected.values);
+            EXPECT_EQ(e.names.size(), 5u);
+            EXPECT_EQ(text->refCount(), before + 4);
+            stored->setLength(0);
+            if (gc->isMarking())
+                gc->finishIncrementalMark(true, true);
+            fullCollection(core);
+            EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(2))), u"matched");
+
+            ArrayObject* oneName = w.arrayClass->newArrayWithNames(values, 1, pairs + 2, 1);
+            EXPECT_EQ(enumerate(oneName).names, (std::vector<TaggedValue>{integerValue(0), pairs[2]}));
+            EXPECT_FALSE(oneName->hasNamedProperty(pairs[0]));
+        }
+    });
+}
+
+// A dying owner leaves the list empty and drops each count it held, the
+// same way whether its referents may have been finalized (a sweep) or not.
+TEST_F(ArrayObjectProtocolTest, ADyingOwnersElementsLoseTheirCountsInOrOutsideASweep) {
+    runWithArrays([](ArrayWorld& w) {
+        AvmCore& core = w.f.core;
+        String* text = core.newStringUTF8("held");
+        const uint32_t before = text->refCount();
+        for (const bool referentsMayBeFinalized : {false, true}) {
+            const TaggedValue values[] = {stringValue(text), integerValue(1), stringValue(text)};
+            ArrayElementList list(core.gc(), 3, values);
+            EXPECT_EQ(text->refCount(), before + 2);
+            list.releaseFromDyingOwner(referentsMayBeFinalized);
+            EXPECT_EQ(text->refCount(), before) << referentsMayBeFinalized;
+            EXPECT_EQ(list.length(), 0u);
+        }
     });
 }
 
