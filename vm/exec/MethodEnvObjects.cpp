@@ -51,9 +51,12 @@ ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
 
 // newObject for names not all normal already, the first `normal` of them
 // normal: each is checked, then normalized and stored by itself. Out of
-// line, so that the usual literal's path saves no registers for it.
-[[gnu::noinline]] ScriptInstance* newObjectOfAnyNames(Toplevel* toplevel, AvmCore* vm, const TaggedValue* pairs,
-                                                       uint32_t count, uint32_t normal) {
+// line, and finding the toplevel and the core itself, so that the usual
+// literal's path saves no registers for it.
+[[gnu::noinline]] ScriptInstance* newObjectOfAnyNames(MethodEnv* env, const TaggedValue* pairs, uint32_t count,
+                                                       uint32_t normal) {
+    Toplevel* toplevel = env->toplevel();
+    AvmCore* vm = env->core();
     for (uint32_t i = normal; i < count; i++) {
         if (!isStringValue(pairs[2 * i]))
             toplevel->throwTypeError(kErrorNullObjectReference);
@@ -65,6 +68,23 @@ ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
     for (uint32_t i = count; i-- != 0;)
         table->add(normalizePropertyName(vm, pairs[2 * i]), pairs[2 * i + 1]);
     return object;
+}
+
+// How many of the literal's names, from the first, are normal already
+// (isNormalStringName), in one tight pass: a string's word less its tag is
+// its address, zero only for the null string, and a word of another kind
+// keeps low bits.
+uint32_t countNormalNames(const TaggedValue* pairs, uint32_t count) {
+    constexpr uint32_t kNormal = String::kInterned | String::kNotSmallIndex;
+    uint32_t normal = 0;
+    for (; normal < count; normal++) {
+        const uintptr_t address = pairs[2 * normal] - kTagString;
+        if ((address & kTagMask) != 0 || address == 0)
+            break;
+        if ((reinterpret_cast<const String*>(address)->flags() & kNormal) != kNormal)
+            break;
+    }
+    return normal;
 }
 
 }  // namespace
@@ -244,13 +264,14 @@ ScriptInstance* MethodEnv::newObject(const TaggedValue* pairs, uint32_t count) {
     // The usual literal names constants of its pool, which are names
     // already (non-null strings among them): its pairs go in in one pass,
     // into a plain Object made with room for them.
-    uint32_t normal = 0;
-    while (normal < count && isNormalStringName(pairs[2 * normal]))
-        normal++;
+    const uint32_t normal = countNormalNames(pairs, count);
     if (normal != count || count == 0)
-        return newObjectOfAnyNames(toplevel(), core(), pairs, count, normal);
+        return newObjectOfAnyNames(this, pairs, count, normal);
+    // (The class's instance table read inline: ClassClosure's accessor is
+    // a call.)
     ClassClosure* objectClass = plainObjectClass(toplevel());
-    return ScriptInstance::createWithPairs(objectClass->instanceTable(), objectClass->prototype(), pairs, count);
+    return ScriptInstance::createWithPairs(objectClass->dispatchTable()->instanceTable(), objectClass->prototype(),
+                                           pairs, count);
 }
 
 }  // namespace Nerith

@@ -69,6 +69,17 @@ uintptr_t referentOfSlotWord(uintptr_t word) {
         std::memset(reinterpret_cast<char*>(object) + start, 0, end - start);
 }
 
+// createWithPairs for a type or a literal without room for the table inside
+// the object: the table gets its own array. Out of line, so that the usual
+// literal's path keeps nothing aside for it.
+[[gnu::noinline]] ScriptInstance* createWithPairsOutsideRoom(TXgc::GC* gc, DispatchTable* vtable,
+                                                             ScriptInstance* delegate,
+                                                             const TaggedValue* pairs, uint32_t count) {
+    auto* object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
+    object->dynamicTable()->putLiteral(pairs, count);
+    return object;
+}
+
 }  // namespace
 
 // ---- Allocation ----
@@ -95,13 +106,37 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
     TXgc::GC::freeObject(object);
 }
 
+// Defined ahead of the factories, so that they get its body inline.
+[[gnu::always_inline]] inline ScriptInstance::ScriptInstance(TXgc::GC* gc, DispatchTable* vtable,
+                                                             ScriptInstance* delegate)
+    : VmRCObject(reinterpret_cast<uintptr_t>(vtable), gc) {
+    // The item was just zeroed: both fields get their first store. (A
+    // reference to the collector's base: the conversion of a pointer would
+    // test it for null.) The delegate goes first: the type's store copies
+    // bytes, after which the delegate field would be read again.
+    TXgc::GCBase& collector = *gc;
+    if (collector.isMarking()) [[unlikely]] {
+        storeFirstFieldsWhileMarking(vtable, delegate);
+        return;
+    }
+    m_delegate.setFirst(&collector, this, delegate);
+    m_vtable.set(&collector, this, vtable);
+}
+
+[[gnu::noinline]] void ScriptInstance::storeFirstFieldsWhileMarking(DispatchTable* vtable,
+                                                                  ScriptInstance* delegate) {
+    TXgc::GC* collector = gc();
+    m_vtable.set(collector, this, vtable);
+    m_delegate.setFirst(collector, this, delegate);
+}
+
 ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                             uint32_t capacity) {
     TXgc::GC* gc = TXgc::pageHeaderOf(vtable)->gc;
     const TableRoom room(sizeof(ScriptInstance), vtable->traits(), capacity);
     if (room.slots == 0)
         return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
-    auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
+    auto* object = new (gc, room.totalSize()) ScriptInstance(gc, vtable, delegate);
     object->giveTableRoom(room, capacity);
     return object;
 }
@@ -109,14 +144,12 @@ ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstanc
 ScriptInstance* ScriptInstance::createWithPairs(DispatchTable* vtable, ScriptInstance* delegate,
                                                 const TaggedValue* pairs, uint32_t count) {
     TXgc::GC* gc = TXgc::pageHeaderOf(vtable)->gc;
-    const TableRoom room(sizeof(ScriptInstance), vtable->traits(), count);
-    if (room.slots == 0) {
-        auto* object = new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, count);
-        object->dynamicTable()->putLiteral(pairs, count);
-        return object;
-    }
-    auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
-    object->giveTableRoomWithLiteral(gc, vtable->traits(), room, pairs, count);
+    const Traits* type = vtable->traits();
+    const TableRoom room(sizeof(ScriptInstance), type, count);
+    if (room.slots == 0) [[unlikely]]
+        return createWithPairsOutsideRoom(gc, vtable, delegate, pairs, count);
+    auto* object = new (gc, room.totalSize()) ScriptInstance(gc, vtable, delegate);
+    object->giveTableRoomWithLiteral(gc, type, room, pairs, count);
     return object;
 }
 

@@ -186,6 +186,13 @@ protected:
         size_t offset;
         uint32_t slots = 0;
     };
+    // The two-argument constructor for the factories here, which have the
+    // object's collector at hand: it is passed down, not found again from
+    // the page by each constructor of the chain.
+    ScriptInstance(TXgc::GC* gc, DispatchTable* vtable, ScriptInstance* delegate);
+    // Its two stores while the collector marks: the general ones, out of
+    // line, so that the usual construction keeps nothing aside for them.
+    void storeFirstFieldsWhileMarking(DispatchTable* vtable, ScriptInstance* delegate);
     // Hands the room to the table, on an object allocated at
     // room.totalSize(); answers the table. With `names`, the count the room
     // was made for, the table is ready for them, as makeTable leaves it.

@@ -77,6 +77,14 @@ inline bool retainCounting(TXgc::RCObject* object) {
     return true;
 }
 
+// retainCounting for an object known to be there (a literal's name).
+inline bool retainCountingPresent(TXgc::RCObject* object) {
+    if (object->isStuck())
+        return false;
+    object->incrementRef();
+    return true;
+}
+
 }  // namespace
 
 // ---- Life -------------------------------------------------------------------
@@ -140,7 +148,7 @@ void ValueHashtable::attachRoomWithLiteral(TXgc::GC* gc, const void* owner, uint
         }
         pair[0] = key;
         pair[1] = value;
-        holdsCounts |= retainCounting(name);
+        holdsCounts |= retainCountingPresent(name);
         holdsCounts |= retainCounting(reinterpret_cast<TXgc::RCObject*>(TXgc::countedReferent(value)));
         added++;
     }

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "memory/GC.h"
+#include "memory/GCHeap.h"
+#include "memory/MemoryProfilerHooks.h"
 #include "memory/RCObject.h"
 
 namespace Nerith {
@@ -29,6 +32,13 @@ public:
 
 protected:
     explicit VmRCObject(uintptr_t sampledType);
+    // The same for a constructor that has the object's collector at hand
+    // (an object literal's): the profiling switch is read from it, not
+    // found from the page. Inline, so that such a constructor is one body.
+    VmRCObject(uintptr_t sampledType, TXgc::GC* gc) {
+        if (gc->heap()->profilingEnabled()) [[unlikely]]
+            TXgc::MemoryProfilerHooks::recordObjectType(this, sampledType);
+    }
 };
 
 }  // namespace Nerith

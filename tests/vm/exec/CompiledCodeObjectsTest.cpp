@@ -167,9 +167,15 @@ TEST_F(CompiledCodeObjectsTest, ALiteralOfNamesCountsTheValuesItKeeps) {
                     pairs[2 * i + 1] = values[i]->toValue();
                     before[i] = values[i]->refCount();
                 }
+                // The literal counts its prototype once, marking or not.
+                ScriptInstance* prototype = f.objectClass->prototype();
+                const uint32_t prototypeBefore = prototype->refCount();
                 if (marking)
                     gc->startIncrementalMark();
                 ScriptInstance* literal = aotNewObject(&rec, 2 * count, pairs);
+                EXPECT_EQ(literal->dispatchTable(), f.objectClass->dispatchTable()->instanceTable());
+                EXPECT_EQ(literal->delegate(), prototype);
+                EXPECT_EQ(prototype->refCount(), prototypeBefore + 1);
                 for (uint32_t i = 0; i + 1 < count; i++) {
                     EXPECT_EQ(values[i]->refCount(), before[i] + 1) << i;
                     EXPECT_EQ(literal->getNamedProperty(pairs[2 * i]), values[i]->toValue()) << i;
