@@ -176,10 +176,11 @@ CorePlayer::~CorePlayer() {
     releaseLocalConnections(this);
     m_names.release();
     m_numberStrings.release();
-    setGlyphEngine(nullptr);
-    setComponentFactory(nullptr);
+    // Only now that the tables the hooks sweep are gone.
     delete m_gcHooks;
     m_gcHooks = nullptr;
+    setGlyphEngine(nullptr);
+    setComponentFactory(nullptr);
     // Shared objects were flushed through these in the stop above.
     delete m_fileManager;
     m_fileManager = nullptr;

@@ -141,8 +141,9 @@ void CorePlayer::stop() {
     m_signedLibraryCache = nullptr;
     m_displayList = nullptr;
     releaseLegacyObjects();
-    delete m_gcHooks;
-    m_gcHooks = nullptr;
+    // The collection hooks stay until deletion frees the name tables: the
+    // teardown still interns names (a closing connection's status), and a
+    // record that dies unswept from the table would be found there freed.
     delete m_netMonitor;
     m_netMonitor = nullptr;
     delete m_networkChangeMonitor;

@@ -94,5 +94,27 @@ TEST_F(NameTableTest, NamesNothingHoldsAreForgottenAtTheNextSweep) {
     }));
 }
 
+// A stopped player is still torn down by its deletion, which interns names
+// (a closing connection's status): those the stopped player made and let go
+// are forgotten at the next sweep as well, not left in the table freed.
+TEST_F(NameTableTest, NamesAStoppedPlayerLetsGoAreForgottenToo) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        player.stop();
+        NameTable& table = player.nameTable();
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        const uint32_t held = table.count();
+        for (int i = 0; i < 50; i++) {
+            char text[32];
+            std::snprintf(text, sizeof text, "afterStop%d", i);
+            internText(player, text);
+        }
+        EXPECT_GT(table.count(), held);
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        EXPECT_EQ(table.count(), held);
+    }));
+}
+
 }  // namespace
 }  // namespace player_testing
