@@ -67,22 +67,20 @@ void releaseArrayPairs(const uintptr_t* slots, uint32_t slotCount, uint32_t inse
     }
 }
 
-// Counts one reference to a counted object (null for none) and answers
-// whether that count is maintained: a stuck count ignores the increment and
-// every later decrement, so the reference needs no release.
-inline bool retainCounting(TXgc::RCObject* object) {
-    if (object == nullptr || object->isStuck())
-        return false;
-    object->incrementRef();
-    return true;
-}
-
-// retainCounting for an object known to be there (a literal's name).
+// Counts one reference to a counted object that is there (a literal's
+// name) and answers whether that count is maintained: a stuck count ignores
+// the increment and every later decrement, so the reference needs no
+// release.
 inline bool retainCountingPresent(TXgc::RCObject* object) {
     if (object->isStuck())
         return false;
     object->incrementRef();
     return true;
+}
+
+// The same for a referent that may be null (none).
+inline bool retainCounting(TXgc::RCObject* object) {
+    return object != nullptr && retainCountingPresent(object);
 }
 
 }  // namespace
