@@ -248,20 +248,7 @@ std::optional<RepeatedNativeCall> RepeatedNativeCall::prepare(MethodEnv* env, Ta
     // reads nothing else.
     call.m_receiverWord = unboxReceiver(receiver, signature->receiverType());
     call.m_returnType = signature->returnType();
-    switch (call.m_returnType != nullptr ? call.m_returnType->builtinType() : kBuiltinAny) {
-        case kBuiltinNumber:
-            call.m_resultKind = ResultKind::Number;
-            break;
-        case kBuiltinInt:
-            call.m_resultKind = ResultKind::Int;
-            break;
-        case kBuiltinUint:
-            call.m_resultKind = ResultKind::Uint;
-            break;
-        default:
-            call.m_resultKind = ResultKind::Boxed;
-            break;
-    }
+    call.m_returnsNumber = call.m_returnType != nullptr && call.m_returnType->builtinType() == kBuiltinNumber;
     call.m_argc = argc;
     for (uint32_t p = 1; p <= argc; p++) {
         Traits* type = signature->paramType(int32_t(p));
@@ -305,7 +292,7 @@ double RepeatedNativeCall::invokeForNumber(const TaggedValue* args) const {
     const TypedEntry entry =
         installed != 0 ? reinterpret_cast<TypedEntry>(installed) : ExecutionManager::typedEntryOf(m_env);
     const NativeArgument word = entry(m_env, m_argc, words);
-    if (m_resultKind == ResultKind::Number)
+    if (m_returnsNumber)
         return nativeArgumentAs<double>(word);
     return resultToNumber(word);
 }
@@ -315,18 +302,7 @@ NativeArgument RepeatedNativeCall::coerceArgument(uint32_t index, TaggedValue va
 }
 
 double RepeatedNativeCall::resultToNumber(NativeArgument word) const {
-    switch (m_resultKind) {
-        case ResultKind::Number:
-            return nativeArgumentAs<double>(word);
-        case ResultKind::Int:
-            return nativeArgumentAs<int32_t>(word);
-        case ResultKind::Uint:
-            return nativeArgumentAs<uint32_t>(word);
-        case ResultKind::Boxed:
-            break;
-    }
-    AvmCore* core = m_toplevel->core();
-    return core->valueToNumber(boxNativeResult(core, word, m_returnType));
+    return nativeResultToNumber(m_toplevel->core(), word, m_returnType);
 }
 
 TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {

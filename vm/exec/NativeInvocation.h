@@ -125,8 +125,6 @@ public:
 private:
     // How a parameter takes its argument.
     enum class ParameterKind : uint8_t { Number, Any, Coerced };
-    // How the result word becomes a number.
-    enum class ResultKind : uint8_t { Number, Int, Uint, Boxed };
 
     RepeatedNativeCall() = default;
     // The call through the method's generic entry.
@@ -143,7 +141,8 @@ private:
     TaggedValue m_receiver = 0;
     NativeArgument m_receiverWord = 0;
     const Traits* m_returnType = nullptr;
-    ResultKind m_resultKind = ResultKind::Boxed;
+    // The result word is a Number's, read in place.
+    bool m_returnsNumber = false;
     uint32_t m_argc = 0;
     Traits* m_paramTypes[kMaxArguments] = {};
     ParameterKind m_paramKinds[kMaxArguments] = {};
