@@ -228,16 +228,18 @@ TEST_F(MicrophoneClassTest, SampleDataIsFourBytesASampleAndSilenceCountsInThePos
 }
 
 // The frequency of a signal from the median distance between its rising
-// zero crossings: the queue may starve between packets, and the gaps it
-// leaves must not count.
+// zero crossings, each placed between its two samples: the queue may starve
+// between packets, and the gaps it leaves must not count.
 double crossingFrequency(const std::vector<int16_t>& samples, double rate) {
-    std::vector<int> periods;
-    int last = -1;
+    std::vector<double> periods;
+    double last = -1;
     for (size_t i = 1; i < samples.size(); i++) {
         if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double before = samples[i - 1];
+            const double at = double(i - 1) + before / (before - samples[i]);
             if (last >= 0)
-                periods.push_back(int(i) - last);
-            last = int(i);
+                periods.push_back(at - last);
+            last = at;
         }
     }
     if (periods.empty())
@@ -262,7 +264,14 @@ TEST_F(MicrophoneClassTest, AToneLoopedBackReachesTheCaptureDeviceAtItsFrequency
         }));
         scene.call(log, "loopBack", {mic->toValue(), Nerith::kFalseValue});
         const std::vector<int16_t> heard = capture.samples();
-        EXPECT_NEAR(crossingFrequency(heard, 22050), 440, 5);
+        // On a busy machine the capture thread can run ahead of the output
+        // until the queue holds more than the delay estimate allows; the
+        // catch-up stage then plays faster, by at most 16/15, and the tone
+        // rises with it. A wrong rate anywhere on the way (11.025, 44.1 or
+        // 48 kHz for 22.05) lands far outside either bound.
+        const double heardFrequency = crossingFrequency(heard, 22050);
+        EXPECT_GE(heardFrequency, 440 * 0.99);
+        EXPECT_LE(heardFrequency, 440 * 16.0 / 15.0 * 1.01);
     });
 }
 
