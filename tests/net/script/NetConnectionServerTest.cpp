@@ -653,7 +653,11 @@ TEST_F(NetConnectionServerTest, AServerWithCapability32KeepsTheConnectionForItsS
             ASSERT_TRUE(serviceUntil(&player, [&] { return connection->get_connected(); }));
         };
         connect();
-        ASSERT_EQ(raised(core, [&] { make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name, "");
+        // Held on the stack for the conservative scan: a collection must not
+        // take the stream while the connection is said to be kept for it.
+        Nerith::ScriptInstance* stream = nullptr;
+        ASSERT_EQ(raised(core, [&] { stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()}); }).name,
+                  "");
         server.closeConnection();
         ASSERT_TRUE(serviceUntil(&player, [&] { return !connection->get_connected(); }));
         for (int pass = 0; pass < 3; pass++)
@@ -668,6 +672,7 @@ TEST_F(NetConnectionServerTest, AServerWithCapability32KeepsTheConnectionForItsS
         EXPECT_EQ(codes(core, toplevel, log).size(), 2u) << "closed once";
         player.serviceNetConnections();
         EXPECT_EQ(player.netConnectionCount(), 0u) << "dropped though its stream lives";
+        EXPECT_NE(stream, nullptr);
 
         // Closed while open: reported at once, dropped by the next service.
         connect();
