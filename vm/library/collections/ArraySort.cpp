@@ -68,10 +68,16 @@ private:
     uint32_t entryCount() const { return uint32_t(m_indexes.size()); }
 
     void gather();
-    int32_t compareEntries(uint32_t j, uint32_t k) {
+    // The entries at positions j and k by the sort's comparison, in its
+    // direction.
+    int32_t compareEntries(uint32_t j, uint32_t k) { return compareEntriesBy<&Sorter::compareValues>(j, k); }
+    // The same by `compare`, for a sort that picks its comparison once for
+    // the whole run.
+    template <int32_t (Sorter::*compare)(TaggedValue, TaggedValue)>
+    int32_t compareEntriesBy(uint32_t j, uint32_t k) {
         const TaggedValue a = m_positions[j].value;
         const TaggedValue b = m_positions[k].value;
-        return m_descending ? compareValues(b, a) : compareValues(a, b);
+        return m_descending ? (this->*compare)(b, a) : (this->*compare)(a, b);
     }
     int32_t compareValues(TaggedValue a, TaggedValue b);
     int32_t compareStrings(TaggedValue a, TaggedValue b, bool lowerCase);
@@ -147,11 +153,8 @@ TaggedValue Sorter::run() {
         // A comparator's sort calls it straight, without choosing the
         // comparison on every step.
         if (m_comparison == Comparison::Script) {
-            quicksort(0, m_defined - 1, [this](uint32_t j, uint32_t k) {
-                const TaggedValue a = m_positions[j].value;
-                const TaggedValue b = m_positions[k].value;
-                return m_descending ? compareScript(b, a) : compareScript(a, b);
-            });
+            quicksort(0, m_defined - 1,
+                      [this](uint32_t j, uint32_t k) { return compareEntriesBy<&Sorter::compareScript>(j, k); });
         } else {
             quicksort(0, m_defined - 1, [this](uint32_t j, uint32_t k) { return compareEntries(j, k); });
         }
