@@ -12,6 +12,12 @@
 
 namespace PlatformTests::RunnerInput::Compiled {
 
+namespace {
+
+using namespace testblocks;
+
+}  // namespace
+
 // public function WebViewRunMain() {
 //     super();
 //     stage.scaleMode = "noScale";
@@ -26,7 +32,6 @@ namespace PlatformTests::RunnerInput::Compiled {
 //     view.loadURL(<the test's page>);
 // }
 TaggedValue WebViewRunMain::constructor(ScriptInstance* self, MethodEnv* env) {
-    using namespace testblocks;
     CompiledFrame frame(env);
     frame.constructSuper(self);
     const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
