@@ -40,20 +40,35 @@ inline const std::vector<char>& stepPattern() {
     return block;
 }
 
+// A file under the temporary folder that is removed when the program ends.
+// The clean-up is the holder's destructor: an atexit handler registered
+// while a function-local static is being made would run after that static
+// is destroyed, reading a path that is gone.
+struct TemporaryFile {
+    explicit TemporaryFile(const char* stem) : path(temporaryPath(stem)) {}
+    ~TemporaryFile() { unlink(path.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    std::string path;
+};
+
 // The 64 MiB file to read.
 inline const std::string& benchFile() {
-    static const std::string path = [] {
-        std::string made = temporaryPath("file-stream-bench");
-        FILE* out = std::fopen(made.c_str(), "wb");
-        for (size_t written = 0; written < kFileBytes; written += kStepBytes) {
+    static const TemporaryFile file("file-stream-bench");
+    static const bool written = [] {
+        FILE* out = std::fopen(file.path.c_str(), "wb");
+        if (out == nullptr)
+            std::abort();
+        for (size_t done = 0; done < kFileBytes; done += kStepBytes) {
             if (std::fwrite(stepPattern().data(), 1, kStepBytes, out) != kStepBytes)
                 std::abort();
         }
-        std::fclose(out);
-        std::atexit([] { unlink(benchFile().c_str()); });
-        return made;
+        return std::fclose(out) == 0;
     }();
-    return path;
+    if (!written)
+        std::abort();
+    return file.path;
 }
 
 inline Nerith::ScriptInstance* construct(Nerith::ClassClosure* cls, std::vector<Nerith::TaggedValue> args) {

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,16 @@ struct FlushScene {
     PlayerSharedObject* scriptEngineObject = nullptr;
 };
 
+// The scene's player is never destroyed (process-wide objects are leaked);
+// its folder is removed when the program ends.
+struct RemovedAtExit {
+    ~RemovedAtExit() { std::filesystem::remove_all(folder); }
+    std::string folder;
+};
+
 FlushScene& scene() {
     static FlushScene* shared = new FlushScene();
+    static const RemovedAtExit removal{shared->root};
     return *shared;
 }
 
