@@ -12,6 +12,7 @@
 #include "player/CorePlayer.h"
 #include "tests/net/GzipText.h"
 #include "tests/net/LoopbackHttpServer.h"
+#include "tests/net/LoopbackHttpsServer.h"
 #include "tests/net/url/provider/ProviderTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -153,6 +154,20 @@ TEST_F(HttpStreamTest, AContentCodingNobodyAskedForIsUndone) {
         ASSERT_EQ(server.requestHeads().size(), 1u);
         EXPECT_NE(server.requestHeads()[0].find("\r\nAccept-Encoding: identity"), std::string::npos)
             << server.requestHeads()[0];
+    }));
+}
+
+// Trust is the system's certificate authorities': a server that signed its
+// own certificate is refused before anything is sent.
+TEST_F(HttpStreamTest, AServerWithASelfSignedCertificateIsRefused) {
+    loopback_tls::KeyAndCertificate identity;
+    loopback_tls::makeCertificate(identity, "localhost", nullptr, -1, 30, 1);
+    net_testing::LoopbackHttpsServer server(identity, "secret");
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        RecordingCallback callback;
+        loadOverHttp(player, callback, server.url("localhost", "/"), "GET", "");
+        EXPECT_EQ(callback.events, std::vector<std::string>{"error"});
+        EXPECT_EQ(server.requests(), 0);
     }));
 }
 
