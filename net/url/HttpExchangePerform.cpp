@@ -8,8 +8,9 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -90,7 +91,17 @@ size_t exchangeHeaderLine(char* bytes, size_t size, size_t count, void* state) {
         const std::string line(bytes, length);
         const size_t space = line.find(' ');
         performing.head = HttpExchange::Head();
-        performing.head.status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
+        // The three digits after the version: a longer run is no status.
+        int32_t status = 0;
+        if (space != std::string::npos) {
+            const char* digits = line.c_str() + space + 1;
+            const char* end = line.c_str() + std::min(line.size(), space + 4);
+            const std::from_chars_result read = std::from_chars(digits, end, status);
+            const bool moreDigits = end < line.c_str() + line.size() && std::isdigit(uint8_t(*end));
+            if (read.ec != std::errc() || read.ptr != end || moreDigits)
+                status = 0;
+        }
+        performing.head.status = status;
         return length;
     }
     if ((length == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (length == 1 && bytes[0] == '\n')) {

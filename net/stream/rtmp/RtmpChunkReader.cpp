@@ -171,8 +171,14 @@ bool RtmpChunkReader::beginPayload() {
         stream->bytesDone = 0;
     }
     MediaMessage* message = stream->message;
-    const uint32_t slice = std::min(uint32_t(m_chunkSize), length - uint32_t(stream->bytesDone));
-    const uint32_t needed = uint32_t(stream->bytesDone) + slice;
+    const uint32_t done = uint32_t(stream->bytesDone);
+    if (done > length) {
+        m_failed = true;
+        return false;
+    }
+    const uint32_t slice = std::min(uint32_t(m_chunkSize), length - done);
+    // Within the message's length, which is at most kLargestMessage.
+    const uint32_t needed = done + slice;
     if (message->capacity() < needed) {
         const uint64_t doubled = uint64_t(message->capacity()) * 2;
         const uint32_t grown = uint32_t(std::min<uint64_t>(std::max<uint64_t>(doubled, needed), length));
