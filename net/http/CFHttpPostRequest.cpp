@@ -23,7 +23,8 @@ long long announcedLength(const std::string& headers) {
                 value++;
             // A figure past 64 bits (or none) announces nothing.
             long long length = -1;
-            const std::from_chars_result read = std::from_chars(value, headers.c_str() + headers.size(), length);
+            const std::from_chars_result read =
+                std::from_chars(value, headers.c_str() + headers.size(), length);
             return read.ec == std::errc() && length >= 0 ? length : -1;
         }
         if (headers.find('\n', at) == std::string::npos)

@@ -271,7 +271,8 @@ HttpExchange::Outcome HttpExchange::performOn(void* handle, Request& request, Li
     // The idle time-out covers the opening too; the progress calls watch
     // the rest.
     if (request.idleTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::min<int64_t>(request.idleTimeoutMs, LONG_MAX)));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         long(std::min<int64_t>(request.idleTimeoutMs, LONG_MAX)));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, exchangeHeaderLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &performing);

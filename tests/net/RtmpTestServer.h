@@ -427,7 +427,8 @@ private:
             return;
         if (values[0].text == "closeStream")
             m_streamsInUse.erase(message.streamId);
-        else if (values[0].text == "deleteStream" && values.size() > 3 && values[3].kind == Amf0Value::kNumber)
+        else if (values[0].text == "deleteStream" && values.size() > 3 &&
+                 values[3].kind == Amf0Value::kNumber)
             m_streamsInUse.erase(uint32_t(values[3].number));
     }
 

@@ -403,13 +403,14 @@ TEST_F(NetConnectionServerTest, AFailedReaderEndsTheConnection) {
 std::vector<uint8_t> rawMessage(uint8_t chunkStream, uint8_t type, const std::vector<uint8_t>& payload,
                                 size_t sent = SIZE_MAX) {
     const uint32_t length = uint32_t(payload.size());
-    std::vector<uint8_t> out = {chunkStream, 0, 0, 0, uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length),
-                                type,        0, 0, 0, 0};
+    std::vector<uint8_t> out = {
+        chunkStream, 0, 0, 0, uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), type, 0, 0, 0, 0};
     sent = std::min(sent, payload.size());
     for (size_t done = 0; done < sent; done += 128) {
         if (done > 0)
             out.push_back(uint8_t(0xC0 | chunkStream));
-        out.insert(out.end(), payload.begin() + long(done), payload.begin() + long(std::min(done + 128, sent)));
+        out.insert(out.end(), payload.begin() + long(done),
+                   payload.begin() + long(std::min(done + 128, sent)));
     }
     return out;
 }
@@ -426,11 +427,12 @@ struct StalledPeer {
 };
 
 std::vector<StalledPeer> stalledPeers() {
-    const std::vector<uint8_t> result = net_testing::encodeAmf0(
-        {Amf0Value::str("_result"), Amf0Value::num(1), Amf0Value::object({{"fmsVer", Amf0Value::str("TEST/1,0,0,0")}}),
-         Amf0Value::object({{"level", Amf0Value::str("status")},
-                            {"code", Amf0Value::str("NetConnection.Connect.Success")},
-                            {"objectEncoding", Amf0Value::num(0)}})});
+    const std::vector<uint8_t> result =
+        net_testing::encodeAmf0({Amf0Value::str("_result"), Amf0Value::num(1),
+                                 Amf0Value::object({{"fmsVer", Amf0Value::str("TEST/1,0,0,0")}}),
+                                 Amf0Value::object({{"level", Amf0Value::str("status")},
+                                                    {"code", Amf0Value::str("NetConnection.Connect.Success")},
+                                                    {"objectEncoding", Amf0Value::num(0)}})});
     std::vector<uint8_t> hugeChunks = rawMessage(2, 1, RtmpTestServer::u32(0x7FFFFFFF));
     const std::vector<uint8_t> cut = rawMessage(3, 20, result, 10);
     hugeChunks.insert(hugeChunks.end(), cut.begin(), cut.end());
@@ -460,11 +462,12 @@ TEST_F(NetConnectionServerTest, EveryConnectToAStalledOrMalformedPeerFailsWithin
         servers.push_back(std::make_unique<RtmpTestServer>(RtmpTestServer::Options{
             .answerConnect = false, .answerHandshake = peer.options.answerHandshake}));
         const std::vector<uint8_t> answer = peer.answer;
-        servers.back()->setCommandHandler([answer](RtmpTestServer& server, const std::vector<Amf0Value>& values) {
-            if (!values.empty() && values[0].text == "connect" && !answer.empty())
-                server.sendRaw(answer);
-            return true;
-        });
+        servers.back()->setCommandHandler(
+            [answer](RtmpTestServer& server, const std::vector<Amf0Value>& values) {
+                if (!values.empty() && values[0].text == "connect" && !answer.empty())
+                    server.sendRaw(answer);
+                return true;
+            });
     }
     withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
         // On the stack, where the collector sees them.
@@ -476,11 +479,14 @@ TEST_F(NetConnectionServerTest, EveryConnectToAStalledOrMalformedPeerFailsWithin
         const auto start = std::chrono::steady_clock::now();
         for (size_t i = 0; i < peers.size(); i++) {
             connections[i] = heardConnection(toplevel, core, loaded, &logs[i]);
-            ASSERT_EQ(raised(core, [&] {
-                          set(toplevel, connections[i]->toValue(), "objectEncoding", core.intToValue(0));
-                          call(toplevel, connections[i]->toValue(), "connect",
-                               {textValue(core, serverUrl(*servers[i]).c_str())});
-                      }).name,
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 set(toplevel, connections[i]->toValue(), "objectEncoding",
+                                     core.intToValue(0));
+                                 call(toplevel, connections[i]->toValue(), "connect",
+                                      {textValue(core, serverUrl(*servers[i]).c_str())});
+                             })
+                          .name,
                       "");
         }
         serviceUntil(&player, [&] {
@@ -496,7 +502,8 @@ TEST_F(NetConnectionServerTest, EveryConnectToAStalledOrMalformedPeerFailsWithin
         const std::chrono::milliseconds timeOut(NetConnectionCore::kConnectTimeoutMs);
         for (size_t i = 0; i < peers.size(); i++) {
             SCOPED_TRACE(peers[i].name);
-            EXPECT_EQ(codes(core, toplevel, logs[i]), std::vector<std::string>{"NetConnection.Connect.Failed"});
+            EXPECT_EQ(codes(core, toplevel, logs[i]),
+                      std::vector<std::string>{"NetConnection.Connect.Failed"});
             EXPECT_FALSE(connections[i]->get_connected());
             if (peers[i].malformed) {
                 EXPECT_GE(endedAfter[i].count(), 0);
@@ -928,16 +935,22 @@ TEST_F(NetConnectionServerTest, ASecondStreamGivenAClosedStreamsIdHearsItsPlay) 
         for (int i = 0; i < 2; i++) {
             SCOPED_TRACE(i);
             logs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
-            ASSERT_EQ(raised(core, [&] {
-                          streams[i] = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
-                          call(toplevel, logs[i]->toValue(), "listenFor",
-                               {streams[i]->toValue(), textValue(core, "netStatus")});
-                      }).name,
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 streams[i] =
+                                     make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                 call(toplevel, logs[i]->toValue(), "listenFor",
+                                      {streams[i]->toValue(), textValue(core, "netStatus")});
+                             })
+                          .name,
                       "");
             NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(streams[i])->engine();
             ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
-            ASSERT_EQ(raised(core, [&] { call(toplevel, streams[i]->toValue(), "play", {textValue(core, "clip")}); }).name,
-                      "");
+            ASSERT_EQ(
+                raised(core,
+                       [&] { call(toplevel, streams[i]->toValue(), "play", {textValue(core, "clip")}); })
+                    .name,
+                "");
             ASSERT_TRUE(serviceUntil(&player, [&] {
                 const Nerith::TaggedValue info = get(toplevel, streams[i]->toValue(), "info");
                 return heardCode(core, toplevel, logs[i], "NetStream.Play.Start") &&
@@ -945,7 +958,8 @@ TEST_F(NetConnectionServerTest, ASecondStreamGivenAClosedStreamsIdHearsItsPlay) 
             })) << ::testing::PrintToString(codes(core, toplevel, logs[i]));
             if (i == 0) {
                 call(toplevel, streams[0]->toValue(), "close");
-                ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
+                ASSERT_TRUE(server.waitForMessage(
+                    [](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
                 heardByTheFirst = codes(core, toplevel, logs[0]).size();
             }
         }

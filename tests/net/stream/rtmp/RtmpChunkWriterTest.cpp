@@ -308,7 +308,7 @@ TEST(RtmpChunkWriter, AWideWindowAfterALongSilenceOpensWhole) {
     const uint32_t before = w.writer->bytesSent();
     w.clock.now += 1000000;
     w.event(kRtmpAcknowledgementReceived, u32Message(3, {uint8_t(before >> 24), uint8_t(before >> 16),
-                                                          uint8_t(before >> 8), uint8_t(before)}));
+                                                         uint8_t(before >> 8), uint8_t(before)}));
     EXPECT_EQ(w.writer->sendLimit(), before + window) << "the whole window past everything acknowledged";
 }
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "player/CorePlayer.h"
 #include "tests/net/GzipText.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -38,8 +38,10 @@ public:
         m_server.serve("/target", "text/plain", "hello");
         m_server.silence("/silent");
         const std::string zipped = gzipOf(repetitiveText());
-        m_server.respond("/zipped", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
-                                    "Content-Length: " + std::to_string(zipped.size()) + "\r\n\r\n" + zipped);
+        m_server.respond("/zipped",
+                         "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: gzip\r\n"
+                         "Content-Length: " +
+                             std::to_string(zipped.size()) + "\r\n\r\n" + zipped);
     }
     std::string url(const char* path) const { return m_server.url("127.0.0.1", path); }
     std::vector<std::string> requestLines() { return m_server.requestLines(); }

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/HttpHeaders.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/provider/URLStreamProvider.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/MessageQueue.h"
