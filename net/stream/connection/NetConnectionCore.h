@@ -265,9 +265,9 @@ public:
     // count up from 2000000, clear of the server's ids).
     uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }
     // Network threads: a message for a listed stream's id goes to the
-    // newest stream of that id (true); false leaves it to the caller. A publisher to peers takes none: its
-    // id (1) is also the server's first, and only its subscribers' ids
-    // reach the wire.
+    // newest stream of that id (true); false leaves it to the caller. A
+    // publisher to peers takes none: its id (1) is also the server's first,
+    // and only its subscribers' ids reach the wire.
     bool deliverStreamMessage(MediaMessage* message);
     // Network threads: whether the listed stream of that id sends each
     // kind until acknowledged (the flags stay as given without one).
