@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,8 +17,16 @@ constexpr std::chrono::seconds kAnswerWait{2};
 long long announcedLength(const std::string& headers) {
     constexpr char kName[] = "content-length:";
     for (size_t at = 0; at < headers.size(); at = headers.find('\n', at) + 1) {
-        if (strncasecmp(headers.c_str() + at, kName, sizeof kName - 1) == 0)
-            return atoll(headers.c_str() + at + sizeof kName - 1);
+        if (strncasecmp(headers.c_str() + at, kName, sizeof kName - 1) == 0) {
+            const char* value = headers.c_str() + at + sizeof kName - 1;
+            while (*value == ' ' || *value == '\t')
+                value++;
+            // A figure past 64 bits (or none) announces nothing.
+            long long length = -1;
+            const std::from_chars_result read =
+                std::from_chars(value, headers.c_str() + headers.size(), length);
+            return read.ec == std::errc() && length >= 0 ? length : -1;
+        }
         if (headers.find('\n', at) == std::string::npos)
             break;
     }

@@ -197,7 +197,8 @@ bool LocalConnectionMemory::addListener(const char* name, int32_t sandboxType, i
         return false;
     const size_t nameLength = std::strlen(name);
     // The name, its two fields and the list's new empty string.
-    if (size_t(entry.start) + nameLength + 10 > size_t(kBlockSize))
+    if (entry.start > kBlockSize || nameLength > size_t(kBlockSize - entry.start) ||
+        size_t(kBlockSize - entry.start) - nameLength < 10)
         return false;
     uint8_t* at = m_block + entry.start;
     std::memcpy(at, name, nameLength + 1);
@@ -231,7 +232,8 @@ bool LocalConnectionMemory::readTargetName(char* buffer, size_t size) {
     } else {
         return false;
     }
-    if (textLength > uint32_t(length - header) || size_t(textLength) + 1 > size)
+    // The text and its terminator fit the buffer.
+    if (textLength > uint32_t(length - header) || size == 0 || textLength > size - 1)
         return false;
     std::memcpy(buffer, message + header, textLength);
     buffer[textLength] = 0;

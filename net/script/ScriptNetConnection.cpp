@@ -303,6 +303,7 @@ void ScriptNetConnection::onConnectAnswer(Nerith::String* name, Nerith::ArrayObj
     PlayerToplevel* toplevel = PlayerToplevel::of(object);
     Nerith::AvmCore* core = toplevel->core();
     const bool connected = !commandNameIs(name, "_error");
+    connectAnswered();
     object->setConnectedFlag(connected);
     if (connected)
         setConnectCommand(nullptr);

@@ -294,8 +294,12 @@ Nerith::String* URLRequestObject::getUrlWithData() {
     const Nerith::TaggedValue data = m_data.value();
     if (Nerith::isNullOrUndefined(data) || !methodIs("GET"))
         return url;
-    if (url->indexOfCharCode(u'?', 0, url->length()) < 0)
+    // The variables start the query, or join the one the URL has.
+    const int32_t length = int32_t(url->length());
+    if (url->indexOfCharCode(u'?', 0, length) < 0)
         url = core()->concatStrings(url, core()->internCString("?"));
+    else if (url->charAt(length - 1) != u'?' && url->charAt(length - 1) != u'&')
+        url = core()->concatStrings(url, core()->internCString("&"));
     return core()->concatStrings(url, core()->valueToString(data));
 }
 
@@ -421,6 +425,7 @@ bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t acce
     loader->setRequestUrl(request.url.url.c_str() != nullptr ? request.url.url.c_str() : "");
     request.requesterVersion = context != nullptr ? context->swfVersion() : 0;
     request.followRedirects = m_followRedirects;
+    request.idleTimeoutMs = m_idleTimeout;
     request.useCache = m_useCache;
     request.synchronous = m_synchronousStart;
     request.deliverAllStatuses = loader->deliversAllStatuses();

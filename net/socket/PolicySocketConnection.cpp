@@ -41,7 +41,8 @@ void PolicySocketConnection::onData(bool error, const uint8_t* data, int32_t len
         finish(false);
         return;
     }
-    if (m_reply.size() + size_t(length) > size_t(kMaxReplyBytes)) {
+    if (length < 0 || m_reply.size() > size_t(kMaxReplyBytes) ||
+        size_t(length) > size_t(kMaxReplyBytes) - m_reply.size()) {
         m_file->fetchError = PolicyFile::kFetchTooBig;
         finish(false);
         return;

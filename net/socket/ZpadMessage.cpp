@@ -99,7 +99,7 @@ bool ZpadMessage::parse(const uint8_t* bytes, size_t count) {
         if (at >= count)
             return false;
         const size_t length = bytes[at++];
-        if (length == 0 || at + length > count)
+        if (length == 0 || length > count - at)
             return false;
         addOption(code, std::vector<uint8_t>(bytes + at, bytes + at + length));
         at += length;

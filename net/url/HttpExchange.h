@@ -1,7 +1,9 @@
 // HttpExchange: the one way this player speaks HTTP, through libcurl. Every
 // exchange verifies certificates, uses no proxy and speaks only http and
 // https; the request says whether libcurl follows redirects (by itself, to
-// http and https only) or hands each redirect answer back.
+// http and https only) or hands each redirect answer back. A caller that
+// names no "Accept-Encoding" gets the body without any content coding: the
+// server is asked for none, and what it applies anyway libcurl undoes.
 //
 // Two ways to run one:
 // - perform(): on the calling thread, start to end, telling a listener each
@@ -61,6 +63,10 @@ public:
         long maxRedirects = 0;
         // The whole exchange's limit in seconds; 0: none.
         long timeoutSeconds = 0;
+        // The longest the exchange may go without a byte moving either way,
+        // the connection's opening included, in milliseconds (noticed within
+        // about a second); 0: no limit.
+        int64_t idleTimeoutMs = 0;
         // Certificate authorities (PEM) trusted besides the system's.
         std::vector<std::string> trustedAuthorities;
         // A key the user chose to trust for the host ("sha256//" and the
@@ -82,7 +88,8 @@ public:
         std::string lines;
         // The URL this answer came from.
         std::string url;
-        // The body's declared length, -1 when not declared.
+        // The body's declared length, -1 when not declared (or when it
+        // counts the bytes of a content coding that is undone).
         int64_t expectedLength = -1;
     };
 

@@ -85,13 +85,13 @@ int32_t idnaToAsciiDomain(const char16_t* units, int32_t count, char* output, in
             const int32_t code = idnaToAsciiLabel(units + start, i - start, label, &labelLength);
             if (code != kOk)
                 return code;
-            if (total + labelLength > kMaxDomainBytes)
+            if (labelLength > kMaxDomainBytes - total)
                 return kTooLong;
             std::memcpy(result + total, label, size_t(labelLength));
             total += labelLength;
         }
         if (i < count) {
-            if (total + 1 > kMaxDomainBytes)
+            if (total >= kMaxDomainBytes)
                 return kTooLong;
             result[total++] = '.';
         }

@@ -108,7 +108,7 @@ int32_t nameprepMap(const uint32_t* in, int32_t count, uint32_t* out, int32_t ca
                 mapping = &entry;
         const uint32_t* list = mapping != nullptr ? mapping->to : &in[i];
         const int32_t length = mapping != nullptr ? mapping->count : 1;
-        if (n + length > capacity)
+        if (length > capacity - n)
             return kTooLong;
         for (int32_t k = 0; k < length; k++)
             out[n++] = list[k];

@@ -1,7 +1,8 @@
 // A small HTTP server on 127.0.0.1 for the network tests: each request is
-// answered by the response set for its path (404 for other paths) and its
-// request line is recorded. Reachable as 127.0.0.1 and as localhost, which
-// count as two hosts for the security rules.
+// answered by the response set for its path (404 for other paths), or not
+// at all (a silent path keeps the connection open until the server goes),
+// and its request line is recorded. Reachable as 127.0.0.1 and as
+// localhost, which count as two hosts for the security rules.
 #pragma once
 
 #include <arpa/inet.h>
@@ -37,6 +38,8 @@ public:
         shutdown(m_socket, SHUT_RDWR);
         close(m_socket);
         m_thread.join();
+        for (int client : m_silentClients)
+            close(client);
     }
 
     int port() const { return m_port; }
@@ -56,6 +59,11 @@ public:
     void respond(const std::string& path, const std::string& response) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_responses[path] = response;
+    }
+    // Requests of `path` are read and never answered.
+    void silence(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_silent[path] = true;
     }
     // A 200 answer with `body` to requests carrying "Authorization: Basic
     // <basic>"; others get a 401 challenge.
@@ -110,8 +118,10 @@ private:
             const size_t pathStart = line.find(' ') + 1;
             const std::string path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);
             std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
+            bool silent = false;
             {
                 std::lock_guard<std::mutex> lock(m_lock);
+                silent = m_silent.count(path) != 0;
                 m_requestLines.push_back(line);
                 const std::string head = request.substr(0, headerEnd);
                 m_requestHeads.push_back(head);
@@ -122,6 +132,10 @@ private:
                     guarded != m_protected.end() && (head + "\r\n").find(guarded->second) == std::string::npos)
                     answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\n"
                              "Content-Length: 6\r\n\r\ndenied";
+            }
+            if (silent) {
+                m_silentClients.push_back(client);
+                continue;
             }
             send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
             close(client);
@@ -138,6 +152,9 @@ private:
     std::vector<std::string> m_requestHeads;
     std::vector<std::string> m_requestBodies;
     std::map<std::string, std::string> m_protected;
+    std::map<std::string, bool> m_silent;
+    // The server thread's until the destructor closes them.
+    std::vector<int> m_silentClients;
 };
 
 }  // namespace net_testing

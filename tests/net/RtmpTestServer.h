@@ -1,9 +1,10 @@
 // An RTMP server on 127.0.0.1 for the network tests. It frames chunks and
 // AMF0 with code of its own (never the player's chunk reader or writer):
-// it takes the handshake, answers "connect" (with or without an
-// "objectEncoding" in its info object) and calls, calls the client, sends
-// control messages and plays scripted bytes. It serves one connection at a
-// time and records every message it receives.
+// it takes the handshake (or, asked to, never answers it), answers
+// "connect" (with or without an "objectEncoding" in its info object) and
+// calls, hands out stream ids (new ones, or the freed ones again), calls
+// the client, sends control messages and plays scripted bytes. It serves
+// one connection at a time and records every message it receives.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,13 @@ public:
         double capabilities = 31;
         // The S0 version byte (3 is the only one a client accepts).
         uint8_t version = 3;
+        // Answer the handshake at all: a peer that takes the connection and
+        // then says nothing.
+        bool answerHandshake = true;
+        // createStream answers the lowest stream id no stream holds, and a
+        // closed or deleted stream's id is free again (so a second stream
+        // gets the first one's id).
+        bool reuseStreamIds = false;
     };
     // Sees every command first (its AMF0 values); true when it answered,
     // so the server's own answers are skipped.
@@ -304,6 +313,12 @@ private:
 
     void serveClient(int client) {
         std::vector<uint8_t> c0c1(1 + 1536);
+        if (!m_options.answerHandshake) {
+            // Reads and drops whatever comes until the client ends.
+            while (readExact(client, c0c1.data(), 1)) {
+            }
+            return;
+        }
         if (!readExact(client, c0c1.data(), c0c1.size()))
             return;
         std::vector<uint8_t> s0s1s2(1 + 2 * 1536);
@@ -392,7 +407,33 @@ private:
         }
     }
 
+    uint32_t takeStreamId() {
+        if (!m_options.reuseStreamIds)
+            return ++m_lastStreamId;
+        uint32_t id = 1;
+        while (m_streamsInUse.count(id) != 0)
+            id++;
+        m_streamsInUse.insert(id);
+        return id;
+    }
+
+    // "closeStream" names its stream by the message's stream id,
+    // "deleteStream" by its argument.
+    void freeStreamId(const RtmpTestMessage& message) {
+        if (message.type != 20)
+            return;
+        const std::vector<Amf0Value> values = decodeAmf0(message.payload);
+        if (values.empty() || values[0].kind != Amf0Value::kString)
+            return;
+        if (values[0].text == "closeStream")
+            m_streamsInUse.erase(message.streamId);
+        else if (values[0].text == "deleteStream" && values.size() > 3 &&
+                 values[3].kind == Amf0Value::kNumber)
+            m_streamsInUse.erase(uint32_t(values[3].number));
+    }
+
     void received(const RtmpTestMessage& message) {
+        freeStreamId(message);
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (message.chunkStreamId == 2 && message.type == 1 && message.payload.size() >= 4)
@@ -442,7 +483,7 @@ private:
             return;
         if (values[0].text == "createStream") {
             sendCommand({Amf0Value::str("_result"), Amf0Value::num(transaction), Amf0Value::null(),
-                         Amf0Value::num(double(++m_lastStreamId))});
+                         Amf0Value::num(double(takeStreamId()))});
             return;
         }
         std::vector<Amf0Value> answer = {Amf0Value::str("_result"), Amf0Value::num(transaction),
@@ -453,6 +494,8 @@ private:
 
     Options m_options;
     uint32_t m_lastStreamId = 0;
+    // The server thread's own.
+    std::set<uint32_t> m_streamsInUse;
     int m_socket = -1;
     uint16_t m_port = 0;
     std::atomic<bool> m_stopping{false};

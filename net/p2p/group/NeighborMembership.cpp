@@ -306,9 +306,11 @@ void GroupNeighbor::onPeerExchange(const uint8_t* at, const uint8_t* end) {
     while (at < end) {
         uint32_t idLength = 0;
         int read = vluRead32(at, &idLength, end);
-        if (!read || idLength > uint32_t(end - at - read))
+        if (!read)
             return;
         at += read;
+        if (idLength > uint64_t(end - at))
+            return;
         const std::string peerId(reinterpret_cast<const char*>(at), idLength);
         at += idLength;
         uint64_t age = 0;

@@ -255,7 +255,9 @@ void P2PTurnClient::receive(const uint8_t* bytes, uint32_t length, const uint8_t
         m_listener->onDatagram(this, m_argument, bytes, length, from, fromLength, extra);
         return;
     }
-    if ((m_flags & kClosed) || !m_requestTimer || read16(bytes + 2) > length - kHeaderSize)
+    // A STUN message is at least its header (the test above).
+    const uint32_t body = length - kHeaderSize;
+    if ((m_flags & kClosed) || !m_requestTimer || read16(bytes + 2) > body)
         return;
     P2PAddress sender;
     if (!from || !m_hasServer || !sender.setSockaddr(from) || !sender.equal(&m_server))
@@ -275,11 +277,13 @@ void P2PTurnClient::handleMessage(const uint8_t* bytes, uint32_t length) {
     uint32_t dataLength = 0;
     P2PAddress peer, relayed;
     uint32_t offset = kHeaderSize;
-    while (length - offset >= 4) {
+    while (offset <= length && length - offset >= 4) {
         const uint16_t attribute = read16(bytes + offset);
         const uint32_t valueLength = read16(bytes + offset + 2);
         const uint8_t* value = bytes + offset + 4;
-        if (valueLength > length - offset - 4)
+        // What follows the attribute's type and length.
+        const uint32_t left = length - offset - 4;
+        if (valueLength > left)
             return;
         switch (attribute) {
         case kErrorCode:
@@ -308,7 +312,7 @@ void P2PTurnClient::handleMessage(const uint8_t* bytes, uint32_t length) {
             break;
         }
         const uint32_t padded = (valueLength + 3) & ~3u;
-        offset += 4 + (padded < length - offset - 4 ? padded : length - offset - 4);
+        offset += 4 + (padded < left ? padded : left);
     }
     if (hasError)
         return;

@@ -70,14 +70,16 @@ void RtmfpInstance::receivePacket(const uint8_t* data, uint32_t length, const Rt
 const uint8_t* RtmfpInstance::readChunk(uint8_t* type, uint32_t* length) {
     *type = 0;
     *length = 0;
-    if (m_inLength - m_inCursor < 3)
+    if (m_inCursor > m_inLength || m_inLength - m_inCursor < 3)
         return nullptr;
     const uint8_t* chunk = m_in + m_inCursor;
     const uint32_t declared = uint32_t(chunk[1] << 8 | chunk[2]);
     *type = chunk[0];
     if (chunk[0] == 0x00 || chunk[0] == 0xff)
         return nullptr;
-    if (declared > m_inLength - m_inCursor - 3)
+    // What the packet holds past this chunk's three header bytes.
+    const uint32_t left = m_inLength - m_inCursor - 3;
+    if (declared > left)
         return nullptr;
     *length = declared;
     m_inCursor += 3 + declared;

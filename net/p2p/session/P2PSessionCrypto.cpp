@@ -288,7 +288,8 @@ int P2PSessionCrypto::encryptPacket(uint8_t* packet, uint32_t length, uint8_t* o
 int P2PSessionCrypto::decryptPacket(const uint8_t* body, uint32_t length, uint8_t* out, uint32_t capacity,
                                     uint32_t* outLength) {
     const uint32_t tagLength = uint32_t(m_receiveHmacLength);
-    if (!body || !out || !m_decrypt || length < tagLength + kBlock || (length - tagLength) % kBlock)
+    if (!body || !out || !m_decrypt || length < tagLength || length - tagLength < kBlock ||
+        (length - tagLength) % kBlock)
         return 0;
     const uint32_t cipherLength = length - tagLength;
     if (tagLength > 0) {

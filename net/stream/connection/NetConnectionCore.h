@@ -172,9 +172,12 @@ public:
     NetConnectionIO* io() const { return m_io; }
     MessageChannel& commandChannel() { return *m_commandChannel; }
     // The transport's connect command waits in the slot until the command
-    // channel takes it; null clears the slot (the answer came) and lets the
-    // queued commands go.
+    // channel takes it; null clears the slot (the answer came: see
+    // connectAnswered) and lets the queued commands go.
     void setConnectCommand(MediaMessage* message);
+    // The server answered the connect (accepted or refused it): the
+    // connect time-out no longer applies.
+    void connectAnswered() { m_awaitingConnectAnswer = false; }
     MediaMessage* takeConnectCommand(bool* holdBack) override;
     void wakeEngine() override;
     MediaMessage* takePendingMessages(uint32_t streamId) override;
@@ -189,9 +192,9 @@ public:
     // still serves), which the next frame reports.
     void networkChanged();
     // The per-frame service: received commands (at most 16), shared-object
-    // messages (at most 16), queued status codes, then a transport that
-    // ended is reported once and the connection dropped (see
-    // hasCapability32 for the servers that keep it).
+    // messages (at most 16), queued status codes, the connect time-out,
+    // then a transport that ended is reported once and the connection
+    // dropped (see hasCapability32 for the servers that keep it).
     void serviceFrame();
     // A command message (type 20, or 17); false when it was malformed, which
     // leaves the rest of the frame's commands for the next frame.
@@ -226,6 +229,9 @@ public:
     // nothing but the player deletes lets the player drop it (no script runs).
     virtual void releaseAtPlayerEnd() {}
     static constexpr int32_t kCommandsPerFrame = 16;
+    // A connect the server has not answered this long after it started
+    // fails: its transport is closed, and the frame service reports it.
+    static constexpr int32_t kConnectTimeoutMs = 15000;
     static constexpr int32_t kSharedObjectMessagesPerFrame = 16;
 
     // ---- Streams (NetConnectionStreams.cpp) ----
@@ -246,7 +252,8 @@ public:
     void notifyOtherStreams(NetStreamEngine& stream, bool flag) override;
     // The capabilities figure of the server's connect answer.
     virtual int32_t serverCapabilities() const { return 0; }
-    // The stream list (the stream-list lock; the I/O thread reads it).
+    // The stream list, newest first (the stream-list lock; the I/O thread
+    // reads it): of two streams with one id, the newer hears it.
     void addStream(NetStreamEngine* stream);
     void removeStream(NetStreamEngine* stream) override;
     size_t streamCount();
@@ -257,10 +264,10 @@ public:
     // Main thread: the stream id of the next stream of a far peer (they
     // count up from 2000000, clear of the server's ids).
     uint32_t takeLocalStreamId() { return uint32_t(m_nextLocalStreamId++); }
-    // Network threads: a message for a listed stream's id goes to it (true);
-    // false leaves it to the caller. A publisher to peers takes none: its
-    // id (1) is also the server's first, and only its subscribers' ids
-    // reach the wire.
+    // Network threads: a message for a listed stream's id goes to the
+    // newest stream of that id (true); false leaves it to the caller. A
+    // publisher to peers takes none: its id (1) is also the server's first,
+    // and only its subscribers' ids reach the wire.
     bool deliverStreamMessage(MediaMessage* message);
     // Network threads: whether the listed stream of that id sends each
     // kind until acknowledged (the flags stay as given without one).
@@ -307,6 +314,10 @@ private:
     PlatformCriticalSection m_statusCodesLock;
     std::vector<std::string> m_statusCodes;
     bool m_closedReported = false;
+    // Armed by the start of a connect to a server (an RTMFP connect times
+    // its own sessions out), from the player's clock.
+    bool m_awaitingConnectAnswer = false;
+    int32_t m_connectStartMs = 0;
     bool m_dropWhenIdle = false;
     std::unique_ptr<MessageChannel> m_commandChannel;
     NetConnectionIO* m_io = nullptr;

@@ -33,6 +33,13 @@ bool isAudioMessageType(uint8_t type) {
     return type == 8 || type == 40;
 }
 
+// What the connection reads of stream 0: commands and shared-object
+// messages, in AMF0 or AMF3. Anything else sent there would wait in its
+// channel for ever.
+bool isConnectionMessageType(uint8_t type) {
+    return type == 16 || type == 17 || type == 19 || type == 20;
+}
+
 }  // namespace
 
 int NetConnectionIO::readTransport(uint8_t* dst, int32_t n) {
@@ -99,7 +106,10 @@ void NetConnectionIO::dispatchReceived() {
         if (message == nullptr)
             continue;
         if (message->streamId() == 0) {
-            m_connection->commandChannel().appendIncoming(message);
+            if (isConnectionMessageType(message->type()))
+                m_connection->commandChannel().appendIncoming(message);
+            else
+                MediaMessage::release(message);
         } else if (m_connection->deliverStreamMessage(message)) {
             continue;
         } else if (isAudioMessageType(message->type())) {

@@ -7,6 +7,7 @@
 #include "net/stream/connection/NetConnectionCore.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
 
 bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kind, int32_t proxyMode,
@@ -22,10 +23,16 @@ bool NetConnectionCore::startConnect(const char* host, int32_t port, int32_t kin
     m_io->setDiscoveryOptions(discovery);
     if (m_player->globals() != nullptr)
         m_io->setRelay(m_player->globals()->admin.rtmfpTurnProxy, CorePlayer::kVersionText);
-    return m_io->startConnect(host, port, kind, proxyMode, m_player->getContentVersion());
+    if (!m_io->startConnect(host, port, kind, proxyMode, m_player->getContentVersion()))
+        return false;
+    m_awaitingConnectAnswer = kind != NetConnectionIO::kRtmfp;
+    m_connectStartMs = getMillisecondsSinceStart();
+    return true;
 }
 
 void NetConnectionCore::setConnectCommand(MediaMessage* message) {
+    if (message == nullptr)
+        connectAnswered();
     {
         CriticalSectionHolder hold(&m_connectCommandLock);
         if (m_connectCommand != nullptr)
@@ -118,7 +125,16 @@ void NetConnectionCore::serviceFrame() {
             break;
         deliverStatusCode(code.c_str());
     }
-    if (m_closed || m_io == nullptr || m_io->isOpen())
+    if (m_closed || m_io == nullptr)
+        return;
+    // A server that took the connection but never answers the connect (a
+    // silent peer, a message cut short) would otherwise hold it for ever.
+    if (m_awaitingConnectAnswer &&
+        elapsedMillisecondsSince(m_connectStartMs, getMillisecondsSinceStart()) >= kConnectTimeoutMs) {
+        m_awaitingConnectAnswer = false;
+        m_io->closeIO(1);
+    }
+    if (m_io->isOpen())
         return;
     if (!hasCapability32()) {
         // reportEnded lets the script object go and drops the connection.

@@ -75,7 +75,9 @@ void NetConnectionCore::notifyOtherStreams(NetStreamEngine& stream, bool flag) {
 
 void NetConnectionCore::addStream(NetStreamEngine* stream) {
     CriticalSectionHolder hold(&m_streamListLock);
-    m_streams.push_back(stream);
+    // Newest first: a server that hands a closed stream's id to a new one
+    // means the new one by it.
+    m_streams.insert(m_streams.begin(), stream);
 }
 
 void NetConnectionCore::removeStream(NetStreamEngine* stream) {

@@ -20,6 +20,15 @@ uint32_t readU32(const MediaMessage* message) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+// The message types RTMP defines (the protocol controls, audio, video, the
+// AMF0 and AMF3 data, shared-object and command messages, aggregates), and
+// the audio, video and data types with 32 added. A header naming any other
+// type (a fresh chunk stream's fmt 3 chunk names type 0) is not RTMP.
+bool isRtmpMessageType(uint8_t type) {
+    return (type >= 1 && type <= 6) || type == 8 || type == 9 || (type >= 15 && type <= 20) || type == 22 ||
+           type == 40 || type == 41 || type == 50;
+}
+
 }  // namespace
 
 RtmpChunkReader::RtmpChunkReader(const RtmpClock* clock)
@@ -139,7 +148,7 @@ bool RtmpChunkReader::beginPayload() {
     ChunkStream* stream = m_current;
     const uint32_t length = stream->messageLength();
     if (stream->message == nullptr) {
-        if (length > kLargestMessage) {
+        if (length > kLargestMessage || !isRtmpMessageType(stream->messageType())) {
             m_failed = true;
             return false;
         }
@@ -162,8 +171,14 @@ bool RtmpChunkReader::beginPayload() {
         stream->bytesDone = 0;
     }
     MediaMessage* message = stream->message;
-    const uint32_t slice = std::min(uint32_t(m_chunkSize), length - uint32_t(stream->bytesDone));
-    const uint32_t needed = uint32_t(stream->bytesDone) + slice;
+    const uint32_t done = uint32_t(stream->bytesDone);
+    if (done > length) {
+        m_failed = true;
+        return false;
+    }
+    const uint32_t slice = std::min(uint32_t(m_chunkSize), length - done);
+    // Within the message's length, which is at most kLargestMessage.
+    const uint32_t needed = done + slice;
     if (message->capacity() < needed) {
         const uint64_t doubled = uint64_t(message->capacity()) * 2;
         const uint32_t grown = uint32_t(std::min<uint64_t>(std::max<uint64_t>(doubled, needed), length));
@@ -279,6 +294,11 @@ void RtmpChunkReader::handleControlMessage(MediaMessage* message) {
             emit(kRtmpUserControlReceived, message, nullptr, 0);
             break;
         case 5:
+            // A window of 0 would ask for an acknowledgement of every read.
+            if (value == 0) {
+                m_failed = true;
+                break;
+            }
             m_windowSize = value;
             emit(kRtmpWindowSizeReceived, nullptr, nullptr, value);
             acknowledgeIfDue(1);

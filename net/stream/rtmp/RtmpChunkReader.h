@@ -9,7 +9,9 @@
 //
 // It does no I/O: bytes come through the owner's byte source, on the
 // connection's input thread only; it has no lock of its own. A protocol
-// error sets the sticky `failed` flag and the owner ends the connection.
+// error (a header naming a type RTMP does not define, a chunk size or an
+// acknowledgement window of 0 among them) sets the sticky `failed` flag
+// and the owner ends the connection.
 #pragma once
 
 #include <cstdint>

@@ -217,15 +217,18 @@ void RtmpChunkWriter::acknowledgementReceived(uint32_t sequence) {
     }
     const uint32_t elapsed = uint32_t(difference(now, m_lastAckTime));
     m_lastAckTime = now;
-    const uint32_t allowance = uint32_t(m_window) * elapsed / 1000;
+    // In 64 bits: a server's window times a long silence passes 32, and
+    // so would what was sent over it.
+    const int64_t allowance = int64_t(m_window) * int64_t(elapsed) / 1000;
     const int32_t ahead = int32_t(sequence - base + uint32_t(m_window));
-    int32_t limit = 0;
+    int64_t limit = 0;
     if (ahead >= 0) {
-        const int32_t over = int32_t((sentBefore - previousSentAtAck) - allowance);
-        const int32_t allowed = over > 0 ? int32_t(uint32_t(m_window) - uint32_t(over)) : m_window;
-        limit = std::max(allowed, int32_t(uint32_t(ahead) - uint32_t(m_window / 2) + 1));
+        const int64_t over = int64_t(sentBefore - previousSentAtAck) - allowance;
+        const int64_t allowed = over > 0 ? int64_t(m_window) - over : int64_t(m_window);
+        limit = std::max(allowed, int64_t(ahead) - int64_t(m_window / 2) + 1);
     }
-    m_sendLimit = uint32_t(limit) + base;
+    // A limit below the base stays one (the gate compares modulo 2^32).
+    m_sendLimit = uint32_t(std::max<int64_t>(limit, INT32_MIN)) + base;
 }
 
 bool RtmpChunkWriter::isWindowOpen() {

@@ -100,7 +100,7 @@ RtmptTunnel::LineResult RtmptTunnel::exchangeLine(const std::string& address, co
 
 int32_t RtmptTunnel::pipelinedLimitOf(const std::string& headers) {
     const size_t nameLength = sizeof kPipeliningHeader - 1;
-    for (size_t at = 0; at + nameLength <= headers.size(); at++) {
+    for (size_t at = 0; at < headers.size() && headers.size() - at >= nameLength; at++) {
         if (strncasecmp(headers.c_str() + at, kPipeliningHeader, nameLength) != 0)
             continue;
         size_t value = headers.find(':', at + nameLength);

@@ -147,7 +147,8 @@ void TagRecordWriter::advance(int64_t count) {
 }
 
 bool TagRecordWriter::canRead(uint32_t width) {
-    if (int64_t(m_position) + width <= m_capacity && m_position >= 0)
+    // The cursor may stand past the end after a failed read.
+    if (m_position >= 0 && m_position <= m_capacity && width <= uint32_t(m_capacity - m_position))
         return true;
     m_readError = 1;
     advance(width);
@@ -191,7 +192,7 @@ char* TagRecordWriter::readString(int kind, uint32_t* length) {
     if (length != nullptr)
         *length = 0;
     const bool negative = kind != kShortString && int32_t(count) < 0;
-    if (negative || m_position < 0 || int64_t(m_position) + count > m_capacity) {
+    if (negative || m_position < 0 || m_position > m_capacity || count > uint32_t(m_capacity - m_position)) {
         m_readError = 1;
         if (!negative && count >= 1)
             advance(count);

@@ -270,6 +270,7 @@ bool CocoaURLStreamProvider::startNetwork() {
     settings.body = body();
     settings.followRedirects = request().followRedirects;
     settings.sendCookies = request().sendCookies;
+    settings.idleTimeoutMs = idleTimeoutMs();
     // The credentials were chosen for the first URL: a redirect to another
     // host or port never carries them.
     if (request().useCredentials && isSameHostAndPort(url(), firstUrl())) {

@@ -76,6 +76,7 @@ void HttpTransfer::run() {
         request.body = HttpBodySource::ofBytes(std::move(m_settings.body));
     }
     request.sendCookies = m_settings.sendCookies;
+    request.idleTimeoutMs = m_settings.idleTimeoutMs;
     request.onlyCallerFields = false;
     request.authUser = m_settings.authUser;
     request.authPassword = m_settings.authPassword;

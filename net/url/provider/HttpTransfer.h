@@ -23,6 +23,8 @@ public:
         bool followRedirects = true;
         // Read and fill the process's cookie store.
         bool sendCookies = true;
+        // The longest the exchange may stay silent, in milliseconds.
+        int64_t idleTimeoutMs = 0;
         // Answer an authentication challenge of the server with these (an
         // empty user: no answer, the challenge ends the exchange).
         std::string authUser;

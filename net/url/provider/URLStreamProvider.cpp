@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "net/url/HttpHeaders.h"
@@ -66,6 +67,9 @@ void URLStreamProvider::setResponseHeaders(const HttpHeaders& headers, int32_t s
 }
 
 bool URLStreamProvider::prepareRedirect(int32_t status) {
+    // A permanent redirect asks for the very same request elsewhere.
+    if (status == 308)
+        return true;
     if (strcasecmp(m_method.c_str(), "POST") == 0 && status != 307) {
         m_method = "GET";
     } else if (strcasecmp(m_method.c_str(), "GET") != 0 && strcasecmp(m_method.c_str(), "HEAD") != 0) {
@@ -73,6 +77,15 @@ bool URLStreamProvider::prepareRedirect(int32_t status) {
     }
     m_body.clear();
     return true;
+}
+
+int64_t URLStreamProvider::idleTimeoutMs() const {
+    // Below a millisecond (NaN too) none is set; a longer one than the
+    // 31-bit clocks count saturates.
+    const double asked = m_request.idleTimeoutMs;
+    if (!(asked >= 1))
+        return kDefaultIdleTimeoutMs;
+    return int64_t(std::min(asked, double(INT32_MAX)));
 }
 
 void URLStreamProvider::releaseRequestData() {

@@ -65,6 +65,9 @@ public:
         uint32_t flags = 0;
         int32_t requesterVersion = 0;
         bool followRedirects = true;
+        // Milliseconds a load may go without a byte from the server before
+        // it fails; 0 (or less): kDefaultIdleTimeoutMs.
+        double idleTimeoutMs = 0;
         bool useCache = true;
         bool deliverAllStatuses = false;
         bool synchronous = false;
@@ -82,6 +85,9 @@ public:
         "Mozilla/5.0 (iOS; U; en) AppleWebKit/533.19.4 (KHTML, like Gecko) KorvaQOR/4.0";
     // The POST of a text body needs this player version level.
     static constexpr int32_t kPlayerVersionLevel = 36;
+    // The idle time-out of a request that sets none: the platform's own
+    // default for a URL request.
+    static constexpr int64_t kDefaultIdleTimeoutMs = 60000;
 
     // Starts the load: true when it started or finished at once.
     virtual bool start() = 0;
@@ -113,9 +119,13 @@ public:
     void setResponseHeaders(const HttpHeaders& headers, int32_t status);
     // 0 (no response yet) or 200..299.
     bool isStatusOk() const { return m_httpStatus == 0 || (m_httpStatus >= 200 && m_httpStatus < 300); }
-    // Before a redirect is followed: a POST becomes a body-less GET except
-    // for 307; other methods than GET and HEAD are not sent again.
+    // Before a redirect is followed: a 308 keeps the method and the body;
+    // otherwise a POST becomes a body-less GET except for 307, and other
+    // methods than GET and HEAD are not sent again.
     bool prepareRedirect(int32_t status);
+    // The request's idle time-out in milliseconds, its default when it
+    // sets none.
+    int64_t idleTimeoutMs() const;
     // Drops what the request holds and tells the callback.
     void releaseRequestData();
 

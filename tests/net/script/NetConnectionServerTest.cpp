@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -394,6 +395,124 @@ TEST_F(NetConnectionServerTest, AFailedReaderEndsTheConnection) {
         ASSERT_TRUE(serviceUntil(&player, [&] { return codes(core, toplevel, log2).size() >= 2; }));
         EXPECT_EQ(codes(core, toplevel, log2).back(), "NetConnection.Connect.Closed");
         EXPECT_FALSE(connection->get_connected());
+    });
+}
+
+// One message in chunks of 128 bytes on chunk stream `chunkStream`, cut
+// after `sent` payload bytes (the whole payload by default).
+std::vector<uint8_t> rawMessage(uint8_t chunkStream, uint8_t type, const std::vector<uint8_t>& payload,
+                                size_t sent = SIZE_MAX) {
+    const uint32_t length = uint32_t(payload.size());
+    std::vector<uint8_t> out = {
+        chunkStream, 0, 0, 0, uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length), type, 0, 0, 0, 0};
+    sent = std::min(sent, payload.size());
+    for (size_t done = 0; done < sent; done += 128) {
+        if (done > 0)
+            out.push_back(uint8_t(0xC0 | chunkStream));
+        out.insert(out.end(), payload.begin() + long(done),
+                   payload.begin() + long(std::min(done + 128, sent)));
+    }
+    return out;
+}
+
+// A peer that answers the client's connect with these bytes and then says
+// nothing more (no bytes: it never answers at all).
+struct StalledPeer {
+    const char* name;
+    RtmpTestServer::Options options;
+    std::vector<uint8_t> answer;
+    // A malformed message ends the connect at once; anything else waits
+    // for the connect time-out.
+    bool malformed;
+};
+
+std::vector<StalledPeer> stalledPeers() {
+    const std::vector<uint8_t> result =
+        net_testing::encodeAmf0({Amf0Value::str("_result"), Amf0Value::num(1),
+                                 Amf0Value::object({{"fmsVer", Amf0Value::str("TEST/1,0,0,0")}}),
+                                 Amf0Value::object({{"level", Amf0Value::str("status")},
+                                                    {"code", Amf0Value::str("NetConnection.Connect.Success")},
+                                                    {"objectEncoding", Amf0Value::num(0)}})});
+    std::vector<uint8_t> hugeChunks = rawMessage(2, 1, RtmpTestServer::u32(0x7FFFFFFF));
+    const std::vector<uint8_t> cut = rawMessage(3, 20, result, 10);
+    hugeChunks.insert(hugeChunks.end(), cut.begin(), cut.end());
+    // fmt 3 chunks on chunk streams 320, 321, ... that never had a header.
+    std::vector<uint8_t> chain;
+    for (uint8_t i = 0; i < 16; i++)
+        chain.insert(chain.end(), {0xC1, i, 1});
+    return {
+        {"accepts and never answers", {.answerHandshake = false}, {}, false},
+        {"answers the handshake only", {}, {}, false},
+        {"a chunk size of 0x7FFFFFFF and a cut message", {}, hugeChunks, false},
+        {"a cut _result", {}, rawMessage(3, 20, result, result.size() / 2), false},
+        {"a message of type 0x55", {}, rawMessage(3, 0x55, {1, 2, 3, 4}), true},
+        {"a message of type 0", {}, rawMessage(3, 0, {1, 2, 3, 4}), true},
+        {"a chain of three-byte chunk stream ids", {}, chain, true},
+        {"a window acknowledgement size of 0", {}, rawMessage(2, 5, RtmpTestServer::u32(0)), true},
+    };
+}
+
+// Every connect ends with a status: a peer that stalls it fails it within
+// the connect time-out, a malformed message at once; either way the
+// connection lets go of its socket.
+TEST_F(NetConnectionServerTest, EveryConnectToAStalledOrMalformedPeerFailsWithinTheConnectTimeOut) {
+    const std::vector<StalledPeer> peers = stalledPeers();
+    std::vector<std::unique_ptr<RtmpTestServer>> servers;
+    for (const StalledPeer& peer : peers) {
+        servers.push_back(std::make_unique<RtmpTestServer>(RtmpTestServer::Options{
+            .answerConnect = false, .answerHandshake = peer.options.answerHandshake}));
+        const std::vector<uint8_t> answer = peer.answer;
+        servers.back()->setCommandHandler(
+            [answer](RtmpTestServer& server, const std::vector<Amf0Value>& values) {
+                if (!values.empty() && values[0].text == "connect" && !answer.empty())
+                    server.sendRaw(answer);
+                return true;
+            });
+    }
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        // On the stack, where the collector sees them.
+        constexpr size_t kPeers = 8;
+        ASSERT_EQ(peers.size(), kPeers);
+        Nerith::ScriptInstance* logs[kPeers] = {};
+        NetConnectionObject* connections[kPeers] = {};
+        std::vector<std::chrono::milliseconds> endedAfter(peers.size(), std::chrono::milliseconds(-1));
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < peers.size(); i++) {
+            connections[i] = heardConnection(toplevel, core, loaded, &logs[i]);
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 set(toplevel, connections[i]->toValue(), "objectEncoding",
+                                     core.intToValue(0));
+                                 call(toplevel, connections[i]->toValue(), "connect",
+                                      {textValue(core, serverUrl(*servers[i]).c_str())});
+                             })
+                          .name,
+                      "");
+        }
+        serviceUntil(&player, [&] {
+            bool all = true;
+            for (size_t i = 0; i < peers.size(); i++) {
+                if (endedAfter[i].count() < 0 && !codes(core, toplevel, logs[i]).empty())
+                    endedAfter[i] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start);
+                all = all && endedAfter[i].count() >= 0;
+            }
+            return all;
+        });
+        const std::chrono::milliseconds timeOut(NetConnectionCore::kConnectTimeoutMs);
+        for (size_t i = 0; i < peers.size(); i++) {
+            SCOPED_TRACE(peers[i].name);
+            EXPECT_EQ(codes(core, toplevel, logs[i]),
+                      std::vector<std::string>{"NetConnection.Connect.Failed"});
+            EXPECT_FALSE(connections[i]->get_connected());
+            if (peers[i].malformed) {
+                EXPECT_GE(endedAfter[i].count(), 0);
+                EXPECT_LT(endedAfter[i], timeOut / 2) << "a malformed message ends the connect at once";
+            } else {
+                EXPECT_GE(endedAfter[i], timeOut - std::chrono::milliseconds(100));
+            }
+            EXPECT_TRUE(servers[i]->waitForClientsEnded(1)) << "the socket was let go";
+        }
     });
 }
 
@@ -797,6 +916,57 @@ TEST_F(NetConnectionServerTest, ANetStreamPlaysTheServersStreamAndItsClockRuns) 
         call(toplevel, stream->toValue(), "close");
         ASSERT_TRUE(server.waitForMessage([](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
         EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
+    });
+}
+
+// A server that hands a closed stream's id to the next stream: the second
+// NetStream on the connection, not the first, hears what the server sends
+// for that id.
+TEST_F(NetConnectionServerTest, ASecondStreamGivenAClosedStreamsIdHearsItsPlay) {
+    RtmpTestServer server(RtmpTestServer::Options{.reuseStreamIds = true});
+    server.setCommandHandler(playClip);
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* connectionLog = nullptr;
+        NetConnectionObject* connection = connectedTo(player, core, toplevel, loaded, server, &connectionLog);
+        ASSERT_NE(connection, nullptr);
+        Nerith::ScriptInstance* streams[2] = {};
+        Nerith::ScriptInstance* logs[2] = {};
+        size_t heardByTheFirst = 0;
+        for (int i = 0; i < 2; i++) {
+            SCOPED_TRACE(i);
+            logs[i] = Nerith::scriptObjectOf(loaded.call(LogGlobals::newLog));
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 streams[i] =
+                                     make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                 call(toplevel, logs[i]->toValue(), "listenFor",
+                                      {streams[i]->toValue(), textValue(core, "netStatus")});
+                             })
+                          .name,
+                      "");
+            NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(streams[i])->engine();
+            ASSERT_TRUE(serviceUntil(&player, [&] { return engine->streamId() == 1; }));
+            ASSERT_EQ(
+                raised(core,
+                       [&] { call(toplevel, streams[i]->toValue(), "play", {textValue(core, "clip")}); })
+                    .name,
+                "");
+            ASSERT_TRUE(serviceUntil(&player, [&] {
+                const Nerith::TaggedValue info = get(toplevel, streams[i]->toValue(), "info");
+                return heardCode(core, toplevel, logs[i], "NetStream.Play.Start") &&
+                       core.valueToNumber(get(toplevel, info, "videoByteCount")) >= 40;
+            })) << ::testing::PrintToString(codes(core, toplevel, logs[i]));
+            if (i == 0) {
+                call(toplevel, streams[0]->toValue(), "close");
+                ASSERT_TRUE(server.waitForMessage(
+                    [](const RtmpTestMessage& m) { return isCommandNamed(m, "closeStream"); }));
+                heardByTheFirst = codes(core, toplevel, logs[0]).size();
+            }
+        }
+        EXPECT_EQ(codes(core, toplevel, logs[0]).size(), heardByTheFirst)
+            << "the closed stream heard nothing of the second play";
+        call(toplevel, streams[1]->toValue(), "close");
+        call(toplevel, connection->toValue(), "close");
     });
 }
 

@@ -83,7 +83,10 @@ TEST_F(URLRequestClassTest, GetDataIsAppendedToTheUrlAndPostDataBecomesTheBody) 
     };
     const Case cases[] = {
         {"http://h/p", "GET", "http://h/p?a=1", nullptr},
-        {"http://h/p?x=2", "get", "http://h/p?x=2a=1", nullptr},
+        // The data joins a query with one "&", never gluing onto its last value.
+        {"http://h/p?x=2", "get", "http://h/p?x=2&a=1", nullptr},
+        {"http://h/p?", "GET", "http://h/p?a=1", nullptr},
+        {"http://h/p?x=2&", "GET", "http://h/p?x=2&a=1", nullptr},
         {"http://h/p", "POST", "http://h/p", "a=1"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,11 @@
 // zarvo.net.URLStream and URLLoader as content code sees them: a local file
-// loaded at the next frame step, the events in their order, the reads, and
-// the errors of closed streams, short reads and refused URLs.
+// loaded at the next frame step, the events in their order, the reads, the
+// errors of closed streams, short reads and refused URLs, and loads from a
+// loopback server (the query a request's variables join, a server gone
+// silent).
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +23,7 @@
 #include "net/script/URLStreamObject.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
+#include "tests/RealTimeWait.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -79,6 +83,18 @@ protected:
     static Nerith::TaggedValue requestFor(PlayerAvmCore& core, PlayerToplevel* toplevel,
                                           const std::string& url) {
         return make(toplevel, Abc::URLRequest::kClassId, {textValue(core, url.c_str())})->toValue();
+    }
+    // Starts the queued loads and delivers what their workers post until
+    // the log heard "complete" or "ioError", bounded by time.
+    static void loadToItsEnd(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                             Nerith::ScriptInstance* log) {
+        player.startQueuedUrlStreams();
+        for (RealTimeWait wait; wait.next();) {
+            const std::string events = joined(core, toplevel, log, "types");
+            if (events.ends_with("complete") || events.ends_with("ioError"))
+                return;
+            player.messageQueue().processASyncMessages(100);
+        }
     }
     // Makes the content under test one loaded from `movie` (remote, SWF 10).
     static auto contentLoadedFrom(const std::string& movie) {
@@ -446,6 +462,45 @@ TEST_F(URLStreamClassTest, AnApplicationsLoadHearsTheResponseStatusWithItsHeader
                 note = textOf(core, get(toplevel, header, "value"));
         }
         EXPECT_EQ(note, "kept");
+    });
+}
+
+TEST_F(URLStreamClassTest, GetVariablesJoinTheQueryTheUrlAlreadyHas) {
+    net_testing::LoopbackHttpServer server;
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::URLLoader::kClassId);
+        Nerith::ScriptInstance* log = logOf(core, loaded, loader, {"complete", "ioError"});
+        const Nerith::TaggedValue request = requestFor(core, toplevel, server.url("127.0.0.1", "/echo?x=1"));
+        Nerith::ScriptInstance* variables =
+            make(toplevel, Abc::URLVariables::kClassId, {textValue(core, "a=1&b=x%20y")});
+        set(toplevel, request, "data", variables->toValue());
+        call(toplevel, loader->toValue(), "load", {request});
+        loadToItsEnd(player, core, toplevel, log);
+        ASSERT_EQ(server.requestLines().size(), 1u);
+        const std::string pairs = textOf(core, call(toplevel, variables->toValue(), "toString"));
+        EXPECT_EQ(server.requestLines()[0], "GET /echo?x=1&" + pairs + " HTTP/1.1");
+    });
+}
+
+TEST_F(URLStreamClassTest, AnIdleTimeOutEndsALoadFromASilentServerWithAnIoError) {
+    net_testing::LoopbackHttpServer server;
+    server.silence("/silent");
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        Nerith::ScriptInstance* loader = make(toplevel, Abc::URLLoader::kClassId);
+        Nerith::ScriptInstance* log = logOf(core, loaded, loader, {"complete", "ioError"});
+        const Nerith::TaggedValue request = requestFor(core, toplevel, server.url("127.0.0.1", "/silent"));
+        set(toplevel, request, "idleTimeout", core.doubleToValue(1000));
+        const auto start = std::chrono::steady_clock::now();
+        call(toplevel, loader->toValue(), "load", {request});
+        loadToItsEnd(player, core, toplevel, log);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "ioError");
+        EXPECT_NE(joined(core, toplevel, log, "texts").find("2032"), std::string::npos)
+            << joined(core, toplevel, log, "texts");
+        EXPECT_GE(took, std::chrono::milliseconds(1000));
+        EXPECT_LT(took, std::chrono::seconds(10));
     });
 }
 

@@ -1,7 +1,9 @@
 // HttpExchange against the loopback server: a body streamed from a source
-// in small steps arrives whole, and a caller that cancels or lets go of a
+// in small steps arrives whole, a caller that cancels or lets go of a
 // running exchange leaves no thread behind (the worker and the caller share
-// the answer's fields: for ThreadSanitizer).
+// the answer's fields: for ThreadSanitizer), the idle time-out ends a
+// silent exchange but not a slow one, and a content coding the caller did
+// not ask for is undone.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "net/url/HttpExchange.h"
 #include "tests/RealTimeWait.h"
+#include "tests/net/GzipText.h"
 #include "tests/net/LoopbackHttpServer.h"
 
 namespace {
@@ -95,6 +98,88 @@ TEST(HttpExchange, CancelledOrDroppedExchangesEndOnTheirOwn) {
             ended = watched.expired();
         // A dropped exchange runs to its end (1 MiB at 200 us a KiB).
         EXPECT_TRUE(ended) << round;
+    }
+}
+
+// Keeps what one performed exchange tells.
+struct HeardExchange final : HttpExchange::Listener {
+    bool onHead(const HttpExchange::Head& head) override {
+        status = head.status;
+        expectedLength = head.expectedLength;
+        return true;
+    }
+    bool onBody(const char* bytes, size_t length) override {
+        body.append(bytes, length);
+        return true;
+    }
+    int32_t status = 0;
+    int64_t expectedLength = 0;
+    std::string body;
+};
+
+TEST(HttpExchange, TheIdleTimeOutEndsASilentExchangeButNotASlowOne) {
+    net_testing::LoopbackHttpServer server;
+    server.silence("/silent");
+    server.serve("/p", "text/plain", "done");
+    {
+        HttpExchange::Request request;
+        request.url = server.url("127.0.0.1", "/silent");
+        request.method = "GET";
+        request.idleTimeoutMs = 1000;
+        HeardExchange heard;
+        const auto start = std::chrono::steady_clock::now();
+        const HttpExchange::Outcome outcome = HttpExchange::perform(request, heard);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(outcome.failure, HttpExchange::Failure::kTimedOut);
+        EXPECT_GE(took, std::chrono::milliseconds(1000));
+        EXPECT_LT(took, std::chrono::seconds(10));
+    }
+    // Three seconds of body in steps 300 ms apart: never a second idle.
+    HttpExchange::Request slow = post(server.url("127.0.0.1", "/p"), 10, 1, std::chrono::milliseconds(300));
+    slow.idleTimeoutMs = 1000;
+    HeardExchange heard;
+    EXPECT_EQ(HttpExchange::perform(slow, heard).failure, HttpExchange::Failure::kNone);
+    EXPECT_EQ(heard.status, 200);
+    EXPECT_EQ(heard.body, "done");
+}
+
+TEST(HttpExchange, ACodingTheCallerDidNotAskForIsUndone) {
+    net_testing::LoopbackHttpServer server;
+    const std::string zipped = net_testing::gzipOf(net_testing::repetitiveText());
+    server.respond("/zipped", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: " +
+                                  std::to_string(zipped.size()) + "\r\n\r\n" + zipped);
+    struct Case {
+        const char* name;
+        bool onlyCallerFields;
+        const char* acceptEncoding;  // the caller's field, or null
+        const char* sentField;       // what the server saw, or null for none
+        bool undone;
+    };
+    const Case cases[] = {
+        {"the provider's form", false, nullptr, "Accept-Encoding: identity", true},
+        {"only the caller's fields", true, nullptr, nullptr, true},
+        {"asked for gzip", false, "gzip", "Accept-Encoding: gzip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpExchange::Request request;
+        request.url = server.url("127.0.0.1", "/zipped");
+        request.method = "GET";
+        request.sendCookies = false;
+        request.onlyCallerFields = c.onlyCallerFields;
+        if (c.acceptEncoding != nullptr)
+            request.headers = {{"Accept-Encoding", c.acceptEncoding}};
+        HeardExchange heard;
+        EXPECT_TRUE(HttpExchange::perform(request, heard).succeeded());
+        EXPECT_EQ(heard.body, c.undone ? net_testing::repetitiveText() : zipped);
+        EXPECT_EQ(heard.expectedLength, c.undone ? -1 : int64_t(zipped.size()));
+        const std::string head = server.requestHeads().back() + "\r\n";
+        const size_t field = head.find("Accept-Encoding");
+        if (c.sentField == nullptr) {
+            EXPECT_EQ(field, std::string::npos) << head;
+        } else {
+            EXPECT_NE(head.find(std::string("\r\n") + c.sentField + "\r\n"), std::string::npos) << head;
+        }
     }
 }
 

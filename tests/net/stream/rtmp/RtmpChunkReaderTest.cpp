@@ -233,6 +233,33 @@ TEST(RtmpChunkReader, BadChunkSizesAndUnknownControlTypesFail) {
     }
 }
 
+TEST(RtmpChunkReader, HeadersOfTypesRtmpDoesNotDefineAndAWindowOfZeroFail) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"type 0x55", cat({{0x03}, header0(0, 4, 0x55, 0), u32(1)}), true},
+        {"type 0", cat({{0x03}, header0(0, 4, 0, 0), u32(1)}), true},
+        {"type 7", cat({{0x03}, header0(0, 4, 7, 1), u32(1)}), true},
+        // A fresh chunk stream's fmt 3 chunk inherits an empty header.
+        {"fmt 3 on chunk stream 320", {0xC1, 0x00, 0x01}, true},
+        {"a window of 0", cat({{0x02}, header0(0, 4, 5, 0), u32(0)}), true},
+        {"a window of 1", cat({{0x02}, header0(0, 4, 5, 0), u32(1)}), false},
+        {"aggregate", cat({{0x03}, header0(0, 4, 22, 1), u32(1)}), false},
+        {"video + 32", cat({{0x03}, header0(0, 4, 41, 1), u32(1)}), false},
+        {"AMF3 command", cat({{0x03}, header0(0, 4, 17, 0), u32(1)}), false},
+    };
+    for (const Case& c : cases) {
+        Reader r;
+        r.feed.add(handshake());
+        r.feed.add(c.bytes);
+        r.drain();
+        EXPECT_EQ(r.reader.failed(), c.fails) << c.name;
+    }
+}
+
 TEST(RtmpChunkReader, AbortDropsThePartialMessage) {
     Reader r;
     r.feed.add(handshake());

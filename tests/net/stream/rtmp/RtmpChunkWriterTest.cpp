@@ -292,6 +292,26 @@ TEST(RtmpChunkWriter, SendingStopsWhenTheWindowIsUsedUp) {
     EXPECT_FALSE(w.pumpOnce().empty());
 }
 
+// A wide window times a long silence passes 32 bits: the allowance is that
+// product, not what is left of it modulo 2^32.
+TEST(RtmpChunkWriter, AWideWindowAfterALongSilenceOpensWhole) {
+    Writer w;
+    Producer* producer = w.addProducer(100, 1);
+    producer->endlessType = 9;
+    producer->endlessLength = 100;
+    w.handshake();
+    const uint32_t window = 5000000;
+    w.event(kRtmpPeerBandwidthReceived, u32Message(6, {uint8_t(window >> 24), uint8_t(window >> 16),
+                                                       uint8_t(window >> 8), uint8_t(window), 0}));
+    for (int pumps = 0; !w.pumpOnce().empty();)
+        ASSERT_LT(++pumps, 1000000);
+    const uint32_t before = w.writer->bytesSent();
+    w.clock.now += 1000000;
+    w.event(kRtmpAcknowledgementReceived, u32Message(3, {uint8_t(before >> 24), uint8_t(before >> 16),
+                                                         uint8_t(before >> 8), uint8_t(before)}));
+    EXPECT_EQ(w.writer->sendLimit(), before + window) << "the whole window past everything acknowledged";
+}
+
 TEST(RtmpChunkWriter, RetiringAStreamMidMessageAbortsIt) {
     Writer w;
     Producer* producer = w.addProducer(100, 1);

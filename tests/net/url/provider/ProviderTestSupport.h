@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/HttpHeaders.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/provider/URLStreamProvider.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/MessageQueue.h"
+#include "tests/RealTimeWait.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_provider_testing {
@@ -97,11 +98,8 @@ inline void loadWithRequest(CTPlayer& player, RecordingCallback& callback, const
     EXPECT_TRUE(request.url.set(url.c_str()));
     provider->setRequest(request);
     ASSERT_TRUE(provider->start());
-    for (int round = 0; !callback.ended && round < 1000000; round++) {
+    for (RealTimeWait wait; !callback.ended && wait.next();)
         player.messageQueue().processASyncMessages(1000);
-        if (!callback.ended)
-            std::this_thread::yield();
-    }
     closeAndReap(provider, player.messageQueue(), callback);
 }
 
