@@ -228,10 +228,9 @@ bool GifDecoder::decodeImage(int32_t left, int32_t top, int32_t width, int32_t h
         }
         lzw.stack[depth++] = uint8_t(walk);
         uint8_t first = uint8_t(walk);
-        if (previous != clear) {
-            if (nextFree >= kMaxCodes) {
-                return false;  // a full table must be cleared before more codes
-            }
+        // A full table takes no more entries: an encoder may defer its clear
+        // and go on with 12-bit codes of the table as it stands.
+        if (previous != clear && nextFree < kMaxCodes) {
             lzw.prefix[nextFree] = uint16_t(previous);
             lzw.suffix[nextFree] = first;
             nextFree++;
