@@ -70,13 +70,13 @@ struct JpegDecoder::Source {
         }
         source->manager.bytes_in_buffer = 0;
         source->servingEnd = false;
-        while (bytes->position + 4 <= bytes->size) {
+        while (bytes->size - bytes->position >= 4) {
             const uint8_t* at = bytes->data + bytes->position;
             if (at[0] != 0xFF || at[1] < 0xE0 || at[1] > 0xEF) {
                 break;
             }
             size_t length = size_t(at[2]) << 8 | at[3];
-            if (length > 2 && bytes->position + 2 + length > bytes->size) {
+            if (length > 2 && length + 2 > bytes->size - bytes->position) {
                 break;
             }
             bytes->position += 2 + length;
