@@ -85,16 +85,8 @@ std::vector<uint32_t> referenceDecode(const std::vector<uint8_t>& bytes, JDIMENS
 // Our decode of the bytes as words, row by row; empty when it fails.
 std::vector<uint32_t> ourDecode(const std::vector<uint8_t>& bytes) {
     SBitmapCore core;
-    if (decodeImageBytes(bytes.data(), bytes.size(), {}, core) != ImageDecodeError::none || !core.bits()) {
-        return {};
-    }
-    std::vector<uint32_t> words;
-    for (int32_t y = 0; y < core.height(); y++) {
-        for (int32_t x = 0; x < core.width(); x++) {
-            words.push_back(coreWordAt(core, x, y));
-        }
-    }
-    return words;
+    const bool decoded = decodeImageBytes(bytes.data(), bytes.size(), {}, core) == ImageDecodeError::none;
+    return decoded ? coreWords(core) : std::vector<uint32_t>{};
 }
 
 // How many words of two decodes of one size differ (all of them when the

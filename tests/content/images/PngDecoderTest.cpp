@@ -302,16 +302,7 @@ std::vector<uint32_t> libpngDecode(const Bytes& bytes) {
 // Our decode as words, row by row; empty when it fails or leaves no pixels.
 std::vector<uint32_t> ourPngWords(const Bytes& bytes) {
     SBitmapCore core;
-    if (!decodePng(bytes, core) || !core.bits()) {
-        return {};
-    }
-    std::vector<uint32_t> words;
-    for (int32_t y = 0; y < core.height(); y++) {
-        for (int32_t x = 0; x < core.width(); x++) {
-            words.push_back(coreWordAt(core, x, y));
-        }
-    }
-    return words;
+    return decodePng(bytes, core) ? coreWords(core) : std::vector<uint32_t>{};
 }
 
 // A damaged CRC in an ancillary chunk passes that chunk over; in a critical
