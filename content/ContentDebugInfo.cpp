@@ -173,13 +173,13 @@ DebugTagScan scanForDebugTag(const uint8_t* tags, int32_t length, int32_t* resum
             *resumeAt = at;
         return DebugTagScan::kMoreToRead;
     };
-    while (at + 2 <= length) {
+    while (length - at >= 2) {
         const uint16_t header = uint16_t(tags[at] | (tags[at + 1] << 8));
         const int32_t code = header >> 6;
         int64_t bodyLength = header & 0x3F;
         int32_t headerLength = 2;
         if (bodyLength == 0x3F) {
-            if (at + 6 > length)
+            if (length - at < 6)
                 return moreToRead();
             bodyLength = int64_t(uint32_t(tags[at + 2]) | (uint32_t(tags[at + 3]) << 8) |
                                  (uint32_t(tags[at + 4]) << 16) | (uint32_t(tags[at + 5]) << 24));

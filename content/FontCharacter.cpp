@@ -122,7 +122,7 @@ bool FontCharacter::readInformation(SwfStreamParser& parser, uint16_t infoTagCod
 
 char* FontCharacter::readName(SwfStreamParser& parser, int32_t end) {
     const int32_t length = parser.getUI8();
-    if (parser.overrun || parser.position + length > end)
+    if (parser.overrun || length > end - parser.position)
         return nullptr;
     char* name = static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1));
     parser.getData(name, length);

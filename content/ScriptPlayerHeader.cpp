@@ -171,7 +171,7 @@ bool ScriptPlayer::processAttributes() {
     reader.attachShared(parser(), 8, loaded);
     SRECT frame;
     reader.getRect(frame);
-    const bool headerFits = !reader.overrun && loaded >= reader.position + 4;
+    const bool headerFits = !reader.overrun && loaded - reader.position >= 4;
     if (!headerFits && !whole)
         return false;
     int code = SwfStreamParser::kTagIncomplete;

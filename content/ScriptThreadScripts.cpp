@@ -150,7 +150,6 @@ void ScriptThread::readSceneData() {
     SwfStreamParser& in = m_parser;
     const int32_t bufferLength = in.bufferLength();
     SceneData* scenes = SceneData::create(m_scriptPlayer);
-    // Counts larger than the bytes left cannot be real.
     // A count larger than the bytes left cannot be real; each entry is a
     // frame and a name, and the position stays inside the buffer.
     auto readEntries = [&](bool scenesFirst) {

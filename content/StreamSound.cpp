@@ -140,7 +140,7 @@ int StreamSound::feedBlock(CSoundChannel* channel) {
         int32_t samples = samplesPerBlock;
         int32_t seek = 0;
         if (isNellymoser(codec)) {
-            samples = int32_t(length) * kNellymoserSamplesPerByte;
+            samples = int32_t(std::min<int64_t>(length * kNellymoserSamplesPerByte, INT32_MAX));
         } else if (codec == soundformat::kMp3) {
             if (end - at < 4)
                 continue;

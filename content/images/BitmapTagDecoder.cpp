@@ -284,9 +284,14 @@ ImageDecodeError decodeJpegFamily(SBitmapCore& core, TagReader& in, int tag, con
     const size_t tagEnd = in.end;
     uint16_t deblocking = 0;
     if (tag == kDefineBitsJpeg3 || tag == kDefineBitsJpeg4) {
-        uint32_t alphaOffset = in.read(4);
-        if (!in.truncated && alphaOffset <= tagEnd - in.position - (tag == kDefineBitsJpeg4 ? 2 : 0)) {
-            in.end = in.position + alphaOffset + (tag == kDefineBitsJpeg4 ? 2 : 0);
+        const uint32_t alphaOffset = in.read(4);
+        // The offset counts the image from after JPEG4's deblocking field;
+        // one past the tag's end means no alpha data, and the image is the
+        // rest of the tag. A tag too short for the field is left to its read.
+        const size_t fieldBytes = tag == kDefineBitsJpeg4 ? 2 : 0;
+        const size_t left = tagEnd - in.position;
+        if (!in.truncated && left >= fieldBytes && alphaOffset <= left - fieldBytes) {
+            in.end = in.position + fieldBytes + alphaOffset;
         }
         if (tag == kDefineBitsJpeg4) {
             deblocking = uint16_t(in.read(2));

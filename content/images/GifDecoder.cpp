@@ -19,7 +19,7 @@ GifDecoder::GifDecoder(const uint8_t* data, size_t size, SBitmapCore* target)
 GifDecoder::~GifDecoder() = default;
 
 bool GifDecoder::readColourTable(int32_t count, BitmapPalette& palette) {
-    if (m_position + 3 * uint64_t(count) > m_size) {
+    if (m_position > m_size || 3 * uint64_t(count) > m_size - m_position) {
         return false;
     }
     palette = {};
@@ -50,7 +50,7 @@ int32_t GifDecoder::readSubBlock() {
         return -1;
     }
     int32_t length = m_data[m_position];
-    if (m_position + 1 + uint64_t(length) > m_size) {
+    if (uint64_t(length) >= m_size - m_position) {
         return -1;
     }
     m_position++;
@@ -93,7 +93,7 @@ bool GifDecoder::decodeFirstImage() {
     while (m_position < m_size) {
         uint8_t introducer = m_data[m_position++];
         if (introducer == 0x2C) {
-            if (m_position + 9 > m_size) {
+            if (m_size - m_position < 9) {
                 return false;
             }
             const uint8_t* d = m_data + m_position;
@@ -228,10 +228,9 @@ bool GifDecoder::decodeImage(int32_t left, int32_t top, int32_t width, int32_t h
         }
         lzw.stack[depth++] = uint8_t(walk);
         uint8_t first = uint8_t(walk);
-        if (previous != clear) {
-            if (nextFree >= kMaxCodes) {
-                return false;  // a full table must be cleared before more codes
-            }
+        // A full table takes no more entries: an encoder may defer its clear
+        // and go on with 12-bit codes of the table as it stands.
+        if (previous != clear && nextFree < kMaxCodes) {
             lzw.prefix[nextFree] = uint16_t(previous);
             lzw.suffix[nextFree] = first;
             nextFree++;

@@ -70,13 +70,13 @@ struct JpegDecoder::Source {
         }
         source->manager.bytes_in_buffer = 0;
         source->servingEnd = false;
-        while (bytes->position + 4 <= bytes->size) {
+        while (bytes->size - bytes->position >= 4) {
             const uint8_t* at = bytes->data + bytes->position;
             if (at[0] != 0xFF || at[1] < 0xE0 || at[1] > 0xEF) {
                 break;
             }
             size_t length = size_t(at[2]) << 8 | at[3];
-            if (length > 2 && bytes->position + 2 + length > bytes->size) {
+            if (length > 2 && length + 2 > bytes->size - bytes->position) {
                 break;
             }
             bytes->position += 2 + length;
@@ -207,10 +207,9 @@ int JpegDecoder::decode(SBitmapCore& target, uint16_t strength, int scale) {
     }
     m_info.scale_num = 1;
     m_info.scale_denom = scale == 2 || scale == 4 || scale == 8 ? unsigned(scale) : 1;
-    // Every block of a scan takes at least a bit of coded data: a header
-    // claiming more blocks than the bytes left could hold describes an
-    // image the data cannot fill (the library would make up the rest), and
-    // nothing is allocated for it.
+    // A header claiming more blocks than the bytes left could code
+    // describes an image the data cannot fill (the library would make up
+    // the rest), and nothing is allocated for it.
     if (!dataCanFill()) {
         return fail(JERR_INPUT_EOF);
     }
@@ -276,6 +275,14 @@ int JpegDecoder::decode(SBitmapCore& target, uint16_t strength, int scale) {
 }
 
 bool JpegDecoder::dataCanFill() const {
+    // Arithmetic-coded data puts no floor under the image's size: its
+    // encoder drops the zero bytes that end a scan and the decoder reads
+    // zeros in their place, so a flat image of any size codes in a few bytes.
+    if (m_info.arith_code) {
+        return true;
+    }
+    // Huffman codes spend at least a bit on each unit of the first scan
+    // (its DC scan when progressive).
     const uint64_t mcuWidth = 8 * uint64_t(std::max(m_info.max_h_samp_factor, 1));
     const uint64_t mcuHeight = 8 * uint64_t(std::max(m_info.max_v_samp_factor, 1));
     const uint64_t units = (m_info.image_width + mcuWidth - 1) / mcuWidth *

@@ -60,8 +60,9 @@ private:
     struct Source;
 
     bool readHeader(bool requireImage);
-    // Whether the coded bytes left after the header could hold a bit for
-    // each unit of the image's first scan.
+    // Whether the coded bytes left after the header could code every unit
+    // of the image's first scan (a bit each for Huffman codes; arithmetic
+    // coding sets no such floor).
     bool dataCanFill() const;
     void readDeblockingMarker();
     int decodeRows(SBitmapCore& target);

@@ -33,14 +33,15 @@ struct SignedOf<WideLanes> {
 };
 
 // The steps work in place: wide lanes never pass by value, whose calling
-// convention would change with the instruction set.
-IDCT_INLINE void roundShift(uint32_t& value, int bits) {
-    value = uint32_t(int32_t(value + (1u << (bits - 1))) >> bits);
+// convention would change with the instruction set. Shifts are plain: the
+// rounding offset of each pass rides in on its DC term.
+IDCT_INLINE void shiftDown(uint32_t& value, int bits) {
+    value = uint32_t(int32_t(value) >> bits);
 }
 template <class L>
-IDCT_INLINE void roundShift(L& value, int bits) {
+IDCT_INLINE void shiftDown(L& value, int bits) {
     using S = typename SignedOf<L>::Type;
-    value = L(S(value + (1u << (bits - 1))) >> bits);
+    value = L(S(value) >> bits);
 }
 IDCT_INLINE void clampLanes(uint32_t& value, int32_t low, int32_t high) {
     value = uint32_t(std::clamp(int32_t(value), low, high));
@@ -121,17 +122,20 @@ constexpr int kConstBits = 13;
 constexpr int kPass1Bits = 2;
 
 // One-dimensional 8-point transform of the inputs in[0..7] (each lane one
-// column or row), unscaled: the outputs carry kConstBits more bits.
+// column or row), unscaled: the outputs carry kConstBits more bits, and
+// `dcBias` (the rounding offset of the pass's descale), which every output
+// takes once through the DC term.
 template <class L>
-IDCT_INLINE void transform8(const L in[8], L out[8]) {
+IDCT_INLINE void transform8(const L in[8], L out[8], uint32_t dcBias) {
     // Even part.
     const L z2 = in[2];
     const L z3 = in[6];
     L z1 = (z2 + z3) * k0_541196100;
     const L tmp2 = z1 + z3 * (0u - k1_847759065);
     const L tmp3 = z1 + z2 * k0_765366865;
-    const L tmp0 = (in[0] + in[4]) << kConstBits;
-    const L tmp1 = (in[0] - in[4]) << kConstBits;
+    const L dc = (in[0] << kConstBits) + dcBias;
+    const L tmp0 = dc + (in[4] << kConstBits);
+    const L tmp1 = dc - (in[4] << kConstBits);
     const L tmp10 = tmp0 + tmp3;
     const L tmp13 = tmp0 - tmp3;
     const L tmp11 = tmp1 + tmp2;
@@ -168,9 +172,17 @@ IDCT_INLINE void transform8(const L in[8], L out[8]) {
     out[4] = tmp13 - o0;
 }
 
+// The rounding offsets of the two passes, as libjpeg adds them: pass 1
+// descales by kConstBits - kPass1Bits into 16 bits, pass 2 by kConstBits +
+// kPass1Bits + 3 into a sample centred on 0.
+constexpr int kPass1Shift = kConstBits - kPass1Bits;
+constexpr int kPass2Shift = kConstBits + kPass1Bits + 3;
+constexpr uint32_t kPass1DcBias = 1u << (kPass1Shift - 1);
+constexpr uint32_t kPass2DcBias = 1u << (kPass2Shift - 1);
+
 // Both transforms' passes share their way in and out of the workspace of 8
 // columns: pass 1 reads columns c..c+W-1 of the dequantised coefficients
-// (input k in in[k]) and rounds its `count` outputs off to 16 bits into
+// (input k in in[k]) and descales its `count` outputs to 16 bits into
 // workspace rows; pass 2 reads rows r..r+W-1 back (value k in in[k]).
 template <class L, int W>
 IDCT_INLINE void loadColumns(const int16_t* coefficients, const int16_t* multipliers, int c, L in[8]) {
@@ -186,7 +198,7 @@ template <class L, int W>
 IDCT_INLINE void storeColumns(const L* out, int count, int c, uint32_t* workspace) {
     for (int k = 0; k < count; k++) {
         L value = out[k];
-        roundShift(value, kConstBits - kPass1Bits);
+        shiftDown(value, kPass1Shift);
         clampLanes(value, -32768, 32767);
         for (int lane = 0; lane < W; lane++)
             workspace[k * 8 + c + lane] = reinterpret_cast<const uint32_t*>(&value)[lane];
@@ -205,26 +217,23 @@ IDCT_INLINE void loadRows(const uint32_t* workspace, int r, L in[8]) {
 template <class L, int W>
 IDCT_INLINE void idctIslow(const int16_t* coefficients, const int16_t* multipliers, uint8_t* const* rows, size_t column) {
     uint32_t workspace[64];
-    // Pass 1: columns, dequantised, rounded off to 16 bits.
+    // Pass 1: columns, dequantised, descaled to 16 bits.
     for (int c = 0; c < 8; c += W) {
         L in[8];
         loadColumns<L, W>(coefficients, multipliers, c, in);
         L out[8];
-        transform8(in, out);
+        transform8(in, out, kPass1DcBias);
         storeColumns<L, W>(out, 8, c, workspace);
     }
-    // Pass 2: rows, into samples centred on 128.
+    // Pass 2: rows, descaled once into samples centred on 128.
     for (int r = 0; r < 8; r += W) {
         L in[8];
         loadRows<L, W>(workspace, r, in);
         L out[8];
-        transform8(in, out);
+        transform8(in, out, kPass2DcBias);
         for (int k = 0; k < 8; k++) {
-            // A 32-bit value rounded off by 16 bits always fits 16 bits: no
-            // clamp is needed before the sample's own.
-            roundShift(out[k], 16);
-            out[k] += 512u;
-            roundShift(out[k], 2);
+            shiftDown(out[k], kPass2Shift);
+            out[k] += 128u;
         }
         storeSamples(out, rows + r, column);
     }
@@ -255,8 +264,7 @@ constexpr uint32_t k16c11Sum = 8728;       // 1.065388962: c3 + c11 + c15 - c7
 constexpr uint32_t k16c13Sum = 25733;      // 3.141271809: c1 + c5 + c9 - c13
 
 // One-dimensional 16-point transform of 8 inputs (each lane one column or
-// row), unscaled; `dcBias` is added to the scaled DC term (the rounding
-// offset of the pass's final descale).
+// row), unscaled; `dcBias` as for transform8.
 template <class L>
 IDCT_INLINE void transform16(const L in[8], L out[16], uint32_t dcBias) {
     // Even part.
@@ -336,11 +344,6 @@ IDCT_INLINE void transform16(const L in[8], L out[16], uint32_t dcBias) {
     out[8] = tmp27 - tmp13;
 }
 
-// The pass-1 rounding offset of the DC term, and pass 2's (16 before
-// scaling); both come on top of the rounding shifts.
-constexpr uint32_t kPass1DcBias = 1u << (kConstBits - kPass1Bits - 1);
-constexpr uint32_t kPass2DcBias = (1u << (kPass1Bits + 2)) << kConstBits;
-
 // Both passes of the 16x16 transform over W lanes at a time: 8 columns of
 // 16 values, then 16 rows of 16 samples.
 template <class L, int W>
@@ -361,10 +364,8 @@ IDCT_INLINE void idct16x16(const int16_t* coefficients, const int16_t* multiplie
         transform16(in, out, kPass2DcBias);
         for (int k = 0; k < 16; k++) {
             L value = out[k];
-            roundShift(value, 16);
-            clampLanes(value, -32768, 32767);
-            value += 512u;
-            roundShift(value, 2);
+            shiftDown(value, kPass2Shift);
+            value += 128u;
             clampLanes(value, 0, 255);
             for (int lane = 0; lane < W; lane++)
                 rows[r + lane][column + size_t(k)] = uint8_t(reinterpret_cast<const uint32_t*>(&value)[lane]);

@@ -2,11 +2,11 @@
 // included) and the 16x16 one that doubles a block in both directions, each
 // in three forms that give the same bytes: eight columns or rows at a time
 // in AVX2 lanes, four in 32-bit vector lanes, and one at a time in plain
-// integers. All descale with saturation: the first pass rounds off 11 bits
-// into 16 bits, the second 16 bits into 16 bits, adds 512 and rounds off 2
-// bits into a sample of 0..255; the 16x16 transform adds libjpeg's rounding
-// offsets to its DC terms on top. libjpeg's own routines range-limit
-// instead, so a sample may differ from theirs by one level.
+// integers. Each pass descales once, as libjpeg's do, its rounding offset
+// carried in by the DC term: the first by 11 bits into 16 bits, the second
+// by 18 bits into a sample of 0..255, both saturating. The samples of valid
+// data are the library's own; only coefficients far out of range (corrupt
+// data), where the library's range-limit table wraps, come out otherwise.
 #pragma once
 
 #include <cstddef>

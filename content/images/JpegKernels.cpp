@@ -13,8 +13,8 @@
 
 namespace {
 
-// The library's own arithmetic (16-bit fractions, rounded), for the pixels
-// after the last group of eight.
+// The library's own table arithmetic (16-bit fractions, rounded), for the
+// pixels after the last group of eight.
 uint32_t tablePixel(int y, int cb, int cr) {
     constexpr int32_t kHalf = 1 << 15;
     cb -= 128;
@@ -27,6 +27,16 @@ uint32_t tablePixel(int y, int cb, int cr) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The vector steps give the table arithmetic's bytes. Red takes 1.402 as
+// Cr + 0.402 Cr and blue 1.772 as 2 Cb - 0.228 Cb, each fraction the high
+// half of its 16-bit factor times twice the difference, plus one, halved:
+// (c k + 32768) >> 16 exactly. Green sums its two products (-0.34414 Cb and
+// 1 - 0.71414 of Cr, less Cr after) in 32 bits, rounded the same way.
+constexpr int16_t kRedFraction = 26345;     // 0.402 x 65536
+constexpr int16_t kBlueFraction = -14942;   // -0.228 x 65536
+constexpr int16_t kGreenFromCb = -22554;    // -0.34414 x 65536
+constexpr int16_t kGreenFromCr = 18734;     // (1 - 0.71414) x 65536
+
 const bool kHasAvx2Conversion = __builtin_cpu_supports("avx2");
 
 // Sixteen pixels a step with the SSE2 step's arithmetic in 256-bit lanes;
@@ -35,26 +45,33 @@ __attribute__((target("avx2"))) JDIMENSION yccSixteensAvx2(const JSAMPLE* luma, 
                                                           const JSAMPLE* redDifference, uint8_t* out,
                                                           JDIMENSION width) {
     const __m256i bias = _mm256_set1_epi16(128);
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i half = _mm256_set1_epi32(1 << 15);
     const __m256i alpha8 = _mm256_set1_epi8(-1);
-    const __m256i redFromCr = _mm256_set1_epi16(22970);
-    const __m256i greenFromCb = _mm256_set1_epi16(5638);
-    const __m256i greenFromCr = _mm256_set1_epi16(11700);
-    const __m256i blueFromCb = _mm256_set1_epi16(29032);
+    const __m256i redFraction = _mm256_set1_epi16(kRedFraction);
+    const __m256i blueFraction = _mm256_set1_epi16(kBlueFraction);
+    const __m256i greenFactors = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(kGreenFromCr)) << 16 |
+                                                           uint16_t(kGreenFromCb)));
     JDIMENSION x = 0;
     for (; x + 16 <= width; x += 16) {
-        __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x)));
-        __m256i cb = _mm256_slli_epi16(
-            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blueDifference + x))),
-                             bias),
-            2);
-        __m256i cr = _mm256_slli_epi16(
-            _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(redDifference + x))),
-                             bias),
-            2);
-        __m256i red = _mm256_add_epi16(y, _mm256_mulhi_epi16(redFromCr, cr));
-        __m256i green = _mm256_sub_epi16(
-            y, _mm256_add_epi16(_mm256_mulhi_epi16(greenFromCb, cb), _mm256_mulhi_epi16(greenFromCr, cr)));
-        __m256i blue = _mm256_add_epi16(y, _mm256_mulhi_epi16(blueFromCb, cb));
+        const __m256i y = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x)));
+        const __m256i cb = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blueDifference + x))), bias);
+        const __m256i cr = _mm256_sub_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(redDifference + x))), bias);
+        const __m256i redPart = _mm256_srai_epi16(
+            _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_add_epi16(cr, cr), redFraction), one), 1);
+        const __m256i bluePart = _mm256_srai_epi16(
+            _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_add_epi16(cb, cb), blueFraction), one), 1);
+        const __m256i red = _mm256_add_epi16(_mm256_add_epi16(y, cr), redPart);
+        const __m256i blue = _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cb, cb)), bluePart);
+        // Per 128-bit half: pixels 0-3 | 8-11, then 4-7 | 12-15, packed back
+        // into 0-7 | 8-15.
+        const __m256i greenLow = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), greenFactors), half), 16);
+        const __m256i greenHigh = _mm256_srai_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), greenFactors), half), 16);
+        const __m256i green = _mm256_sub_epi16(_mm256_add_epi16(y, _mm256_packs_epi32(greenLow, greenHigh)), cr);
         // Packing works per 128-bit half: pixels 0-7 sit in the low half of
         // each packed vector, 8-15 in the high one, and stay there.
         __m256i blueGreen = _mm256_unpacklo_epi8(_mm256_packus_epi16(blue, blue), _mm256_packus_epi16(green, green));
@@ -86,30 +103,30 @@ void yccToPixels(j_decompress_ptr info, JSAMPIMAGE planes, JDIMENSION inputRow, 
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i bias = _mm_set1_epi16(128);
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i half = _mm_set1_epi32(1 << 15);
         const __m128i alpha8 = _mm_set1_epi8(-1);
-        // q(k, v) = (2 k v) >> 16 with v = 2 (c - 128): the high half of
-        // k times 4 (c - 128). The constants are 1.402, 0.34414, 0.71414
-        // and 1.772 in units of 1/16384.
-        const __m128i redFromCr = _mm_set1_epi16(22970);
-        const __m128i greenFromCb = _mm_set1_epi16(5638);
-        const __m128i greenFromCr = _mm_set1_epi16(11700);
-        const __m128i blueFromCb = _mm_set1_epi16(29032);
+        const __m128i redFraction = _mm_set1_epi16(kRedFraction);
+        const __m128i blueFraction = _mm_set1_epi16(kBlueFraction);
+        const __m128i greenFactors = _mm_setr_epi16(kGreenFromCb, kGreenFromCr, kGreenFromCb, kGreenFromCr,
+                                                    kGreenFromCb, kGreenFromCr, kGreenFromCb, kGreenFromCr);
         for (; x + 8 <= width; x += 8) {
-            __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
-            __m128i cb = _mm_slli_epi16(
-                _mm_sub_epi16(
-                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blueDifference + x)), zero),
-                    bias),
-                2);
-            __m128i cr = _mm_slli_epi16(
-                _mm_sub_epi16(
-                    _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(redDifference + x)), zero),
-                    bias),
-                2);
-            __m128i red = _mm_add_epi16(y, _mm_mulhi_epi16(redFromCr, cr));
-            __m128i green =
-                _mm_sub_epi16(y, _mm_add_epi16(_mm_mulhi_epi16(greenFromCb, cb), _mm_mulhi_epi16(greenFromCr, cr)));
-            __m128i blue = _mm_add_epi16(y, _mm_mulhi_epi16(blueFromCb, cb));
+            const __m128i y = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x)), zero);
+            const __m128i cb = _mm_sub_epi16(
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(blueDifference + x)), zero), bias);
+            const __m128i cr = _mm_sub_epi16(
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(redDifference + x)), zero), bias);
+            const __m128i redPart =
+                _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(_mm_add_epi16(cr, cr), redFraction), one), 1);
+            const __m128i bluePart =
+                _mm_srai_epi16(_mm_add_epi16(_mm_mulhi_epi16(_mm_add_epi16(cb, cb), blueFraction), one), 1);
+            const __m128i red = _mm_add_epi16(_mm_add_epi16(y, cr), redPart);
+            const __m128i blue = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cb, cb)), bluePart);
+            const __m128i greenLow =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), greenFactors), half), 16);
+            const __m128i greenHigh =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), greenFactors), half), 16);
+            const __m128i green = _mm_sub_epi16(_mm_add_epi16(y, _mm_packs_epi32(greenLow, greenHigh)), cr);
             // Saturated to bytes, then interleaved B, G, R, 255.
             __m128i blue8 = _mm_packus_epi16(blue, zero);
             __m128i green8 = _mm_packus_epi16(green, zero);

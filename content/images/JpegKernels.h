@@ -2,7 +2,8 @@
 // slots of its internal header: the YCbCr-to-pixel colour conversion
 // (sixteen pixels a step with AVX2 where present, then eight with SSE2, into
 // 0xFFRRGGBB words; the rest of a row by the library's own table
-// arithmetic) and the accurate 8x8 and 16x16 IDCTs (JpegIdct.h).
+// arithmetic, whose bytes every step gives) and the accurate 8x8 and 16x16
+// IDCTs (JpegIdct.h). They change the library's speed, not its pixels.
 #pragma once
 
 #include <cstdio>

@@ -122,22 +122,30 @@ PngDecoder::PngDecoder(const uint8_t* data, size_t size, SBitmapCore* target, in
     : m_target(target), m_contentVersion(contentVersion), m_size(size), m_data(data) {}
 
 int64_t PngDecoder::readChunk(uint32_t& type) {
-    if (m_position + 8 >= m_size) {
-        return -1;
+    for (;;) {
+        if (m_position >= m_size || m_size - m_position <= 8) {
+            return kChunksEnd;
+        }
+        uint64_t length = readBig32(m_data + m_position);
+        type = readBig32(m_data + m_position + 4);
+        m_position += 8;
+        // The CRC must end before the last byte of the data.
+        if (length + 4 >= m_size - m_position) {
+            return kChunksEnd;
+        }
+        // zlib's CRC-32 is the PNG one (reflected 0xEDB88320, complemented).
+        uLong crc = crc32_z(0, m_data + m_position - 4, size_t(length + 4));
+        if (crc == readBig32(m_data + m_position + length)) {
+            return type == kIEND ? kChunksEnd : int64_t(length);
+        }
+        // A damaged ancillary chunk (lower-case first letter) says nothing
+        // the image needs and is passed over; a damaged critical one leaves
+        // the image undecodable.
+        if ((type & 0x20000000u) == 0) {
+            return kDamagedCriticalChunk;
+        }
+        m_position += length + 4;
     }
-    uint64_t length = readBig32(m_data + m_position);
-    type = readBig32(m_data + m_position + 4);
-    m_position += 8;
-    // The CRC must end before the last byte of the data.
-    if (length + m_position + 4 >= m_size) {
-        return -1;
-    }
-    // zlib's CRC-32 is the PNG one (reflected 0xEDB88320, complemented).
-    uLong crc = crc32_z(0, m_data + m_position - 4, size_t(length + 4));
-    if (crc != readBig32(m_data + m_position + length) || type == kIEND) {
-        return -1;
-    }
-    return int64_t(length);
 }
 
 bool PngDecoder::readHeader() {
@@ -246,17 +254,23 @@ bool PngDecoder::applyTransparency(const uint8_t* chunk, int64_t length) {
     m_hasAlpha = true;
     switch (m_colourType) {
         case 0:
-            if (length != 2) {
-                return false;
-            }
-            m_colourKey = greyWord(scaleGrey(uint32_t(chunk[0]) << 8 | chunk[1], m_bitDepth));
-            return true;
         case 2: {
-            if (length != 6) {
+            const int64_t samples = m_colourType == 0 ? 1 : 3;
+            if (length != 2 * samples) {
                 return false;
             }
-            int at = m_bitDepth == 16 ? 0 : 1;
-            m_colourKey = 0xFF000000u | uint32_t(chunk[at]) << 16 | uint32_t(chunk[2 + at]) << 8 | chunk[4 + at];
+            // A 16-bit key names whole samples: a pixel whose low bytes differ
+            // is another colour, however alike its high bytes.
+            if (m_bitDepth == 16) {
+                m_wideKey = true;
+                for (int64_t i = 0; i < samples; i++) {
+                    m_wideKeySamples[i] = uint16_t(chunk[2 * i] << 8 | chunk[2 * i + 1]);
+                }
+            } else if (m_colourType == 0) {
+                m_colourKey = greyWord(scaleGrey(uint32_t(chunk[0]) << 8 | chunk[1], m_bitDepth));
+            } else {
+                m_colourKey = 0xFF000000u | uint32_t(chunk[1]) << 16 | uint32_t(chunk[3]) << 8 | chunk[5];
+            }
             return true;
         }
         case 3:
@@ -291,14 +305,16 @@ void PngDecoder::convertRow(const uint8_t* row, int64_t columns, uint32_t* out) 
             } else {
                 int step = m_bitDepth / 8;
                 for (int64_t c = 0; c < columns; c++) {
-                    out[c] = greyWord(row[c * step]);
+                    out[c] = isWideKey(row + c * step, 1) ? 0 : greyWord(row[c * step]);
                 }
             }
             break;
         case 2: {
             int step = m_bitDepth / 8;
             for (int64_t c = 0; c < columns; c++, row += 3 * step) {
-                out[c] = 0xFF000000u | uint32_t(row[0]) << 16 | uint32_t(row[step]) << 8 | row[2 * step];
+                out[c] = isWideKey(row, 3) ? 0
+                                           : 0xFF000000u | uint32_t(row[0]) << 16 | uint32_t(row[step]) << 8 |
+                                                 row[2 * step];
             }
             break;
         }
@@ -318,6 +334,18 @@ void PngDecoder::convertRow(const uint8_t* row, int64_t columns, uint32_t* out) 
             break;
         }
     }
+}
+
+bool PngDecoder::isWideKey(const uint8_t* samples, int count) const {
+    if (!m_wideKey) {
+        return false;
+    }
+    for (int i = 0; i < count; i++) {
+        if ((samples[2 * i] << 8 | samples[2 * i + 1]) != m_wideKeySamples[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 uint32_t PngDecoder::finishPixel(uint32_t argb) const {
@@ -431,7 +459,8 @@ bool PngDecoder::decode() {
 
     m_position = m_headerEnd;
     uint32_t type = 0;
-    for (int64_t length; (length = readChunk(type)) >= 0; m_position += uint64_t(length) + 4) {
+    int64_t length = 0;
+    for (; (length = readChunk(type)) >= 0; m_position += uint64_t(length) + 4) {
         const uint8_t* chunk = m_data + m_position;
         if (type == kIDAT) {
             if (!sawImageData) {
@@ -483,8 +512,11 @@ bool PngDecoder::decode() {
             }
         }
     }
+    // A damaged critical chunk fails the decode; the rows inflated before
+    // it are kept, as after any cut.
+    const bool whole = length != kDamagedCriticalChunk;
     if (!sawImageData) {
-        return true;
+        return whole;
     }
     if (m_colourType == 3 && !sawPalette) {
         return false;
@@ -494,7 +526,7 @@ bool PngDecoder::decode() {
     }
     m_target->setAlphaPresent(m_hasAlpha);
     if (!m_target->bits()) {
-        return true;
+        return whole;
     }
     m_target->lockBits(true);
     std::unique_ptr<uint32_t[]> scratch(new (std::nothrow) uint32_t[size_t(m_width) + 8]);
@@ -518,5 +550,5 @@ bool PngDecoder::decode() {
         rows += passBytes;
     }
     m_target->unlockBits();
-    return true;
+    return whole;
 }

@@ -30,17 +30,22 @@ public:
     // tRNS (alpha) and leaves the position just after IHDR.
     bool readHeader();
     // Decodes into the target (after readHeader). False for an inflate
-    // error, a PLTE or tRNS of wrong length, or a palette image without
-    // PLTE; an image without IDAT succeeds with no pixels.
+    // error, a PLTE or tRNS of wrong length, a palette image without PLTE,
+    // or a critical chunk whose CRC fails (the rows before it are written);
+    // an image without IDAT succeeds with no pixels.
     bool decode();
 
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     bool hasAlpha() const { return m_hasAlpha; }
 
-    // The length of the next chunk (position left at its data) and its type,
-    // or -1 at IEND, a bad CRC, or a chunk that does not end before the last
-    // byte of the data.
+    // readChunk's answers besides a length.
+    static constexpr int64_t kChunksEnd = -1;
+    static constexpr int64_t kDamagedCriticalChunk = -2;
+    // The length of the next chunk (position left at its data) and its
+    // type. Ancillary chunks whose CRC fails are passed over. kChunksEnd at
+    // IEND or a chunk that does not end before the last byte of the data;
+    // kDamagedCriticalChunk for a critical chunk whose CRC fails.
     int64_t readChunk(uint32_t& type);
     // Bytes of inflated data of the current pass, filter bytes included;
     // sets rowBytes and rows.
@@ -55,8 +60,11 @@ private:
     bool applyTransparency(const uint8_t* chunk, int64_t length);
     bool inflateImage(uint8_t* buffer, int64_t bufferSize, bool& sawImageData);
     void writePass(const uint8_t* rows, uint32_t* scratch);
-    // Unpremultiplied ARGB of each pixel of one defiltered row.
+    // Unpremultiplied ARGB of each pixel of one defiltered row (0 for a
+    // pixel of the 16-bit key).
     void convertRow(const uint8_t* row, int64_t columns, uint32_t* out) const;
+    // Whether the `count` 16-bit samples are those of the 16-bit key.
+    bool isWideKey(const uint8_t* samples, int count) const;
     uint32_t finishPixel(uint32_t argb) const;
     // Writes a row of the non-interlaced image into the target in one loop
     // when no per-pixel step is needed; false otherwise.
@@ -67,7 +75,11 @@ private:
     uint64_t m_position = 0;
     uint64_t m_size;
     const uint8_t* m_data;
+    // The tRNS key of 8-bit and lower depths, matched on the 8-bit colour.
     uint32_t m_colourKey = 0;
+    // The key of 16-bit images, matched on the whole samples (grey in [0]).
+    bool m_wideKey = false;
+    uint16_t m_wideKeySamples[3] = {};
     bool m_hasAlpha = false;
     int m_pass = 0;
     int m_interlace = 0;

@@ -328,3 +328,58 @@ TEST(BitmapTagDecoder, ARefusedHuffmanTableIsInvalidData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG4 tag too short for its deblocking field after the alpha offset:
+// the offset, whatever it says, never moves the reader's end past the tag.
+// Each tag is followed in memory by what a reader running past it would
+// find: a deblocking field and a JPEG the offset names exactly.
+TEST(BitmapTagDecoder, AJpeg4AlphaOffsetNeverReachesPastTheTag) {
+    const Bytes jpeg = smallJpeg();
+    struct Case {
+        const char* name;
+        Bytes tag;
+    } cases[] = {
+        {"the 8-byte tag: no byte left for the field", {0x86, 0x16, 0xDB, 0xD7, 0x00, 0xFE, 0xD7, 0x00}},
+        {"one byte of the field in the tag", {0x87, 0x16, 0x01, 0x00, 0, 0, 0, 0, 0x00}},
+    };
+    for (Case& c : cases) {
+        if (c.tag.size() == 9) {
+            for (int i = 0; i < 4; i++) {
+                c.tag[4 + size_t(i)] = uint8_t(jpeg.size() >> (8 * i));
+            }
+        }
+        Bytes memory = c.tag;
+        memory.resize(c.tag.size() + (c.tag.size() == 9 ? 1 : 2), 0);
+        memory.insert(memory.end(), jpeg.begin(), jpeg.end());
+        // The tag alone in a block of its own size as well, where a sanitizer
+        // sees any read past it.
+        const Bytes alone = c.tag;
+        const Bytes* blocks[] = {&memory, &alone};
+        for (const Bytes* bytes : blocks) {
+            BitmapTagInput input;
+            input.data = bytes->data();
+            input.size = c.tag.size();
+            SBitmapCore header;
+            EXPECT_EQ(decodeBitmapTag(header, input, true), ImageDecodeError::badHeader) << c.name;
+            SBitmapCore pixels;
+            EXPECT_EQ(decodeBitmapTag(pixels, input, false), ImageDecodeError::badHeader) << c.name;
+            EXPECT_EQ(pixels.bits(), nullptr) << c.name;
+            SBitmapCore level;
+            EXPECT_FALSE(decodeBitmapTagReduced(level, input, 2)) << c.name;
+        }
+    }
+    // An offset past the tag's end is no alpha data: the image is the rest
+    // of the tag (the form the wrapper of loaded images writes).
+    Bytes body;
+    appendLittle(body, uint32_t(jpeg.size() + 2), 4);
+    appendLittle(body, 0, 2);
+    body.insert(body.end(), jpeg.begin(), jpeg.end());
+    SBitmapCore opaque;
+    ASSERT_EQ(decodeTag(opaque, bitmapTag(90, body), false), ImageDecodeError::none);
+    EXPECT_EQ(opaque.width(), 16);
+    EXPECT_FALSE(opaque.alphaPresent());
+}
+
+}  // namespace

@@ -1,6 +1,11 @@
 #include "content/images/GifDecoder.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <utility>
 
 #include "content/images/ImageDecode.h"
 #include "tests/content/images/ImageTestBytes.h"
@@ -77,20 +82,86 @@ TEST(GifDecoder, CodeStreams) {
     }
 }
 
-TEST(GifDecoder, AFullTableMustBeClearedBeforeMoreCodes) {
-    // After the clear, every code but the first adds an entry: 4090 fill the
-    // table from 6 to 4095.
-    std::vector<int> codes = {kClear};
-    codes.insert(codes.end(), 4091, 1);
-    std::vector<int> cleared = codes;
-    codes.push_back(1);
+// LZW codes of the indices by an encoder that defers its clear for ever:
+// once the table holds 4,096 entries it codes on with the table as it is.
+std::vector<int> codesWithoutClear(const std::vector<uint8_t>& indices, int minimumSize) {
+    const int clear = 1 << minimumSize;
+    std::map<std::pair<int, int>, int> table;
+    int nextFree = clear + 2;
+    std::vector<int> codes = {clear};
+    int current = indices[0];
+    for (size_t i = 1; i < indices.size(); i++) {
+        const auto found = table.find({current, indices[i]});
+        if (found != table.end()) {
+            current = found->second;
+            continue;
+        }
+        codes.push_back(current);
+        if (nextFree < 4096) {
+            table[{current, indices[i]}] = nextFree++;
+        }
+        current = indices[i];
+    }
+    codes.push_back(current);
+    codes.push_back(clear + 1);
+    return codes;
+}
+
+// The first image's indices as giflib decodes them; empty when it refuses.
+std::vector<int> giflibIndices(const Bytes& gif) {
+    struct Reader {
+        const Bytes* bytes;
+        size_t at = 0;
+        static int read(GifFileType* file, GifByteType* out, int count) {
+            auto* self = static_cast<Reader*>(file->UserData);
+            const size_t n = std::min(size_t(count), self->bytes->size() - self->at);
+            std::memcpy(out, self->bytes->data() + self->at, n);
+            self->at += n;
+            return int(n);
+        }
+    } reader{&gif};
+    int error = 0;
+    GifFileType* file = DGifOpen(&reader, &Reader::read, &error);
+    std::vector<int> out;
+    if (file && DGifSlurp(file) == GIF_OK && file->ImageCount > 0) {
+        const SavedImage& image = file->SavedImages[0];
+        out.assign(image.RasterBits, image.RasterBits + image.ImageDesc.Width * image.ImageDesc.Height);
+    }
+    DGifCloseFile(file, &error);
+    return out;
+}
+
+TEST(GifDecoder, AFullTableCodesOnWithoutAClear) {
+    // 72 x 72 varied indices of a 256-colour palette fill the table long
+    // before the end: the rest is coded with it as it stands.
+    std::vector<uint8_t> pixels(72 * 72);
+    uint32_t state = 12345;
+    for (uint8_t& p : pixels) {
+        state = state * 1103515245u + 12345u;
+        p = uint8_t(state >> 24);
+    }
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; i++) {
+        palette[size_t(i)] = uint32_t(i) * 0x010101u;
+    }
+    const std::vector<int> codes = codesWithoutClear(pixels, 8);
+    ASSERT_GT(codes.size(), 4096u - 256u + 200u);  // the table fills well before the end
+    const Bytes gif = GifBytes(72, 72, 7, palette).image(0, 0, 72, 72, 8, codes).trailer().bytes;
+    const std::vector<int> expected(pixels.begin(), pixels.end());
+    ASSERT_EQ(giflibIndices(gif), expected);
+    SBitmapCore core;
+    ASSERT_TRUE(decodeGif(gif, core));
+    EXPECT_EQ(indices(core), expected);
+
+    // With a clear after the table filled, the codes after it start over.
+    std::vector<int> cleared = {kClear};
+    cleared.insert(cleared.end(), 4091, 1);
     cleared.push_back(kClear);
-    cleared.push_back(1);
-    SBitmapCore full;
-    EXPECT_FALSE(decodeGif(GifBytes(64, 64, 1, kPalette).image(0, 0, 64, 64, 2, codes).trailer().bytes, full));
+    cleared.push_back(2);
     SBitmapCore clear;
     EXPECT_TRUE(decodeGif(GifBytes(64, 64, 1, kPalette).image(0, 0, 64, 64, 2, cleared).trailer().bytes, clear));
-    EXPECT_EQ(indices(clear)[4091], 1);
+    EXPECT_EQ(indices(clear)[4090], 1);
+    EXPECT_EQ(indices(clear)[4091], 2);
 }
 
 TEST(GifDecoder, InterlacedRowsComeInFourPasses) {

@@ -22,6 +22,17 @@ inline uint32_t coreWordAt(const SBitmapCore& core, int32_t x, int32_t y) {
     return word;
 }
 
+// Every word of a decoded 32-bit core, row by row; none without pixels.
+inline std::vector<uint32_t> coreWords(const SBitmapCore& core) {
+    std::vector<uint32_t> words;
+    for (int32_t y = 0; core.bits() && y < core.height(); y++) {
+        for (int32_t x = 0; x < core.width(); x++) {
+            words.push_back(coreWordAt(core, x, y));
+        }
+    }
+    return words;
+}
+
 inline void appendBig32(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(uint8_t(v >> shift));

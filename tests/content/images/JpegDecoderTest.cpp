@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -39,6 +40,94 @@ JpegTestImage rampImage(int width, int height) {
         }
     }
     return image;
+}
+
+// libjpeg-turbo alone, the reference: the image as 0xFFRRGGBB words, grey
+// as three equal channels; empty when the library fails.
+std::vector<uint32_t> referenceDecode(const std::vector<uint8_t>& bytes, JDIMENSION& width) {
+    struct Errors {
+        jpeg_error_mgr manager;
+        jmp_buf exit;
+        static void fail(j_common_ptr info) { std::longjmp(reinterpret_cast<Errors*>(info->err)->exit, 1); }
+    } errors{};
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = Errors::fail;
+    std::vector<uint32_t> words;
+    if (setjmp(errors.exit) == 0) {
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+        info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        width = info.output_width;
+        words.resize(size_t(info.output_width) * info.output_height);
+        std::vector<uint8_t> row(size_t(info.output_width) * 4);
+        while (info.output_scanline < info.output_height) {
+            uint32_t* out = words.data() + size_t(info.output_width) * info.output_scanline;
+            JSAMPROW rows[1] = {row.data()};
+            jpeg_read_scanlines(&info, rows, 1);
+            for (JDIMENSION x = 0; x < info.output_width; x++) {
+                uint32_t word;
+                std::memcpy(&word, row.data() + 4 * x, 4);
+                out[x] = grey ? 0xFF000000u + row[x] * 0x010101u : word | 0xFF000000u;
+            }
+        }
+        jpeg_finish_decompress(&info);
+    } else {
+        words.clear();
+    }
+    jpeg_destroy_decompress(&info);
+    return words;
+}
+
+// Our decode of the bytes as words, row by row; empty when it fails.
+std::vector<uint32_t> ourDecode(const std::vector<uint8_t>& bytes) {
+    SBitmapCore core;
+    const bool decoded = decodeImageBytes(bytes.data(), bytes.size(), {}, core) == ImageDecodeError::none;
+    return decoded ? coreWords(core) : std::vector<uint32_t>{};
+}
+
+// How many words of two decodes of one size differ (all of them when the
+// sizes differ).
+size_t differingWords(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) {
+        return std::max(a.size(), b.size());
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+        differing += a[i] != b[i];
+    }
+    return differing;
+}
+
+// Arithmetic coding spends next to nothing on flat blocks (a flat image
+// of 2048 x 2048 is some 130 bytes): such data fills its header's size.
+TEST(JpegDecoder, ArithmeticCodedImagesDecodeAsTheLibraryDecodesThem) {
+    struct Case {
+        const char* name;
+        JpegTestImage image;
+    } cases[] = {
+        {"flat grey 2048 x 2048", JpegTestImage{}},
+        {"flat colour 2048 x 2048", JpegTestImage{}},
+        {"a ramp of varied blocks", rampImage(64, 48)},
+    };
+    cases[0].image.width = cases[0].image.height = 2048;
+    cases[0].image.space = JCS_GRAYSCALE;
+    cases[0].image.fill({77});
+    cases[1].image.width = cases[1].image.height = 2048;
+    cases[1].image.fill({200, 100, 50});
+    for (Case& c : cases) {
+        c.image.arithmetic = true;
+        const std::vector<uint8_t> bytes = c.image.encode();
+        JDIMENSION width = 0;
+        const std::vector<uint32_t> reference = referenceDecode(bytes, width);
+        ASSERT_EQ(width, JDIMENSION(c.image.width)) << c.name;
+        ASSERT_EQ(reference.size(), size_t(c.image.width) * size_t(c.image.height)) << c.name;
+        EXPECT_EQ(differingWords(ourDecode(bytes), reference), 0u) << c.name << " (" << bytes.size() << " bytes)";
+    }
+    EXPECT_LT(cases[0].image.encode().size(), 200u);
 }
 
 TEST(JpegDecoder, FlatColoursDecodeWithAndWithoutDeblocking) {
@@ -352,16 +441,14 @@ TEST(JpegKernels, TheVectorAvx2AndScalarIdctsGiveTheSameBytes) {
             }
         }
         // Only a DC coefficient of 8 at multiplier 1: one level everywhere
-        // (129; the doubling transform's extra rounding offsets give 130),
-        // and the columns before the block stay.
+        // (129) in both sizes, and the columns before the block stay.
         int16_t dc[64] = {8};
         int16_t ones[64];
         std::fill(std::begin(ones), std::end(ones), int16_t(1));
         const std::vector<uint8_t> flat = runIdct(forms.vector, forms.size, dc, ones);
-        const int level = forms.size == 8 ? 129 : 130;
         for (int r = 0; r < forms.size; r++) {
             for (int c = 0; c < forms.size + 2; c++)
-                EXPECT_EQ(flat[size_t(r * (forms.size + 2) + c)], c < 2 ? 0 : level)
+                EXPECT_EQ(flat[size_t(r * (forms.size + 2) + c)], c < 2 ? 0 : 129)
                     << forms.size << ": " << r << "," << c;
         }
     }
@@ -386,18 +473,19 @@ double referenceSample(const int16_t* coefficients, const int16_t* multipliers, 
 }
 
 // Against the exact transform: the 13-bit constants and the rounding of
-// each pass keep every sample within one level of the exact value (taken
-// half a level up for the doubling transform, whose rounding offsets add
-// that on top of its descaling).
-TEST(JpegKernels, BothIdctsStayWithinOneLevelOfTheExactTransform) {
+// each pass keep every sample within one level of the exact value, and the
+// errors have no side: their mean over many blocks is near 0 (a rounding
+// that leans adds half a level).
+TEST(JpegKernels, BothIdctsStayWithinOneLevelOfTheExactTransformAndLeanNeitherWay) {
     for (const IdctForms& forms : kIdctForms) {
-        const double lift = forms.size == 16 ? 0.5 : 0.0;
         uint32_t seed = 777;
         auto next = [&seed] {
             seed = seed * 1664525u + 1013904223u;
             return seed >> 8;
         };
         double worst = 0;
+        double sum = 0;
+        int count = 0;
         for (int block = 0; block < 200; block++) {
             int16_t coefficients[64];
             int16_t multipliers[64];
@@ -408,16 +496,21 @@ TEST(JpegKernels, BothIdctsStayWithinOneLevelOfTheExactTransform) {
             const std::vector<uint8_t> samples = runIdct(forms.scalar, forms.size, coefficients, multipliers);
             for (int r = 0; r < forms.size; r++) {
                 for (int c = 0; c < forms.size; c++) {
-                    const double exact = std::clamp(
-                        referenceSample(coefficients, multipliers, forms.size, r, c) + lift, 0.0, 255.0);
+                    const double exact =
+                        std::clamp(referenceSample(coefficients, multipliers, forms.size, r, c), 0.0, 255.0);
                     const double got = samples[size_t(r * (forms.size + 2) + c + 2)];
                     worst = std::max(worst, std::fabs(got - exact));
+                    if (exact > 0 && exact < 255) {
+                        sum += got - exact;
+                        count++;
+                    }
                     ASSERT_LE(std::fabs(got - exact), 1.0)
                         << forms.size << " block " << block << ": " << r << "," << c;
                 }
             }
         }
         EXPECT_GT(worst, 0.4) << forms.size << ": the blocks reach levels between whole ones";
+        EXPECT_LT(std::fabs(sum / count), 0.05) << forms.size << ": mean error";
     }
 }
 
@@ -447,10 +540,9 @@ std::vector<uint8_t> libraryGreyDecode(const std::vector<uint8_t>& bytes, unsign
     return samples;
 }
 
-// Doubled by the library (its 16x16 transform), our slot stays within one
-// level of its own routine (the extra rounding offsets lift many samples by
-// one).
-TEST(JpegKernels, TheDoublingIdctStaysWithinOneLevelOfTheLibrarys) {
+// Doubled by the library (its 16x16 transform), our slot gives the bytes of
+// the library's own routine.
+TEST(JpegKernels, TheDoublingIdctGivesTheLibrarysBytes) {
     JpegTestImage image = rampImage(40, 24);
     image.space = JCS_GRAYSCALE;
     image.samples.clear();
@@ -462,91 +554,76 @@ TEST(JpegKernels, TheDoublingIdctStaysWithinOneLevelOfTheLibrarys) {
     const std::vector<uint8_t> theirs = libraryGreyDecode(bytes, 16, false, width);
     const std::vector<uint8_t> ours = libraryGreyDecode(bytes, 16, true, width);
     ASSERT_EQ(width, 80u);
-    ASSERT_EQ(ours.size(), theirs.size());
-    for (size_t i = 0; i < ours.size(); i++)
-        ASSERT_LE(std::abs(int(ours[i]) - int(theirs[i])), 1) << i % width << "," << i / width;
+    EXPECT_EQ(ours, theirs);
 }
 
-TEST(JpegKernels, DecodesWithTheKernelIdctStayWithinOneLevelOfTheLibrarys) {
-    JpegTestImage image = rampImage(40, 24);
-    image.space = JCS_GRAYSCALE;
-    image.samples.clear();
-    for (int y = 0; y < 24; y++)
-        for (int x = 0; x < 40; x++)
-            image.samples.push_back(uint8_t((x * 37 + y * 11) % 256));
-    const std::vector<uint8_t> bytes = image.encode();
-    // The library alone, grey samples.
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    ASSERT_EQ(jpeg_read_header(&info, TRUE), JPEG_HEADER_OK);
-    jpeg_start_decompress(&info);
-    std::vector<uint8_t> plain(40 * 24);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = plain.data() + 40 * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    SBitmapCore core;
-    ASSERT_EQ(decodeJpeg(bytes, core), 0);
-    int differing = 0;
-    for (int y = 0; y < 24; y++) {
-        for (int x = 0; x < 40; x++) {
-            const int ours = int(coreWordAt(core, x, y) & 0xFF);
-            const int theirs = plain[size_t(y * 40 + x)];
-            ASSERT_LE(std::abs(ours - theirs), 1) << x << "," << y;
-            differing += ours != theirs;
+// A noisy image whose blocks reach every level: the kernels' IDCT and
+// colour conversion give libjpeg-turbo's own bytes, grey and colour, with
+// chroma at full size and subsampled.
+TEST(JpegKernels, DecodesGiveLibjpegTurbosBytes) {
+    struct Case {
+        const char* name;
+        J_COLOR_SPACE space;
+        bool subsample;
+        int quality;
+    } cases[] = {
+        {"grey", JCS_GRAYSCALE, false, 90},
+        {"colour 4:4:4", JCS_RGB, false, 90},
+        {"colour 4:2:0", JCS_RGB, true, 75},
+        {"colour 4:2:0 at quality 100", JCS_RGB, true, 100},
+    };
+    for (const Case& c : cases) {
+        JpegTestImage image;
+        image.width = 67;
+        image.height = 45;
+        image.space = c.space;
+        image.subsample = c.subsample;
+        image.quality = c.quality;
+        uint32_t seed = 99;
+        for (int i = 0; i < image.width * image.height * image.components(); i++) {
+            seed = seed * 1664525u + 1013904223u;
+            // Smooth gradients under noise: both large and small coefficients.
+            const int x = (i / image.components()) % image.width;
+            image.samples.push_back(uint8_t(std::clamp(int(x * 3 + (seed >> 26)) - 20, 0, 255)));
         }
+        const std::vector<uint8_t> bytes = image.encode();
+        JDIMENSION width = 0;
+        const std::vector<uint32_t> reference = referenceDecode(bytes, width);
+        ASSERT_EQ(reference.size(), size_t(67 * 45)) << c.name;
+        EXPECT_EQ(differingWords(ourDecode(bytes), reference), 0u) << c.name;
     }
-    EXPECT_LT(differing, 40 * 24 / 4);
 }
 
-TEST(JpegKernels, ColourConversion) {
+// The library's table arithmetic of one pixel, as its colour converter
+// builds it (16-bit fractions of the factors, rounded).
+uint32_t libraryTablePixel(int y, int cb, int cr) {
+    cb -= 128;
+    cr -= 128;
+    const int red = y + ((91881 * cr + 32768) >> 16);
+    const int green = y + ((-22554 * cb + 32768 - 46802 * cr) >> 16);
+    const int blue = y + ((116130 * cb + 32768) >> 16);
+    return 0xFF000000u | uint32_t(std::clamp(red, 0, 255)) << 16 | uint32_t(std::clamp(green, 0, 255)) << 8 |
+           uint32_t(std::clamp(blue, 0, 255));
+}
+
+TEST(JpegKernels, ColourConversionGivesTheLibrarysTableArithmetic) {
     EXPECT_EQ(convertRow(std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 128)),
               std::vector<uint32_t>(8, 0xFF808080u));
-    std::vector<uint32_t> saturated =
-        convertRow(std::vector<uint8_t>(8, 255), std::vector<uint8_t>(8, 128), std::vector<uint8_t>(8, 255));
-    EXPECT_EQ(saturated[3] & 0xFFFF0000u, 0xFFFF0000u);
-    // Width 13: eight by the vector step (its products round down: within
-    // two levels of the exact conversion), five by the library's rounded
-    // table arithmetic (within one).
-    std::vector<uint8_t> y(13), cb(13), cr(13);
-    for (int i = 0; i < 13; i++) {
-        y[size_t(i)] = uint8_t(20 * i);
-        cb[size_t(i)] = uint8_t(255 - 17 * i);
-        cr[size_t(i)] = uint8_t(9 * i + 40);
-    }
-    std::vector<uint32_t> words = convertRow(y, cb, cr);
-    for (int i = 0; i < 13; i++) {
-        double cbi = cb[size_t(i)] - 128.0, cri = cr[size_t(i)] - 128.0;
-        double exact[3] = {y[size_t(i)] + 1.402 * cri, y[size_t(i)] - 0.34414 * cbi - 0.71414 * cri,
-                           y[size_t(i)] + 1.772 * cbi};
-        for (int lane = 0; lane < 3; lane++) {
-            double expected = std::min(255.0, std::max(0.0, exact[lane]));
-            EXPECT_NEAR(double((words[size_t(i)] >> (16 - 8 * lane)) & 0xFF), expected, i < 8 ? 2.0 : 1.0)
-                << i << " " << lane;
+    // Every pair of differences at several luma levels, in rows of 259: the
+    // sixteen- and eight-pixel steps and the scalar tail all take part.
+    std::vector<uint8_t> y(259), cb(259), cr(259);
+    for (int luma : {0, 1, 77, 128, 200, 254, 255}) {
+        for (int start = 0; start < 65536; start += 259) {
+            std::vector<uint32_t> expected;
+            for (int i = 0; i < 259; i++) {
+                const int pair = (start + i) % 65536;
+                y[size_t(i)] = uint8_t(luma);
+                cb[size_t(i)] = uint8_t(pair >> 8);
+                cr[size_t(i)] = uint8_t(pair);
+                expected.push_back(libraryTablePixel(luma, pair >> 8, pair & 0xFF));
+            }
+            ASSERT_EQ(convertRow(y, cb, cr), expected) << "luma " << luma << " from pair " << start;
         }
-        EXPECT_EQ(words[size_t(i)] >> 24, 0xFFu);
-    }
-    // Width 40: the sixteen-pixel step (where the processor has it) gives
-    // the bytes of the eight-pixel one, run on rows of eight.
-    std::vector<uint8_t> wideY(40), wideCb(40), wideCr(40);
-    for (int i = 0; i < 40; i++) {
-        wideY[size_t(i)] = uint8_t(37 * i + 5);
-        wideCb[size_t(i)] = uint8_t(255 - 23 * i);
-        wideCr[size_t(i)] = uint8_t(61 * i);
-    }
-    std::vector<uint32_t> wide = convertRow(wideY, wideCb, wideCr);
-    for (size_t start = 0; start < 40; start += 8) {
-        auto eight = [start](const std::vector<uint8_t>& plane) {
-            return std::vector<uint8_t>(plane.begin() + std::ptrdiff_t(start), plane.begin() + std::ptrdiff_t(start + 8));
-        };
-        EXPECT_EQ(convertRow(eight(wideY), eight(wideCb), eight(wideCr)),
-                  std::vector<uint32_t>(wide.begin() + std::ptrdiff_t(start), wide.begin() + std::ptrdiff_t(start + 8)))
-            << start;
     }
 }
 

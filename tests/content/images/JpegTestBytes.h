@@ -20,6 +20,7 @@ struct JpegTestImage {
     std::string app14;              // written as an APP14 segment when set
     bool tablesOnly = false;
     bool withoutTables = false;
+    bool arithmetic = false;        // arithmetic coding instead of Huffman codes
 
     int components() const { return space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3; }
 
@@ -46,6 +47,7 @@ struct JpegTestImage {
         info.in_color_space = space;
         jpeg_set_defaults(&info);
         jpeg_set_quality(&info, quality, TRUE);
+        info.arith_code = arithmetic ? TRUE : FALSE;
         if (space == JCS_RGB && !subsample) {
             for (int c = 0; c < 3; c++) {
                 info.comp_info[c].h_samp_factor = 1;

@@ -1,8 +1,11 @@
 #include "content/images/PngDecoder.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstring>
+#include <memory>
 
 #include "content/images/ImageDecode.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -110,7 +113,7 @@ TEST(PngDecoder, InterlacedImageMatchesItsPixels) {
     }
 }
 
-TEST(PngDecoder, ChunksEndAtABadCrcOrAChunkReachingTheLastByte) {
+TEST(PngDecoder, ADamagedCriticalChunkFailsAndAChunkReachingTheLastByteEndsTheChunks) {
     // Two rows, each in an IDAT of its own: zlib stream cut after row 0.
     Bytes raw = {0, 1, 2, 3, 0, 4, 5, 6};
     z_stream z{};
@@ -129,9 +132,11 @@ TEST(PngDecoder, ChunksEndAtABadCrcOrAChunkReachingTheLastByte) {
     second.resize(second.size() - z.avail_out);
     deflateEnd(&z);
 
+    // A damaged IDAT fails the decode, which keeps the rows before it.
     SBitmapCore badCrc;
-    ASSERT_TRUE(decodePng(
+    ASSERT_FALSE(decodePng(
         PngBytes().header(1, 2, 8, 2).chunk("IDAT", first).chunk("IDAT", second, true).end().bytes, badCrc));
+    ASSERT_NE(badCrc.bits(), nullptr);
     EXPECT_EQ(coreWordAt(badCrc, 0, 0), 0xFF010203u);
     EXPECT_EQ(coreWordAt(badCrc, 0, 1), 0xFF000000u);
 
@@ -231,6 +236,134 @@ TEST(PngDecoder, PassSizesAreSixtyFourBit) {
     PngDecoder decoder(png.data(), png.size(), nullptr, 13);
     ASSERT_TRUE(decoder.readHeader());
     EXPECT_EQ(decoder.passGeometry(), 5 * (8 * int64_t(107374182) + 1));
+}
+
+// libpng's reading of the bytes, the reference: each pixel as our decoder
+// words it (premultiplied 0xAARRGGBB; tRNS as alpha, 16-bit samples cut to
+// their high bytes); empty when libpng fails. Its warnings are quiet.
+std::vector<uint32_t> libpngDecode(const Bytes& bytes) {
+    struct Read {
+        const Bytes* bytes;
+        size_t at = 8;
+        std::vector<uint8_t> pixels;
+        std::vector<png_bytep> rows;
+        png_structp png = nullptr;
+        png_infop info = nullptr;
+    };
+    auto read = std::make_unique<Read>();
+    read->bytes = &bytes;
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+        return {};
+    }
+    read->png = png_create_read_struct(
+        PNG_LIBPNG_VER_STRING, nullptr, [](png_structp png, png_const_charp) { png_longjmp(png, 1); },
+        [](png_structp, png_const_charp) {});
+    read->info = png_create_info_struct(read->png);
+    Read* r = read.get();
+    if (setjmp(png_jmpbuf(r->png))) {
+        png_destroy_read_struct(&r->png, &r->info, nullptr);
+        return {};
+    }
+    png_set_read_fn(r->png, r, [](png_structp png, png_bytep out, png_size_t count) {
+        auto* self = static_cast<Read*>(png_get_io_ptr(png));
+        if (count > self->bytes->size() - self->at) {
+            png_error(png, "read past the data");
+        }
+        std::memcpy(out, self->bytes->data() + self->at, count);
+        self->at += count;
+    });
+    png_set_sig_bytes(r->png, 8);
+    png_read_info(r->png, r->info);
+    png_set_expand(r->png);
+    png_set_strip_16(r->png);
+    png_set_gray_to_rgb(r->png);
+    png_set_add_alpha(r->png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(r->png, r->info);
+    const png_uint_32 width = png_get_image_width(r->png, r->info);
+    const png_uint_32 height = png_get_image_height(r->png, r->info);
+    r->pixels.resize(size_t(width) * height * 4);
+    for (png_uint_32 y = 0; y < height; y++) {
+        r->rows.push_back(r->pixels.data() + size_t(y) * width * 4);
+    }
+    png_read_image(r->png, r->rows.data());
+    png_read_end(r->png, nullptr);
+    png_destroy_read_struct(&r->png, &r->info, nullptr);
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < r->pixels.size(); i += 4) {
+        const uint32_t alpha = r->pixels[i + 3];
+        const auto times = [alpha](uint32_t c) { return alpha == 0xFF ? c : c * alpha >> 8; };
+        words.push_back(alpha == 0 ? 0
+                                   : alpha << 24 | times(r->pixels[i]) << 16 | times(r->pixels[i + 1]) << 8 |
+                                         times(r->pixels[i + 2]));
+    }
+    return words;
+}
+
+// Our decode as words, row by row; empty when it fails or leaves no pixels.
+std::vector<uint32_t> ourPngWords(const Bytes& bytes) {
+    SBitmapCore core;
+    return decodePng(bytes, core) ? coreWords(core) : std::vector<uint32_t>{};
+}
+
+// A damaged CRC in an ancillary chunk passes that chunk over; in a critical
+// one it fails the image. Never a success without pixels: as libpng.
+TEST(PngDecoder, DamagedChunksDecodeAsLibpngDecodesThem) {
+    const Bytes rows = {0, 10, 20, 30, 40, 50, 60, 1, 70, 80, 90, 100, 110, 120};
+    Bytes phys;
+    appendBig32(phys, 2835);
+    appendBig32(phys, 2835);
+    phys.push_back(1);
+    struct Case {
+        const char* name;
+        Bytes png;
+        bool decodes;
+    } cases[] = {
+        {"pHYs before IDAT", PngBytes().header(2, 2, 8, 2).chunk("pHYs", phys, true).imageData(rows).end().bytes,
+         true},
+        {"tEXt after IDAT",
+         PngBytes().header(2, 2, 8, 2).imageData(rows).chunk("tEXt", {'a', 0, 'b'}, true).end().bytes, true},
+        {"tRNS: the key is not applied",
+         PngBytes().header(2, 2, 8, 2).chunk("tRNS", {0, 10, 0, 20, 0, 30}, true).imageData(rows).end().bytes,
+         true},
+        {"IDAT", PngBytes().header(2, 2, 8, 2).chunk("IDAT", zlibCompress(rows), true).end().bytes, false},
+        {"PLTE of a palette image",
+         PngBytes().header(2, 2, 8, 3).chunk("PLTE", {1, 2, 3}, true).imageData({0, 0, 0, 0, 0, 0}).end().bytes,
+         false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> reference = libpngDecode(c.png);
+        EXPECT_EQ(!reference.empty(), c.decodes) << c.name;
+        EXPECT_EQ(ourPngWords(c.png), reference) << c.name;
+        SBitmapCore core;
+        EXPECT_EQ(decodeImageBytes(c.png.data(), c.png.size(), {}, core),
+                  c.decodes ? ImageDecodeError::none : ImageDecodeError::corruptData)
+            << c.name;
+    }
+}
+
+// A 16-bit key names whole samples: a pixel whose low bytes differ from it
+// stays opaque (its high bytes), grey and colour, as libpng keeps it.
+TEST(PngDecoder, SixteenBitKeysMatchWholeSamples) {
+    struct Case {
+        const char* name;
+        int colourType;
+        Bytes key;
+        Bytes rows;  // one row of three pixels
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"rgb",
+         2,
+         {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC},
+         {0, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x12, 0x35, 0x56, 0x78, 0x9A, 0xBC, 0x12, 0x34, 0x56, 0x78, 0x9A,
+          0xBD},
+         {0, 0xFF12569A, 0xFF12569A}},
+        {"grey", 0, {0xAB, 0xCD}, {0, 0xAB, 0xCD, 0xAB, 0xCE, 0xAC, 0xCD}, {0, 0xFFABABAB, 0xFFACACAC}},
+    };
+    for (const Case& c : cases) {
+        const Bytes png = PngBytes().header(3, 1, 16, c.colourType).chunk("tRNS", c.key).imageData(c.rows).end().bytes;
+        EXPECT_EQ(libpngDecode(png), c.expected) << c.name;
+        EXPECT_EQ(ourPngWords(png), c.expected) << c.name;
+    }
 }
 
 TEST(ImageDecode, SniffsAndReadsPngInfo) {

@@ -2,10 +2,13 @@
 // what it wrote, broken input fails instead of giving a short result, and
 // no stream makes it allocate past the ceiling, whatever it announces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "vm/library/data/Compression.h"
@@ -166,6 +169,56 @@ TEST(CompressionTest, RefusedMemoryIsReportedNotIgnored) {
     CodecMemory memory = WatchedMemory::memory();
     WatchedMemory::failing = true;
     EXPECT_EQ(run(false, CompressionAlgorithmId::kZlib, packed, kCeiling, memory).status, CodecStatus::kOutOfMemory);
+}
+
+// Bytes through xz (liblzma's command), the reference of the LZMA format:
+// `arguments` given, the bytes on its input, what it writes on its output.
+// Files of the process's own under the test temporary folder carry them.
+Bytes throughXz(const char* arguments, const Bytes& input) {
+    const std::string stem = ::testing::TempDir() + "compression_xz_" + std::to_string(getpid());
+    const std::string in = stem + ".in";
+    const std::string out = stem + ".out";
+    if (FILE* file = std::fopen(in.c_str(), "wb")) {
+        std::fwrite(input.data(), 1, input.size(), file);
+        std::fclose(file);
+    }
+    const std::string command = std::string("xz ") + arguments + " -c < '" + in + "' > '" + out + "'";
+    Bytes result;
+    if (std::system(command.c_str()) == 0) {
+        if (FILE* file = std::fopen(out.c_str(), "rb")) {
+            uint8_t buffer[4096];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+                result.insert(result.end(), buffer, buffer + n);
+            std::fclose(file);
+        }
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    return result;
+}
+
+// Our layout is the one xz reads and writes as .lzma (5 property bytes, a
+// 64-bit length, the stream), with the length given. What xz writes when it
+// streams gives the length as unknown (all ones): that length does not fit
+// the 32 bits a byte array's contents hold, and the header is refused before
+// anything is allocated; with its length given, the same stream reads back.
+TEST(CompressionTest, LzmaIsTheFormatXzReadsAndWrites) {
+    const Bytes text = sampleText(100000);
+    const Bytes ours = run(true, CompressionAlgorithmId::kLzma, text, UINT32_MAX - 1, WatchedMemory::memory()).bytes;
+    ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(throughXz("--decompress --format=lzma", ours), text);
+
+    Bytes theirs = throughXz("--format=lzma", text);
+    ASSERT_GT(theirs.size(), kLzmaHeaderSize);
+    EXPECT_EQ(Bytes(theirs.begin() + 5, theirs.begin() + 13), Bytes(8, 0xFF)) << "xz writes the length as unknown";
+    const CodecMemory memory = WatchedMemory::memory();
+    EXPECT_EQ(run(false, CompressionAlgorithmId::kLzma, theirs, kCeiling, memory).status, CodecStatus::kTooLarge);
+    EXPECT_EQ(WatchedMemory::largest, 0u);
+    for (int i = 0; i < 8; i++)
+        theirs[5 + size_t(i)] = uint8_t(uint64_t(text.size()) >> (8 * i));
+    const Result known = run(false, CompressionAlgorithmId::kLzma, theirs, kCeiling, memory);
+    EXPECT_EQ(known.status, CodecStatus::kOk);
+    EXPECT_EQ(known.bytes, text);
 }
 
 }  // namespace
