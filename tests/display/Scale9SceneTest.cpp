@@ -16,6 +16,7 @@
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
 #include "tests/display/support/DisplayTreeFixture.h"
