@@ -1,0 +1,198 @@
+// Shape records that both modes must judge alike, each drawn by the cpu
+// mode's frame and by the gpu mode's pass: a style index past its array
+// (a fill of a one-fill array at 15, a line past the lines, 15-bit fill
+// and line indices) stops the content with the same reason in both modes;
+// a square and a triangle whose corners lie at ±2^30 twips draw the same
+// in both.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/SCharacter.h"
+#include "display/DisplayList.h"
+#include "display/PlaceInfo.h"
+#include "display/SObject.h"
+#include "platform/ioskit/GLContext.h"
+#include "player/CorePlayer.h"
+#include "player/view/View.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/GpuSceneFrame.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
+#include "tools/swfgen/SwfShapeWriter.h"
+
+namespace shape_record_decision {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+using namespace SwfGen;
+
+constexpr int32_t kStage = 40;  // pixels, square
+constexpr int32_t kFar = 1 << 30;
+constexpr int32_t kFourSamples = 2;
+
+struct ShapeBody {
+    std::vector<uint8_t> bytes;
+    SRECT bounds;
+};
+
+// A 20 px square at (10, 10) px, selected with the given indices and index
+// widths over one solid fill and one line style.
+ShapeBody squareSelecting(int fillBits, uint32_t fill1, int lineBits, std::optional<uint32_t> line) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFF2060C0)}, true);
+    LineStyle outline;
+    outline.width = 40;
+    writeLineStyles(b, {outline}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, fillBits, lineBits);
+    w.styleChange({.moveTo = SPOINT{200, 200}, .fill1 = fill1, .line = line});
+    w.line(400, 0);
+    w.line(0, 400);
+    w.line(-400, 0);
+    w.line(0, -400);
+    w.end();
+    return {b.bytes(), {180, 620, 180, 620}};
+}
+
+// A polygon of small sides whose first corner lies at `origin` (twips, far
+// from the stage), the sides' deltas in twips after it.
+ShapeBody farPolygon(SPOINT origin, const std::vector<SPOINT>& sides) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFFC04020)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 0);
+    w.styleChange({.moveTo = origin, .fill1 = 1});
+    SRECT bounds{origin.x, origin.x, origin.y, origin.y};
+    SPOINT pen = origin;
+    for (const SPOINT& side : sides) {
+        w.line(side.x, side.y);
+        pen = {pen.x + side.x, pen.y + side.y};
+        bounds.xmin = std::min(bounds.xmin, pen.x);
+        bounds.xmax = std::max(bounds.xmax, pen.x);
+        bounds.ymin = std::min(bounds.ymin, pen.y);
+        bounds.ymax = std::max(bounds.ymax, pen.y);
+    }
+    w.end();
+    return {b.bytes(), bounds};
+}
+
+struct Outcome {
+    RgbaImage image;
+    bool stopped = false;
+    std::string reason;
+};
+
+class ShapeRecordDecisionTest : public DisplayTreeTest {
+protected:
+    // The shape placed at (x, y) twips.
+    Outcome drawShape(const ShapeBody& body, bool gpu, int32_t x = 0, int32_t y = 0, int32_t samples = 0) {
+        Outcome outcome;
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            SceneContent content(player, 10);
+            list.setBackgroundColor(0xFFFFFF, -1);
+            list.setStageRect({0, kStage * 20, 0, kStage * 20});
+            list.setCamera({0, kStage * 20, 0, kStage * 20}, {0, kStage, 0, kStage}, 2, StageCamera::kShowAll);
+            SCharacter* c = content.define(1, SCharacter::kShape, display_testing::kTileSceneDefineShape3, body.bytes);
+            c->bounds = c->edgeBounds = body.bounds;
+            // As a place record gives it: 16.16 scales, whole twips.
+            PlaceInfo info;
+            info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix;
+            info.character = c;
+            info.depth = 1;
+            info.matrix.setTranslation(x, y, MatrixForm::Fixed);
+            list.placeObject(list.root(), info)->setThread(content.content);
+            if (gpu) {
+                outcome.image = display_testing::gpuFrameOf(list, kStage, kStage, nullptr, samples);
+            } else {
+                HeadlessViewClient client(kStage, kStage);
+                coreplayer::View view(&list, &client);
+                list.render();
+                list.clearPresentRects();
+                outcome.image = imageOfCanvas(client.lastContext->pixels());
+            }
+            outcome.stopped = player.contentError();
+            outcome.reason = player.contentErrorReason();
+        });
+        return outcome;
+    }
+};
+
+TEST_F(ShapeRecordDecisionTest, AStyleIndexPastItsArrayStopsTheContentInBothModes) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const struct {
+        const char* name;
+        ShapeBody body;
+    } kCases[] = {
+        {"fill 15 of one fill", squareSelecting(4, 15, 1, std::nullopt)},
+        {"line past the lines", squareSelecting(1, 1, 2, 2)},
+        {"15-bit fill index", squareSelecting(15, 20000, 1, std::nullopt)},
+        {"15-bit line index", squareSelecting(1, 1, 15, 20000)},
+    };
+    for (const auto& c : kCases) {
+        for (bool gpu : {false, true}) {
+            const Outcome outcome = drawShape(c.body, gpu);
+            EXPECT_TRUE(outcome.stopped) << c.name << (gpu ? ", gpu" : ", cpu");
+            EXPECT_EQ(outcome.reason, "the shape of character 1 has malformed records")
+                << c.name << (gpu ? ", gpu" : ", cpu");
+        }
+    }
+    // The same square with indices in range draws in both.
+    for (bool gpu : {false, true})
+        EXPECT_FALSE(drawShape(squareSelecting(1, 1, 1, 1), gpu).stopped) << (gpu ? "gpu" : "cpu");
+}
+
+TEST_F(ShapeRecordDecisionTest, CornersFarOutsideTheStageDrawAlikeInBothModes) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    // Each is placed back onto the stage by its matrix: a 20 px square at
+    // (10, 10) px and a triangle over the stage's lower left half.
+    const struct {
+        const char* name;
+        ShapeBody body;
+        int32_t x, y;
+        double covered;  // the share of the stage the fill covers
+    } kCases[] = {
+        {"square", farPolygon({kFar - 1000, kFar - 1000}, {{400, 0}, {0, 400}, {-400, 0}, {0, -400}}), 1200 - kFar, 1200 - kFar,
+         0.25},
+        {"triangle", farPolygon({-kFar, -kFar}, {{800, 800}, {-800, 0}, {0, -800}}), kFar, kFar, 0.5},
+    };
+    for (const auto& c : kCases) {
+        const Outcome cpu = drawShape(c.body, false, c.x, c.y);
+        const Outcome gpu = drawShape(c.body, true, c.x, c.y, kFourSamples);
+        EXPECT_FALSE(cpu.stopped) << c.name;
+        EXPECT_FALSE(gpu.stopped) << c.name;
+        size_t filled = 0;
+        for (size_t i = 0; i < cpu.image.pixels.size(); i += 4)
+            filled += cpu.image.pixels[i] == 0xC0 && cpu.image.pixels[i + 1] == 0x40;
+        // Single-precision placement this far out moves corners by up to
+        // 64 twips, in both modes alike.
+        EXPECT_NEAR(double(filled) / double(kStage * kStage), c.covered, 0.15) << c.name;
+        const double share = display_testing::shareOffBeyond16(cpu.image, gpu.image);
+        std::printf("%s at 2^30: %.2f%% off the cpu mode\n", c.name, share * 100.0);
+        // Each row holds the same fill, its edges within a pixel (placed in
+        // single precision this far out).
+        const auto filledInRow = [](const RgbaImage& image, int32_t y) {
+            int32_t n = 0;
+            for (int32_t x = 0; x < kStage; x++)
+                n += image.pixels[(size_t(y) * kStage + size_t(x)) * 4 + 1] < 0x80;
+            return n;
+        };
+        for (int32_t y = 0; y < kStage; y++)
+            EXPECT_LE(std::abs(filledInRow(cpu.image, y) - filledInRow(gpu.image, y)), 1) << c.name << ", row " << y;
+        if (const char* folder = std::getenv("SHAPE_DECISION_SHOTS")) {
+            writePng(std::string(folder) + "/" + c.name + "-cpu.png", cpu.image);
+            writePng(std::string(folder) + "/" + c.name + "-gpu.png", gpu.image);
+        }
+    }
+}
+
+}  // namespace shape_record_decision
