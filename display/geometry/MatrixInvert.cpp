@@ -163,9 +163,12 @@ void MATRIX::mapRectToRect(const SRECT& src, const SRECT& dst, MATRIX& out, Matr
 }
 
 void MATRIX::mapTriangleToTriangle(const SPOINT src[3], const SPOINT dst[3], MATRIX& out) {
+    // Corners mapped from content may lie anywhere in 32 bits: their
+    // differences are taken in 64.
     auto triangleMatrix = [](const SPOINT p[3]) {
-        return FloatMatrix{float(p[1].x - p[0].x), float(p[1].y - p[0].y), float(p[2].x - p[0].x),
-                           float(p[2].y - p[0].y), float(p[0].x),          float(p[0].y)};
+        const auto span = [](int32_t to, int32_t from) { return float(int64_t(to) - int64_t(from)); };
+        return FloatMatrix{span(p[1].x, p[0].x), span(p[1].y, p[0].y), span(p[2].x, p[0].x),
+                           span(p[2].y, p[0].y), float(p[0].x),        float(p[0].y)};
     };
     FloatMatrix inverse;
     floatMatrixInvert(triangleMatrix(src), inverse);

@@ -149,4 +149,18 @@ TEST(Scale9TransformTest, AFillsRectangleMapsThroughTheGridByItsCorners) {
     EXPECT_EQ(untouched.getA(), 1.0);
 }
 
+// A fill whose rectangle spans nearly all of 32 bits (a bitmap or gradient
+// fill scaled up by content) under a grid halving it at the root: its
+// corners' differences pass 2^31 and are taken without wrapping.
+TEST(Scale9TransformTest, AFillRectangleNearTheEndsOf32BitsMapsWithoutWrapping) {
+    MATRIX root = nineScale(MatrixForm::Float, 0.5, 0.5);
+    Scale9Transform t;
+    Scale9Transform::init(t, MatrixForm::Float, root);
+    const SRECT covered{-2079651937, 2079452383, -2079651937, 2079452383};
+    MATRIX fill;
+    ASSERT_TRUE(Scale9Transform::fillMatrix(t, covered, fill));
+    EXPECT_NEAR(fill.getA(), 0.5, 1e-3);
+    EXPECT_NEAR(fill.getD(), 0.5, 1e-3);
+}
+
 }  // namespace
