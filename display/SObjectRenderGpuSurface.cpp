@@ -199,7 +199,10 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
     GpuDrawState draw{};
     draw.colorTransform = gpuColorTransform(placed.colorTransform);
     draw.blendStack = group ? &groupMode : blends.depth > 0 ? &blends : nullptr;
-    draw.keepUnderTransparent = group;
+    // Where the group's bitmap is transparent the destination stays, but
+    // for the alpha mode: there it keeps the destination by the bitmap's
+    // alpha, which cuts it away.
+    draw.keepUnderTransparent = group && mode != kBlendAlpha;
     const SRECT drawn{margin, margin + int32_t(width), margin, margin + int32_t(height)};
     if (!compositeFiltered(ri, *this, *surface, drawn, pixels, draw))
         ri.drawTextureQuad(surface->texture(), surface->storageWidth(), surface->storageHeight(), drawn, pixels,
