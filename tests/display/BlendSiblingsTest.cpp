@@ -1,9 +1,8 @@
 // A sprite's child with a blend mode, drawn by the cpu mode's frame (and
-// once by the gpu mode's pass, held near it): the
-// child blends with everything drawn beneath it, its siblings below it in
-// the sprite as well as the stage under the sprite, whether the child is a
-// shape placed with its mode or a sprite given one, drawn whole or redrawn
-// where it moved.
+// once by the gpu mode's pass, held near it): the child blends with
+// everything drawn beneath it, its siblings below it in the sprite as well
+// as the stage under the sprite, whether the child is a shape placed with
+// its mode or a sprite given one, drawn whole or redrawn where it moved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
