@@ -15,10 +15,9 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "platform/ioskit/GLContext.h"
-#include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GpuSceneFrame.h"
-#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tools/swfgen/SwfShapeWriter.h"
@@ -26,7 +25,6 @@
 namespace alpha_layer_scene {
 
 using display_testing::DisplayTreeTest;
-using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 using namespace SwfGen;
 
@@ -39,9 +37,7 @@ constexpr int32_t kFourSamples = 2;
 // covers the square's middle; the gpu mode's frame or the cpu mode's.
 RgbaImage alphaLayerFrame(CTPlayer& player, DisplayList& list, bool gpu) {
     SceneContent content(player, 10);
-    list.setBackgroundColor(0xFFFFFF, -1);
-    list.setStageRect({0, kStage * 20, 0, kStage * 20});
-    list.setCamera({0, kStage * 20, 0, kStage * 20}, {0, kStage, 0, kStage}, 2, StageCamera::kShowAll);
+    display_testing::setWhiteStage(list, kStage, kStage);
     content.place(list, list.root(), content.rect(1, 0, 24 * 20, kStage * 20, 16 * 20, 0xFF30A050), 1);
     SObject* layer = content.place(list, list.root(), content.sprite(2), 2);
     layer->setBlendMode(kLayerBlend);
@@ -58,11 +54,7 @@ RgbaImage alphaLayerFrame(CTPlayer& player, DisplayList& list, bool gpu) {
     content.place(list, layer, disc, 2)->setBlendMode(kAlphaBlend);
     if (gpu)
         return display_testing::gpuFrameOf(list, kStage, kStage, nullptr, kFourSamples);
-    HeadlessViewClient client(kStage, kStage);
-    coreplayer::View view(&list, &client);
-    list.render();
-    list.clearPresentRects();
-    return imageOfCanvas(client.lastContext->pixels());
+    return display_testing::cpuFrameOf(list, kStage, kStage);
 }
 
 class AlphaLayerSceneTest : public DisplayTreeTest {};

@@ -16,6 +16,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
@@ -56,16 +57,13 @@ struct MoveCase {
 
 // The stage: a stripe under the sprite, which holds two squares and is
 // cached or not.
-SObject* buildScene(CTPlayer& player, DisplayList& list, SceneContent& content, bool cached) {
-    list.setBackgroundColor(0xFFFFFF, -1);
-    list.setStageRect({0, kWidth * 20, 0, kHeight * 20});
-    list.setCamera({0, kWidth * 20, 0, kHeight * 20}, {0, kWidth, 0, kHeight}, 2, StageCamera::kShowAll);
+SObject* buildScene(DisplayList& list, SceneContent& content, bool cached) {
+    display_testing::setWhiteStage(list, kWidth, kHeight);
     content.place(list, list.root(), content.rect(1, 0, 40 * 20, kWidth * 20, 4 * 20, 0xFF80C0E0), 1);
     SObject* sprite = content.place(list, list.root(), content.sprite(2), 2);
     content.place(list, sprite, content.rect(3, 0, 0, 16 * 20, 12 * 20, 0xFFC04020), 1);
     content.place(list, sprite, content.rect(4, 4 * 20, 4 * 20, 8 * 20, 4 * 20, 0xFF2040C0), 2);
     sprite->setCacheAsBitmap(cached);
-    (void)player;
     return sprite;
 }
 
@@ -93,7 +91,7 @@ TEST_F(CachedSpriteMoveTest, EachFrameOfAMovedCachedSpriteEqualsAFreshRender) {
             std::vector<RgbaImage> frames;
             withDisplayList([&](CTPlayer& player, DisplayList& list) {
                 SceneContent content(player, 10);
-                buildScene(player, list, content, cached);
+                buildScene(list, content, cached);
                 HeadlessViewClient client(kWidth, kHeight);
                 coreplayer::View view(&list, &client);
                 for (int32_t frame = 0; frame < kFrames; frame++) {
@@ -107,13 +105,9 @@ TEST_F(CachedSpriteMoveTest, EachFrameOfAMovedCachedSpriteEqualsAFreshRender) {
             for (int32_t frame = 0; frame < kFrames; frame++) {
                 withDisplayList([&](CTPlayer& player, DisplayList& list) {
                     SceneContent content(player, 10);
-                    buildScene(player, list, content, cached);
+                    buildScene(list, content, cached);
                     moveTo(list, c.places[size_t(frame) % c.places.size()]);
-                    HeadlessViewClient client(kWidth, kHeight);
-                    coreplayer::View view(&list, &client);
-                    list.render();
-                    list.clearPresentRects();
-                    const RgbaImage fresh = imageOfCanvas(client.lastContext->pixels());
+                    const RgbaImage fresh = display_testing::cpuFrameOf(list, kWidth, kHeight);
                     size_t differing = 0;
                     for (size_t i = 0; i < fresh.pixels.size(); i += 4)
                         differing += std::memcmp(&fresh.pixels[i], &frames[size_t(frame)].pixels[i], 4) != 0;

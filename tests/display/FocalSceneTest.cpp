@@ -10,10 +10,9 @@
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "platform/ioskit/GLContext.h"
-#include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GpuSceneFrame.h"
-#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tools/swfgen/SwfShapeWriter.h"
@@ -21,7 +20,6 @@
 namespace focal_scene {
 
 using display_testing::DisplayTreeTest;
-using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 using namespace SwfGen;
 
@@ -31,9 +29,7 @@ constexpr int32_t kSide = 48;  // pixels, the stage and the square
 // whole stage.
 RgbaImage focalFrame(CTPlayer& player, DisplayList& list, int16_t focal, bool gpu) {
     SceneContent content(player, 10);
-    list.setBackgroundColor(0xFFFFFF, -1);
-    list.setStageRect({0, kSide * 20, 0, kSide * 20});
-    list.setCamera({0, kSide * 20, 0, kSide * 20}, {0, kSide, 0, kSide}, 2, StageCamera::kShowAll);
+    display_testing::setWhiteStage(list, kSide, kSide);
     const int32_t scale = int32_t(int64_t(kSide * 20) * 65536 / 32768);
     const FillStyle fill = FillStyle::gradient(kFocalGradient, fixedMatrix(scale, 0, 0, scale, kSide * 10, kSide * 10),
                                                {{0, 0xFFFFE040}, {128, 0xFF20A060}, {255, 0xFF202080}}, kPad, focal);
@@ -43,11 +39,7 @@ RgbaImage focalFrame(CTPlayer& player, DisplayList& list, int16_t focal, bool gp
     content.place(list, list.root(), c, 1);
     if (gpu)
         return display_testing::gpuFrameOf(list, kSide, kSide);
-    HeadlessViewClient client(kSide, kSide);
-    coreplayer::View view(&list, &client);
-    list.render();
-    list.clearPresentRects();
-    return imageOfCanvas(client.lastContext->pixels());
+    return display_testing::cpuFrameOf(list, kSide, kSide);
 }
 
 class FocalSceneTest : public DisplayTreeTest {};

@@ -18,10 +18,9 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "platform/ioskit/GLContext.h"
-#include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GpuSceneFrame.h"
-#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tools/swfgen/SwfBuffer.h"
@@ -29,7 +28,6 @@
 namespace scale9_scene {
 
 using display_testing::DisplayTreeTest;
-using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 
 constexpr int32_t kStage = 140;    // pixels, square
@@ -102,9 +100,7 @@ protected:
     // The sprite and its boxes, placed at three times its size; its
     // character holds a DefineScalingGrid when the grid comes from the tag.
     static SObject* buildScene(DisplayList& list, SceneContent& content, GridFrom from) {
-        list.setBackgroundColor(0xFFFFFF, -1);
-        list.setStageRect({0, kStage * 20, 0, kStage * 20});
-        list.setCamera({0, kStage * 20, 0, kStage * 20}, {0, kStage, 0, kStage}, 2, StageCamera::kShowAll);
+        display_testing::setWhiteStage(list, kStage, kStage);
         SCharacter* sprite = content.sprite(1);
         const SRECT grid{kGridMin * 20, kGridMax * 20, kGridMin * 20, kGridMax * 20};
         if (from == GridFrom::Tag) {
@@ -134,12 +130,25 @@ protected:
         return node;
     }
 
-    static RgbaImage cpuFrame(DisplayList& list) {
-        HeadlessViewClient client(kStage, kStage);
-        coreplayer::View view(&list, &client);
-        list.render();
-        list.clearPresentRects();
-        return imageOfCanvas(client.lastContext->pixels());
+    // Each way of giving the grid, drawn plainly and cached, by one mode:
+    // `check` judges each frame against the reference.
+    template <class Check>
+    void drawEachWay(bool gpu, Check&& check) {
+        for (GridFrom from : {GridFrom::Tag, GridFrom::Node}) {
+            for (bool cached : {false, true}) {
+                withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                    SceneContent content(player, 12);
+                    SObject* node = buildScene(list, content, from);
+                    node->setCacheAsBitmap(cached);
+                    const RgbaImage frame = gpu ? display_testing::gpuFrameOf(list, kStage, kStage)
+                                                : display_testing::cpuFrameOf(list, kStage, kStage);
+                    const std::string name = std::string(from == GridFrom::Tag ? "tag" : "node") +
+                                             (cached ? "-cached" : "") + (gpu ? "-gpu" : "-cpu");
+                    keepShot(frame, name);
+                    check(frame, name);
+                });
+            }
+        }
     }
 };
 
@@ -161,40 +170,18 @@ TEST_F(Scale9SceneTest, ATagsGridIsCopiedToEveryNodePlacedFromItsCharacter) {
 TEST_F(Scale9SceneTest, TheCpuModeDrawsTheSpriteAsNineSlices) {
     const RgbaImage reference = nineSliceReference();
     keepShot(reference, "reference");
-    for (GridFrom from : {GridFrom::Tag, GridFrom::Node}) {
-        for (bool cached : {false, true}) {
-            withDisplayList([&](CTPlayer& player, DisplayList& list) {
-                SceneContent content(player, 12);
-                SObject* node = buildScene(list, content, from);
-                node->setCacheAsBitmap(cached);
-                const RgbaImage cpu = cpuFrame(list);
-                const std::string name = std::string(from == GridFrom::Tag ? "tag" : "node") +
-                                         (cached ? "-cached" : "") + "-cpu";
-                keepShot(cpu, name);
-                EXPECT_LE(largestDifference(cpu, reference), 1) << name;
-            });
-        }
-    }
+    drawEachWay(false, [&](const RgbaImage& cpu, const std::string& name) {
+        EXPECT_LE(largestDifference(cpu, reference), 1) << name;
+    });
 }
 
 TEST_F(Scale9SceneTest, TheGpuModeDrawsTheSpriteAsNineSlices) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     const RgbaImage reference = nineSliceReference();
-    for (GridFrom from : {GridFrom::Tag, GridFrom::Node}) {
-        for (bool cached : {false, true}) {
-            withDisplayList([&](CTPlayer& player, DisplayList& list) {
-                SceneContent content(player, 12);
-                SObject* node = buildScene(list, content, from);
-                node->setCacheAsBitmap(cached);
-                const RgbaImage gpu = display_testing::gpuFrameOf(list, kStage, kStage);
-                const std::string name = std::string(from == GridFrom::Tag ? "tag" : "node") +
-                                         (cached ? "-cached" : "") + "-gpu";
-                keepShot(gpu, name);
-                EXPECT_LT(display_testing::shareOffBeyond16(gpu, reference), 0.01) << name;
-            });
-        }
-    }
+    drawEachWay(true, [&](const RgbaImage& gpu, const std::string& name) {
+        EXPECT_LT(display_testing::shareOffBeyond16(gpu, reference), 0.01) << name;
+    });
 }
 
 }  // namespace scale9_scene

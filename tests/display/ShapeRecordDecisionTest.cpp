@@ -20,10 +20,9 @@
 #include "display/SObject.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/CorePlayer.h"
-#include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/GpuSceneFrame.h"
-#include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tools/swfgen/SwfShapeWriter.h"
@@ -31,7 +30,6 @@
 namespace shape_record_decision {
 
 using display_testing::DisplayTreeTest;
-using display_testing::HeadlessViewClient;
 using display_testing::SceneContent;
 using namespace SwfGen;
 
@@ -97,9 +95,7 @@ protected:
         Outcome outcome;
         withDisplayList([&](CTPlayer& player, DisplayList& list) {
             SceneContent content(player, 10);
-            list.setBackgroundColor(0xFFFFFF, -1);
-            list.setStageRect({0, kStage * 20, 0, kStage * 20});
-            list.setCamera({0, kStage * 20, 0, kStage * 20}, {0, kStage, 0, kStage}, 2, StageCamera::kShowAll);
+            display_testing::setWhiteStage(list, kStage, kStage);
             SCharacter* c = content.define(1, SCharacter::kShape, display_testing::kTileSceneDefineShape3, body.bytes);
             c->bounds = c->edgeBounds = body.bounds;
             // As a place record gives it: 16.16 scales, whole twips.
@@ -109,15 +105,8 @@ protected:
             info.depth = 1;
             info.matrix.setTranslation(x, y, MatrixForm::Fixed);
             list.placeObject(list.root(), info)->setThread(content.content);
-            if (gpu) {
-                outcome.image = display_testing::gpuFrameOf(list, kStage, kStage, nullptr, samples);
-            } else {
-                HeadlessViewClient client(kStage, kStage);
-                coreplayer::View view(&list, &client);
-                list.render();
-                list.clearPresentRects();
-                outcome.image = imageOfCanvas(client.lastContext->pixels());
-            }
+            outcome.image = gpu ? display_testing::gpuFrameOf(list, kStage, kStage, nullptr, samples)
+                                : display_testing::cpuFrameOf(list, kStage, kStage);
             outcome.stopped = player.contentError();
             outcome.reason = player.contentErrorReason();
         });
