@@ -46,8 +46,9 @@ RgbaImage alphaLayerFrame(CTPlayer& player, DisplayList& list, bool gpu) {
     // to transparent at 16 px and beyond.
     const int32_t side = 40 * 20;
     const int32_t scale = int32_t(int64_t(32 * 20) * 65536 / 32768);
-    const FillStyle fill = FillStyle::gradient(kRadialGradient, fixedMatrix(scale, 0, 0, scale, 32 * 20, 32 * 20),
-                                               {{0, 0xFF000000}, {255, 0x00000000}});
+    const FillStyle fill =
+        FillStyle::gradient(kRadialGradient, fixedMatrix(scale, 0, 0, scale, 32 * 20, 32 * 20),
+                            {{0, 0xFF000000}, {255, 0x00000000}});
     SCharacter* disc = content.define(4, SCharacter::kShape, display_testing::kTileSceneDefineShape3,
                                       display_testing::filledRectShape(12 * 20, 12 * 20, side, side, fill));
     disc->bounds = disc->edgeBounds = {12 * 20, 12 * 20 + side, 12 * 20, 12 * 20 + side};

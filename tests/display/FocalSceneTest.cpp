@@ -31,8 +31,9 @@ RgbaImage focalFrame(CTPlayer& player, DisplayList& list, int16_t focal, bool gp
     SceneContent content(player, 10);
     display_testing::setWhiteStage(list, kSide, kSide);
     const int32_t scale = int32_t(int64_t(kSide * 20) * 65536 / 32768);
-    const FillStyle fill = FillStyle::gradient(kFocalGradient, fixedMatrix(scale, 0, 0, scale, kSide * 10, kSide * 10),
-                                               {{0, 0xFFFFE040}, {128, 0xFF20A060}, {255, 0xFF202080}}, kPad, focal);
+    const FillStyle fill =
+        FillStyle::gradient(kFocalGradient, fixedMatrix(scale, 0, 0, scale, kSide * 10, kSide * 10),
+                            {{0, 0xFFFFE040}, {128, 0xFF20A060}, {255, 0xFF202080}}, kPad, focal);
     SCharacter* c = content.define(1, SCharacter::kShape, display_testing::kTileSceneDefineShape3,
                                    display_testing::filledRectShape(0, 0, kSide * 20, kSide * 20, fill));
     c->bounds = c->edgeBounds = {0, kSide * 20, 0, kSide * 20};
@@ -51,16 +52,19 @@ TEST_F(FocalSceneTest, AFocalPointPastOneIsDrawnAtItsOwnSideInBothModes) {
     } kCases[] = {{256, 255}, {300, 255}, {0x7FFF, 255}, {-256, -255}, {-300, -255}};
     for (const auto& c : kCases) {
         RgbaImage cpu, cpuInRange, cpuOtherSide, gpu;
-        withDisplayList([&](CTPlayer& player, DisplayList& list) { cpu = focalFrame(player, list, c.focal, false); });
         withDisplayList(
-            [&](CTPlayer& player, DisplayList& list) { cpuInRange = focalFrame(player, list, c.drawnAs, false); });
+            [&](CTPlayer& player, DisplayList& list) { cpu = focalFrame(player, list, c.focal, false); });
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            cpuInRange = focalFrame(player, list, c.drawnAs, false);
+        });
         withDisplayList([&](CTPlayer& player, DisplayList& list) {
             cpuOtherSide = focalFrame(player, list, int16_t(-c.drawnAs), false);
         });
         EXPECT_EQ(cpu.pixels, cpuInRange.pixels) << c.focal;
         EXPECT_GT(display_testing::shareOffBeyond16(cpu, cpuOtherSide), 0.1) << c.focal;
         if (gpuToo) {
-            withDisplayList([&](CTPlayer& player, DisplayList& list) { gpu = focalFrame(player, list, c.focal, true); });
+            withDisplayList(
+                [&](CTPlayer& player, DisplayList& list) { gpu = focalFrame(player, list, c.focal, true); });
             const double share = display_testing::shareOffBeyond16(cpu, gpu);
             std::printf("focal %d: %.2f%% off the cpu mode\n", c.focal, share * 100.0);
             EXPECT_LT(share, 0.01) << c.focal;

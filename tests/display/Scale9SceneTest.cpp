@@ -30,10 +30,10 @@ namespace scale9_scene {
 using display_testing::DisplayTreeTest;
 using display_testing::SceneContent;
 
-constexpr int32_t kStage = 140;    // pixels, square
-constexpr int32_t kOrigin = 10;    // the sprite's corner on the stage, pixels
-constexpr int32_t kContent = 40;   // the sprite's content, pixels square
-constexpr int32_t kGridMin = 10;   // the grid, pixels, on both axes
+constexpr int32_t kStage = 140;   // pixels, square
+constexpr int32_t kOrigin = 10;   // the sprite's corner on the stage, pixels
+constexpr int32_t kContent = 40;  // the sprite's content, pixels square
+constexpr int32_t kGridMin = 10;  // the grid, pixels, on both axes
 constexpr int32_t kGridMax = 30;
 constexpr int32_t kScale = 3;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -45,9 +45,9 @@ struct Box {
 
 // The frame's four bars, a dot in each corner and the centre square.
 constexpr Box kBoxes[] = {
-    {0, 0, 40, 4, 0xFF203080},   {0, 36, 40, 4, 0xFF203080},  {0, 4, 4, 32, 0xFF203080},
-    {36, 4, 4, 32, 0xFF203080},  {6, 6, 2, 2, 0xFFC02020},    {32, 6, 2, 2, 0xFFC02020},
-    {6, 32, 2, 2, 0xFFC02020},   {32, 32, 2, 2, 0xFFC02020},  {14, 14, 12, 12, 0xFF20A040},
+    {0, 0, 40, 4, 0xFF203080},  {0, 36, 40, 4, 0xFF203080}, {0, 4, 4, 32, 0xFF203080},
+    {36, 4, 4, 32, 0xFF203080}, {6, 6, 2, 2, 0xFFC02020},   {32, 6, 2, 2, 0xFFC02020},
+    {6, 32, 2, 2, 0xFFC02020},  {32, 32, 2, 2, 0xFFC02020}, {14, 14, 12, 12, 0xFF20A040},
 };
 
 // Where a content coordinate lands on one axis under the grid: the margins
@@ -113,8 +113,8 @@ protected:
         SObject* node = content.place(list, list.root(), sprite, 1);
         uint16_t id = 2;
         for (const Box& b : kBoxes) {
-            content.place(list, node, content.rect(id, b.x * 20, b.y * 20, b.width * 20, b.height * 20, b.argb),
-                          id);
+            content.place(list, node,
+                          content.rect(id, b.x * 20, b.y * 20, b.width * 20, b.height * 20, b.argb), id);
             id++;
         }
         MATRIX placed;

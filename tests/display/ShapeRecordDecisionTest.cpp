@@ -2,12 +2,14 @@
 // mode's frame and by the gpu mode's pass: a style index past its array
 // (a fill of a one-fill array at 15, a line past the lines, 15-bit fill
 // and line indices) stops the content with the same reason in both modes;
-// a square and a triangle whose corners lie at ±2^30 twips draw the same
-// in both.
+// a square and a triangle whose corners lie at ±2^30 twips, and a square
+// of 2^28 twips made of 16,000 edges, draw the same in both; a square of
+// 2^31 twips, past what the gpu mode's 16-bit indices reach, is left out
+// there with a warning that says so.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "content/SCharacter.h"
+#include "content/parsing/ContentWarnings.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
@@ -82,10 +85,35 @@ ShapeBody farPolygon(SPOINT origin, const std::vector<SPOINT>& sides) {
     return {b.bytes(), bounds};
 }
 
+// A square from -far to far - 1 twips on both axes, its sides made of
+// edges of 65535 twips, the longest a record holds.
+ShapeBody hugeSquare(int32_t far) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFFC04020)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 0);
+    w.styleChange({.moveTo = SPOINT{-far, -far}, .fill1 = 1});
+    const int64_t side = int64_t(far) * 2 - 1;
+    const auto walk = [&](int dx, int dy) {
+        for (int64_t left = side; left > 0;) {
+            const int32_t step = int32_t(std::min<int64_t>(left, 65535));
+            w.line(dx * step, dy * step);
+            left -= step;
+        }
+    };
+    walk(1, 0);
+    walk(0, 1);
+    walk(-1, 0);
+    walk(0, -1);
+    w.end();
+    return {b.bytes(), {-far, far - 1, -far, far - 1}};
+}
+
 struct Outcome {
     RgbaImage image;
     bool stopped = false;
     std::string reason;
+    std::vector<std::string> warnings;
 };
 
 class ShapeRecordDecisionTest : public DisplayTreeTest {
@@ -96,7 +124,8 @@ protected:
         withDisplayList([&](CTPlayer& player, DisplayList& list) {
             SceneContent content(player, 10);
             display_testing::setWhiteStage(list, kStage, kStage);
-            SCharacter* c = content.define(1, SCharacter::kShape, display_testing::kTileSceneDefineShape3, body.bytes);
+            SCharacter* c =
+                content.define(1, SCharacter::kShape, display_testing::kTileSceneDefineShape3, body.bytes);
             c->bounds = c->edgeBounds = body.bounds;
             // As a place record gives it: 16.16 scales, whole twips.
             PlaceInfo info;
@@ -109,6 +138,8 @@ protected:
                                 : display_testing::cpuFrameOf(list, kStage, kStage);
             outcome.stopped = player.contentError();
             outcome.reason = player.contentErrorReason();
+            for (const ContentWarnings::Warning& warning : player.contentWarnings().take())
+                outcome.warnings.push_back(warning.text);
         });
         return outcome;
     }
@@ -150,9 +181,11 @@ TEST_F(ShapeRecordDecisionTest, CornersFarOutsideTheStageDrawAlikeInBothModes) {
         int32_t x, y;
         double covered;  // the share of the stage the fill covers
     } kCases[] = {
-        {"square", farPolygon({kFar - 1000, kFar - 1000}, {{400, 0}, {0, 400}, {-400, 0}, {0, -400}}), 1200 - kFar, 1200 - kFar,
-         0.25},
-        {"triangle", farPolygon({-kFar, -kFar}, {{800, 800}, {-800, 0}, {0, -800}}), kFar, kFar, 0.5},
+        {"square at 2^30", farPolygon({kFar - 1000, kFar - 1000}, {{400, 0}, {0, 400}, {-400, 0}, {0, -400}}),
+         1200 - kFar, 1200 - kFar, 0.25},
+        {"triangle at -2^30", farPolygon({-kFar, -kFar}, {{800, 800}, {-800, 0}, {0, -800}}), kFar, kFar,
+         0.5},
+        {"square of 2^28 twips", hugeSquare(1 << 27), 0, 0, 1.0},
     };
     for (const auto& c : kCases) {
         const Outcome cpu = drawShape(c.body, false, c.x, c.y);
@@ -166,7 +199,7 @@ TEST_F(ShapeRecordDecisionTest, CornersFarOutsideTheStageDrawAlikeInBothModes) {
         // 64 twips, in both modes alike.
         EXPECT_NEAR(double(filled) / double(kStage * kStage), c.covered, 0.15) << c.name;
         const double share = display_testing::shareOffBeyond16(cpu.image, gpu.image);
-        std::printf("%s at 2^30: %.2f%% off the cpu mode\n", c.name, share * 100.0);
+        std::printf("%s: %.2f%% off the cpu mode\n", c.name, share * 100.0);
         // Each row holds the same fill, its edges within a pixel (placed in
         // single precision this far out).
         const auto filledInRow = [](const RgbaImage& image, int32_t y) {
@@ -176,12 +209,32 @@ TEST_F(ShapeRecordDecisionTest, CornersFarOutsideTheStageDrawAlikeInBothModes) {
             return n;
         };
         for (int32_t y = 0; y < kStage; y++)
-            EXPECT_LE(std::abs(filledInRow(cpu.image, y) - filledInRow(gpu.image, y)), 1) << c.name << ", row " << y;
+            EXPECT_LE(std::abs(filledInRow(cpu.image, y) - filledInRow(gpu.image, y)), 1)
+                << c.name << ", row " << y;
         if (const char* folder = std::getenv("SHAPE_DECISION_SHOTS")) {
             writePng(std::string(folder) + "/" + c.name + "-cpu.png", cpu.image);
             writePng(std::string(folder) + "/" + c.name + "-gpu.png", gpu.image);
         }
     }
+}
+
+// A square from -2^30 to 2^30 twips: its 131,000 edges flatten to more
+// vertices than the gpu mode's 16-bit indices reach. The cpu mode fills the
+// stage with it; the gpu mode leaves it out and says so.
+TEST_F(ShapeRecordDecisionTest, AShapePastTheGpuVertexLimitIsLeftOutWithAWarning) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const ShapeBody square = hugeSquare(kFar);
+    const Outcome cpu = drawShape(square, false);
+    const Outcome gpu = drawShape(square, true);
+    EXPECT_FALSE(cpu.stopped);
+    EXPECT_FALSE(gpu.stopped);
+    EXPECT_EQ(cpu.image.pixels[1], 0x40);  // filled
+    EXPECT_TRUE(cpu.warnings.empty());
+    ASSERT_EQ(gpu.warnings.size(), 1u);
+    EXPECT_EQ(gpu.warnings[0],
+              "the shape of character 1 has more vertices than the gpu mode can draw (65534): it is "
+              "left out");
 }
 
 }  // namespace shape_record_decision
