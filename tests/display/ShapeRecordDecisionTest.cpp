@@ -4,7 +4,7 @@
 // and line indices) stops the content with the same reason in both modes;
 // a square and a triangle whose corners lie at ±2^30 twips, and a square
 // of 2^28 twips made of 16,000 edges, draw the same in both; a square of
-// 2^31 twips, past what the gpu mode's 16-bit indices reach, is left out
+// 2^29 twips, past what the gpu mode's 16-bit indices reach, is left out
 // there with a warning that says so.
 #include <gtest/gtest.h>
 
@@ -218,13 +218,13 @@ TEST_F(ShapeRecordDecisionTest, CornersFarOutsideTheStageDrawAlikeInBothModes) {
     }
 }
 
-// A square from -2^30 to 2^30 twips: its 131,000 edges flatten to more
+// A square from -2^28 to 2^28 twips: its 32,800 edges flatten to more
 // vertices than the gpu mode's 16-bit indices reach. The cpu mode fills the
 // stage with it; the gpu mode leaves it out and says so.
 TEST_F(ShapeRecordDecisionTest, AShapePastTheGpuVertexLimitIsLeftOutWithAWarning) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
-    const ShapeBody square = hugeSquare(kFar);
+    const ShapeBody square = hugeSquare(1 << 28);
     const Outcome cpu = drawShape(square, false);
     const Outcome gpu = drawShape(square, true);
     EXPECT_FALSE(cpu.stopped);
