@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/ScriptPlayer.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/bitmapdata/BitmapDataUse.h"
 #include "media/audio/CharacterSound.h"
 #include "memory/GCBase.h"
@@ -23,6 +24,26 @@ SCharacter::~SCharacter() {
     clearGeometryCache();
     TXgc::systemFree(m_exportName);
     TXgc::systemFree(videoFrames);
+}
+
+SRECT SCharacter::getScale9Grid() const {
+    if (scalingGrid.length <= 0 || m_movie == nullptr)
+        return SRECT::empty();
+    const SwfStreamParser& source = m_movie->parser();
+    const int32_t available = source.bufferLength();
+    if (scalingGrid.position < 0 || scalingGrid.position > available ||
+        available - scalingGrid.position < scalingGrid.length)
+        return SRECT::empty();
+    SwfStreamParser in;
+    const int32_t end = scalingGrid.position + scalingGrid.length;
+    in.attachShared(source, scalingGrid.position, end);
+    in.position = scalingGrid.position;
+    in.end = end;
+    SRECT grid;
+    in.getRect(grid);
+    if (in.overrun || in.position > in.end)
+        return SRECT::empty();
+    return grid;
 }
 
 void SCharacter::setBitmapCore(std::unique_ptr<SBitmapCore> core) {

@@ -105,6 +105,9 @@ public:
     uint8_t shapeFlags = 0;
     // DefineScalingGrid's RECT (none: length 0).
     DataRange scalingGrid;
+    // That RECT read from the content's data, in twips; empty without one
+    // or when its bytes run past the tag or the buffer.
+    SRECT getScale9Grid() const;
     // A button's sounds and colour transform (the first tag of each wins),
     // and the CSM text settings of a static or edit text.
     DataRange buttonSounds;

@@ -169,6 +169,8 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setFlag(~0u, false);
     node->setFlag(flags, true);
     node->setScriptObject(info.scriptObject);
+    // The character's DefineScalingGrid travels with every node made of it.
+    node->setScale9Grid(info.character->getScale9Grid());
     node->setBlendMode(info.blendMode);
     if (appliesVisibility(m_player, info)) {
         m_player->setNodeProperty(node, kPropertyVisible, info.visible != 0 ? 1 : 0);

@@ -251,8 +251,9 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         m_lastStageBounds.setEmpty();
         releaseCanvas();
     }
-    // A bitmap placed through its matrix may reach beyond the subtree's
-    // bounds by a part of its pixel: its old and new areas are repainted.
+    // The bitmap's old area is repainted. One placed through its matrix
+    // may reach beyond the subtree's bounds by a part of its pixel: its
+    // new area is added here too.
     if (target != nullptr && caches()) {
         if (!m_lastStageBounds.isEmpty())
             target->addDirtyRect(m_lastStageBounds, true);
@@ -527,7 +528,10 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     }
     m_placedThroughMatrix = place.transformed;
     m_toStage = place.toStage;
-    if ((place.transformed || filtered) && onStage)
+    // Where the bitmap lands on the stage: the next change repaints it
+    // there. A bitmap that only moved is not drawn again, nor is what it
+    // holds, whose bounds then no longer tell where it was.
+    if (onStage)
         m_lastStageBounds = place.stageBounds;
     if (m_item)
         m_item->touch();

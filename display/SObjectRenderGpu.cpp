@@ -15,6 +15,7 @@
 // (SObjectRenderGpu3D.cpp).
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -35,6 +36,7 @@
 #include "display/edges/DrawingGpuGeometry.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "render/gpu/interface/GpuSurfaceTargets.h"
+#include "render/gpu/shape/GPUShape.h"
 #include "render/gpu/shape/GPUShapeLists.h"
 #include "render/gpu/shape/GpuShapeRecords.h"
 #include "render/software/TransformRecord.h"
@@ -81,6 +83,16 @@ GpuGeometry* readGpuGeometry(GLRenderInterface& ri, SCharacter& character, Scrip
                                       geometry.release())
                ? kept
                : nullptr;
+}
+
+// A shape whose outline flattens to more vertices than the gpu mode's
+// 16-bit indices reach is left out of its frames: the user hears why.
+void warnShapeNotDrawn(ScriptPlayer& movie, uint16_t characterId) {
+    if (CorePlayer* player = movie.player())
+        player->contentWarnings().add(movie.url(), "the shape of character " + std::to_string(characterId) +
+                                                       " has more vertices than the gpu mode can draw (" +
+                                                       std::to_string(GPUShape::kMaxVertices) +
+                                                       "): it is left out");
 }
 
 // The geometry cache gave the drawing's geometry up: the render cache
@@ -294,8 +306,8 @@ void SObject::drawGpu(GLRenderInterface& ri, const TransformRecord& state, const
             geometry = readGpuGeometry(ri, *character, *movie, morph);
         if (geometry != nullptr && morph)
             static_cast<GPUMorphShapeList*>(geometry)->draw(ri, draw, grid, float(aux().ratio) / 65536.0f);
-        else if (geometry != nullptr)
-            static_cast<GPUShapeList*>(geometry)->draw(ri, draw, grid);
+        else if (geometry != nullptr && !static_cast<GPUShapeList*>(geometry)->draw(ri, draw, grid))
+            warnShapeNotDrawn(*movie, character->id());
     }
     // What script drew, over the shape's own records.
     const bool drawing = m_graphics != nullptr && m_graphics->count() != 0 &&

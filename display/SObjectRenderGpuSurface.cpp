@@ -38,6 +38,21 @@ namespace {
 // drawn holds older frames.
 constexpr int32_t kFilterMargin = 16;
 
+// The outlines of the node and what it holds, into the stencil mask being
+// drawn: the pixels an alpha-mode group covers. Nodes that only shape
+// others (masks, clip layers) and hidden ones cover nothing.
+void drawCoverageGpu(GLRenderInterface& ri, SObject& node, const TransformRecord& placed) {
+    node.drawGpu(ri, placed, nullptr);
+    for (SObject* child = node.firstChild(); child != nullptr; child = child->nextSibling()) {
+        if (!child->hasFlag(SObject::kVisible) || child->hasFlag(SObject::kIsMask) || child->aux().clipDepth != 0)
+            continue;
+        TransformRecord state(placed.matrix.form());
+        state.copyFrom(placed, nullptr);
+        state.concatInPlace(child->matrix(), nullptr);
+        drawCoverageGpu(ri, *child, state);
+    }
+}
+
 // The node's filters from the surface into the interface's current target
 // at the pixels; false when nothing filtered was drawn and the surface is
 // to be composited as it is.
@@ -199,11 +214,23 @@ bool SObject::renderSurfaceGpu(GLRenderInterface& ri, const TransformRecord& pla
     GpuDrawState draw{};
     draw.colorTransform = gpuColorTransform(placed.colorTransform);
     draw.blendStack = group ? &groupMode : blends.depth > 0 ? &blends : nullptr;
-    draw.keepUnderTransparent = group;
+    // Where a group's bitmap is transparent the destination stays, as
+    // where the group draws nothing. An alpha-mode group is the exception:
+    // what it covers with no alpha cuts the destination away, so its
+    // bitmap composites whole within its outlines.
+    const bool byOutline = group && mode == kBlendAlpha && ri.currentTarget() != nullptr;
+    draw.keepUnderTransparent = group && !byOutline;
+    if (byOutline) {
+        ri.beginMask(ri.currentTarget()->bounds);
+        drawCoverageGpu(ri, *this, placed);
+        ri.endMaskContent();
+    }
     const SRECT drawn{margin, margin + int32_t(width), margin, margin + int32_t(height)};
     if (!compositeFiltered(ri, *this, *surface, drawn, pixels, draw))
         ri.drawTextureQuad(surface->texture(), surface->storageWidth(), surface->storageHeight(), drawn, pixels,
                            draw, false);
+    if (byOutline)
+        ri.popMask();
     targets.giveBack();
     return true;
 }

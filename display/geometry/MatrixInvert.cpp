@@ -136,16 +136,18 @@ int MATRIX::invert(MATRIX& out, MatrixForm identityForm) const {
 }
 
 void MATRIX::mapRectToRect(const SRECT& src, const SRECT& dst, MATRIX& out, MatrixForm form) {
-    int32_t srcWidth = src.xmax - src.xmin;
-    int32_t srcHeight = src.ymax - src.ymin;
+    // Rectangles from content may span more than 31 bits: sizes are taken
+    // in 64 bits (and saturate for the fixed form's quotient).
+    int64_t srcWidth = int64_t(src.xmax) - src.xmin;
+    int64_t srcHeight = int64_t(src.ymax) - src.ymin;
     if (srcWidth < 2) {
         srcWidth = 1;
     }
     if (srcHeight < 2) {
         srcHeight = 1;
     }
-    int32_t dstWidth = dst.xmax - dst.xmin;
-    int32_t dstHeight = dst.ymax - dst.ymin;
+    const int64_t dstWidth = int64_t(dst.xmax) - dst.xmin;
+    const int64_t dstHeight = int64_t(dst.ymax) - dst.ymin;
     if (form == MatrixForm::Float) {
         float a = float(dstWidth) / float(srcWidth);
         float d = float(dstHeight) / float(srcHeight);
@@ -155,17 +157,20 @@ void MATRIX::mapRectToRect(const SRECT& src, const SRECT& dst, MATRIX& out, Matr
         out.ty = roundToInt32(float(dst.ymax) - float(src.ymax) * d);
         return;
     }
-    int32_t a = fixedDiv(dstWidth, srcWidth);
-    int32_t d = fixedDiv(dstHeight, srcHeight);
+    int32_t a = fixedDiv(saturateToInt32(dstWidth), saturateToInt32(srcWidth));
+    int32_t d = fixedDiv(saturateToInt32(dstHeight), saturateToInt32(srcHeight));
     out.setFixedScale(a, d);
     out.tx = int32_t(uint32_t(dst.xmin) - uint32_t(fixedMul(src.xmin, a)));
     out.ty = int32_t(uint32_t(dst.ymax) - uint32_t(fixedMul(src.ymax, d)));
 }
 
 void MATRIX::mapTriangleToTriangle(const SPOINT src[3], const SPOINT dst[3], MATRIX& out) {
+    // Corners mapped from content may lie anywhere in 32 bits: their
+    // differences are taken in 64.
     auto triangleMatrix = [](const SPOINT p[3]) {
-        return FloatMatrix{float(p[1].x - p[0].x), float(p[1].y - p[0].y), float(p[2].x - p[0].x),
-                           float(p[2].y - p[0].y), float(p[0].x),          float(p[0].y)};
+        const auto span = [](int32_t to, int32_t from) { return float(int64_t(to) - int64_t(from)); };
+        return FloatMatrix{span(p[1].x, p[0].x), span(p[1].y, p[0].y), span(p[2].x, p[0].x),
+                           span(p[2].y, p[0].y), float(p[0].x),        float(p[0].y)};
     };
     FloatMatrix inverse;
     floatMatrixInvert(triangleMatrix(src), inverse);

@@ -188,8 +188,11 @@ void RColor::setGradient(const ColorTransform* transform, bool isLinear, uint8_t
     setFillType(FillType::Gradient);
     RGradient& g = *m_gradient;
     g.mode = mode;
-    // The focal ratio is a 9-bit two's-complement value.
-    g.focal = int16_t((focal & 0x1FF) ^ 0x100) - 0x100;
+    // The focal ratio is kept in nine signed bits, 256 = 1.0. Content's 8.8
+    // value may reach 1.0 or beyond: it saturates at the edge of its own
+    // side (the spans draw anything past 250 as 250) rather than wrapping
+    // to the other one.
+    g.focal = int16_t(std::clamp(focal, -255, 255));
     int spread = (mode >> kSpreadShift) & 3;
     if (g.focal != 0 || (!isLinear && spread != kSpreadPad)) {
         g.kind = kGradientFocal;

@@ -86,7 +86,7 @@ public:
     // Straight 8-bit channels; the transform applies when it has terms.
     void setSolid(const ColorTransform* transform, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
     // mode: bits 0–1 the interpolation (1 linear RGB), bits 2–3 the spread
-    // (0 pad, 1 reflect, 2 repeat); focal in 9 bits, 256 = 1.0. The caller
+    // (0 pad, 1 reflect, 2 repeat); focal 256 = 1.0, saturated to ±255. The caller
     // sets the gradient's inverse matrix (gradientInverse) afterwards.
     void setGradient(const ColorTransform* transform, bool isLinear, uint8_t mode, int32_t focal,
                      const MATRIX& matrix, const GradientDescription& description);

@@ -9,18 +9,20 @@ namespace {
 
 // The four destination positions along one axis: start, start + before,
 // end − after, end. When the stretched length leaves less than one unit for
-// the centre, both margins shrink in proportion.
-void stretchedLines(int32_t start, int32_t end, int32_t before, int32_t after, int32_t out[4]) {
+// the centre, both margins shrink in proportion. Bounds and grids come
+// from content and lie anywhere in 32 bits: sums and differences are taken
+// in 64 bits and saturate.
+void stretchedLines(int32_t start, int32_t end, int64_t before, int64_t after, int32_t out[4]) {
     out[0] = start;
     out[3] = end;
     if (int64_t(start) + before + 1 > int64_t(end) - after) {
-        int32_t k = fixedDiv(end - start, before + after + 1);
-        out[1] = start + fixedMul(k, before);
-        out[2] = end - fixedMul(k, after);
+        int32_t k = fixedDiv(saturateToInt32(int64_t(end) - start), saturateToInt32(before + after + 1));
+        out[1] = saturateToInt32(int64_t(start) + fixedMul(k, saturateToInt32(before)));
+        out[2] = saturateToInt32(int64_t(end) - fixedMul(k, saturateToInt32(after)));
         return;
     }
-    out[1] = start + before;
-    out[2] = end - after;
+    out[1] = saturateToInt32(int64_t(start) + before);
+    out[2] = saturateToInt32(int64_t(end) - after);
 }
 
 MATRIX floatCopy(const MATRIX& m) {
@@ -64,8 +66,8 @@ bool Scale9Transform::build(Scale9Transform& t, const MATRIX& nodeMatrix, const 
     s.transformPoint({bounds.xmin, bounds.ymin}, first);
     s.transformPoint({bounds.xmax, bounds.ymax}, last);
     int32_t columns[4], rows[4];
-    stretchedLines(first.x, last.x, int32_t(left), int32_t(right), columns);
-    stretchedLines(first.y, last.y, int32_t(top), int32_t(bottom), rows);
+    stretchedLines(first.x, last.x, left, right, columns);
+    stretchedLines(first.y, last.y, top, bottom, rows);
     const int32_t sourceColumns[4] = {bounds.xmin, grid.xmin, grid.xmax, bounds.xmax};
     const int32_t sourceRows[4] = {bounds.ymin, grid.ymin, grid.ymax, bounds.ymax};
     MatrixForm form = t.regions[0].form();

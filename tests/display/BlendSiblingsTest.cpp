@@ -1,17 +1,20 @@
-// A sprite's child with a blend mode, drawn by the cpu mode's frame: the
-// child blends with everything drawn beneath it, its siblings below it in
-// the sprite as well as the stage under the sprite, whether the child is a
-// shape placed with its mode or a sprite given one, drawn whole or redrawn
-// where it moved.
+// A sprite's child with a blend mode, drawn by the cpu mode's frame (and
+// once by the gpu mode's pass, held near it): the child blends with
+// everything drawn beneath it, its siblings below it in the sprite as well
+// as the stage under the sprite, whether the child is a shape placed with
+// its mode or a sprite given one, drawn whole or redrawn where it moved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/GpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
 
 namespace blend_siblings {
 
@@ -95,6 +98,21 @@ TEST_F(BlendSiblingsTest, AChildWithABlendModeBlendsWithItsSiblingsAndTheStageBe
                     child->setThread(content.content);
                 }
 
+                // The gpu mode's pass draws the same scene alike.
+                if (ioskit::GLContext::isAvailable()) {
+                    HeadlessViewClient first(kWidth, kHeight);
+                    RgbaImage cpu;
+                    {
+                        coreplayer::View view(&list, &first);
+                        list.render();
+                        list.clearPresentRects();
+                        cpu = imageOfCanvas(first.lastContext->pixels());
+                    }
+                    const RgbaImage gpu = display_testing::gpuFrameOf(list, kWidth, kHeight);
+                    EXPECT_LT(display_testing::shareOffBeyond16(cpu, gpu), 0.01)
+                        << "mode " << int(mode) << (childIsSprite ? ", sprite child" : ", shape child") << ", gpu";
+                    list.invalidateAll();
+                }
                 HeadlessViewClient client(kWidth, kHeight);
                 coreplayer::View view(&list, &client);
                 auto at = [&](int32_t x, int32_t y) { return client.lastContext->pixels().pixel32(x, y); };

@@ -29,9 +29,11 @@ void GPUShapeList::append(std::unique_ptr<GPUShape> shape) {
     appendTo(m_first, m_last, std::move(shape));
 }
 
-void GPUShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid) {
+bool GPUShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid) {
+    bool drawn = true;
     for (GPUShape* shape = m_first; shape != nullptr; shape = shape->next)
-        shape->drawPlain(ri, state, grid);
+        drawn = shape->drawPlain(ri, state, grid) && drawn;
+    return drawn;
 }
 
 GPUMorphShapeList::~GPUMorphShapeList() {
@@ -43,8 +45,10 @@ void GPUMorphShapeList::append(std::unique_ptr<GPUMorphShape> shape) {
     appendTo(m_first, m_last, std::move(shape));
 }
 
-void GPUMorphShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
+bool GPUMorphShapeList::draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid,
                              float ratio) {
+    bool drawn = true;
     for (GPUMorphShape* shape = m_first; shape != nullptr; shape = shape->next)
-        shape->draw(ri, state, grid, ratio);
+        drawn = shape->draw(ri, state, grid, ratio) && drawn;
+    return drawn;
 }

@@ -23,8 +23,9 @@ public:
 
     // Charges the shape's size as it is now.
     void append(std::unique_ptr<GPUShape> shape);
-    // Every piece in order.
-    void draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid);
+    // Every piece in order; false when a piece cannot be drawn (more
+    // vertices than 16-bit indices reach), which the others do not stop.
+    bool draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid);
     GPUShape* first() const { return m_first; }
 
 private:
@@ -43,8 +44,9 @@ public:
     size_t byteSize() const override { return m_byteSize; }
 
     void append(std::unique_ptr<GPUMorphShape> shape);
-    // ratio: the node's 16.16 morph ratio × 2^-16.
-    void draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, float ratio);
+    // ratio: the node's 16.16 morph ratio × 2^-16. False when a piece
+    // makes no mesh.
+    bool draw(GLRenderInterface& ri, const GpuDrawState& state, const Scale9Grid* grid, float ratio);
     GPUMorphShape* first() const { return m_first; }
 
 private:

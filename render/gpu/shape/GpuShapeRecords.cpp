@@ -49,6 +49,19 @@ EdgeDeltas readEdgeDeltas(SwfStreamParser& stream, bool straight, int n) {
     return d;
 }
 
+// A style index past its array makes the record malformed, as the cpu
+// mode's reader decides: the read stops with the overrun flag, which stops
+// the content, rather than drawing what the index does not name.
+bool styleIndicesFit(SwfStreamParser& stream, uint32_t flags, int32_t fill0, int32_t fill1, int32_t line,
+                     int32_t fillCount, int32_t lineCount) {
+    const bool fit = ((flags & kFill0Flag) == 0 || fill0 <= fillCount) &&
+                     ((flags & kFill1Flag) == 0 || fill1 <= fillCount) &&
+                     ((flags & kLineFlag) == 0 || line <= lineCount);
+    if (!fit)
+        stream.overrun = 1;
+    return fit;
+}
+
 template <typename Style, typename Table>
 void attachStyles(std::vector<std::unique_ptr<Style>>& styles, Table& target) {
     for (size_t i = 0; i < styles.size(); ++i)
@@ -116,6 +129,8 @@ std::unique_ptr<GPUShape> parseGpuShapeRecords(GPUShapeBuilder& builder, SwfStre
             if ((f & kLineFlag) != 0)
                 line = int32_t(stream.getBits(lineBits));
             if ((f & kNewStylesFlag) != 0)
+                break;
+            if (!styleIndicesFit(stream, f, fill0, fill1, line, fillCount, lineCount))
                 break;
             if ((f & kFill0Flag) != 0)
                 builder.setFill0(fill0, evenOdd);
@@ -230,6 +245,11 @@ std::unique_ptr<GPUMorphShape> parseGpuMorphRecords(GPUMorphShapeBuilder& builde
         bool finished = false;
         while (startEdge == 0 && !finished) {
             if (!readMorphStyleChange(start, fillBits, lineBits, change)) {
+                finished = true;
+                break;
+            }
+            if (!styleIndicesFit(start, change.flags, change.fill0, change.fill1, change.line, fillCount,
+                                 lineCount)) {
                 finished = true;
                 break;
             }

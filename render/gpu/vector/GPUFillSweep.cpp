@@ -408,10 +408,12 @@ void FillSweep::run() {
 }
 
 const IntersectionPoints& GPUFillPath::crossings(int32_t a, int32_t b) {
-    int32_t h = a + b;
-    h += int32_t(uint32_t(h) << 3);
-    h ^= h >> 11;
-    h += int32_t(uint32_t(h) << 15);
+    // The mix wraps as a hash does: in unsigned arithmetic, for shapes of
+    // many edges.
+    uint32_t h = uint32_t(a) + uint32_t(b);
+    h += h << 3;
+    h ^= uint32_t(int32_t(h) >> 11);
+    h += h << 15;
     IntersectionCacheEntry& entry = m_intersectionCache[h & 15];
     if ((entry.edgeA == a && entry.edgeB == b) || (entry.edgeA == b && entry.edgeB == a))
         return entry.points;

@@ -43,8 +43,9 @@ void GradientFill::setMatrixFixed(const MATRIX& m) {
         m_matrix[1] = float(int64_t(b) * 128 / 256);
         m_matrix[2] = float(int64_t(c) * 128 / 256);
         m_matrix[3] = float(int64_t(d) * 128 / 256);
-        m_matrix[4] = float(m.tx - ((a + c) >> 2));
-        m_matrix[5] = float(m.ty - ((b + d) >> 2));
+        // The elements come from content: their sums are taken in 64 bits.
+        m_matrix[4] = float(int64_t(m.tx) - ((int64_t(a) + c) >> 2));
+        m_matrix[5] = float(int64_t(m.ty) - ((int64_t(b) + d) >> 2));
         return;
     }
     m_matrix[0] = float(int64_t(a) * 64 / 256);

@@ -258,6 +258,22 @@ TEST_F(MatrixTest, MapTriangleToTriangle) {
     EXPECT_EQ(p.y, 25);
 }
 
+// Corners a scale-9 fill maps near the ends of 32 bits: their differences
+// pass 2^31 and are taken without wrapping (UBSan is clean).
+TEST_F(MatrixTest, MapTriangleToTriangleWithCornersAtTheEndsOf32Bits) {
+    const SPOINT src[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    const SPOINT dst[3] = {{-2079651937, -2079651937}, {2079452383, -2079651937}, {-2079651937, 2079452383}};
+    MATRIX out;
+    MATRIX::mapTriangleToTriangle(src, dst, out);
+    const float scale = float((int64_t(2079452383) + 2079651937) / 1000.0);
+    EXPECT_NEAR(out.a.real, scale, scale * 1e-6f);
+    EXPECT_NEAR(out.d.real, scale, scale * 1e-6f);
+    EXPECT_FLOAT_EQ(out.b.real, 0.0f);
+    EXPECT_FLOAT_EQ(out.c.real, 0.0f);
+    EXPECT_GT(out.a.real, 0.0f);  // not wrapped to the other way round
+    EXPECT_NEAR(double(out.tx), -2079651937.0, 256.0);
+}
+
 TEST_F(MatrixTest, PredicatesAndComparisons) {
     EXPECT_TRUE(fixedMatrix(0x10000, 16, -16, 0x10000, 0, 0).isPositiveScaleOnly());
     EXPECT_FALSE(fixedMatrix(-0x10000, 0, 0, 0x10000, 0, 0).isPositiveScaleOnly());

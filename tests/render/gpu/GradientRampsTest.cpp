@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 
 #include "display/geometry/Matrix.h"
 #include "render/gpu/interface/GradientRamps.h"
@@ -90,6 +91,14 @@ TEST(GradientRamps, FocalPointsAreClampedAndLinearMatricesStartAtTheSquaresCorne
     linear.setMatrixFixed(m);
     EXPECT_EQ(linear.matrix()[0], 16.0f);
     EXPECT_EQ(linear.matrix()[4], 0.0f);
+    // Elements from content near the ends of 32 bits: the corner's offset
+    // is their sum, taken without wrapping.
+    MATRIX wide{};
+    wide.a.fixed = wide.c.fixed = 0x7FFFFFF0;
+    wide.b.fixed = wide.d.fixed = -0x7FFFFFF0;
+    linear.setMatrixFixed(wide);
+    EXPECT_FLOAT_EQ(linear.matrix()[4], -float((int64_t(0x7FFFFFF0) * 2) >> 2));
+    EXPECT_FLOAT_EQ(linear.matrix()[5], float((int64_t(0x7FFFFFF0) * 2) >> 2));
 }
 
 }  // namespace

@@ -193,6 +193,30 @@ TEST_F(GradientFillFixture, FocalBeyond250ActsAs250) {
     }
 }
 
+// A focal point read from content at or past 1.0 (8.8: 256 and more) is
+// the largest the renderer draws, never wrapped to the other side: 256 and
+// 300 paint as 255 (and so as 250), -300 as -255.
+TEST_F(GradientFillFixture, AFocalPointPastTheRangeSaturatesAtItsOwnSide) {
+    const struct {
+        int32_t given, kept;
+    } kCases[] = {{255, 255}, {256, 255}, {300, 255}, {0x7FFF, 255}, {-255, -255}, {-256, -255},
+                  {-300, -255}, {-0x8000, -255}, {130, 130}, {-130, -130}};
+    for (const auto& c : kCases) {
+        prepare(false, 0, c.given, 8 << 16, 3 << 14, 4);
+        EXPECT_EQ(fill.gradient()->focal, c.kept) << c.given;
+        EXPECT_EQ(fill.gradient()->kind, kGradientFocal) << c.given;
+        std::vector<int32_t> indices;
+        for (int32_t x : {0, 7, 20, 33})
+            indices.push_back(gradientIndexFixed(&fill, x, 1));
+        fill.freeFillData();
+        prepare(false, 0, c.kept, 8 << 16, 3 << 14, 4);
+        size_t at = 0;
+        for (int32_t x : {0, 7, 20, 33})
+            EXPECT_EQ(gradientIndexFixed(&fill, x, 1), indices[at++]) << c.given << " at " << x;
+        fill.freeFillData();
+    }
+}
+
 TEST_F(GradientFillFixture, FocalSpansStartWhereTheirPixelIs) {
     for (int16_t focal : {0x40, 200}) {  // the estimate path and the double path
         prepare(false, 0, focal, 8 << 16, 3 << 14, 4);

@@ -149,4 +149,36 @@ TEST(Scale9TransformTest, AFillsRectangleMapsThroughTheGridByItsCorners) {
     EXPECT_EQ(untouched.getA(), 1.0);
 }
 
+// A fill whose rectangle spans nearly all of 32 bits (a bitmap or gradient
+// fill scaled up by content) under a grid halving it at the root: its
+// corners' differences pass 2^31 and are taken without wrapping.
+TEST(Scale9TransformTest, AFillRectangleNearTheEndsOf32BitsMapsWithoutWrapping) {
+    MATRIX root = nineScale(MatrixForm::Float, 0.5, 0.5);
+    Scale9Transform t;
+    Scale9Transform::init(t, MatrixForm::Float, root);
+    const SRECT covered{-2079651937, 2079452383, -2079651937, 2079452383};
+    MATRIX fill;
+    ASSERT_TRUE(Scale9Transform::fillMatrix(t, covered, fill));
+    EXPECT_NEAR(fill.getA(), 0.5, 1e-3);
+    EXPECT_NEAR(fill.getD(), 0.5, 1e-3);
+}
+
+// Content bounds and a grid from content far apart in 32 bits: margins
+// past 2^31 keep the grid's lines where they are instead of wrapping.
+TEST(Scale9TransformTest, MarginsPast2To31KeepTheGridLines) {
+    MATRIX root;
+    root.setIdentity(MatrixForm::Float);
+    Scale9Transform t;
+    Scale9Transform::init(t, MatrixForm::Float, root);
+    const SRECT bounds{INT32_MIN + 10, INT32_MAX - 10, INT32_MIN + 10, INT32_MAX - 10};
+    const SRECT grid{1 << 30, (1 << 30) + 100, -(1 << 30) - 100, -(1 << 30)};
+    MATRIX node;
+    node.setIdentity(MatrixForm::Float);
+    ASSERT_TRUE(Scale9Transform::build(t, node, grid, bounds));
+    // Within what single precision keeps of values near 2^30.
+    EXPECT_NEAR(Scale9Transform::mapPoint(t, {grid.xmin, grid.ymin}).x, grid.xmin, 256);
+    EXPECT_NEAR(Scale9Transform::mapPoint(t, {grid.xmin, grid.ymin}).y, grid.ymin, 256);
+    EXPECT_NEAR(Scale9Transform::mapPoint(t, {grid.xmax, grid.ymax}).x, grid.xmax, 256);
+}
+
 }  // namespace

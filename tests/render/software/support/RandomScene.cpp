@@ -67,6 +67,9 @@ void makeGradient(SceneDice& dice, RColor& fill, int32_t width, int32_t height) 
     uint8_t mode = uint8_t(spread << kSpreadShift | (dice.chance(20) ? kInterpolationLinearRgb : 0));
     bool linear = dice.chance(40);
     int32_t focal = dice.chance(40) ? dice.between(-300, 300) : 0;
+    // The scenes were drawn with the focal ratio as nine signed bits: the
+    // same ratio in range paints the same bytes.
+    focal = ((focal & 0x1FF) ^ 0x100) - 0x100;
     fill.setGradient(nullptr, linear, mode, focal, identity, stops);
     MATRIX& inverse = fill.gradientInverse();
     const int32_t scaleY = dice.between(60, 900) << 16;
