@@ -142,9 +142,6 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
     TableStream* t = c->table;
     bool gsub = c->tableTag == kTagGsub;
     const LookupResult none{false, c->position + 1, 0};
-    if (*c->budget <= 0)
-        return none;
-    --*c->budget;
     if ((gsub && type == 7) || (!gsub && type == 9)) {
         if (tableU16(t, c->err, c->subtable) != 1) {
             setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteExtension);
@@ -305,9 +302,6 @@ LookupResult applyPreparedAt(LookupContext* c, PreparedLookup& lookup) {
     bool gsub = c->tableTag == kTagGsub;
     uint32_t glyph = c->run->code(c->position);
     for (uint32_t k = 0; k < lookup.count; ++k) {
-        if (*c->budget <= 0)
-            return none;
-        --*c->budget;
         PreparedSubtable& s = lookup.subtables[k];
         c->subtable = s.offset;
         if (isMarkAttachment(c, s.type) && clusterStarts(c->run, c->position))
@@ -338,7 +332,8 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         setStatus(err, kFontKindBadArgument, kFontModuleLayout, kSiteRunnerArgs);
         return end;
     }
-    int64_t budget = std::max<int64_t>(kMinSubtableBudget, kBudgetPerGlyph * int64_t(end - first));
+    int64_t nestedLeft = std::max<int64_t>(
+        kMinNestedLookups, kNestedLookupsPerStep * int64_t(std::max(end - first, 1)) * int64_t(set->count));
     LookupContext c{};
     c.run = run;
     c.filter = filter;
@@ -355,14 +350,14 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     c.applicationStart = first;
     c.applicationEnd = end;
     c.allocator = allocator;
-    c.budget = &budget;
+    c.nestedLeft = &nestedLeft;
     GlyphPropertyCache properties{};
     c.properties = gdef ? &properties : nullptr;
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
     PreparedLookup preparedLookup{};
-    for (uint32_t i = 0; i < set->count && budget > 0;) {
+    for (uint32_t i = 0; i < set->count;) {
         uint32_t lookup = set->entries[i].lookupOffset;
         uint32_t j = i;
         while (j < set->count && set->entries[j].lookupOffset == lookup)
@@ -394,7 +389,7 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         bool digested = c.applicationEnd - c.applicationStart >= kDigestMinimumRange;
         LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
         bool prepared = prepareLookup(&c, lookup, &preparedLookup);
-        for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
+        for (int32_t p = c.applicationStart; p < c.applicationEnd;) {
             if (digested) {
                 p = nextCandidate(run, digest, p, c.applicationEnd);
                 if (p >= c.applicationEnd)
