@@ -60,6 +60,24 @@ int32_t nextCandidate(const GlyphRun* run, const LookupDigest& digest, int32_t p
     return p;
 }
 
+// The context of a lookup applied at `position` when lookups stay within
+// clusters: the cluster that holds it, inside the pass's own context.
+LookupContext clusterContext(const LookupContext& pass, int32_t position) {
+    LookupContext c = pass;
+    const GlyphRun* run = pass.run;
+    int32_t start = position;
+    while (start > pass.contextStart && !clusterStarts(run, start))
+        --start;
+    int32_t limit = position + 1;
+    while (limit < pass.contextEnd && !clusterStarts(run, limit))
+        ++limit;
+    c.contextStart = start;
+    c.applicationStart = std::max(start, pass.applicationStart);
+    c.applicationEnd = std::min(limit, pass.applicationEnd);
+    c.contextEnd = limit;
+    return c;
+}
+
 }  // namespace
 
 namespace {
@@ -353,6 +371,7 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     c.nestedLeft = &nestedLeft;
     GlyphPropertyCache properties{};
     c.properties = gdef ? &properties : nullptr;
+    bool withinClusters = filter && filter->withinClusters;
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
@@ -396,7 +415,13 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
                     break;
             }
             c.position = p;
-            LookupResult r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
+            LookupResult r;
+            if (withinClusters) {
+                LookupContext cluster = clusterContext(c, p);
+                r = prepared ? applyPreparedAt(&cluster, preparedLookup) : applyLookupAt(&cluster, lookup);
+            } else {
+                r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
+            }
             if (!r.applied) {
                 ++p;
                 continue;

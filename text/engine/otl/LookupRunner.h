@@ -14,12 +14,16 @@
 struct GlyphRun;
 struct SfntFont;
 
-// The caller's veto over a change: the element positions about to change
-// and the request positions of the features asking. False refuses.
+// The caller's say over a change: a veto given the element positions
+// about to change and the request positions of the features asking (false
+// refuses), and whether every lookup's context is the cluster of the
+// element it applies at rather than the whole range: a syllable's
+// presentation forms never reach into the next syllable or word.
 struct FeatureFilter {
     bool (*accept)(void* object, GlyphRun* run, const int32_t* positions, int32_t positionCount,
                    const uint16_t* requests, int32_t requestCount);
     void* object;
+    bool withinClusters = false;
 };
 
 using FontToolCheck = int (*)(SfntFont* font);

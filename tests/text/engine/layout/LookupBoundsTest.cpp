@@ -70,4 +70,30 @@ TEST(LookupBoundsTest, ContextRuleThatNamesItselfEnds) {
     }
 }
 
+bool accept(void*, GlyphRun*, const int32_t*, int32_t, const uint16_t*, int32_t) { return true; }
+
+// A chain rule changes 1 into 2 when mark 31 follows; then marks 30 and
+// 31 ligate into 40 over the bases between them. In two clusters,
+// 30 1 1 | 31, held to their clusters, neither the ligature nor the rule
+// reaches the 31.
+TEST(LookupBoundsTest, LookupsHeldToClustersSeeOnlyTheirOwn) {
+    Node ligature = Node().u16s({40, 2, 31});
+    Node marks = Node().u16(1).off16(coverage({30})).u16(1).off16(Node().u16(1).off16(ligature));
+    Node chain = Node().u16(3).u16(0).u16(1).off16(coverage({1})).u16(1).off16(coverage({31})).u16s({1, 0, 2});
+    Bytes table = simpleLayout({{"abvs", {0}}, {"pres", {1}}},
+                               {lookup(6, 0, {chain}), lookup(4, 0x2, {marks}), lookup(1, 0, {singleSubst({1}, 1)})});
+    for (bool within : {false, true}) {
+        SCOPED_TRACE(within);
+        FeatureFilter filter{accept, nullptr, within};
+        FontError err = 0;
+        GlyphRun* run = glyphRun(&err, {30, 1, 1, 31}, {1, 2});
+        LayoutCall call(table, gdefTable({{1, 2, 1}, {30, 31, 3}}), tagOf("GSUB"), &filter);
+        int32_t end = call.run(&err, run, {"pres", "abvs"});
+        EXPECT_EQ(codesOf(run), within ? (std::vector<uint32_t>{30, 1, 1, 31}) : (std::vector<uint32_t>{40, 1, 2}));
+        EXPECT_EQ(end, within ? 4 : 3);
+        EXPECT_EQ(err, 0u);
+        run->destroy();
+    }
+}
+
 }  // namespace
