@@ -1,6 +1,7 @@
 // Unhinted CFF outlines against FreeType's: every glyph of Nimbus Sans
 // (fonts-urw-base35) taken in font units must have the points FreeType
-// loads with FT_LOAD_NO_SCALE, contour by contour.
+// loads with FT_LOAD_NO_SCALE, contour by contour; and large glyphs of two
+// more URW faces draw with FreeType's ink.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -174,6 +175,60 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
     destroyCFFGlyphSource(&context);
     closeSfntFont(font);
     destroyFontSource(source);
+}
+
+// Large glyphs, whose curves with an extremum inside reach the
+// rasterizer's subdivision bound (at 400 px about a third of P052 Italic
+// and half of URW Gothic Demi once failed and were drawn blank): every
+// glyph draws, with FreeType's ink.
+TEST(CFFOutlineOracleTest, LargeGlyphsDrawWithFreeTypesInk) {
+    for (const char* path : {"/usr/share/fonts/opentype/urw-base35/P052-Italic.otf",
+                             "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf"}) {
+        SCOPED_TRACE(path);
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            GTEST_SKIP() << path << " is not installed";
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        FontError err = 0;
+        FontAllocator* allocator = mallocFontAllocator();
+        FontSource* source = createMemoryFontSource(allocator, &err, bytes.data(), bytes.size(), 0, nullptr);
+        SfntFont* font = openSfntFont(allocator, &err, source, 0, nullptr);
+        ASSERT_NE(font, nullptr);
+        CFFGlyphContext context{0, allocator, nullptr, 0, 0};
+        ASSERT_TRUE(createCFFGlyphSource(&context, font));
+        FT_Library library;
+        FT_Face face;
+        ASSERT_EQ(FT_Init_FreeType(&library), 0);
+        ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 400), 0);
+        const int32_t scale[4] = {400 << 16, 0, 0, 400 << 16};
+        BufferAllocator buffers{growOracleBuffer, nullptr};
+        BitmapRecord bitmap{};
+        int32_t failed = 0;
+        for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            if (renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers)) {
+                ++failed;
+                continue;
+            }
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+            const FT_Bitmap& theirs = face->glyph->bitmap;
+            int64_t ours = 0, other = 0;
+            for (int32_t y = 0; y < bitmap.height; ++y)
+                for (int32_t x = 0; x < bitmap.width; ++x)
+                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
+            for (uint32_t y = 0; y < theirs.rows; ++y)
+                for (uint32_t x = 0; x < theirs.width; ++x)
+                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            EXPECT_LE(std::abs(ours - other), 3 * 255 + other / 100) << "glyph " << glyph;
+        }
+        EXPECT_EQ(failed, 0);
+        std::free(bitmap.buffer);
+        FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        destroyCFFGlyphSource(&context);
+        closeSfntFont(font);
+        destroyFontSource(source);
+    }
 }
 
 }  // namespace
