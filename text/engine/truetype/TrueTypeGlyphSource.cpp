@@ -530,8 +530,11 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         bitmap->top = -bitmap->top + (originY >> 16);
         bitmap->advanceX = clamped(int64_t(advanceX) + originX);
         bitmap->advanceY = clamped(int64_t(advanceY) + originY);
+        // The size's contrast is the 1-bit threshold: one half from 12 px
+        // up, lower below, where a thin stroke off the grid would vanish.
+        // (The rasterizer has no dropout control.)
         if (mode == 0)
-            packMonoBitmap(128, bitmap);
+            packMonoBitmap(uint32_t(std::max(source->darkening.contrast, 1)), bitmap);
     }
     trimCoveragePathSink(raster, kKeptRasterBytes);
     return *err;
