@@ -136,6 +136,15 @@ uint32_t classOf(TableStream* s, FontError* err, uint32_t glyph, uint32_t offset
     return 0;
 }
 
+uint32_t firstInputCoverage(TableStream* stream, FontError* err, uint32_t subtable, bool chaining) {
+    uint32_t at = subtable + 2;
+    if (chaining)
+        at += 2 + 2 * tableU16(stream, err, at);  // past the backtrack coverages
+    if (!tableU16(stream, err, at))
+        return 0;
+    return subtable + tableU16(stream, err, at + (chaining ? 2 : 4));
+}
+
 uint32_t valueRecordSize(uint32_t valueFormat) {
     // Set bits of a nibble: std::popcount is a library call on targets
     // without a population count instruction, and this runs per pair.

@@ -239,8 +239,11 @@ struct PreparedSubtable {
     uint32_t offset;  // past any extension
     uint32_t type;
     uint32_t format;
-    uint32_t coverage;  // absolute
-    bool ownCoverage;   // the context formats that find their own
+    // Absolute; for the context formats that find their own coverage, that
+    // of their first input glyph (0 when they have none), which the
+    // current glyph must be in before any rule is matched.
+    uint32_t coverage;
+    bool ownCoverage;
     // Coverage answers of recent glyphs, glyph << 16 | index (kMemoEmpty
     // when unused): a text repeats few glyphs, and a pair adjustment's
     // coverage is searched at almost every one of them.
@@ -300,7 +303,8 @@ bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out)
         if (scratch || !supported(gsub, subtableType, format))
             return false;
         bool contextFormat3 = format == 3 && (gsub ? subtableType >= 5 : subtableType >= 7);
-        uint32_t coverage = contextFormat3 ? 0 : subtable + tableU16(t, &scratch, subtable + 2);
+        uint32_t coverage = contextFormat3 ? firstInputCoverage(t, &scratch, subtable, gsub ? subtableType == 6 : subtableType == 8)
+                                           : subtable + tableU16(t, &scratch, subtable + 2);
         if (scratch)
             return false;
         PreparedSubtable& prepared = out->subtables[out->count++];
@@ -329,6 +333,8 @@ LookupResult applyPreparedAt(LookupContext* c, PreparedLookup& lookup) {
             c->coverageIndex = memoCoverage(c, &s, glyph);
             if (c->coverageIndex == kNotCovered)
                 continue;
+        } else if (s.coverage && memoCoverage(c, &s, glyph) == kNotCovered) {
+            continue;
         }
         LookupResult r = dispatch(c, gsub, s.type, s.format);
         if (r.applied)
