@@ -69,7 +69,7 @@ LookupDigest lookupDigest(TableStream* t, uint32_t lookup, bool gsub) {
             if (t->readU16(t, &scratch, subtable) != 1)
                 return kEverything;
             subtableType = t->readU16(t, &scratch, subtable + 2);
-            subtable += t->readU32(t, &scratch, subtable + 4);
+            subtable = extensionSubtable(t, &scratch, subtable);
         }
         uint32_t format = t->readU16(t, &scratch, subtable);
         uint32_t coverage = 0;

@@ -145,8 +145,9 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteMarkSet);
             return true;
         }
-        uint32_t coverage = sets + g->readU32(g, c->err, sets + 4 + 4 * c->markFilteringSet);
-        if (coverageIndex(g, c->err, glyph, coverage) == kNotCovered)
+        uint32_t coverage = 0;
+        if (!tableOffset(sets, g->readU32(g, c->err, sets + 4 + 4 * c->markFilteringSet), &coverage) ||
+            coverageIndex(g, c->err, glyph, coverage) == kNotCovered)
             return true;
     }
     if (uint32_t type = c->lookupFlag >> 8) {
@@ -166,7 +167,8 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
             return none;
         }
         type = tableU16(t, c->err, c->subtable + 2);
-        c->subtable += t->readU32(t, c->err, c->subtable + 4);
+        if (!(c->subtable = extensionSubtable(t, c->err, c->subtable)))
+            return none;
     }
     uint32_t format = tableU16(t, c->err, c->subtable);
     if (!supported(gsub, type, format)) {
@@ -297,7 +299,7 @@ bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out)
             if (tableU16(t, &scratch, subtable) != 1)
                 return false;
             subtableType = tableU16(t, &scratch, subtable + 2);
-            subtable += t->readU32(t, &scratch, subtable + 4);
+            subtable = extensionSubtable(t, &scratch, subtable);
         }
         uint32_t format = tableU16(t, &scratch, subtable);
         if (scratch || !supported(gsub, subtableType, format))
