@@ -178,9 +178,9 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
 }
 
 // Large glyphs, whose curves with an extremum inside reach the
-// rasterizer's subdivision bound (at 400 px about a third of P052 Italic
-// and half of URW Gothic Demi once failed and were drawn blank): every
-// glyph draws, with FreeType's ink.
+// rasterizer's subdivision bound (at 400 px U+038E of P052 Italic and
+// U+014B of URW Gothic Demi once failed and were drawn blank): every glyph
+// draws, with FreeType's ink.
 TEST(CFFOutlineOracleTest, LargeGlyphsDrawWithFreeTypesInk) {
     for (const char* path : {"/usr/share/fonts/opentype/urw-base35/P052-Italic.otf",
                              "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf"}) {
@@ -206,6 +206,7 @@ TEST(CFFOutlineOracleTest, LargeGlyphsDrawWithFreeTypesInk) {
         BitmapRecord bitmap{};
         int32_t failed = 0;
         for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            context.err = 0;  // each glyph on its own, as the glyph scaler asks
             if (renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers)) {
                 ++failed;
                 continue;
