@@ -18,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/engine/support/GlyphInk.h"
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/truetype/TrueTypeGlyphSource.h"
+
+using namespace texttest;
 
 namespace {
 
@@ -155,13 +158,7 @@ TEST_F(DejaVu, GrayCoverageAgreesWithFreeType) {
             ASSERT_EQ(renderTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, &bitmap, &buffers), 0u) << glyph;
             ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
             const FT_Bitmap& theirs = face->glyph->bitmap;
-            int64_t ours = 0, other = 0;
-            for (int32_t y = 0; y < bitmap.height; ++y)
-                for (int32_t x = 0; x < bitmap.width; ++x)
-                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
-            for (uint32_t y = 0; y < theirs.rows; ++y)
-                for (uint32_t x = 0; x < theirs.width; ++x)
-                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            const int64_t ours = coverageInk(bitmap), other = coverageInk(theirs);
             EXPECT_LE(std::abs(ours - other), 255 + other / 50) << "glyph " << glyph << " at " << size << " px";
             // The boxes agree within a pixel: an edge within 1/64 pixel of
             // a pixel boundary may fall on either side.
@@ -303,15 +300,6 @@ TEST(StemDarkeningTest, AmountsFollowWeightAndSyntheticBold) {
     EXPECT_EQ(regular.y, int32_t(std::lround((250.0 / 12) / 2 * 12 / 1000 * 65536)));
 }
 
-// Set bits of a monochrome bitmap.
-int32_t inkOf(const uint8_t* rows, int32_t height, int32_t width, int32_t pitch) {
-    int32_t ink = 0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            ink += (rows[y * pitch + x / 8] >> (7 - x % 8)) & 1;
-    return ink;
-}
-
 // Hinted monochrome bitmaps of every glyph the character map reaches below
 // U+2600, at 8 and 10 px, beside FreeType's (interpreter 35, with the
 // font's dropout control): below 12 px the coverage threshold is the
@@ -338,8 +326,8 @@ TEST_F(DejaVu, MonochromeThinStrokesKeepTheirInkBelowTwelvePixels) {
             ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO), 0);
             ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
             const FT_Bitmap& theirs = face->glyph->bitmap;
-            const int32_t ours = inkOf(bitmap.buffer, bitmap.height, bitmap.width, bitmap.rowBytes);
-            const int32_t other = inkOf(theirs.buffer, int32_t(theirs.rows), int32_t(theirs.width), theirs.pitch);
+            const int32_t ours = monochromeInk(bitmap.buffer, bitmap.height, bitmap.width, bitmap.rowBytes);
+            const int32_t other = monochromeInk(theirs.buffer, int32_t(theirs.rows), int32_t(theirs.width), theirs.pitch);
             faint += ours < other * 85 / 100 && other - ours >= 3;
             ++compared;
         }
