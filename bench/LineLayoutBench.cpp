@@ -41,10 +41,11 @@ const Paragraph kArabic = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            u"\u0628\u0644\u0627\u062f \u0645\u062d\u0645\u062f "};
 // Khmer syllables with subscript consonants and vowels below, above and
 // split around the base, in Khmer OS (fonts-khmeros).
-const Paragraph kKhmer = {"/usr/share/fonts/truetype/khmeros/KhmerOS.ttf",
-                          u"\u1798\u17D2\u1796\u17BB \u179F\u17D2\u178F\u17D2\u179A\u17B8 "
-                          u"\u1780\u1789\u17D2\u1789\u17B6 \u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A "
-                          u"\u1780\u17C4\u17C7 "};
+const Paragraph kKhmer = {
+    "/usr/share/fonts/truetype/khmeros/KhmerOS.ttf",
+    u"\u1798\u17D2\u1796\u17BB \u179F\u17D2\u178F\u17D2\u179A\u17B8 "
+    u"\u1780\u1789\u17D2\u1789\u17B6 \u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A "
+    u"\u1780\u17C4\u17C7 "};
 // Devanagari words with rephs, half forms, rakar conjuncts and pre-base
 // matras, in Lohit Devanagari (fonts-lohit-deva).
 const Paragraph kDevanagari = {"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",

@@ -70,7 +70,8 @@ uint32_t readCFFIndex(CFFFont* font, uint32_t position, CFFIndex* out) {
     }
     out->offsets = position + 3;
     out->data = uint32_t(afterOffsets) - 1;
-    const uint64_t end = uint64_t(out->data) + cffOffset(font, out->offsets + out->count * out->offSize, out->offSize);
+    const uint64_t end =
+        uint64_t(out->data) + cffOffset(font, out->offsets + out->count * out->offSize, out->offSize);
     if (end > UINT32_MAX) {
         fail(font, kSiteIndexRange);
         *out = {};

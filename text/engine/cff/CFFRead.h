@@ -6,13 +6,15 @@
 
 #include "text/engine/cff/CFFFont.h"
 
+constexpr uint32_t kCFFReadPastThirtyTwoBits = 21;  // a stream site
+
 // Where `at` of the CFF data lies in the stream; a place past 32 bits, which
 // no table reaches, is a read past the end (no sum wraps back into the
 // data).
 inline bool cffStreamOffset(CFFFont* f, uint32_t at, uint32_t* out) {
     const uint64_t offset = uint64_t(f->cursor.base) + at;
     if (offset > UINT32_MAX) {
-        setStatus(f->err, kFontKindReadPastEnd, kFontModuleStream, 21);
+        setStatus(f->err, kFontKindReadPastEnd, kFontModuleStream, kCFFReadPastThirtyTwoBits);
         return false;
     }
     *out = uint32_t(offset);

@@ -154,7 +154,8 @@ int32_t hdmxWidth(TableStream* hdmx, uint32_t glyph, uint32_t ppem) {
     while (low <= high && !err) {
         int32_t middle = low + (high - low) / 2;
         uint32_t at = 0, widthAt = 0;
-        if (!tableOffset(8, uint64_t(middle) * uint32_t(recordSize), &at) || !tableOffset(at, 2 + uint64_t(glyph), &widthAt))
+        if (!tableOffset(8, uint64_t(middle) * uint32_t(recordSize), &at) ||
+            !tableOffset(at, 2 + uint64_t(glyph), &widthAt))
             return -1;
         uint32_t size = hdmx->readU8(hdmx, &err, at);
         if (size == ppem) {

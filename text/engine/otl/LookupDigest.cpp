@@ -75,7 +75,8 @@ LookupDigest lookupDigest(TableStream* t, uint32_t lookup, bool gsub) {
         uint32_t coverage = 0;
         if (coverageAtTwo(gsub, subtableType, format))
             coverage = subtable + t->readU16(t, &scratch, subtable + 2);
-        else if (format == 3 && (gsub ? subtableType == 5 || subtableType == 6 : subtableType == 7 || subtableType == 8))
+        else if (format == 3 &&
+                 (gsub ? subtableType == 5 || subtableType == 6 : subtableType == 7 || subtableType == 8))
             coverage = firstInputCoverage(t, &scratch, subtable, subtableType == (gsub ? 6u : 8u));
         if (scratch || !coverage || !addCoverage(&d, t, &scratch, coverage))
             return kEverything;

@@ -305,7 +305,8 @@ bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out)
         if (scratch || !supported(gsub, subtableType, format))
             return false;
         bool contextFormat3 = format == 3 && (gsub ? subtableType >= 5 : subtableType >= 7);
-        uint32_t coverage = contextFormat3 ? firstInputCoverage(t, &scratch, subtable, gsub ? subtableType == 6 : subtableType == 8)
+        uint32_t coverage = contextFormat3 ? firstInputCoverage(t, &scratch, subtable,
+                                                                gsub ? subtableType == 6 : subtableType == 8)
                                            : subtable + tableU16(t, &scratch, subtable + 2);
         if (scratch)
             return false;

@@ -73,7 +73,7 @@ struct LookupContext {
     int32_t requestCount;
     FontAllocator* allocator;
     int32_t depth;
-    int64_t* nestedLeft;  // nested lookups this call may still apply
+    int64_t* nestedLeft;             // nested lookups this call may still apply
     GlyphPropertyCache* properties;  // null: every question reads GDEF
 };
 

@@ -76,8 +76,8 @@ constexpr FeatureRecord kPresentationFeatures[] = {
 constexpr FeatureRecord kIndicGpos[] = {
     {sfntTag("abvm"), nullptr, 0, 0, 0}, {sfntTag("blwm"), nullptr, 0, 0, 0}, {sfntTag("dist"), nullptr, 0, 0, 0}};
 
-int32_t applyOne(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language, const FeatureRecord& record,
-                 int32_t first, int32_t end, bool withinSyllables) {
+int32_t applyOne(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language,
+                 const FeatureRecord& record, int32_t first, int32_t end, bool withinSyllables) {
     FeatureRecordList one = {&record, 1};
     return applyFeatureRecords(run, font, kTagGsub, script, language, nullptr, one, nullptr, first, end,
                                withinSyllables);
@@ -157,14 +157,16 @@ void reorderSyllable(GlyphRun* run, int32_t start, int32_t limit) {
     int32_t n = limit - start, k = 0;
     std::vector<int32_t> reph, base;
     // A reph the font formed is one element; an unformed one stays put.
-    if (n > 0 && isRephClass(run->shapingClass(start)) && !(n > 1 && isRephClass(run->shapingClass(start + 1)))) {
+    if (n > 0 && isRephClass(run->shapingClass(start)) &&
+        !(n > 1 && isRephClass(run->shapingClass(start + 1)))) {
         reph.push_back(0);
         k = 1;
     }
     int32_t lastVirama = -1;
     for (; k < n; ++k) {
         uint32_t c = run->shapingClass(start + k), type = c & 7;
-        if (k > 0 && !(c == 1 || type == 0 || type == 5 || type == 2 || isRephClass(c) || isPreBaseBelowForm(c)))
+        if (k > 0 &&
+            !(c == 1 || type == 0 || type == 5 || type == 2 || isRephClass(c) || isPreBaseBelowForm(c)))
             break;
         if (type == 2)
             lastVirama = int32_t(base.size());
@@ -207,8 +209,8 @@ int32_t applyIndicFormFeatures(GlyphRun* run, SfntFont* font, uint32_t script, u
                                int32_t first, int32_t end) {
     for (const FeatureRecord& record : kFormFeatures) {
         bool below = record.tag == sfntTag("blwf");
-        end = applyOne(run, font, script, language, below && oldStyle ? kOldStyleBelowForms : record, first, end,
-                       false);
+        end = applyOne(run, font, script, language, below && oldStyle ? kOldStyleBelowForms : record, first,
+                       end, false);
     }
     return end;
 }

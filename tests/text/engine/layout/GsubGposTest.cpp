@@ -137,7 +137,8 @@ TEST(GsubTest, FontToolBacktrackOrder) {
 // substitution of glyph 10): malformed, and nothing is substituted.
 TEST(GsubTest, ExtensionOffsetPastTheTableIsMalformed) {
     Node extension = Node().u16(1).u16(1).off32(singleSubst({10}, 5));
-    Bytes table = simpleLayout({{"ccmp", {1}}}, {lookup(1, 0, {singleSubst({10}, 1)}), lookup(7, 0, {extension})});
+    Bytes table =
+        simpleLayout({{"ccmp", {1}}}, {lookup(1, 0, {singleSubst({10}, 1)}), lookup(7, 0, {extension})});
     auto at16 = [&](uint32_t offset) { return uint32_t(table[offset]) << 8 | table[offset + 1]; };
     const uint32_t lookupList = at16(8);
     const uint32_t plain = lookupList + at16(lookupList + 2), extended = lookupList + at16(lookupList + 4);

@@ -21,7 +21,8 @@ Bytes longLookupList() {
     }
     Node markArray = Node().u16(1).u16(0).off16(anchorTable(100, 0));
     Node baseArray = Node().u16(1).off16(anchorTable(500, -296));
-    Node markToBase = Node().u16(1).off16(coverage({30})).off16(coverage({1})).u16(1).off16(markArray).off16(baseArray);
+    Node markToBase =
+        Node().u16(1).off16(coverage({30})).off16(coverage({1})).u16(1).off16(markArray).off16(baseArray);
     lookups.push_back(lookup(4, 0, {markToBase}));
     return simpleLayout({{"kern", kern}, {"blwm", {80}}}, lookups);
 }
@@ -62,8 +63,9 @@ TEST(LookupBoundsTest, ContextRuleThatNamesItselfEnds) {
         FontError err = 0;
         GlyphRun* run = glyphRun(&err, {1, 1, 1, 1});
         bool gsub = std::string(table) == "GSUB";
-        int32_t end = LayoutCall(simpleLayout({{"calt", {0}}}, {lookup(gsub ? 6 : 8, 0, {chain})}), {}, tagOf(table))
-                          .run(&err, run, {"calt"});
+        int32_t end =
+            LayoutCall(simpleLayout({{"calt", {0}}}, {lookup(gsub ? 6 : 8, 0, {chain})}), {}, tagOf(table))
+                .run(&err, run, {"calt"});
         EXPECT_EQ(end, 4);
         EXPECT_EQ(codesOf(run), (std::vector<uint32_t>{1, 1, 1, 1}));
         run->destroy();
@@ -79,9 +81,11 @@ bool accept(void*, GlyphRun*, const int32_t*, int32_t, const uint16_t*, int32_t)
 TEST(LookupBoundsTest, LookupsHeldToClustersSeeOnlyTheirOwn) {
     Node ligature = Node().u16s({40, 2, 31});
     Node marks = Node().u16(1).off16(coverage({30})).u16(1).off16(Node().u16(1).off16(ligature));
-    Node chain = Node().u16(3).u16(0).u16(1).off16(coverage({1})).u16(1).off16(coverage({31})).u16s({1, 0, 2});
-    Bytes table = simpleLayout({{"abvs", {0}}, {"pres", {1}}},
-                               {lookup(6, 0, {chain}), lookup(4, 0x2, {marks}), lookup(1, 0, {singleSubst({1}, 1)})});
+    Node chain =
+        Node().u16(3).u16(0).u16(1).off16(coverage({1})).u16(1).off16(coverage({31})).u16s({1, 0, 2});
+    Bytes table =
+        simpleLayout({{"abvs", {0}}, {"pres", {1}}},
+                     {lookup(6, 0, {chain}), lookup(4, 0x2, {marks}), lookup(1, 0, {singleSubst({1}, 1)})});
     for (bool within : {false, true}) {
         SCOPED_TRACE(within);
         FeatureFilter filter{accept, nullptr, within};
@@ -89,7 +93,8 @@ TEST(LookupBoundsTest, LookupsHeldToClustersSeeOnlyTheirOwn) {
         GlyphRun* run = glyphRun(&err, {30, 1, 1, 31}, {1, 2});
         LayoutCall call(table, gdefTable({{1, 2, 1}, {30, 31, 3}}), tagOf("GSUB"), &filter);
         int32_t end = call.run(&err, run, {"pres", "abvs"});
-        EXPECT_EQ(codesOf(run), within ? (std::vector<uint32_t>{30, 1, 1, 31}) : (std::vector<uint32_t>{40, 1, 2}));
+        EXPECT_EQ(codesOf(run),
+                  within ? (std::vector<uint32_t>{30, 1, 1, 31}) : (std::vector<uint32_t>{40, 1, 2}));
         EXPECT_EQ(end, within ? 4 : 3);
         EXPECT_EQ(err, 0u);
         run->destroy();

@@ -114,7 +114,8 @@ TEST_F(RasterFixture, QuadraticBecomesEqualPiecesOnTheCurve) {
 // A point of the cubic at t, in pixels.
 std::pair<double, double> cubicAt(const int32_t* p, double t) {
     double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    return {(a * p[0] + b * p[2] + c * p[4] + d * p[6]) / kPx, (a * p[1] + b * p[3] + c * p[5] + d * p[7]) / kPx};
+    return {(a * p[0] + b * p[2] + c * p[4] + d * p[6]) / kPx,
+            (a * p[1] + b * p[3] + c * p[5] + d * p[7]) / kPx};
 }
 
 // Arches over the top of a glyph (font units of a 1000-unit em at 100 px,

@@ -104,7 +104,8 @@ struct BesideHarfBuzz : ::testing::Test {
         const hb_glyph_position_t* position = hb_buffer_get_glyph_positions(buffer, &count);
         std::vector<Placed> out;
         for (unsigned i = 0; i < count; ++i)
-            out.push_back({info[i].codepoint, position[i].x_offset, position[i].y_offset, position[i].x_advance});
+            out.push_back(
+                {info[i].codepoint, position[i].x_offset, position[i].y_offset, position[i].x_advance});
         hb_buffer_destroy(buffer);
         return out;
     }
@@ -114,8 +115,8 @@ struct BesideHarfBuzz : ::testing::Test {
         std::vector<Placed> a = ours(text), b = harfBuzz(text);
         bool same = a.size() == b.size();
         for (size_t i = 0; same && i < a.size(); ++i)
-            same = a[i].glyph == b[i].glyph && std::abs(a[i].x - b[i].x) <= 1 && std::abs(a[i].y - b[i].y) <= 1 &&
-                   std::abs(a[i].advance - b[i].advance) <= 1;
+            same = a[i].glyph == b[i].glyph && std::abs(a[i].x - b[i].x) <= 1 &&
+                   std::abs(a[i].y - b[i].y) <= 1 && std::abs(a[i].advance - b[i].advance) <= 1;
         EXPECT_TRUE(same) << "ours:     " << describe(a) << "\nHarfBuzz: " << describe(b);
     }
 };
@@ -128,9 +129,9 @@ TEST_F(BesideHarfBuzz, LohitDevanagariWords) {
     // before the base, taking its below-base form for the rakar; then
     // words the two must leave as they were.
     for (const char16_t* text :
-         {u"कि धर्म", u"क्षत्रिय धर्म", u"मित्र कर्म", u"शिव पार्वती", u"कि. धर्म", u"त्र्य", u"क्र्य", u"प्र्य", u"द्र्य",
-          u"श्र्य", u"ष्ट्र्य", u"र्त्र्य", u"त्र्यि", u"हिन्दी", u"प्रधानमंत्री", u"धर्मों", u"र्कि", u"विद्यार्थी",
-          u"राष्ट्रीय", u"अर्द्ध", u"स्थिति"}) {
+         {u"कि धर्म",    u"क्षत्रिय धर्म", u"मित्र कर्म", u"शिव पार्वती", u"कि. धर्म", u"त्र्य",  u"क्र्य",
+          u"प्र्य",       u"द्र्य",        u"श्र्य",      u"ष्ट्र्य",       u"र्त्र्य",    u"त्र्यि", u"हिन्दी",
+          u"प्रधानमंत्री", u"धर्मों",       u"र्कि",      u"विद्यार्थी",   u"राष्ट्रीय", u"अर्द्ध", u"स्थिति"}) {
         SCOPED_TRACE(utf8(text));
         expectSame(text);
     }

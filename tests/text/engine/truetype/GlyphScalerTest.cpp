@@ -210,7 +210,8 @@ TEST(GlyphScalerTest, HintingProgramsPastTheFontAreLeftOut) {
         const char* tag;
         uint32_t length;
     };
-    for (const Claim& claim : {Claim{"fpgm", 0xFFFFFFFF}, Claim{"prep", 0xFFFFFFF0}, Claim{"fpgm", 0xFFFFFFF0}}) {
+    for (const Claim& claim :
+         {Claim{"fpgm", 0xFFFFFFFF}, Claim{"prep", 0xFFFFFFF0}, Claim{"fpgm", 0xFFFFFFF0}}) {
         SCOPED_TRACE(claim.tag);
         std::vector<uint8_t> bytes = original;
         const uint32_t tables = uint32_t(bytes[4]) << 8 | bytes[5];
@@ -224,7 +225,8 @@ TEST(GlyphScalerTest, HintingProgramsPastTheFontAreLeftOut) {
         ASSERT_NE(font.font, nullptr);
         for (uint32_t options : {0u, 1u}) {
             FontError status = 0;
-            GlyphScaler* scaler = createGlyphScaler(font.allocator, &status, font.font, &kBuffers, 1, options);
+            GlyphScaler* scaler =
+                createGlyphScaler(font.allocator, &status, font.font, &kBuffers, 1, options);
             ASSERT_NE(scaler, nullptr);
             const int32_t at12[6] = {12 << 16, 0, 0, 12 << 16, 0, 0};
             BitmapRecord bitmap{};

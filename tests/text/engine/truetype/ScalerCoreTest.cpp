@@ -79,7 +79,7 @@ Bytes compositeGlyph(const std::vector<Component>& parts) {
 struct FakeFont {
     std::map<uint32_t, Bytes> tables;
     std::vector<std::pair<int32_t, int32_t>> metrics;  // advance, lsb
-    std::map<uint32_t, uint32_t> claimed;  // lengths the directory gives instead of the tables'
+    std::map<uint32_t, uint32_t> claimed;              // lengths the directory gives instead of the tables'
     ScalerCaller caller{};
     int32_t outstanding = 0;
 
@@ -171,7 +171,9 @@ TEST(ScalerCoreTest, GlyphBlockPlanHasALimit) {
 TEST(ScalerCoreTest, HintingTableLengthsPastTheBlockCountAsEmpty) {
     const uint32_t fpgm = sfntTag("fpgm"), prep = sfntTag("prep"), cvt = sfntTag("cvt ");
     const std::vector<std::map<uint32_t, uint32_t>> cases = {
-        {{fpgm, 0xFFFFFFFF}}, {{prep, 0xFFFFFFF0}}, {{cvt, 0xFFFFFFFF}},
+        {{fpgm, 0xFFFFFFFF}},
+        {{prep, 0xFFFFFFF0}},
+        {{cvt, 0xFFFFFFFF}},
         {{fpgm, 0xFFFFFFF0}, {prep, 0xFFFFFFFF}, {cvt, 0xFFFFFFFE}}};
     for (const auto& claims : cases) {
         FakeFont font({simpleGlyph({kSquare})}, maxpTable(1));

@@ -327,7 +327,8 @@ TEST_F(DejaVu, MonochromeThinStrokesKeepTheirInkBelowTwelvePixels) {
             ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
             const FT_Bitmap& theirs = face->glyph->bitmap;
             const int32_t ours = monochromeInk(bitmap.buffer, bitmap.height, bitmap.width, bitmap.rowBytes);
-            const int32_t other = monochromeInk(theirs.buffer, int32_t(theirs.rows), int32_t(theirs.width), theirs.pitch);
+            const int32_t other =
+                monochromeInk(theirs.buffer, int32_t(theirs.rows), int32_t(theirs.width), theirs.pitch);
             faint += ours < other * 85 / 100 && other - ours >= 3;
             ++compared;
         }
