@@ -1,5 +1,6 @@
 // The text engine's line layout over a 10,000-character paragraph: Latin
-// in Nimbus Sans (with its "kern" and "liga") and Arabic in DejaVu Sans.
+// in Nimbus Sans (with its "kern" and "liga"), Arabic in DejaVu Sans,
+// Khmer in Khmer OS and Devanagari in Lohit Devanagari.
 // The shaping pass alone (shapeRun) is measured beside HarfBuzz's hb_shape
 // alone on the same font bytes: like hb_shape it gets a filled buffer whose
 // runs are already itemised, so the text's analysis (paragraphs, bidi,
@@ -38,6 +39,20 @@ const Paragraph kLatin = {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Regul
 const Paragraph kArabic = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                            u"\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064a\u0643\u0645 "
                            u"\u0628\u0644\u0627\u062f \u0645\u062d\u0645\u062f "};
+// Khmer syllables with subscript consonants and vowels below, above and
+// split around the base, in Khmer OS (fonts-khmeros).
+const Paragraph kKhmer = {
+    "/usr/share/fonts/truetype/khmeros/KhmerOS.ttf",
+    u"\u1798\u17D2\u1796\u17BB \u179F\u17D2\u178F\u17D2\u179A\u17B8 "
+    u"\u1780\u1789\u17D2\u1789\u17B6 \u1797\u17B6\u179F\u17B6\u1781\u17D2\u1798\u17C2\u179A "
+    u"\u1780\u17C4\u17C7 "};
+// Devanagari words with rephs, half forms, rakar conjuncts and pre-base
+// matras, in Lohit Devanagari (fonts-lohit-deva).
+const Paragraph kDevanagari = {"/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+                               u"\u0915\u093F \u0927\u0930\u094D\u092E "
+                               u"\u0915\u094D\u0937\u0924\u094D\u0930\u093F\u092F "
+                               u"\u0924\u094D\u0930\u094D\u092F \u0939\u093F\u0928\u094D\u0926\u0940 "
+                               u"\u092A\u094D\u0930\u0927\u093E\u0928\u092E\u0902\u0924\u094D\u0930\u0940 "};
 
 std::u16string paragraphText(const Paragraph& p) {
     std::u16string text;
@@ -200,6 +215,10 @@ BENCHMARK_CAPTURE(ourShaping, Latin, kLatin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(harfBuzzShaping, Latin, kLatin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ourShaping, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(harfBuzzShaping, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourShaping, Khmer, kKhmer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(harfBuzzShaping, Khmer, kKhmer)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ourShaping, Devanagari, kDevanagari)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(harfBuzzShaping, Devanagari, kDevanagari)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ourAnalysis, Latin, kLatin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ourAnalysis, Arabic, kArabic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ourWholeLayout, Latin, kLatin)->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,8 @@ enum CFFFontSite : uint32_t {
     kSiteItem = 8,
     kSiteFdSelect = 9,
     kSiteFdIndex = 10,
+    kSiteSubrsOffset = 11,
+    kSiteIndexRange = 12,
 };
 
 constexpr int32_t kDefaultFontMatrix[6] = {1073742, 0, 0, 1073742, 0, 0};  // 0.001 0 0 0.001 0 0 in 2.30
@@ -28,15 +30,21 @@ bool fail(CFFFont* font, uint32_t site) {
     return false;
 }
 
-// The Private DICT the Top or Font DICT named, and its Subrs.
+// The Private DICT the Top or Font DICT named, and its Subrs. The DICT
+// refuses a negative offset or size, so their sum stays within 32 bits; the
+// Subrs offset, relative to the Private DICT, must not be negative either
+// (its sum would wrap to a place before the DICT).
 bool loadPrivate(CFFFont* font) {
     if (font->privateOffset < 0)
         return fail(font, kSiteNoPrivate);
+    const uint32_t start = uint32_t(font->privateOffset);
     font->subrsOffset = 0;
-    parseCFFDict(font, uint32_t(font->privateOffset), uint32_t(font->privateOffset) + uint32_t(font->privateSize));
+    parseCFFDict(font, start, start + uint32_t(font->privateSize));
     font->localSubrs = {};
+    if (font->subrsOffset < 0)
+        return fail(font, kSiteSubrsOffset);
     if (font->subrsOffset && !*font->err)
-        readCFFIndex(font, uint32_t(font->privateOffset) + uint32_t(font->subrsOffset), &font->localSubrs);
+        readCFFIndex(font, start + uint32_t(font->subrsOffset), &font->localSubrs);
     return !*font->err;
 }
 
@@ -52,10 +60,24 @@ uint32_t readCFFIndex(CFFFont* font, uint32_t position, CFFIndex* out) {
         fail(font, kSiteOffSize);
         out->offSize = 1;
     }
+    // The offsets and the data they lead to must stay within 32 bits: past
+    // them a sum would wrap back into the font's bytes.
+    const uint64_t afterOffsets = uint64_t(position) + 3 + uint64_t(out->count + 1) * out->offSize;
+    if (afterOffsets > UINT32_MAX) {
+        fail(font, kSiteIndexRange);
+        *out = {};
+        return position;
+    }
     out->offsets = position + 3;
-    uint32_t afterOffsets = out->offsets + (out->count + 1) * out->offSize;
-    out->data = afterOffsets - 1;
-    return out->data + cffOffset(font, out->offsets + out->count * out->offSize, out->offSize);
+    out->data = uint32_t(afterOffsets) - 1;
+    const uint64_t end =
+        uint64_t(out->data) + cffOffset(font, out->offsets + out->count * out->offSize, out->offSize);
+    if (end > UINT32_MAX) {
+        fail(font, kSiteIndexRange);
+        *out = {};
+        return position;
+    }
+    return uint32_t(end);
 }
 
 void cffIndexItem(uint32_t* position, uint32_t* length, CFFFont* font, const CFFIndex* index, uint32_t i) {
@@ -66,7 +88,7 @@ void cffIndexItem(uint32_t* position, uint32_t* length, CFFFont* font, const CFF
     }
     uint32_t from = cffOffset(font, index->offsets + i * index->offSize, index->offSize);
     uint32_t to = cffOffset(font, index->offsets + (i + 1) * index->offSize, index->offSize);
-    if (to < from) {
+    if (to < from || uint64_t(index->data) + to > UINT32_MAX) {
         fail(font, kSiteItem);
         return;
     }
@@ -120,7 +142,9 @@ CFFFont* openCFFFont(FontAllocator* allocator, FontError* err, const CFFCursor* 
         readCFFIndex(font, uint32_t(font->charStringsOffset), &font->charStrings);
         std::memcpy(font->savedFontMatrix, font->fontMatrix, sizeof font->fontMatrix);
         if (font->isCID) {
-            if (font->fdArrayOffset) {
+            if (font->fdArrayOffset < 0) {
+                ok = fail(font, kSiteFdCount);
+            } else if (font->fdArrayOffset) {
                 readCFFIndex(font, uint32_t(font->fdArrayOffset), &font->fdArray);
                 ok = (font->fdArray.count >= 1 && font->fdArray.count <= 256) || fail(font, kSiteFdCount);
             }
@@ -143,6 +167,10 @@ void closeCFFFont(CFFFont* font) {
 int32_t cffFontDictOfGlyph(CFFFont* font, uint32_t glyph) {
     if (!font->fdSelectOffset)
         return 0;
+    if (font->fdSelectOffset < 0) {
+        fail(font, kSiteFdSelect);
+        return 0;
+    }
     uint32_t at = uint32_t(font->fdSelectOffset);
     uint32_t format = cffU8(font, at);
     if (format == 0)

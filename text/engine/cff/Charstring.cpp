@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "text/engine/cff/CFFRead.h"
+
 namespace {
 
 enum CharstringSite : uint32_t {
@@ -43,8 +45,7 @@ struct Interpreter {
             setStatus(err, kFontKindMalformed, kFontModuleCharstringReader, kCharSitePastEnd);
             return 0;
         }
-        uint32_t at = font->cursor.base + r.position++;
-        return font->cursor.stream->readU8(font->cursor.stream, err, at);
+        return cffU8(font, r.position++);
     }
     void fail(uint32_t site) { setStatus(err, kFontKindTooComplex, kFontModuleCharstring, site); }
 

@@ -280,7 +280,12 @@ CmapSubtable* createCmapSubtable(CmapTable* table, FontError* err, int32_t index
     case 12: lookup = lookupFormat12; break;
     default: setStatus(err, kFontKindUnsupported, kFontModuleCmap, kCmapFormat); return nullptr;
     }
-    length = record.format < 8 ? s->readU16(s, err, record.offset + 2) : s->readU32(s, err, record.offset + 4);
+    uint32_t lengthAt = 0;
+    if (!tableOffset(record.offset, record.format < 8 ? 2 : 4, &lengthAt)) {
+        setStatus(err, kFontKindReadPastEnd, kFontModuleCmap, kCmapShortGrant);
+        return nullptr;
+    }
+    length = record.format < 8 ? s->readU16(s, err, lengthAt) : s->readU32(s, err, lengthAt);
     if (*err)
         return nullptr;
     CmapSubtable* sub = fontAllocZeroed<CmapSubtable>(table->allocator, err, kFontModuleCmap, kCmapSubtableAlloc);
@@ -348,8 +353,12 @@ uint32_t cmapLookup(CmapSubtable* sub, FontError* err, uint32_t character) {
 VariationSubtable* createVariationSubtable(CmapTable* table, FontError* err, int32_t index) {
     if (*err || !table || index < 0 || uint32_t(index) >= table->numTables || table->records[index].format != 14)
         return nullptr;
-    uint32_t offset = table->records[index].offset;
-    uint32_t length = table->stream->readU32(table->stream, err, offset + 2);
+    uint32_t offset = table->records[index].offset, lengthAt = 0;
+    if (!tableOffset(offset, 2, &lengthAt)) {
+        setStatus(err, kFontKindReadPastEnd, kFontModuleCmap, kCmapVariationShort);
+        return nullptr;
+    }
+    uint32_t length = table->stream->readU32(table->stream, err, lengthAt);
     if (*err)
         return nullptr;
     VariationSubtable* variations =

@@ -80,7 +80,9 @@ void probeSfntHeader(SfntHeaderInfo* info, FontError* err, FontSource* source, S
         tag = read32(err, source, directory);
         info->isCollection = 1;
     }
-    if (isSfntVersion(tag)) {
+    // A directory whose records would pass 32 bits is not read: its sums
+    // would wrap back to the file's start.
+    if (isSfntVersion(tag) && uint64_t(directory) + 12 + 16 * uint64_t(0xFFFF) <= UINT32_MAX) {
         info->versionTag = tag;
         info->fontIndex = fontIndex;
         info->directoryOffset = directory;

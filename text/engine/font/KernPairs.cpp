@@ -68,8 +68,8 @@ KernPairs* createKernPairs(FontAllocator* allocator, FontError* err, TableStream
     }
     // A count the table cannot hold is refused before anything is allocated:
     // the player's allocator aborts instead of failing.
-    uint32_t length = kern->length(kern);
-    if (length < offset || count > (length - offset) / kSubtableHeaderBytes) {
+    const uint32_t tableLength = kern->length(kern);
+    if (tableLength < offset || count > (tableLength - offset) / kSubtableHeaderBytes) {
         setStatus(err, kFontKindMalformed, kFontModuleKern, kKernCount);
         return nullptr;
     }
@@ -112,6 +112,10 @@ KernPairs* createKernPairs(FontAllocator* allocator, FontError* err, TableStream
             table.lastPair = -1;
         }
         anyUsable |= table.data != 0;
+        // A length past the table ends the walk (the rest cannot be read)
+        // rather than wrapping back into it.
+        if (length > tableLength - c)
+            break;
         c += length;
     }
     if (!anyUsable || *err) {

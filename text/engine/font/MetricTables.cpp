@@ -13,6 +13,7 @@ enum MetricSite : uint32_t {
     kMetricBoxesArgument,
     kMetricBoxesAlloc,
     kMetricBoxesNull,
+    kMetricBoxesOffset,
 };
 
 }  // namespace
@@ -152,10 +153,13 @@ int32_t hdmxWidth(TableStream* hdmx, uint32_t glyph, uint32_t ppem) {
     int32_t low = 0, high = hdmx->readS16(hdmx, &err, 2) - 1;
     while (low <= high && !err) {
         int32_t middle = low + (high - low) / 2;
-        uint32_t at = 8 + uint32_t(middle) * uint32_t(recordSize);
+        uint32_t at = 0, widthAt = 0;
+        if (!tableOffset(8, uint64_t(middle) * uint32_t(recordSize), &at) ||
+            !tableOffset(at, 2 + uint64_t(glyph), &widthAt))
+            return -1;
         uint32_t size = hdmx->readU8(hdmx, &err, at);
         if (size == ppem) {
-            uint32_t width = hdmx->readU8(hdmx, &err, at + 2 + glyph);
+            uint32_t width = hdmx->readU8(hdmx, &err, widthAt);
             return err ? -1 : int32_t(width);
         }
         if (size < ppem)
@@ -203,6 +207,10 @@ void glyphBoundingBox(FontError* err, GlyphBoxes* boxes, uint32_t indexToLocForm
     }
     if (start == end || *err)
         return;
+    if (uint64_t(start) + 10 > UINT32_MAX) {
+        setStatus(err, kFontKindReadPastEnd, kFontModuleGlyphBoxes, kMetricBoxesOffset);
+        return;
+    }
     TableStream* glyf = boxes->glyf;
     *xMin = glyf->readS16(glyf, err, start + 2);
     *yMin = glyf->readS16(glyf, err, start + 4);

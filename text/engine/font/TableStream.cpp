@@ -68,7 +68,8 @@ int32_t lockRange(TableStream* stream, FontError* err, TableRange* range) {
         range->length = 0;
         return 0;
     }
-    int64_t tableLength = stream->tableLength;
+    // A granted length is an int32: a longer table is granted up to 2 GiB.
+    const int64_t tableLength = stream->tableLength < INT32_MAX ? stream->tableLength : INT32_MAX;
     if (range->length == -1)
         range->length = int32_t(tableLength);
     if (int64_t(range->offset) > tableLength) {

@@ -60,6 +60,15 @@ TableStream* openSourceTable(FontAllocator* allocator, FontError* err, FontSourc
 TableStream* createBufferStream(FontAllocator* allocator, FontError* err, const uint8_t* pointer, int32_t length,
                                 int32_t reserved);
 
+// `base + delta` as a table offset, or false when the sum passes 32 bits:
+// no table reaches that far, and a wrapped sum would land back inside one.
+inline bool tableOffset(uint64_t base, uint64_t delta, uint32_t* out) {
+    if (base + delta > UINT32_MAX)
+        return false;
+    *out = uint32_t(base + delta);
+    return true;
+}
+
 // Destroys a stream, accepting null.
 inline void destroyTableStream(TableStream* stream) {
     if (stream)

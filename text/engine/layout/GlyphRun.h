@@ -268,6 +268,12 @@ struct GlyphRun {
     bool failed(uint32_t site);  // stores kind 1 at `site`; returns true
     void freeElementContents(RunElement& element, bool deep);
     void openGap(int32_t at, int32_t count);    // room for `count` elements and boundaries before `at`
+    // As openGap, but the room comes from the hole, which is grown when too
+    // small by an eighth of the run: a pass that inserts elements left to
+    // right moves each record a bounded number of times, not once for
+    // every insertion before it. The storage stays uneven (through el()
+    // and bd() only). False when memory runs out.
+    bool insertRoom(int32_t at, int32_t count);
     void closeGap(int32_t at, int32_t count);   // drops elements [at, at+count) and boundaries [at, at+count)
     void moveHole(int32_t at);                  // the hole to element `at`, keeping its size
     void buildComponentList(const int32_t* indices, int32_t count);

@@ -54,6 +54,27 @@ void GlyphRun::openGap(int32_t at, int32_t count) {
     len += count;
 }
 
+bool GlyphRun::insertRoom(int32_t at, int32_t count) {
+    if (gapSize < count) {
+        settle();
+        const int32_t room = count + len / 8;
+        if (!reserve(len + room))
+            return false;
+        std::memmove(elements + at + room, elements + at, sizeof(RunElement) * size_t(len - at));
+        std::memmove(boundaries + at + room, boundaries + at, sizeof(RunBoundary) * size_t(len - at + 1));
+        gapAt = at;
+        gapSize = room;
+    } else {
+        moveHole(at);
+    }
+    // The hole's first records become the new elements and the boundaries
+    // before them.
+    gapAt += count;
+    gapSize -= count;
+    len += count;
+    return true;
+}
+
 void GlyphRun::closeGap(int32_t at, int32_t count) {
     moveHole(at);
     gapSize += count;
@@ -68,10 +89,11 @@ void GlyphRun::replaceWithSequence(int32_t index, const uint32_t* codes, int32_t
         return;
     }
     el(index).code = codes[0];
-    if (count == 1 || !reserve(len + count - 1))
+    if (count == 1)
         return;
     dropClusterList();
-    openGap(index + 1, count - 1);
+    if (!insertRoom(index + 1, count - 1))
+        return;
     const RunElement& original = el(index);
     for (int32_t k = 1; k < count; ++k) {
         RunElement& added = el(index + k);

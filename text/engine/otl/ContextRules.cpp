@@ -96,7 +96,7 @@ LookupResult applyNestedLookups(LookupContext* c, const int32_t* positions, uint
     nested.depth = c->depth + 1;
     if (nested.depth <= kMaxLookupNesting) {
         uint32_t lookupList = tableU16(t, c->err, 8);
-        for (uint32_t r = 0; r < recordCount && !*c->err && *c->budget > 0; ++r) {
+        for (uint32_t r = 0; r < recordCount && !*c->err && *c->nestedLeft > 0; ++r) {
             uint32_t sequenceIndex = tableU16(t, c->err, records + 4 * r);
             uint32_t lookupIndex = tableU16(t, c->err, records + 4 * r + 2);
             if (sequenceIndex >= inputCount) {
@@ -107,6 +107,7 @@ LookupResult applyNestedLookups(LookupContext* c, const int32_t* positions, uint
             if (at >= nested.applicationEnd || at >= c->run->len)
                 continue;
             nested.position = at;
+            --*c->nestedLeft;
             LookupResult applied =
                 applyLookupAt(&nested, lookupList + tableU16(t, c->err, lookupList + 2 + 2 * lookupIndex));
             if (!applied.applied)

@@ -3,6 +3,8 @@
 
 namespace {
 
+constexpr uint32_t kSiteExtensionOffset = 4;
+
 // The searches below over bytes known to lie inside the table: the same
 // steps as through the stream, without a bounds check at every read.
 uint32_t coverageInBytes(const uint8_t* table, uint32_t format, uint32_t count, uint32_t glyph) {
@@ -134,6 +136,26 @@ uint32_t classOf(TableStream* s, FontError* err, uint32_t glyph, uint32_t offset
     }
     setStatus(err, kFontKindUnsupported, kFontModuleLayout, 2);
     return 0;
+}
+
+uint32_t extensionSubtable(TableStream* stream, FontError* err, uint32_t extension) {
+    const uint32_t offset = stream->readU32(stream, err, extension + 4);
+    if (*err)
+        return 0;
+    if (uint64_t(extension) + offset >= uint64_t(stream->length(stream))) {
+        setStatus(err, kFontKindMalformed, kFontModuleLayout, kSiteExtensionOffset);
+        return 0;
+    }
+    return extension + offset;
+}
+
+uint32_t firstInputCoverage(TableStream* stream, FontError* err, uint32_t subtable, bool chaining) {
+    uint32_t at = subtable + 2;
+    if (chaining)
+        at += 2 + 2 * tableU16(stream, err, at);  // past the backtrack coverages
+    if (!tableU16(stream, err, at))
+        return 0;
+    return subtable + tableU16(stream, err, at + (chaining ? 2 : 4));
 }
 
 uint32_t valueRecordSize(uint32_t valueFormat) {

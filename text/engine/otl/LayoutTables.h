@@ -46,6 +46,14 @@ uint32_t coverageIndex(TableStream* stream, FontError* err, uint32_t glyph, uint
 uint32_t classOf(TableStream* stream, FontError* err, uint32_t glyph, uint32_t offset);
 // Bytes of a ValueRecord: two for each of the eight field bits.
 uint32_t valueRecordSize(uint32_t valueFormat);
+// The subtable an extension subtable at `extension` leads to, through its
+// 32-bit offset; 0 with kind 7 when that offset passes the table's end
+// (its sum would wrap back into the table).
+uint32_t extensionSubtable(TableStream* stream, FontError* err, uint32_t extension);
+// The absolute offset of the first input Coverage of a context or chaining
+// context subtable of format 3 (0 when it has no input): the glyph a rule
+// can start at must be in it.
+uint32_t firstInputCoverage(TableStream* stream, FontError* err, uint32_t subtable, bool chaining);
 
 // The first range of a format 2 GlyphClassDef, answered without a search.
 struct GlyphClassCache {

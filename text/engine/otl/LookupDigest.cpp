@@ -1,5 +1,7 @@
 #include "text/engine/otl/LookupDigest.h"
 
+#include "text/engine/otl/LayoutTables.h"
+
 namespace {
 
 constexpr int kShifts[3] = {0, 4, 9};
@@ -67,12 +69,16 @@ LookupDigest lookupDigest(TableStream* t, uint32_t lookup, bool gsub) {
             if (t->readU16(t, &scratch, subtable) != 1)
                 return kEverything;
             subtableType = t->readU16(t, &scratch, subtable + 2);
-            subtable += t->readU32(t, &scratch, subtable + 4);
+            subtable = extensionSubtable(t, &scratch, subtable);
         }
         uint32_t format = t->readU16(t, &scratch, subtable);
-        if (scratch || !coverageAtTwo(gsub, subtableType, format))
-            return kEverything;
-        if (!addCoverage(&d, t, &scratch, subtable + t->readU16(t, &scratch, subtable + 2)))
+        uint32_t coverage = 0;
+        if (coverageAtTwo(gsub, subtableType, format))
+            coverage = subtable + t->readU16(t, &scratch, subtable + 2);
+        else if (format == 3 &&
+                 (gsub ? subtableType == 5 || subtableType == 6 : subtableType == 7 || subtableType == 8))
+            coverage = firstInputCoverage(t, &scratch, subtable, subtableType == (gsub ? 6u : 8u));
+        if (scratch || !coverage || !addCoverage(&d, t, &scratch, coverage))
             return kEverything;
     }
     return scratch ? kEverything : d;

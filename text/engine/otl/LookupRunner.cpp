@@ -60,6 +60,24 @@ int32_t nextCandidate(const GlyphRun* run, const LookupDigest& digest, int32_t p
     return p;
 }
 
+// The context of a lookup applied at `position` when lookups stay within
+// clusters: the cluster that holds it, inside the pass's own context.
+LookupContext clusterContext(const LookupContext& pass, int32_t position) {
+    LookupContext c = pass;
+    const GlyphRun* run = pass.run;
+    int32_t start = position;
+    while (start > pass.contextStart && !clusterStarts(run, start))
+        --start;
+    int32_t limit = position + 1;
+    while (limit < pass.contextEnd && !clusterStarts(run, limit))
+        ++limit;
+    c.contextStart = start;
+    c.applicationStart = std::max(start, pass.applicationStart);
+    c.applicationEnd = std::min(limit, pass.applicationEnd);
+    c.contextEnd = limit;
+    return c;
+}
+
 }  // namespace
 
 namespace {
@@ -127,8 +145,9 @@ bool isGlyphSkipped(const LookupContext* c, int32_t position) {
             setStatus(c->err, kFontKindMalformed, kFontModuleLayout, kSiteMarkSet);
             return true;
         }
-        uint32_t coverage = sets + g->readU32(g, c->err, sets + 4 + 4 * c->markFilteringSet);
-        if (coverageIndex(g, c->err, glyph, coverage) == kNotCovered)
+        uint32_t coverage = 0;
+        if (!tableOffset(sets, g->readU32(g, c->err, sets + 4 + 4 * c->markFilteringSet), &coverage) ||
+            coverageIndex(g, c->err, glyph, coverage) == kNotCovered)
             return true;
     }
     if (uint32_t type = c->lookupFlag >> 8) {
@@ -142,16 +161,14 @@ LookupResult applySubtable(LookupContext* c, uint32_t type) {
     TableStream* t = c->table;
     bool gsub = c->tableTag == kTagGsub;
     const LookupResult none{false, c->position + 1, 0};
-    if (*c->budget <= 0)
-        return none;
-    --*c->budget;
     if ((gsub && type == 7) || (!gsub && type == 9)) {
         if (tableU16(t, c->err, c->subtable) != 1) {
             setStatus(c->err, kFontKindUnsupported, kFontModuleLayout, kSiteExtension);
             return none;
         }
         type = tableU16(t, c->err, c->subtable + 2);
-        c->subtable += t->readU32(t, c->err, c->subtable + 4);
+        if (!(c->subtable = extensionSubtable(t, c->err, c->subtable)))
+            return none;
     }
     uint32_t format = tableU16(t, c->err, c->subtable);
     if (!supported(gsub, type, format)) {
@@ -224,8 +241,11 @@ struct PreparedSubtable {
     uint32_t offset;  // past any extension
     uint32_t type;
     uint32_t format;
-    uint32_t coverage;  // absolute
-    bool ownCoverage;   // the context formats that find their own
+    // Absolute; for the context formats that find their own coverage, that
+    // of their first input glyph (0 when they have none), which the
+    // current glyph must be in before any rule is matched.
+    uint32_t coverage;
+    bool ownCoverage;
     // Coverage answers of recent glyphs, glyph << 16 | index (kMemoEmpty
     // when unused): a text repeats few glyphs, and a pair adjustment's
     // coverage is searched at almost every one of them.
@@ -279,13 +299,15 @@ bool prepareLookup(const LookupContext* c, uint32_t lookup, PreparedLookup* out)
             if (tableU16(t, &scratch, subtable) != 1)
                 return false;
             subtableType = tableU16(t, &scratch, subtable + 2);
-            subtable += t->readU32(t, &scratch, subtable + 4);
+            subtable = extensionSubtable(t, &scratch, subtable);
         }
         uint32_t format = tableU16(t, &scratch, subtable);
         if (scratch || !supported(gsub, subtableType, format))
             return false;
         bool contextFormat3 = format == 3 && (gsub ? subtableType >= 5 : subtableType >= 7);
-        uint32_t coverage = contextFormat3 ? 0 : subtable + tableU16(t, &scratch, subtable + 2);
+        uint32_t coverage = contextFormat3 ? firstInputCoverage(t, &scratch, subtable,
+                                                                gsub ? subtableType == 6 : subtableType == 8)
+                                           : subtable + tableU16(t, &scratch, subtable + 2);
         if (scratch)
             return false;
         PreparedSubtable& prepared = out->subtables[out->count++];
@@ -305,9 +327,6 @@ LookupResult applyPreparedAt(LookupContext* c, PreparedLookup& lookup) {
     bool gsub = c->tableTag == kTagGsub;
     uint32_t glyph = c->run->code(c->position);
     for (uint32_t k = 0; k < lookup.count; ++k) {
-        if (*c->budget <= 0)
-            return none;
-        --*c->budget;
         PreparedSubtable& s = lookup.subtables[k];
         c->subtable = s.offset;
         if (isMarkAttachment(c, s.type) && clusterStarts(c->run, c->position))
@@ -317,6 +336,8 @@ LookupResult applyPreparedAt(LookupContext* c, PreparedLookup& lookup) {
             c->coverageIndex = memoCoverage(c, &s, glyph);
             if (c->coverageIndex == kNotCovered)
                 continue;
+        } else if (s.coverage && memoCoverage(c, &s, glyph) == kNotCovered) {
+            continue;
         }
         LookupResult r = dispatch(c, gsub, s.type, s.format);
         if (r.applied)
@@ -338,7 +359,8 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         setStatus(err, kFontKindBadArgument, kFontModuleLayout, kSiteRunnerArgs);
         return end;
     }
-    int64_t budget = std::max<int64_t>(kMinSubtableBudget, kBudgetPerGlyph * int64_t(end - first));
+    int64_t nestedLeft = std::max<int64_t>(
+        kMinNestedLookups, kNestedLookupsPerStep * int64_t(std::max(end - first, 1)) * int64_t(set->count));
     LookupContext c{};
     c.run = run;
     c.filter = filter;
@@ -355,14 +377,15 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
     c.applicationStart = first;
     c.applicationEnd = end;
     c.allocator = allocator;
-    c.budget = &budget;
+    c.nestedLeft = &nestedLeft;
     GlyphPropertyCache properties{};
     c.properties = gdef ? &properties : nullptr;
+    bool withinClusters = filter && filter->withinClusters;
     int32_t hasContinuation = -1;  // unknown until a mark lookup asks
     uint16_t* requests = nullptr;
     uint32_t requestRoom = 0;
     PreparedLookup preparedLookup{};
-    for (uint32_t i = 0; i < set->count && budget > 0;) {
+    for (uint32_t i = 0; i < set->count;) {
         uint32_t lookup = set->entries[i].lookupOffset;
         uint32_t j = i;
         while (j < set->count && set->entries[j].lookupOffset == lookup)
@@ -394,14 +417,20 @@ int32_t applyLookups(FontAllocator* allocator, FontError* err, GlyphRun* run, ui
         bool digested = c.applicationEnd - c.applicationStart >= kDigestMinimumRange;
         LookupDigest digest = digested ? lookupDigest(table, lookup, tableTag == kTagGsub) : LookupDigest{};
         bool prepared = prepareLookup(&c, lookup, &preparedLookup);
-        for (int32_t p = c.applicationStart; p < c.applicationEnd && budget > 0;) {
+        for (int32_t p = c.applicationStart; p < c.applicationEnd;) {
             if (digested) {
                 p = nextCandidate(run, digest, p, c.applicationEnd);
                 if (p >= c.applicationEnd)
                     break;
             }
             c.position = p;
-            LookupResult r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
+            LookupResult r;
+            if (withinClusters) {
+                LookupContext cluster = clusterContext(c, p);
+                r = prepared ? applyPreparedAt(&cluster, preparedLookup) : applyLookupAt(&cluster, lookup);
+            } else {
+                r = prepared ? applyPreparedAt(&c, preparedLookup) : applyLookupAt(&c, lookup);
+            }
             if (!r.applied) {
                 ++p;
                 continue;

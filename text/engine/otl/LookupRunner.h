@@ -2,7 +2,7 @@
 // flags make it ignore, the dispatch of each subtable to its handler, and
 // the range bounds kept right while substitutions change the glyph count.
 // Context rules call back in for their nested lookups, bounded in depth
-// and in the total work of one call so that no table can make it endless.
+// and in number so that no table can make a call endless.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +14,31 @@
 struct GlyphRun;
 struct SfntFont;
 
-// The caller's veto over a change: the element positions about to change
-// and the request positions of the features asking. False refuses.
+// The caller's say over a change: a veto given the element positions
+// about to change and the request positions of the features asking (false
+// refuses), and whether every lookup's context is the cluster of the
+// element it applies at rather than the whole range: a syllable's
+// presentation forms never reach into the next syllable or word.
 struct FeatureFilter {
     bool (*accept)(void* object, GlyphRun* run, const int32_t* positions, int32_t positionCount,
                    const uint16_t* requests, int32_t requestCount);
     void* object;
+    bool withinClusters = false;
 };
 
 using FontToolCheck = int (*)(SfntFont* font);
 
-// Nested lookups stop at this depth; one call applies at most
-// max(kMinSubtableBudget, kBudgetPerGlyph x range length) subtables.
+// Nested lookups stop at this depth, and one call applies at most
+// max(kMinNestedLookups, kNestedLookupsPerStep x range length x lookups)
+// of them. The pass itself tries each lookup once at each element, so
+// what a font can cost beyond that is the nesting: a context rule whose
+// records name itself again multiplies at every level. Bounding the
+// nested lookups by the pass's own steps keeps a looping font within a
+// fixed multiple of the pass and never cuts a well-formed font's lookups
+// short, whatever the length of the run.
 constexpr int32_t kMaxLookupNesting = 64;
-constexpr int64_t kMinSubtableBudget = 1024;
-constexpr int64_t kBudgetPerGlyph = 64;
+constexpr int64_t kMinNestedLookups = 1024;
+constexpr int64_t kNestedLookupsPerStep = 16;
 
 // The GDEF glyph class and mark attachment class of recently asked glyphs:
 // the flags of every lookup ask them again at every element.
@@ -63,7 +73,7 @@ struct LookupContext {
     int32_t requestCount;
     FontAllocator* allocator;
     int32_t depth;
-    int64_t* budget;  // subtable applications left in this call
+    int64_t* nestedLeft;             // nested lookups this call may still apply
     GlyphPropertyCache* properties;  // null: every question reads GDEF
 };
 

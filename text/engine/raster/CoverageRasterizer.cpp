@@ -19,7 +19,6 @@
 namespace {
 
 enum RasterSite : uint32_t {
-    kSiteDepth = 1,
     kSiteRange = 2,
     kSiteTooMany = 3,
     kSiteMaskSize = 4,
@@ -119,9 +118,17 @@ void splitCubic(const int32_t* p, int32_t* left, int32_t* right) {
 }
 
 // The cubic halved, depth first, left half first, until each piece is
-// flat; each piece's end goes to `line`. A template over the line's
-// taker, so that the rasterizer's own edges are added without a call
-// through a pointer per piece; a stack of pieces instead of recursion.
+// flat or as deep as the bound; each piece's end goes to `line`. A
+// template over the line's taker, so that the rasterizer's own edges are
+// added without a call through a pointer per piece; a stack of pieces
+// instead of recursion.
+//
+// A piece at the bound is drawn as its chord: it spans 1/1024 of the
+// curve, and what keeps it from passing the flatness test is most often
+// not its bend but an extremum inside it, where the halved control points
+// (rounded in 16.16, measured in 1/256 pixel) straddle a unit and never
+// look monotone however often it is halved. Such a curve of a large glyph
+// was once refused, and the glyph drawn blank.
 template <typename Line>
 void subdivide(const int32_t* p, Line& line, FontError* status) {
     struct Piece {
@@ -129,9 +136,8 @@ void subdivide(const int32_t* p, Line& line, FontError* status) {
         int32_t depth;
     };
     // Each split replaces one piece by two one level deeper, and a piece
-    // past the bound fails before it is split: one piece per level, and
-    // the last two.
-    Piece stack[kMaxCurveSubdivision + 3];
+    // at the bound is never split: one piece per level, and the last two.
+    Piece stack[kMaxCurveSubdivision + 2];
     int32_t top = 0;
     std::memcpy(stack[0].points, p, sizeof stack[0].points);
     stack[0].depth = 0;
@@ -139,11 +145,7 @@ void subdivide(const int32_t* p, Line& line, FontError* status) {
         if (*status)
             return;
         Piece& piece = stack[top];
-        if (piece.depth > kMaxCurveSubdivision) {
-            setStatus(status, kFontKindTooComplex, kFontModuleRasterizer, kSiteDepth);
-            return;
-        }
-        if (flatEnough(piece.points)) {
+        if (piece.depth == kMaxCurveSubdivision || flatEnough(piece.points)) {
             line(piece.points[6], piece.points[7]);
             --top;
             continue;

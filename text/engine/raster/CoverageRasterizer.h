@@ -39,8 +39,8 @@ struct CoveragePathSink {
 };
 
 // The rasterizer's curve input on its own: the cubic (points 0 to 3)
-// halved until each piece is flat, each piece's end handed to `line`; past
-// the subdivision bound it fails with 0x0F.
+// halved until each piece is flat, or kMaxCurveSubdivision times, each
+// piece's end handed to `line`.
 void subdivideCubic(const int32_t p[8], void (*line)(void* object, int32_t x, int32_t y), void* object,
                     FontError* status);
 

@@ -64,7 +64,8 @@ bool acceptMatch(void* object, GlyphRun* run, const int32_t* positions, int32_t 
 
 int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint32_t script, uint32_t language,
                             const FeatureBits* bits, const FeatureRecordList& defaults,
-                            const FeatureRecordList* extras, int32_t first, int32_t end) {
+                            const FeatureRecordList* extras, int32_t first, int32_t end,
+                            bool withinClusters) {
     MatchFilter filter{{}, table == kTagGsub};
     std::vector<uint32_t> tags;
     for (const FeatureRecordList* list : {&defaults, extras}) {
@@ -79,7 +80,7 @@ int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint3
     }
     if (tags.empty())
         return end;
-    FeatureFilter callback{acceptMatch, &filter};
+    FeatureFilter callback{acceptMatch, &filter, withinClusters};
     return fontApplyFeatures(font, table, script, language, tags.data(), uint32_t(tags.size()), run, first, end,
                              first, end, &callback);
 }
@@ -152,14 +153,14 @@ int32_t applyFeatures(GlyphRun* run, int32_t first, int32_t end, int32_t resolut
     FeatureBits bits = featureBits(run, first, end);
     uint32_t language = languageOpenTypeTag(run->locale(first));
     if (fontHasGSUB(font))
-        end = applyFeatureRecords(run, font, kTagGsub, script, language, &bits, kDefaultGsubFeatures, extraGsub,
-                                  first, end);
+        end = applyFeatureRecords(run, font, kTagGsub, script, language, &bits, kDefaultGsubFeatures,
+                                  extraGsub, first, end, false);
     glyphMetrics(run, first, end, font, resolution);
     if (bits.has(6, 1))
         kernTableFallback(run, font, script, language, first, end);
     if (fontHasGPOS(font))
-        end = applyFeatureRecords(run, font, kTagGpos, script, language, &bits, kDefaultGposFeatures, extraGpos,
-                                  first, end);
+        end = applyFeatureRecords(run, font, kTagGpos, script, language, &bits, kDefaultGposFeatures,
+                                  extraGpos, first, end, false);
     return end;
 }
 

@@ -47,9 +47,10 @@ int32_t applyFeatures(GlyphRun* run, int32_t first, int32_t end, int32_t resolut
 // The records of `defaults` then `extras` through the font's table (GSUB or
 // GPOS), each match held to its record's condition; records whose
 // required bit `bits` lacks are left out (none when `bits` is null).
+// `withinClusters`: each lookup sees only the cluster it applies in.
 int32_t applyFeatureRecords(GlyphRun* run, SfntFont* font, uint32_t table, uint32_t script, uint32_t language,
                             const FeatureBits* bits, const FeatureRecordList& defaults,
-                            const FeatureRecordList* extras, int32_t first, int32_t end);
+                            const FeatureRecordList* extras, int32_t first, int32_t end, bool withinClusters);
 
 // Basic advances and boxes in design units.
 void glyphMetrics(GlyphRun* run, int32_t first, int32_t end, SfntFont* font, int32_t resolution);

@@ -24,6 +24,17 @@ enum IndicJoinState : uint32_t {
     kJoinNone = 3,
 };
 
+// The shaping class of a consonant before the base that takes its
+// below-base form, and of the virama before it (the RA of a rakar
+// conjunct such as "त्र्य"): the below-base form class with bit 3, which
+// no consonant category uses, so that the pair stays where it stands and
+// keeps its order for old-style fonts (whose below-base forms are made
+// from the consonant and the virama after it, in the text's own order).
+constexpr uint32_t kPreBaseBelowFormBit = 0x08;
+inline bool isPreBaseBelowForm(uint32_t shapingClass) { return (shapingClass & 0xCF) == 0x49; }
+// A reph former or its virama at the start of a syllable.
+inline bool isRephClass(uint32_t shapingClass) { return (shapingClass & 0x17) == 0x11; }
+
 uint32_t indicCategory(uint32_t c);
 // The sequence a split matra stands for (up to 3 into `parts`), or 0.
 int splitMatra(uint32_t c, uint32_t* parts);

@@ -34,7 +34,7 @@ bool consonantsAndViramas(const GlyphRun* run, const int32_t* p, int32_t n, uint
     return allMatched(run, p, n, [](uint32_t c) { return (c & 7) == 1 || (c & 7) == 2; }) && noJoiner(run, p, n, v);
 }
 bool rephClass(const GlyphRun* run, const int32_t* p, int32_t n, uint32_t) {
-    return allMatched(run, p, n, [](uint32_t c) { return (c & 0x17) == 0x11; });
+    return allMatched(run, p, n, isRephClass);
 }
 bool preBaseForm(const GlyphRun* run, const int32_t* p, int32_t n, uint32_t) {
     return allMatched(run, p, n, [](uint32_t c) { return (c & 0xC7) == 0xC1; });
@@ -76,13 +76,12 @@ constexpr FeatureRecord kPresentationFeatures[] = {
 constexpr FeatureRecord kIndicGpos[] = {
     {sfntTag("abvm"), nullptr, 0, 0, 0}, {sfntTag("blwm"), nullptr, 0, 0, 0}, {sfntTag("dist"), nullptr, 0, 0, 0}};
 
-int32_t applyOne(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language, const FeatureRecord& record,
-                 int32_t first, int32_t end) {
+int32_t applyOne(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language,
+                 const FeatureRecord& record, int32_t first, int32_t end, bool withinSyllables) {
     FeatureRecordList one = {&record, 1};
-    return applyFeatureRecords(run, font, kTagGsub, script, language, nullptr, one, nullptr, first, end);
+    return applyFeatureRecords(run, font, kTagGsub, script, language, nullptr, one, nullptr, first, end,
+                               withinSyllables);
 }
-
-bool isRephPart(uint32_t c) { return (c & 0x17) == 0x11; }
 
 // The buckets of a syllable's elements after its base, in visual order.
 enum Bucket : int {
@@ -158,14 +157,16 @@ void reorderSyllable(GlyphRun* run, int32_t start, int32_t limit) {
     int32_t n = limit - start, k = 0;
     std::vector<int32_t> reph, base;
     // A reph the font formed is one element; an unformed one stays put.
-    if (n > 0 && isRephPart(run->shapingClass(start)) && !(n > 1 && isRephPart(run->shapingClass(start + 1)))) {
+    if (n > 0 && isRephClass(run->shapingClass(start)) &&
+        !(n > 1 && isRephClass(run->shapingClass(start + 1)))) {
         reph.push_back(0);
         k = 1;
     }
     int32_t lastVirama = -1;
     for (; k < n; ++k) {
         uint32_t c = run->shapingClass(start + k), type = c & 7;
-        if (k > 0 && !(c == 1 || type == 0 || type == 5 || type == 2 || isRephPart(c)) )
+        if (k > 0 &&
+            !(c == 1 || type == 0 || type == 5 || type == 2 || isRephClass(c) || isPreBaseBelowForm(c)))
             break;
         if (type == 2)
             lastVirama = int32_t(base.size());
@@ -195,7 +196,7 @@ const FeatureRecordList kIndicGposFeatures = {kIndicGpos, 3};
 void swapOldStyleForms(GlyphRun* run, int32_t first, int32_t end) {
     for (int32_t i = first; i + 1 < end; ++i) {
         uint32_t c = run->shapingClass(i), form = c & 0xC7;
-        if ((form == 0x41 || form == 0x81 || form == 0xC1) && (c & 0x17) != 0x11) {
+        if ((form == 0x41 || form == 0x81 || form == 0xC1) && !isRephClass(c) && !isPreBaseBelowForm(c)) {
             uint32_t code = run->code(i);
             run->setCode(i, run->code(i + 1));
             run->setCode(i + 1, code);
@@ -208,7 +209,8 @@ int32_t applyIndicFormFeatures(GlyphRun* run, SfntFont* font, uint32_t script, u
                                int32_t first, int32_t end) {
     for (const FeatureRecord& record : kFormFeatures) {
         bool below = record.tag == sfntTag("blwf");
-        end = applyOne(run, font, script, language, below && oldStyle ? kOldStyleBelowForms : record, first, end);
+        end = applyOne(run, font, script, language, below && oldStyle ? kOldStyleBelowForms : record, first,
+                       end, false);
     }
     return end;
 }
@@ -226,7 +228,9 @@ void reorderSyllables(GlyphRun* run, int32_t first, int32_t end) {
 
 int32_t applyIndicPresentationFeatures(GlyphRun* run, SfntFont* font, uint32_t script, uint32_t language,
                                        int32_t first, int32_t end) {
+    // A syllable's presentation forms are its own: a ligature of an
+    // i-matra and a reph must not join two words.
     for (const FeatureRecord& record : kPresentationFeatures)
-        end = applyOne(run, font, script, language, record, first, end);
+        end = applyOne(run, font, script, language, record, first, end, true);
     return end;
 }

@@ -103,13 +103,27 @@ void prepareSyllable(GlyphRun* run, int32_t start, int32_t* limit, int32_t* end)
         run->setShapingClass(start + 1, first);
     }
     // Consonants after a virama that take a below, post or pre-base form.
-    for (int32_t c = consonantEnd - 1; c - 1 > start; c -= 2) {
-        uint32_t category = categoryAt(run, c), form = category & 0xC7;
-        if ((categoryAt(run, c - 1) & 7) != kIndicVirama || run->ligatureMask(c - 1) != kJoinNone ||
+    int32_t base = consonantEnd - 1;
+    for (; base - 1 > start; base -= 2) {
+        uint32_t category = categoryAt(run, base), form = category & 0xC7;
+        if ((categoryAt(run, base - 1) & 7) != kIndicVirama || run->ligatureMask(base - 1) != kJoinNone ||
             !(form == 0x41 || form == 0x81 || form == 0xC1))
             break;
-        run->setShapingClass(c, category & ~0x10u);
-        run->setShapingClass(c - 1, category & ~0x10u);
+        run->setShapingClass(base, category & ~0x10u);
+        run->setShapingClass(base - 1, category & ~0x10u);
+    }
+    // A consonant before the base that has a below-base form and follows
+    // a virama without joiners may take that form too, with the virama
+    // before it: the font's below-base forms decide, as they make the
+    // rakar of "त्र्य".
+    for (int32_t c = isRephClass(run->shapingClass(start)) ? start + 3 : start + 2; c < base; ++c) {
+        uint32_t category = categoryAt(run, c);
+        if ((category & 7) != kIndicConsonant || (category & 0xC7) != 0x41 ||
+            (categoryAt(run, c - 1) & 7) != kIndicVirama || run->ligatureMask(c - 1) != kJoinNone)
+            continue;
+        uint32_t preBase = (category & ~0x10u) | kPreBaseBelowFormBit;
+        run->setShapingClass(c - 1, preBase);
+        run->setShapingClass(c, preBase);
     }
     if (shifter >= 0 && shifter < consonantEnd - 1) {
         run->move(shifter, shifter + 1, consonantEnd - 1);

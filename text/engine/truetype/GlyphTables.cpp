@@ -88,7 +88,7 @@ uint32_t firstClampedPoint(const uint8_t* flags, uint32_t points, uint64_t xEnd,
     while (from > 0) {
         const FlagForms& forms = kFlagTables.forms[flags[from - 1]];
         xTail += forms.x.bytes, yTail += forms.y.bytes;
-        if (xEnd - xTail + 1 < length && yEnd - yTail + 1 < length)
+        if (xEnd + 1 < length + xTail && yEnd + 1 < length + yTail)
             break;
         --from;
     }
@@ -271,20 +271,22 @@ int32_t readSimpleGlyph(const uint8_t* data, uint32_t length, const SimpleGlyphT
 int32_t readComponentRecord(const uint8_t* data, uint32_t length, uint32_t* position, ComponentRecord* out,
                             bool* scaledOffset) {
     uint32_t at = *position;
-    if (at + 4 > length)
+    // Whether n more bytes are left at `at`, compared against what is left.
+    auto left = [&](uint32_t n) { return at <= length && length - at >= n; };
+    if (!left(4))
         return kScalerShortGlyph;
     out->flags = u16(data + at);
     out->glyph = uint16_t(u16(data + at + 2));
     at += 4;
     const bool xy = out->flags & kArgsAreXYValues;
     if (out->flags & kArgsAreWords) {
-        if (at + 4 > length)
+        if (!left(4))
             return kScalerShortGlyph;
         out->arg1 = xy ? s16(data + at) : int32_t(u16(data + at));
         out->arg2 = xy ? s16(data + at + 2) : int32_t(u16(data + at + 2));
         at += 4;
     } else {
-        if (at + 2 > length)
+        if (!left(2))
             return kScalerShortGlyph;
         out->arg1 = xy ? int8_t(data[at]) : data[at];
         out->arg2 = xy ? int8_t(data[at + 1]) : data[at + 1];
@@ -295,19 +297,19 @@ int32_t readComponentRecord(const uint8_t* data, uint32_t length, uint32_t* posi
     out->hasTransform = false;
     auto f2dot14 = [&](uint32_t offset) { return s16(data + offset) * 4; };
     if (out->flags & kHaveScale) {
-        if (at + 2 > length)
+        if (!left(2))
             return kScalerShortGlyph;
         out->transform[0] = out->transform[3] = f2dot14(at);
         at += 2;
         out->hasTransform = true;
     } else if (out->flags & kHaveXYScale) {
-        if (at + 4 > length)
+        if (!left(4))
             return kScalerShortGlyph;
         out->transform[0] = f2dot14(at), out->transform[3] = f2dot14(at + 2);
         at += 4;
         out->hasTransform = true;
     } else if (out->flags & kHave2x2) {
-        if (at + 8 > length)
+        if (!left(8))
             return kScalerShortGlyph;
         for (int i = 0; i < 4; ++i)
             out->transform[i] = f2dot14(at + 2 * uint32_t(i));

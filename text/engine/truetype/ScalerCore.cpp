@@ -56,8 +56,8 @@ void layOutGlyphBlock(ScalerKey* key, uint8_t* block) {
 
 // The font block's parts: storage, definitions, control values, the
 // hinting globals, both programs and the twilight zone. Without a block
-// the sizes are only summed.
-uint32_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
+// the sizes are only summed, in 64 bits: the caller checks the plan fits.
+uint64_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
     const MaxpRecord& m = key->maxp;
     uint8_t* base = block ? block : nullptr;
     uint64_t offset = 0;
@@ -89,7 +89,7 @@ uint32_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
     if (offset - cvtStart < 1024)
         offset = cvtStart + 1024;
     if (!block)
-        return uint32_t(std::min<uint64_t>(offset, UINT32_MAX));
+        return offset;
     HintGlobals* g = hints;
     const bool moved = key->hints != hints;
     if (moved && !key->laidOutFontBlock)
@@ -107,7 +107,7 @@ uint32_t layOutFontBlock(ScalerKey* key, uint8_t* block) {
     t.contourCount = 1;
     key->hints = g;
     key->laidOutFontBlock = block;
-    return uint32_t(offset);
+    return offset;
 }
 
 bool copyProgram(ScalerKey* key, uint32_t tag, uint8_t* into, uint32_t length) {
@@ -236,12 +236,20 @@ int32_t scalerNewSfnt(ScalerKey* key, const ScalerCaller* caller, uint32_t* font
     caller->releaseTable(maxp, caller->client);
     if (rc || (rc = planGlyphBlock(key->maxp, &key->glyphBlockBytes)))
         return rc;
-    // A control value table past 0x7FFFFFF bytes counts as empty.
-    const uint32_t cvtLength = caller->tableLength(sfntTag("cvt "), caller->client);
-    key->cvtEntries = cvtLength > 0x7FFFFFF ? 0 : cvtLength / 2;
-    key->fontProgramLength = caller->tableLength(sfntTag("fpgm"), caller->client);
-    key->controlValueProgramLength = caller->tableLength(sfntTag("prep"), caller->client);
-    key->fontBlockBytes = layOutFontBlock(key, nullptr);
+    // A control value table or a program past 0x7FFFFFF bytes counts as
+    // empty, so that the font block's plan, guard word included, stays
+    // well inside 32 bits; the plan is summed in 64 bits all the same.
+    auto bounded = [caller](uint32_t tag) {
+        const uint32_t length = caller->tableLength(tag, caller->client);
+        return length > kMaxHintingTableBytes ? 0 : length;
+    };
+    key->cvtEntries = bounded(sfntTag("cvt ")) / 2;
+    key->fontProgramLength = bounded(sfntTag("fpgm"));
+    key->controlValueProgramLength = bounded(sfntTag("prep"));
+    const uint64_t fontPlan = layOutFontBlock(key, nullptr);
+    if (fontPlan > UINT32_MAX - 4)
+        return kScalerLimits;
+    key->fontBlockBytes = uint32_t(fontPlan);
     *fontBlockBytes = key->fontBlockBytes + 4;
     *glyphBlockBytes = key->glyphBlockBytes + 4;
     key->fontProgramPending = true;

@@ -14,6 +14,8 @@
 #include "text/engine/truetype/ScalerMath.h"
 
 constexpr uint32_t kBlockGuardWord = 0x73666E74;  // "sfnt"
+// Longer control value tables and programs count as empty.
+constexpr uint32_t kMaxHintingTableBytes = 0x7FFFFFF;
 
 // What the core asks of its caller: table bytes (length -1 = the whole
 // table) and their release, the head and hhea values, metrics.

@@ -1,6 +1,7 @@
 #include "text/engine/truetype/TrueTypeGlyphSource.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -132,9 +133,19 @@ void releaseTableForCore(const uint8_t* data, void* client) {
     }
 }
 
+// The length the font's directory gives, which sizes the core's blocks:
+// a table whose bytes are not all in the font counts as absent.
 uint32_t tableLengthForCore(uint32_t tag, void* client) {
     TableStream* stream = coreTable(static_cast<TrueTypeSource*>(client)->font, tag);
-    return stream ? stream->length(stream) : 0;
+    const uint32_t length = stream ? stream->length(stream) : 0;
+    if (!length || length > INT32_MAX)
+        return 0;
+    FontError err = 0;
+    TableRange range{nullptr, -1, 0, 0};
+    if (!stream->lockRange(stream, &err, &range))
+        return 0;
+    stream->unlockRange(stream, &range);
+    return uint32_t(range.length) == length ? length : 0;
 }
 
 // The two values of a held metrics table as the font's own reads give
@@ -530,8 +541,11 @@ FontError renderTrueTypeGlyph(TrueTypeSource* source, FontError* err, uint32_t g
         bitmap->top = -bitmap->top + (originY >> 16);
         bitmap->advanceX = clamped(int64_t(advanceX) + originX);
         bitmap->advanceY = clamped(int64_t(advanceY) + originY);
+        // The size's contrast is the 1-bit threshold: one half from 12 px
+        // up, lower below, where a thin stroke off the grid would vanish.
+        // (The rasterizer has no dropout control.)
         if (mode == 0)
-            packMonoBitmap(128, bitmap);
+            packMonoBitmap(uint32_t(std::max(source->darkening.contrast, 1)), bitmap);
     }
     trimCoveragePathSink(raster, kKeptRasterBytes);
     return *err;

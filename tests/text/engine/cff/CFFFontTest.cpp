@@ -72,6 +72,20 @@ TEST_F(CFFFixture, RefusedFonts) {
     }
 }
 
+// A Subrs offset is relative to the Private DICT: a negative one, here
+// leading back to the CharStrings INDEX, would wrap its 32-bit sum to a
+// place before the DICT. It is refused, not read as subroutines.
+TEST_F(CFFFixture, SubrsOffsetBeforeThePrivateDictIsRefused) {
+    ASSERT_NE(open({.privateDict = kPlainPrivate}), nullptr);
+    const int32_t back = font->charStringsOffset - font->privateOffset;
+    ASSERT_LT(back, 0);
+    closeCFFFont(font);
+    destroyTableStream(stream);
+    font = nullptr;
+    EXPECT_EQ(open({.privateDict = cat({kPlainPrivate, dictInt(back), dictOp(19)})}), nullptr);
+    EXPECT_EQ(fontErrorKind(err), 7u);
+}
+
 TEST_F(CFFFixture, CIDFontLoadsTheGlyphsFontDictOnce) {
     // FDSelect format 3: glyphs 0..9 in FD 1.
     const Bytes fdSelect{3, 0, 1, 0, 0, 1, 0, 10};

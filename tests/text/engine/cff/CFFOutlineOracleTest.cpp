@@ -1,6 +1,7 @@
 // Unhinted CFF outlines against FreeType's: every glyph of Nimbus Sans
 // (fonts-urw-base35) taken in font units must have the points FreeType
-// loads with FT_LOAD_NO_SCALE, contour by contour.
+// loads with FT_LOAD_NO_SCALE, contour by contour; and large glyphs of two
+// more URW faces draw with FreeType's ink.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -14,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/engine/support/FontFile.h"
+#include "tests/text/engine/support/GlyphInk.h"
 #include "text/engine/cff/CFFGlyphSource.h"
 #include "text/engine/font/SfntFont.h"
 
-namespace {
+using namespace texttest;
 
-constexpr const char* kNimbusSans = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
+namespace {
 
 void* growOracleBuffer(void*, void* old, size_t size) { return std::realloc(old, size); }
 
@@ -68,23 +71,46 @@ Contours freetypeContours(const FT_Outline& outline) {
     return contours;
 }
 
-TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
-    std::ifstream in(kNimbusSans, std::ios::binary);
-    if (!in)
-        GTEST_SKIP() << "Nimbus Sans is not installed";
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    FontError err = 0;
-    FontAllocator* allocator = mallocFontAllocator();
-    FontSource* source = createMemoryFontSource(allocator, &err, bytes.data(), bytes.size(), 0, nullptr);
-    SfntFont* font = openSfntFont(allocator, &err, source, 0, nullptr);
-    ASSERT_NE(font, nullptr);
-    CFFGlyphContext context{0, allocator, nullptr, 0, 0};
-    ASSERT_TRUE(createCFFGlyphSource(&context, font));
+// A CFF font opened from a file by the engine and by FreeType alike.
+struct BothEngines {
+    FontFile file;
+    CFFGlyphContext context{0, mallocFontAllocator(), nullptr, 0, 0};
+    bool contextMade = false;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
 
-    FT_Library library;
-    FT_Face face;
-    ASSERT_EQ(FT_Init_FreeType(&library), 0);
-    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    // False when the font is missing or the engine cannot open it.
+    bool open(const char* path) {
+        if (!file.open(path))
+            return false;
+        contextMade = createCFFGlyphSource(&context, file.font);
+        EXPECT_TRUE(contextMade);
+        EXPECT_EQ(FT_Init_FreeType(&library), 0);
+        EXPECT_EQ(FT_New_Memory_Face(library, file.bytes.data(), FT_Long(file.bytes.size()), 0, &face), 0);
+        return true;
+    }
+    bool ready() const { return contextMade && face; }
+    ~BothEngines() {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+        if (contextMade)
+            destroyCFFGlyphSource(&context);
+    }
+};
+
+TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
+    BothEngines engines;
+    if (!engines.open(kNimbusSans))
+        GTEST_SKIP() << "Nimbus Sans is not installed";
+    ASSERT_TRUE(engines.ready());
+    FontError& err = engines.file.err;
+    SfntFont* font = engines.file.font;
+    CFFGlyphContext& context = engines.context;
+    const std::vector<uint8_t>& bytes = engines.file.bytes;
+    FT_Library library = engines.library;
+    FT_Face& face = engines.face;
     ASSERT_EQ(uint32_t(face->num_glyphs), cffGlyphCount(&context));
 
     const int32_t fontUnits[4] = {1000 << 16, 0, 0, 1000 << 16};  // undoes the 0.001 FontMatrix
@@ -140,13 +166,7 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
             ASSERT_EQ(renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers), 0u) << glyph;
             ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
             const FT_Bitmap& theirs = face->glyph->bitmap;
-            int64_t ours = 0, other = 0;
-            for (int32_t y = 0; y < bitmap.height; ++y)
-                for (int32_t x = 0; x < bitmap.width; ++x)
-                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
-            for (uint32_t y = 0; y < theirs.rows; ++y)
-                for (uint32_t x = 0; x < theirs.width; ++x)
-                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            const int64_t ours = coverageInk(bitmap), other = coverageInk(theirs);
             EXPECT_LE(std::abs(ours - other), 3 * 255 + other / 25) << "glyph " << glyph << " at " << size << " px";
             EXPECT_LE(std::abs(bitmap.left - face->glyph->bitmap_left), 1) << glyph;
             EXPECT_LE(std::abs(bitmap.top - face->glyph->bitmap_top), 1) << glyph;
@@ -169,11 +189,40 @@ TEST(CFFOutlineOracleTest, NimbusSansMatchesFreeTypeInFontUnits) {
     EXPECT_GE(bitmap.width, grayWidth);
     EXPECT_LE(bitmap.width, grayWidth + 2);
     std::free(bitmap.buffer);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    destroyCFFGlyphSource(&context);
-    closeSfntFont(font);
-    destroyFontSource(source);
+}
+
+// Large glyphs, whose curves with an extremum inside reach the
+// rasterizer's subdivision bound (at 400 px U+038E of P052 Italic and
+// U+014B of URW Gothic Demi once failed and were drawn blank): every glyph
+// draws, with FreeType's ink.
+TEST(CFFOutlineOracleTest, LargeGlyphsDrawWithFreeTypesInk) {
+    for (const char* path : {"/usr/share/fonts/opentype/urw-base35/P052-Italic.otf",
+                             "/usr/share/fonts/opentype/urw-base35/URWGothic-Demi.otf"}) {
+        SCOPED_TRACE(path);
+        BothEngines engines;
+        if (!engines.open(path))
+            GTEST_SKIP() << path << " is not installed";
+        ASSERT_TRUE(engines.ready());
+        CFFGlyphContext& context = engines.context;
+        FT_Face face = engines.face;
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, 400), 0);
+        const int32_t scale[4] = {400 << 16, 0, 0, 400 << 16};
+        BufferAllocator buffers{growOracleBuffer, nullptr};
+        BitmapRecord bitmap{};
+        int32_t failed = 0;
+        for (uint32_t glyph = 1; glyph < cffGlyphCount(&context); ++glyph) {
+            context.err = 0;  // each glyph on its own, as the glyph scaler asks
+            if (renderCFFGlyph(&context, glyph, 0, 0, scale, kRenderGray, 0, &bitmap, &buffers)) {
+                ++failed;
+                continue;
+            }
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+            const int64_t ours = coverageInk(bitmap), other = coverageInk(face->glyph->bitmap);
+            EXPECT_LE(std::abs(ours - other), 3 * 255 + other / 100) << "glyph " << glyph;
+        }
+        EXPECT_EQ(failed, 0);
+        std::free(bitmap.buffer);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "text/engine/cff/Fixed30.h"
 #include "text/engine/cff/OutlineRecorder.h"
+#include "text/engine/raster/CoverageRasterizer.h"
 
 namespace {
 
@@ -101,14 +102,18 @@ TEST_F(RecorderFixture, RasterizerLinesModeRecordsOnlyMovesAndLines) {
     EXPECT_NEAR(record.yMax, 30 * kUnit, kUnit / 2);
     EXPECT_EQ(record.buffer[record.wordCount - 2], 0);
     EXPECT_EQ(record.buffer[record.wordCount - 1], 0);
-    // A curve the rasterizer cannot cut within its bound fails with 0x0F.
+    // A curve the rasterizer cannot cut flat within its bound ends in the
+    // chords of its pieces there, as it would be drawn.
     std::free(record.buffer);
     record = {};
     begin(256, kRecordRasterizerLines);
     outlineMoveTo(&recorder, 0, 0);
     outlineCubicTo(&recorder, 30000 * kUnit, 30000 * kUnit, -30000 * kUnit, 30000 * kUnit, 10 * kUnit, 0);
-    EXPECT_EQ(fontErrorKind(err), 15u);
     finishOutline(&recorder, &grow, &record);
+    EXPECT_EQ(err, 0u);
+    EXPECT_LE(record.lines, 1u << kMaxCurveSubdivision);
+    EXPECT_EQ(record.buffer[record.wordCount - 2], 10 * kUnit);
+    EXPECT_EQ(record.buffer[record.wordCount - 1], 0);
 }
 
 TEST(MonoPackingTest, ThresholdSplitsCoverage) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "text/engine/layout/GlyphRun.h"
 #include "text/engine/layout/UnicodeProperties.h"
@@ -116,6 +117,46 @@ TEST_F(GlyphRunFixture, EditsAfterRemovalsSeeTheRunInOrder) {
     EXPECT_EQ(dump(), "AGefXYj");
     EXPECT_EQ(run->position(2), 5u | kBoundaryCaret);
     EXPECT_EQ(run->position(run->len), 10u | kBoundaryCaret);
+}
+
+// Sequences replacing elements left to right, with removals and a
+// ligature among them (the insertions share one hole with the removals):
+// every element, the boundary before it and its text index stay in order.
+TEST_F(GlyphRunFixture, InsertionsLeftToRightKeepTheRunInOrder) {
+    std::u16string letters;
+    for (int32_t i = 0; i < 300; ++i)
+        letters += char16_t('a' + i % 26);
+    append(letters);
+    std::string expected;
+    std::vector<uint32_t> positions;
+    int32_t at = 0;
+    for (int32_t i = 0; i < 300; ++i, ++at) {
+        const char c = char('a' + i % 26);
+        if (i % 7 == 3) {
+            run->remove(at--);
+            continue;
+        }
+        positions.push_back(uint32_t(i) | kBoundaryCaret);
+        expected += c;
+        if (i % 3 == 0) {
+            const uint32_t sequence[] = {uint32_t(c), '+', '-'};
+            run->replaceWithSequence(at, sequence, 3);
+            at += 2;
+            expected += "+-";
+            positions.push_back(0);
+            positions.push_back(0);
+        }
+    }
+    run->ligate(0, 3, '=');  // a + -
+    expected.replace(0, 3, "=");
+    positions.erase(positions.begin() + 1, positions.begin() + 3);
+    EXPECT_EQ(dump(), expected);
+    ASSERT_EQ(size_t(run->len), positions.size());
+    for (int32_t b = 0; b < run->len; ++b)
+        EXPECT_EQ(run->position(b), positions[size_t(b)]) << "boundary " << b;
+    EXPECT_EQ(run->position(run->len), 300u | kBoundaryCaret);
+    run->settle();
+    EXPECT_EQ(dump(), expected);
 }
 
 TEST_F(GlyphRunFixture, LigatureKeepsInnerWordStartForBoundaryQueries) {

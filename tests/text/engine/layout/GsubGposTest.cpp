@@ -132,6 +132,29 @@ TEST(GsubTest, FontToolBacktrackOrder) {
     }
 }
 
+// An extension subtable whose 32-bit offset passes the table's end, set so
+// that the sum would wrap round to another lookup's subtable (a single
+// substitution of glyph 10): malformed, and nothing is substituted.
+TEST(GsubTest, ExtensionOffsetPastTheTableIsMalformed) {
+    Node extension = Node().u16(1).u16(1).off32(singleSubst({10}, 5));
+    Bytes table =
+        simpleLayout({{"ccmp", {1}}}, {lookup(1, 0, {singleSubst({10}, 1)}), lookup(7, 0, {extension})});
+    auto at16 = [&](uint32_t offset) { return uint32_t(table[offset]) << 8 | table[offset + 1]; };
+    const uint32_t lookupList = at16(8);
+    const uint32_t plain = lookupList + at16(lookupList + 2), extended = lookupList + at16(lookupList + 4);
+    const uint32_t target = plain + at16(plain + 6), ext = extended + at16(extended + 6);
+    ASSERT_LT(target, ext);
+    const uint32_t wrapping = target - ext;  // ext + wrapping == target, modulo 2^32
+    for (int k = 0; k < 4; ++k)
+        table[ext + 4 + k] = uint8_t(wrapping >> (24 - 8 * k));
+    FontError err = 0;
+    GlyphRun* run = glyphRun(&err, {10});
+    LayoutCall(table).run(&err, run, {"ccmp"});
+    EXPECT_EQ(codesOf(run), (std::vector<uint32_t>{10}));
+    EXPECT_EQ(fontErrorKind(err), 7u);
+    run->destroy();
+}
+
 TEST(GposTest, PairFormat1WithoutSecondValueKernsBothPairs) {
     Node setA = Node().u16(1).u16(2).s16(-50);
     Node setV = Node().u16(1).u16(1).s16(-30);

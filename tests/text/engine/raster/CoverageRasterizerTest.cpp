@@ -1,6 +1,6 @@
 // The outline rasterizer: exact-area coverage of squares and bars, non-zero
-// overlap, curve flattening and its depth bound, the size bounds, and the
-// sub-pixel filters.
+// overlap, curve flattening and what it does at its depth bound, the size
+// bounds, and the sub-pixel filters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,10 +111,66 @@ TEST_F(RasterFixture, QuadraticBecomesEqualPiecesOnTheCurve) {
     EXPECT_EQ(err, 0u);
 }
 
-TEST_F(RasterFixture, EleventhSubdivisionLevelFails) {
-    sink.moveTo(&sink, 0, 0);
-    sink.cubicTo(&sink, 30000 * kPx, 30000 * kPx, -30000 * kPx, 30000 * kPx, 10 * kPx, 0);
-    EXPECT_EQ(err, fontErrorCode(kFontKindTooComplex, kFontModuleRasterizer, 1));
+// A point of the cubic at t, in pixels.
+std::pair<double, double> cubicAt(const int32_t* p, double t) {
+    double u = 1 - t, a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    return {(a * p[0] + b * p[2] + c * p[4] + d * p[6]) / kPx,
+            (a * p[1] + b * p[3] + c * p[5] + d * p[7]) / kPx};
+}
+
+// Arches over the top of a glyph (font units of a 1000-unit em at 100 px,
+// y flipped to grow downward from the baseline), each with its extremum
+// inside: at the tenth level the piece holding the extremum still did not
+// look monotone, and the glyph was refused. Closed by the chord, each
+// covers the area between its curve and its chord.
+TEST_F(RasterFixture, ArchWhoseExtremumNeverLooksMonotoneIsDrawn) {
+    const int32_t arches[][8] = {{6, 294, 77, 766, 288, 768, 573, 294},
+                                 {50, 216, 678, 812, 867, 385, 987, 155},
+                                 {357, 254, 421, 917, 423, 333, 558, 129}};
+    for (const auto& units : arches) {
+        int32_t p[8];
+        for (int32_t k = 0; k < 8; ++k)
+            p[k] = int32_t(int64_t(k % 2 ? -units[k] : units[k]) * 100 * kPx / 1000);
+        resetCoveragePathSink(&sink);
+        sink.moveTo(&sink, p[0], p[1]);
+        sink.cubicTo(&sink, p[2], p[3], p[4], p[5], p[6], p[7]);
+        ASSERT_EQ(err, 0u) << units[0];
+        finishCoveragePath(&sink);
+        int32_t width = sink.right - sink.left, height = sink.bottom - sink.top;
+        pixels.assign(size_t(width * height), 0);
+        bitmap = {width, height, sink.left, sink.top, 0, 0, width, uint32_t(pixels.size()), pixels.data()};
+        rasterizeCoverage(&sink, &bitmap);
+        ASSERT_EQ(err, 0u) << units[0];
+        double covered = 0;
+        for (uint8_t v : pixels)
+            covered += v / 255.0;
+        double area = 0;
+        std::pair<double, double> last = cubicAt(p, 0);
+        for (int32_t k = 1; k <= 4096; ++k) {
+            std::pair<double, double> next = cubicAt(p, k / 4096.0);
+            area += last.first * next.second - next.first * last.second;
+            last = next;
+        }
+        area += last.first * p[1] / double(kPx) - p[0] / double(kPx) * last.second;
+        EXPECT_NEAR(covered, std::abs(area) / 2, std::abs(area) / 2 * 0.005) << units[0];
+    }
+}
+
+// A curve far too bent for ten levels ends as the chords of its pieces at
+// the tenth: at most 1024 lines, the last at the curve's end.
+TEST_F(RasterFixture, CurvePastTheSubdivisionBoundEndsInChords) {
+    const int32_t p[8] = {0, 0, 30000 * kPx, 30000 * kPx, -30000 * kPx, 30000 * kPx, 10 * kPx, 0};
+    std::vector<std::pair<int32_t, int32_t>> ends;
+    subdivideCubic(
+        p,
+        [](void* object, int32_t x, int32_t y) {
+            static_cast<std::vector<std::pair<int32_t, int32_t>>*>(object)->push_back({x, y});
+        },
+        &ends, &err);
+    EXPECT_EQ(err, 0u);
+    ASSERT_FALSE(ends.empty());
+    EXPECT_LE(ends.size(), size_t(1) << kMaxCurveSubdivision);
+    EXPECT_EQ(ends.back(), std::make_pair(10 * kPx, 0));
 }
 
 TEST_F(RasterFixture, MaskPastSixteenMebibytesFailsBeforeAllocating) {

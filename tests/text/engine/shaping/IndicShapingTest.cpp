@@ -96,6 +96,22 @@ TEST_F(Indic, RephAndBelowBaseFormClasses) {
     EXPECT_EQ(run->shapingClass(2), 0x61u);
     swapOldStyleForms(run, 0, run->len);
     EXPECT_EQ(codes(), (std::vector<uint32_t>{0x0915, 0x0930, 0x094D}));
+    // ta virama ra virama ya: ra before the base ya may take its
+    // below-base form with the virama before it; they keep their place,
+    // and their order for old-style fonts.
+    text({0x0924, 0x094D, 0x0930, 0x094D, 0x092F});
+    prepareIndic(run, 0, run->len);
+    const uint32_t classes[] = {1, 0x69, 0x69, 2, 1};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(run->shapingClass(i), classes[i]) << i;
+    swapOldStyleForms(run, 0, run->len);
+    reorderSyllables(run, 0, run->len);
+    EXPECT_EQ(codes(), (std::vector<uint32_t>{0x0924, 0x094D, 0x0930, 0x094D, 0x092F}));
+    // A leading ra virama stays a reph.
+    text({0x0930, 0x094D, 0x0924, 0x094D, 0x0930, 0x094D, 0x092F});
+    prepareIndic(run, 0, run->len);
+    EXPECT_EQ(run->shapingClass(0), 0x71u);
+    EXPECT_EQ(run->shapingClass(4), 0x69u);
 }
 
 TEST_F(Indic, KhmerSplitVowelsThenSyllables) {

@@ -199,6 +199,46 @@ TEST(GlyphScalerTest, ShortMaxpIsRefused) {
     EXPECT_EQ(fontErrorKind(status), 7u);
 }
 
+// DejaVu Sans with its fpgm or prep directory entry claiming nearly 4 GiB
+// (the bytes are not in the font): such a table counts as absent, and the
+// glyph is drawn, hinted or not, within the scaler's blocks.
+TEST(GlyphScalerTest, HintingProgramsPastTheFontAreLeftOut) {
+    const std::vector<uint8_t> original = scalerFontBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (original.empty())
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    struct Claim {
+        const char* tag;
+        uint32_t length;
+    };
+    for (const Claim& claim :
+         {Claim{"fpgm", 0xFFFFFFFF}, Claim{"prep", 0xFFFFFFF0}, Claim{"fpgm", 0xFFFFFFF0}}) {
+        SCOPED_TRACE(claim.tag);
+        std::vector<uint8_t> bytes = original;
+        const uint32_t tables = uint32_t(bytes[4]) << 8 | bytes[5];
+        for (uint32_t i = 0; i < tables; ++i) {
+            uint8_t* entry = bytes.data() + 12 + 16 * i;
+            if (std::equal(entry, entry + 4, claim.tag))
+                for (int k = 0; k < 4; ++k)
+                    entry[12 + k] = uint8_t(claim.length >> (24 - 8 * k));
+        }
+        OpenedFont font(bytes);
+        ASSERT_NE(font.font, nullptr);
+        for (uint32_t options : {0u, 1u}) {
+            FontError status = 0;
+            GlyphScaler* scaler =
+                createGlyphScaler(font.allocator, &status, font.font, &kBuffers, 1, options);
+            ASSERT_NE(scaler, nullptr);
+            const int32_t at12[6] = {12 << 16, 0, 0, 12 << 16, 0, 0};
+            BitmapRecord bitmap{};
+            renderGlyph(scaler, &status, fontGlyphForChar(&status, font.font, 'A'), at12, &bitmap);
+            EXPECT_EQ(status, 0u) << options;
+            EXPECT_GT(bitmap.width * bitmap.height, 0) << options;
+            std::free(bitmap.buffer);
+            destroyGlyphScaler(scaler);
+        }
+    }
+}
+
 TEST(GlyphScalerTest, CFFFontsDrawThroughTheSameCalls) {
     OpenedFont nimbus(scalerFontBytes("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"));
     if (!nimbus.font)

@@ -79,6 +79,7 @@ Bytes compositeGlyph(const std::vector<Component>& parts) {
 struct FakeFont {
     std::map<uint32_t, Bytes> tables;
     std::vector<std::pair<int32_t, int32_t>> metrics;  // advance, lsb
+    std::map<uint32_t, uint32_t> claimed;              // lengths the directory gives instead of the tables'
     ScalerCaller caller{};
     int32_t outstanding = 0;
 
@@ -106,6 +107,8 @@ struct FakeFont {
     static void release(const uint8_t*, void* client) { static_cast<FakeFont*>(client)->outstanding--; }
     static uint32_t length(uint32_t tag, void* client) {
         auto* f = static_cast<FakeFont*>(client);
+        if (auto claim = f->claimed.find(tag); claim != f->claimed.end())
+            return claim->second;
         auto it = f->tables.find(tag);
         return it == f->tables.end() ? 0 : uint32_t(it->second.size());
     }
@@ -159,6 +162,37 @@ TEST(ScalerCoreTest, GlyphBlockPlanHasALimit) {
     EXPECT_EQ(scaler.open(big, 12), kScalerLimits);
     FakeFont contours({simpleGlyph({kSquare})}, maxpTable(1, 64, 0x8000));
     EXPECT_EQ(scaler.open(contours, 12), kScalerLimits);
+}
+
+// Program and control value lengths near 4 GiB once wrapped the font
+// block's size, and its guard word went past the block: now they count as
+// empty and the glyph is drawn (the programs run nothing). A length the
+// block can hold whose bytes are missing fails the size.
+TEST(ScalerCoreTest, HintingTableLengthsPastTheBlockCountAsEmpty) {
+    const uint32_t fpgm = sfntTag("fpgm"), prep = sfntTag("prep"), cvt = sfntTag("cvt ");
+    const std::vector<std::map<uint32_t, uint32_t>> cases = {
+        {{fpgm, 0xFFFFFFFF}},
+        {{prep, 0xFFFFFFF0}},
+        {{cvt, 0xFFFFFFFF}},
+        {{fpgm, 0xFFFFFFF0}, {prep, 0xFFFFFFFF}, {cvt, 0xFFFFFFFE}}};
+    for (const auto& claims : cases) {
+        FakeFont font({simpleGlyph({kSquare})}, maxpTable(1));
+        font.claimed = claims;
+        Scaler scaler;
+        ASSERT_EQ(scaler.open(font, 12), kScalerOk);
+        EXPECT_EQ(scaler.key.fontProgramLength, 0u);
+        EXPECT_EQ(scaler.key.controlValueProgramLength, 0u);
+        EXPECT_EQ(scaler.key.cvtEntries, 0u);
+        EXPECT_EQ(scaler.fontBlock.size(), scaler.key.fontBlockBytes + size_t(4));
+        EXPECT_LT(scaler.fontBlock.size(), size_t(1) << 20);
+        EXPECT_EQ(scaler.outline(0, true), kScalerOk);
+        EXPECT_EQ(scaler.out.zone->x[2], 6 << 16);
+    }
+    FakeFont missing({simpleGlyph({kSquare})}, maxpTable(1));
+    missing.claimed = {{fpgm, 0x100000}};
+    Scaler scaler;
+    EXPECT_EQ(scaler.open(missing, 12), kScalerTableNull);
+    EXPECT_EQ(scaler.fontBlock.size(), scaler.key.fontBlockBytes + size_t(4));
 }
 
 TEST(ScalerCoreTest, CallsKeepTheirOrder) {

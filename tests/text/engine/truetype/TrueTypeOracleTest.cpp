@@ -1,7 +1,8 @@
 // Unhinted TrueType outlines against FreeType's: every glyph of DejaVu Sans
 // at 9, 12, 16 and 24 ppem must give the segments FreeType decomposes its
 // FT_LOAD_NO_HINTING outline into, each point within 1/64 pixel; and gray
-// coverage of the same outlines agrees with FreeType's renderer.
+// coverage of the same outlines agrees with FreeType's renderer, and so does
+// hinted monochrome ink at small sizes.
 #include <gtest/gtest.h>
 
 #include <ft2build.h>
@@ -17,8 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/engine/support/GlyphInk.h"
 #include "text/engine/font/SfntFont.h"
 #include "text/engine/truetype/TrueTypeGlyphSource.h"
+
+using namespace texttest;
 
 namespace {
 
@@ -154,13 +158,7 @@ TEST_F(DejaVu, GrayCoverageAgreesWithFreeType) {
             ASSERT_EQ(renderTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, &bitmap, &buffers), 0u) << glyph;
             ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
             const FT_Bitmap& theirs = face->glyph->bitmap;
-            int64_t ours = 0, other = 0;
-            for (int32_t y = 0; y < bitmap.height; ++y)
-                for (int32_t x = 0; x < bitmap.width; ++x)
-                    ours += bitmap.buffer[y * bitmap.rowBytes + x];
-            for (uint32_t y = 0; y < theirs.rows; ++y)
-                for (uint32_t x = 0; x < theirs.width; ++x)
-                    other += theirs.buffer[int32_t(y) * theirs.pitch + int32_t(x)];
+            const int64_t ours = coverageInk(bitmap), other = coverageInk(theirs);
             EXPECT_LE(std::abs(ours - other), 255 + other / 50) << "glyph " << glyph << " at " << size << " px";
             // The boxes agree within a pixel: an edge within 1/64 pixel of
             // a pixel boundary may fall on either side.
@@ -300,6 +298,45 @@ TEST(StemDarkeningTest, AmountsFollowWeightAndSyntheticBold) {
     const DarkeningAmounts regular = darkeningAmounts(75, 0, 0, 1000, 12);
     EXPECT_EQ(regular.x, -int32_t(std::lround((350.0 / 12 - 7.5) / 2 * 12 / 1000 * 65536)));
     EXPECT_EQ(regular.y, int32_t(std::lround((250.0 / 12) / 2 * 12 / 1000 * 65536)));
+}
+
+// Hinted monochrome bitmaps of every glyph the character map reaches below
+// U+2600, at 8 and 10 px, beside FreeType's (interpreter 35, with the
+// font's dropout control): below 12 px the coverage threshold is the
+// size's contrast rather than one half, so thin strokes of glyphs whose
+// hinting leaves them off the grid keep their ink. At one half, 24 % and
+// 16 % of the glyphs came out with under 85 % of FreeType's ink.
+TEST_F(DejaVu, MonochromeThinStrokesKeepTheirInkBelowTwelvePixels) {
+    FT_UInt version = 35;
+    ASSERT_EQ(FT_Property_Set(library, "truetype", "interpreter-version", &version), 0);
+    FT_Done_Face(face);
+    ASSERT_EQ(FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face), 0);
+    tt.renderMode = 0;
+    tt.options = kTrueTypeHinting;
+    markTrueTypeDirty(&tt);
+    BitmapRecord bitmap{};
+    for (int32_t ppem : {8, 10}) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem)), 0);
+        const int32_t scale[4] = {ppem << 16, 0, 0, ppem << 16};
+        int32_t compared = 0, faint = 0;
+        for (uint32_t code = 0x21; code < 0x2600; ++code) {
+            const uint32_t glyph = fontGlyphForChar(&err, font, code);
+            if (!glyph || renderTrueTypeGlyph(&tt, &err, glyph, 0, 0, scale, &bitmap, &buffers))
+                continue;
+            ASSERT_EQ(FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO), 0);
+            ASSERT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO), 0);
+            const FT_Bitmap& theirs = face->glyph->bitmap;
+            const int32_t ours = monochromeInk(bitmap.buffer, bitmap.height, bitmap.width, bitmap.rowBytes);
+            const int32_t other =
+                monochromeInk(theirs.buffer, int32_t(theirs.rows), int32_t(theirs.width), theirs.pitch);
+            faint += ours < other * 85 / 100 && other - ours >= 3;
+            ++compared;
+        }
+        EXPECT_GT(compared, 3000);
+        EXPECT_LE(faint, compared / 10) << ppem << " px";
+        std::printf("%d px: %d of %d glyphs with under 85 %% of FreeType's ink\n", ppem, faint, compared);
+    }
+    std::free(bitmap.buffer);
 }
 
 // Mode 0 hinted points of the printable ASCII glyphs against FreeType's
