@@ -138,7 +138,8 @@ int readDatabase(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset
         } else if (rc != SQLITE_OK) {
             return rc;
         } else if (!decryptPage(codec.readKey, geometry, uint32_t(page + 1), image)) {
-            if (const int failedRc = failedPage(uint32_t(page + 1), image, int(pageSize)); failedRc != SQLITE_OK)
+            if (const int failedRc = failedPage(uint32_t(page + 1), image, int(pageSize));
+                failedRc != SQLITE_OK)
                 return failedRc;
         }
         if (!whole) {

@@ -179,20 +179,21 @@ public:
 // then finds nothing, fails as it would have).
 TEST(ScreenVideoDecoder, APaletteRecordPastTheFrameIsNotRead) {
     for (const size_t tail : {0, 1, 5}) {
-      for (const size_t past : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << tail << " bytes after the size field, " << past << " past the end");
-        ScreenVideoEncoder encoder{16, 16};
-        Bytes frame = encoder.header(6, true);
-        frame.push_back(1);
-        // No more than the bytes after the flags, the size field's own two
-        // among them: the data would end `past` bytes after the frame.
-        putU16(frame, tail + past);
-        frame.insert(frame.end(), tail, 0x55);
-        FrameBoundedInflater decoder;
-        decoder.frameStart = frame.data();
-        decoder.frameEnd = frame.data() + frame.size();
-        EXPECT_EQ(decode(decoder, frame), -1);
-      }
+        for (const size_t past : {1, 2}) {
+            SCOPED_TRACE(testing::Message()
+                         << tail << " bytes after the size field, " << past << " past the end");
+            ScreenVideoEncoder encoder{16, 16};
+            Bytes frame = encoder.header(6, true);
+            frame.push_back(1);
+            // No more than the bytes after the flags, the size field's own two
+            // among them: the data would end `past` bytes after the frame.
+            putU16(frame, tail + past);
+            frame.insert(frame.end(), tail, 0x55);
+            FrameBoundedInflater decoder;
+            decoder.frameStart = frame.data();
+            decoder.frameEnd = frame.data() + frame.size();
+            EXPECT_EQ(decode(decoder, frame), -1);
+        }
     }
 }
 

@@ -141,7 +141,8 @@ TEST_F(CodecVfsTest, ADamagedPageIsAnErrorNeverZeros) {
     for (const bool blob : {false, true}) {
         for (const auto& damage : damages) {
             SCOPED_TRACE(std::string(blob ? "blob, " : "text, ") + damage.where);
-            const std::string path = m_folder.file(std::string(blob ? "blob-" : "text-") + damage.where + ".db");
+            const std::string path =
+                m_folder.file(std::string(blob ? "blob-" : "text-") + damage.where + ".db");
             makeLongValueTable(path, "damage key", blob);
             sqlite3* db = openDatabase(path, "damage key");
             std::string value;
@@ -196,8 +197,9 @@ TEST_F(CodecVfsTest, ThePlainTwinShowsTheDamagedPageIsTheLastOverflowPage) {
             std::snprintf(digits, sizeof digits, "%02X", unsigned(uint8_t(byte)));
             hex += digits;
         }
-        EXPECT_EQ(sqltest::referenceShellLines(twin, "SELECT hex(v) FROM t WHERE id = 1; PRAGMA integrity_check;"),
-                  (std::vector<std::string>{hex, "ok"}));
+        EXPECT_EQ(
+            sqltest::referenceShellLines(twin, "SELECT hex(v) FROM t WHERE id = 1; PRAGMA integrity_check;"),
+            (std::vector<std::string>{hex, "ok"}));
     }
 }
 

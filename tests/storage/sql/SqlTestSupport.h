@@ -113,7 +113,8 @@ inline bool referenceShellPresent() {
 // `path` (a scratch path: no quotes in it). SQL goes through standard
 // input, so its quotes need no escaping.
 inline std::vector<std::string> referenceShellLines(const std::string& path, const std::string& sql) {
-    const std::string command = "sqlite3 -batch '" + path + "' 2>&1 <<'END_OF_SQL'\n" + sql + "\nEND_OF_SQL\n";
+    const std::string command =
+        "sqlite3 -batch '" + path + "' 2>&1 <<'END_OF_SQL'\n" + sql + "\nEND_OF_SQL\n";
     std::vector<std::string> lines;
     FILE* shell = popen(command.c_str(), "r");
     if (!shell)

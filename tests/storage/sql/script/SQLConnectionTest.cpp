@@ -277,7 +277,8 @@ TEST_F(SQLConnectionTest, ADamagedPageOfAKeyedFileThrowsTheMalformedDatabaseErro
         ScriptInstance* db = scene.connection();
         ScriptInstance* fileKey = key(scene, 16);
         call(scene.toplevel, db->toValue(), "open",
-             {file->toValue(), scene.text("create"), Nerith::kFalseValue, scene.number(1024), fileKey->toValue()});
+             {file->toValue(), scene.text("create"), Nerith::kFalseValue, scene.number(1024),
+              fileKey->toValue()});
         scene.run(db, "CREATE TABLE t (v TEXT)");
         scene.run(db, "INSERT INTO t VALUES (replace(hex(zeroblob(2500)), '0', 'x'))");
         call(scene.toplevel, db->toValue(), "close");
@@ -286,7 +287,8 @@ TEST_F(SQLConnectionTest, ADamagedPageOfAKeyedFileThrowsTheMalformedDatabaseErro
         sqltest::flipFileByte(path, (pages - 1) * 1024 + 100);
 
         call(scene.toplevel, db->toValue(), "open",
-             {file->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024), fileKey->toValue()});
+             {file->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024),
+              fileKey->toValue()});
         const SqlThrown damaged = scene.thrown([&] { scene.run(db, "SELECT v FROM t"); });
         EXPECT_EQ(damaged.name, "SQLError");
         EXPECT_EQ(damaged.id, 3123);

@@ -109,8 +109,8 @@ TEST_F(SQLStatementTest, AStringParameterWithUPlus0000IsStoredWhole) {
         set(scene.toplevel, scene.get(insert, "parameters"), ":s", value);
         call(scene.toplevel, insert->toValue(), "execute");
         // (SQL's length() counts to the first U+0000; the bytes show all.)
-        ScriptInstance* result = scene.run(
-            db, "SELECT s, hex(s) = hex('a' || char(0) || 'b' || char(233)) AS whole FROM t");
+        ScriptInstance* result =
+            scene.run(db, "SELECT s, hex(s) = hex('a' || char(0) || 'b' || char(233)) AS whole FROM t");
         EXPECT_EQ(scene.rows(result, {"whole"}), "whole=1");
         const TaggedValue row =
             scene.toplevel->getPublicProperty(scene.get(result, "data"), scene.core.internCString("0"));
