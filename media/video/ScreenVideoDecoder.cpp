@@ -140,8 +140,12 @@ int32_t ScreenVideoDecoder::decodeFrame(const uint8_t* frame, size_t length, int
         if (size == 0 || size > remaining) {
             paletteCount = 2;
         } else {
+            // The data follows the 2-byte size: a size that reaches past the
+            // frame counts as given (the block list then finds nothing and
+            // the frame fails), but its bytes are not read.
             size_t produced = m_scratch.size();
-            if (decompressBlock(m_scratch.data(), produced, frame + at + 2, size) && produced == 384) {
+            if (size <= remaining - 2 && decompressBlock(m_scratch.data(), produced, frame + at + 2, size) &&
+                produced == 384) {
                 for (int i = 0; i < 128; ++i)
                     m_palette[i] = static_cast<uint32_t>(m_scratch[i * 3]) << 16 | m_scratch[i * 3 + 1] << 8 |
                                    m_scratch[i * 3 + 2];
@@ -167,12 +171,12 @@ int32_t ScreenVideoDecoder::decodeFrame(const uint8_t* frame, size_t length, int
 int32_t ScreenVideoDecoder::decodeBlockList(const uint8_t* data, size_t length, int32_t codec) {
     size_t at = 0;
     for (ScreenVideoBlock& block : m_grid) {
-        if (at + 2 > length)
+        if (length - at < 2)
             return -1;
         const size_t size = readU16(data + at);
-        if (at + 2 + size > length)
-            return -1;
         at += 2;
+        if (size > length - at)
+            return -1;
         if (size == 0)
             continue;
         const size_t capacity = pixelCapacity();

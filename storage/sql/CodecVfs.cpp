@@ -96,6 +96,20 @@ uint8_t* workBuffer(CodecFile* file, int size) {
     return file->work.data();
 }
 
+// A page image that fails its MAC where the library takes it for a page of
+// the database: damage, an error for the caller. Page 1 is the exception:
+// it is also what a wrong key fails on first, and it reads as zeros, which
+// the library then refuses as not a database (the open's answer to a wrong
+// key).
+int failedPage(uint32_t pageNumber, uint8_t* image, int pageSize) {
+    if (pageNumber == 1) {
+        std::memset(image, 0, size_t(pageSize));
+        return SQLITE_OK;
+    }
+    sqlite3_log(SQLITE_CORRUPT, "codec: page %u fails its check", pageNumber);
+    return SQLITE_CORRUPT;
+}
+
 // Database files ------------------------------------------------------------
 
 int readDatabase(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset) {
@@ -123,8 +137,10 @@ int readDatabase(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset
             result = rc;
         } else if (rc != SQLITE_OK) {
             return rc;
-        } else {
-            decryptPage(codec.readKey, geometry, uint32_t(page + 1), image);
+        } else if (!decryptPage(codec.readKey, geometry, uint32_t(page + 1), image)) {
+            if (const int failedRc = failedPage(uint32_t(page + 1), image, int(pageSize));
+                failedRc != SQLITE_OK)
+                return failedRc;
         }
         if (!whole) {
             const sqlite3_int64 from = std::max(offset, pageStart);
@@ -210,13 +226,21 @@ int imagesEncrypted(CodecFile* file, bool& encrypted) {
     return SQLITE_OK;
 }
 
+// How a journal or WAL image is read: as a record or frame of a rollback
+// or a recovery, which the library checks against its own checksums, or as
+// a page of the database (a committed WAL frame, for a reader or the
+// checkpoint).
+enum class ImageUse { Replay, Page };
+
 // Decrypts a journal or WAL image. Rolling back or recovering from images
 // that cannot be read would lose the changes they hold for good (the
 // library takes an unreadable image for the torn end and discards the
 // rest), so without the key, or when the first image fails its MAC (a
 // wrong key), the read fails and the files stay for the right key. A later
-// failing image is a torn end and reads as zeros.
-int decryptImage(CodecFile* file, const PageKey& key, uint32_t page, uint8_t* image) {
+// failing image of a replay is a torn end and reads as zeros, which the
+// library's checksum then stops at. A failing page image is damage, as in
+// the database file.
+int decryptImage(CodecFile* file, const PageKey& key, uint32_t page, uint8_t* image, ImageUse use) {
     if (!key.hasKey()) {
         sqlite3_log(SQLITE_IOERR_READ, "codec: the journal of an encrypted database needs its key");
         return SQLITE_IOERR_READ;
@@ -225,6 +249,8 @@ int decryptImage(CodecFile* file, const PageKey& key, uint32_t page, uint8_t* im
         file->imageDecrypted = true;
         return SQLITE_OK;
     }
+    if (use == ImageUse::Page)
+        return failedPage(page, image, file->codec->geometry.pageSize);
     if (!file->imageDecrypted) {
         sqlite3_log(SQLITE_IOERR_READ, "codec: a journal page does not match the key");
         return SQLITE_IOERR_READ;
@@ -246,7 +272,7 @@ int readJournal(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset)
     uint32_t page = 0;
     if (const int pageRc = pageNumberBefore(file, offset, 4, page); pageRc != SQLITE_OK)
         return pageRc;
-    return decryptImage(file, file->codec->readKey, page, out);
+    return decryptImage(file, file->codec->readKey, page, out, ImageUse::Replay);
 }
 
 // Journal images are made with the read key: during a rekey it is still the
@@ -278,17 +304,17 @@ sqlite3_int64 walFrameSize(const CodecFile* file) {
 
 // During a rekey the transaction's own frames are under the new (write)
 // key, the older ones under the read key.
-int decryptWalImage(CodecFile* file, uint32_t page, uint8_t* image) {
+int decryptWalImage(CodecFile* file, uint32_t page, uint8_t* image, ImageUse use) {
     const DatabaseCodec& codec = *file->codec;
     if (sameKey(codec.readKey, codec.writeKey) || !codec.writeKey.hasKey())
-        return decryptImage(file, codec.readKey, page, image);
+        return decryptImage(file, codec.readKey, page, image, use);
     const int pageSize = codec.geometry.pageSize;
     uint8_t* stored = workBuffer(file, pageSize);
     std::memcpy(stored, image, size_t(pageSize));
     if (codec.readKey.hasKey() && decryptPage(codec.readKey, codec.geometry, page, image))
         return SQLITE_OK;
     std::memcpy(image, stored, size_t(pageSize));
-    return decryptImage(file, codec.writeKey, page, image);
+    return decryptImage(file, codec.writeKey, page, image, use);
 }
 
 int readWal(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset) {
@@ -304,6 +330,7 @@ int readWal(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset) {
     // pages, and whole frames when the WAL is recovered.
     const sqlite3_int64 frameSize = walFrameSize(file);
     const sqlite3_int64 pageSize = file->codec->geometry.pageSize;
+    const ImageUse use = amount == pageSize ? ImageUse::Page : ImageUse::Replay;
     sqlite3_int64 frame = offset <= kWalHeaderSize ? 0 : (offset - kWalHeaderSize) / frameSize;
     for (;; ++frame) {
         const sqlite3_int64 frameStart = kWalHeaderSize + frame * frameSize;
@@ -318,7 +345,7 @@ int readWal(CodecFile* file, uint8_t* out, int amount, sqlite3_int64 offset) {
         else if (const int pageRc = pageNumberBefore(file, imageStart, kWalFrameHeaderSize, page);
                  pageRc != SQLITE_OK)
             return pageRc;
-        if (const int imageRc = decryptWalImage(file, page, out + (imageStart - offset));
+        if (const int imageRc = decryptWalImage(file, page, out + (imageStart - offset), use);
             imageRc != SQLITE_OK)
             return imageRc;
     }

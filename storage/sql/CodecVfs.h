@@ -4,10 +4,14 @@
 // layout):
 //   - database files: page-sized writes encrypt, reads decrypt (a read
 //     shorter than a page, such as the header or the change counter,
-//     decrypts its whole page);
+//     decrypts its whole page); a page that fails its MAC is the read's
+//     error (SQLITE_CORRUPT), page 1 excepted, which reads as zeros so that
+//     a wrong key fails the open as not a database;
 //   - rollback journals: the page image of each record (after its 4-byte
 //     page number), under the read key;
-//   - WAL files: the page image of each frame (after its 24-byte header).
+//   - WAL files: the page image of each frame (after its 24-byte header);
+//     a frame read as a page (by a reader, by the checkpoint) fails as a
+//     database page does.
 // A database's key reaches the shim outside SQL text: set for the thread
 // while the database file opens (`DatabaseKeyForOpen`), or through the open
 // file (`databaseCodecOf`).

@@ -52,10 +52,14 @@ int bindOne(sqlite3_stmt* statement, const SqlBoundParameter& parameter) {
         case SqlParameterKind::String:
         case SqlParameterKind::Xml:
         case SqlParameterKind::XmlList:
-            return sqlite3_bind_text16(statement, at, parameter.text.c_str(), -1, SQLITE_TRANSIENT);
+            // With its length: the library keeps text with its length, so a
+            // U+0000 inside is one of its characters, not its end.
+            return sqlite3_bind_text64(statement, at, reinterpret_cast<const char*>(parameter.text.data()),
+                                       sqlite3_uint64(parameter.text.size()) * sizeof(char16_t),
+                                       SQLITE_TRANSIENT, SQLITE_UTF16);
         case SqlParameterKind::Blob:
-            return sqlite3_bind_blob(statement, at, parameter.bytes.data(), int(parameter.bytes.size()),
-                                     SQLITE_TRANSIENT);
+            return sqlite3_bind_blob64(statement, at, parameter.bytes.data(),
+                                       sqlite3_uint64(parameter.bytes.size()), SQLITE_TRANSIENT);
         case SqlParameterKind::Null:
             return sqlite3_bind_null(statement, at);
     }

@@ -38,7 +38,7 @@ struct SqlBoundParameter {
     int32_t integer = 0;
     // Double; for Date the Julian day number.
     double number = 0;
-    // String, Xml and XmlList.
+    // String, Xml and XmlList, with every character (U+0000 included).
     std::u16string text;
     // Blob: the value's AMF bytes.
     std::vector<uint8_t> bytes;

@@ -1,5 +1,6 @@
 #include "media/audio/codecs/MpegAudioDecoder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -78,15 +79,19 @@ int32_t MpegAudioDecoder::feed(int32_t length, const uint8_t* data) {
         return 0;
     }
     if (keptInput_ > 0) {
-        // The holding buffer begins with the bytes kept from the last decode.
-        if (holdingCapacity_ < keptInput_ + length) {
-            uint8_t* grown = new (std::nothrow) uint8_t[keptInput_ + length];
+        // The holding buffer begins with the bytes kept from the last decode;
+        // the joined input keeps a 32-bit count, summed without wrapping.
+        if (length > INT32_MAX - keptInput_)
+            return 0;
+        const int32_t joined = keptInput_ + length;
+        if (holdingCapacity_ < joined) {
+            uint8_t* grown = new (std::nothrow) uint8_t[joined];
             if (grown == nullptr)
                 return 0;
             std::memcpy(grown, holding_, holdingUsed_);
             delete[] holding_;
             holding_ = grown;
-            holdingCapacity_ = keptInput_ + length;
+            holdingCapacity_ = joined;
         }
         std::memcpy(holding_ + holdingUsed_, data, length);
         holdingUsed_ += length;

@@ -40,7 +40,8 @@ public:
     void release();
 
     // Gives the next input bytes; returns the bytes accepted (length, or 0
-    // when length is not positive or carried input could not be joined).
+    // when length is not positive or carried input could not be joined:
+    // memory ran out, or the two together pass INT32_MAX bytes).
     int32_t feed(int32_t length, const uint8_t* data);
 
     // Writes up to `capacity` bytes of samples to `output`; reports the

@@ -20,7 +20,8 @@ public:
         count_ -= skipped;
     }
 
-    // At least 56 bits become valid.
+    // At least 56 bits become valid, never all 64: consuming every valid
+    // bit (a run of all-zero quadruples can) stays a shift below 64.
     void refill() {
         if (end_ - next_ >= 8) {
             uint64_t word;
@@ -30,7 +31,7 @@ public:
             count_ |= 56;
             return;
         }
-        while (count_ <= 56) {
+        while (count_ < 56) {
             if (next_ < end_) {
                 bits_ |= static_cast<uint64_t>(*next_) << (56 - count_);
                 ++next_;

@@ -160,6 +160,43 @@ TEST(ScreenVideoDecoder, MalformedRecordsFailTheFrame) {
     }
 }
 
+// Every inflate the decoder asks for stays within the frame it was given.
+class FrameBoundedInflater final : public ScreenVideoDecoder {
+public:
+    bool decompressBlock(uint8_t*, size_t& destinationLength, const uint8_t* source,
+                         size_t sourceLength) override {
+        EXPECT_GE(source, frameStart);
+        EXPECT_LE(sourceLength, size_t(frameEnd - source)) << "an inflate reads past the frame";
+        destinationLength = 0;
+        return true;
+    }
+    const uint8_t* frameStart = nullptr;
+    const uint8_t* frameEnd = nullptr;
+};
+
+// A palette record's size counts the bytes after its 2-byte size field: one
+// that reaches past the frame is not inflated (the frame, whose block list
+// then finds nothing, fails as it would have).
+TEST(ScreenVideoDecoder, APaletteRecordPastTheFrameIsNotRead) {
+    for (const size_t tail : {0, 1, 5}) {
+        for (const size_t past : {1, 2}) {
+            SCOPED_TRACE(testing::Message()
+                         << tail << " bytes after the size field, " << past << " past the end");
+            ScreenVideoEncoder encoder{16, 16};
+            Bytes frame = encoder.header(6, true);
+            frame.push_back(1);
+            // No more than the bytes after the flags, the size field's own two
+            // among them: the data would end `past` bytes after the frame.
+            putU16(frame, tail + past);
+            frame.insert(frame.end(), tail, 0x55);
+            FrameBoundedInflater decoder;
+            decoder.frameStart = frame.data();
+            decoder.frameEnd = frame.data() + frame.size();
+            EXPECT_EQ(decode(decoder, frame), -1);
+        }
+    }
+}
+
 TEST(ScreenVideoDecoder, WithoutAnInflaterNothingDecodes) {
     ScreenVideoDecoder decoder;
     ScreenVideoEncoder encoder{16, 16};

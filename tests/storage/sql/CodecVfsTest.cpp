@@ -76,6 +76,174 @@ TEST_F(CodecVfsTest, WrongOrMissingKeysAndDamagedPageOneFailAsNotADatabase) {
     sqlite3_close(db);
 }
 
+// A value long enough to run over several overflow pages of 1024 bytes:
+// text of letters or bytes of every value, so a tail of zeros shows.
+struct LongValue {
+    const char* name;
+    bool blob;
+};
+
+std::string longValueBytes(bool blob) {
+    std::string value(5000, '\0');
+    for (size_t i = 0; i < value.size(); ++i)
+        value[i] = blob ? char((i * 7 + 1) & 0xff) : char('a' + i % 26);
+    return value;
+}
+
+constexpr int kSmallPage = 1024;
+
+// Makes `path` (1024-byte pages, 32 reserved) with row 1 holding the long
+// value, row 2 a short text; `key` empty keeps the pages plain with the
+// same layout.
+void makeLongValueTable(const std::string& path, const std::string& key, bool blob) {
+    sqlite3* db = openDatabase(path);
+    ASSERT_EQ(storage::sql::applyDatabaseKey(db, "main", key.data(), int(key.size())), SQLITE_OK);
+    ASSERT_EQ(exec(db, "PRAGMA page_size=" + std::to_string(kSmallPage)), SQLITE_OK);
+    ASSERT_EQ(exec(db, "CREATE TABLE t(id INTEGER PRIMARY KEY, v)"), SQLITE_OK);
+    ASSERT_EQ(exec(db, "INSERT INTO t VALUES(2, 'short row')"), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t VALUES(1, ?)", -1, &insert, nullptr), SQLITE_OK);
+    const std::string value = longValueBytes(blob);
+    if (blob)
+        sqlite3_bind_blob(insert, 1, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_text(insert, 1, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// Reads row 1's value whole; the step's result code.
+int readLongValue(sqlite3* db, std::string& value) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT v FROM t WHERE id = 1", -1, &select, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select, 0));
+        value.assign(bytes, size_t(sqlite3_column_bytes(select, 0)));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(select);
+    return rc;
+}
+
+// A page that fails its check past page 1 (which reads as zeros, so that a
+// wrong key fails the open as not a database) is an error: the value whose
+// last overflow page it is never reads with a tail of zeros, the integrity
+// check does not pass it, and a rekey does not write it under the new key.
+TEST_F(CodecVfsTest, ADamagedPageIsAnErrorNeverZeros) {
+    const struct {
+        const char* where;
+        int offsetInPage;
+    } damages[] = {{"content", 100}, {"MAC", kSmallPage - 32 + 3}, {"nonce", kSmallPage - 16 + 5}};
+    for (const bool blob : {false, true}) {
+        for (const auto& damage : damages) {
+            SCOPED_TRACE(std::string(blob ? "blob, " : "text, ") + damage.where);
+            const std::string path =
+                m_folder.file(std::string(blob ? "blob-" : "text-") + damage.where + ".db");
+            makeLongValueTable(path, "damage key", blob);
+            sqlite3* db = openDatabase(path, "damage key");
+            std::string value;
+            ASSERT_EQ(readLongValue(db, value), SQLITE_OK);
+            EXPECT_EQ(value, longValueBytes(blob));
+            sqlite3_close(db);
+
+            // The row's last overflow page is the file's last page.
+            const int64_t lastPage = int64_t(fileBytes(path).size()) / kSmallPage;
+            ASSERT_GE(lastPage, 5);
+            sqltest::flipFileByte(path, (lastPage - 1) * kSmallPage + damage.offsetInPage);
+            const auto damaged = fileBytes(path);
+            db = openDatabase(path, "damage key");
+            EXPECT_EQ(readLongValue(db, value), SQLITE_CORRUPT);
+            std::vector<std::string> rows;
+            ASSERT_EQ(queryRows(db, "SELECT v FROM t WHERE id = 2", rows), SQLITE_OK);
+            EXPECT_EQ(rows, std::vector<std::string>{"short row"});
+            rows.clear();
+            const int checkRc = queryRows(db, "PRAGMA integrity_check", rows);
+            EXPECT_TRUE(checkRc != SQLITE_OK || rows != std::vector<std::string>{"ok"});
+            EXPECT_EQ(storage::sql::rekeyDatabase(db, "other key", 9), SQLITE_CORRUPT);
+            sqlite3_close(db);
+            EXPECT_TRUE(fileBytes(path) == damaged) << "the failed rekey changed the file";
+        }
+    }
+}
+
+// The reference reads the plain twin of the same data (same page size and
+// reserve, no key): the page damaged above is the value's last overflow
+// page, and the value it reads whole is the one the keyed file gave.
+TEST_F(CodecVfsTest, ThePlainTwinShowsTheDamagedPageIsTheLastOverflowPage) {
+    if (!sqltest::referenceShellPresent())
+        GTEST_SKIP() << "the sqlite3 shell is not installed";
+    for (const bool blob : {false, true}) {
+        SCOPED_TRACE(blob ? "blob" : "text");
+        const std::string keyed = m_folder.file(blob ? "keyed-blob.db" : "keyed-text.db");
+        const std::string twin = m_folder.file(blob ? "twin-blob.db" : "twin-text.db");
+        makeLongValueTable(keyed, "damage key", blob);
+        makeLongValueTable(twin, "", blob);
+        const int64_t lastPage = int64_t(fileBytes(keyed).size()) / kSmallPage;
+        EXPECT_EQ(int64_t(fileBytes(twin).size()) / kSmallPage, lastPage);
+        EXPECT_EQ(sqltest::referenceShellLines(
+                      twin, "SELECT max(pageno) FROM dbstat WHERE name = 't' AND pagetype = 'overflow';"),
+                  std::vector<std::string>{std::to_string(lastPage)});
+        sqlite3* db = openDatabase(keyed, "damage key");
+        std::string value;
+        ASSERT_EQ(readLongValue(db, value), SQLITE_OK);
+        sqlite3_close(db);
+        std::string hex;
+        for (const char byte : value) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%02X", unsigned(uint8_t(byte)));
+            hex += digits;
+        }
+        EXPECT_EQ(
+            sqltest::referenceShellLines(twin, "SELECT hex(v) FROM t WHERE id = 1; PRAGMA integrity_check;"),
+            (std::vector<std::string>{hex, "ok"}));
+    }
+}
+
+// A page read from the WAL outside its recovery is a committed frame: one
+// that fails its check is an error for the reader and for the checkpoint,
+// which would otherwise copy zeros into the database under a valid MAC.
+TEST_F(CodecVfsTest, ADamagedWalFrameIsAnErrorForReadersAndTheCheckpoint) {
+    sqlite3* writer = openDatabase(m_path, "wal key");
+    ASSERT_EQ(exec(writer, "PRAGMA page_size=" + std::to_string(kSmallPage)), SQLITE_OK);
+    std::vector<std::string> ignored;
+    ASSERT_EQ(queryRows(writer, "PRAGMA journal_mode=WAL", ignored), SQLITE_OK);
+    ASSERT_EQ(exec(writer, "PRAGMA wal_autocheckpoint=0"), SQLITE_OK);
+    ASSERT_EQ(exec(writer, "CREATE TABLE t(id INTEGER PRIMARY KEY, v)"), SQLITE_OK);
+    ASSERT_EQ(exec(writer, "INSERT INTO t VALUES(1, '" + longValueBytes(false) + "')"), SQLITE_OK);
+    // The frame of the highest page number holds the value's last overflow
+    // page; frames start after the 32-byte header, 24 bytes of header each.
+    const std::string wal = m_path + "-wal";
+    const auto walBytes = fileBytes(wal);
+    const int64_t frameSize = kSmallPage + 24;
+    int64_t lastFrame = -1;
+    uint32_t highestPage = 0;
+    for (int64_t frame = 0; 32 + (frame + 1) * frameSize <= int64_t(walBytes.size()); ++frame) {
+        const uint8_t* header = walBytes.data() + 32 + frame * frameSize;
+        const uint32_t page = (uint32_t(header[0]) << 24) | (uint32_t(header[1]) << 16) |
+                              (uint32_t(header[2]) << 8) | uint32_t(header[3]);
+        if (page >= highestPage) {
+            highestPage = page;
+            lastFrame = frame;
+        }
+    }
+    ASSERT_GE(highestPage, 5u);
+    sqltest::flipFileByte(wal, 32 + lastFrame * frameSize + 24 + 100);
+
+    sqlite3* reader = openDatabase(m_path, "wal key");
+    std::vector<std::string> rows;
+    ASSERT_EQ(queryRows(reader, "SELECT count(*) FROM t", rows), SQLITE_OK);
+    EXPECT_EQ(rows, std::vector<std::string>{"1"});
+    std::string value;
+    EXPECT_EQ(readLongValue(reader, value), SQLITE_CORRUPT);
+    EXPECT_EQ(exec(reader, "PRAGMA wal_checkpoint"), SQLITE_CORRUPT);
+    sqlite3_close(reader);
+    sqlite3_close(writer);
+}
+
 TEST_F(CodecVfsTest, RewritingAPageChangesItsBytesButNotWhatItReads) {
     makeTable(m_path, "k", 3);
     const auto before = fileBytes(m_path);

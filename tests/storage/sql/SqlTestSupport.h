@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,6 +90,48 @@ inline std::vector<uint8_t> fileBytes(const std::string& path) {
 inline void writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Damages one byte of a file in place (a file another connection holds open
+// keeps its inode and length).
+inline void flipFileByte(const std::string& path, int64_t offset, uint8_t mask = 0x01) {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    ASSERT_TRUE(file.good()) << path;
+    file.seekg(offset);
+    char byte = 0;
+    ASSERT_TRUE(file.get(byte)) << "offset " << offset << " of " << path;
+    file.seekp(offset);
+    file.put(char(uint8_t(byte) ^ mask));
+}
+
+// The sqlite3 shell (the reference) is present on this machine.
+inline bool referenceShellPresent() {
+    return std::system("sqlite3 -version > /dev/null 2>&1") == 0;
+}
+
+// The output lines of the sqlite3 shell running `sql` over the file at
+// `path` (a scratch path: no quotes in it). SQL goes through standard
+// input, so its quotes need no escaping.
+inline std::vector<std::string> referenceShellLines(const std::string& path, const std::string& sql) {
+    const std::string command =
+        "sqlite3 -batch '" + path + "' 2>&1 <<'END_OF_SQL'\n" + sql + "\nEND_OF_SQL\n";
+    std::vector<std::string> lines;
+    FILE* shell = popen(command.c_str(), "r");
+    if (!shell)
+        return lines;
+    std::string line;
+    for (int c = std::fgetc(shell); c != EOF; c = std::fgetc(shell)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += char(c);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    pclose(shell);
+    return lines;
 }
 
 inline bool containsText(const std::vector<uint8_t>& bytes, const std::string& text) {

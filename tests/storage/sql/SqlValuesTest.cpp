@@ -143,6 +143,22 @@ TEST_F(SqlValuesTest, PositionsBindInOrderAndAPositionBeyondTheStatementFails) {
     EXPECT_EQ(bindSqlParameters(statement, parameters).resultCode, SQLITE_RANGE);
 }
 
+// Text binds with its length: a U+0000 is one of its characters.
+TEST_F(SqlValuesTest, TextParametersBindWithTheirLength) {
+    for (const SqlParameterKind kind : {SqlParameterKind::String, SqlParameterKind::Xml}) {
+        SCOPED_TRACE(int(kind));
+        // (length() counts to the first U+0000; the bytes show all.)
+        prepare("select length(cast(?1 as blob)), hex(?1)");
+        SqlBoundParameter parameter = positional(0, kind, 0);
+        parameter.text = std::u16string(u"x\0y\0", 4);
+        std::vector<SqlBoundParameter> parameters{parameter};
+        ASSERT_EQ(bindSqlParameters(statement, parameters).resultCode, SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), 4);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "78007900");
+    }
+}
+
 }  // namespace
 
 namespace storage::sql {

@@ -278,6 +278,24 @@ TEST(MpegAudioDecoder, FramesAfterLongInputWithoutFramesStillDecode) {
     EXPECT_EQ(written, 1152 * 4);
 }
 
+// Carried input and a new length are joined in one 32-bit count: a length
+// that cannot join them is refused before a byte of it is read, and the
+// carried bytes wait for input that fits.
+TEST(MpegAudioDecoder, InputTooLongToJoinTheCarriedBytesIsRefused) {
+    const std::vector<uint8_t> frames = layer2Frames(3, false, -1);
+    MpegAudioDecoder decoder;
+    int16_t out[2304];
+    int32_t written = 0, rate = 0, channels = 0;
+    // The first half of a frame: kept until the rest comes.
+    decoder.feed(200, frames.data());
+    EXPECT_EQ(decoder.decode(out, sizeof out, &written, &rate, &channels), MpegAudioDecoder::kNeedInput);
+    EXPECT_EQ(decoder.feed(INT32_MAX - 100, frames.data() + 200), 0);
+    EXPECT_EQ(decoder.feed(static_cast<int32_t>(frames.size()) - 200, frames.data() + 200),
+              static_cast<int32_t>(frames.size()) - 200);
+    EXPECT_EQ(decoder.decode(out, sizeof out, &written, &rate, &channels), MpegAudioDecoder::kDelivered);
+    EXPECT_EQ(written, 1152 * 4);
+}
+
 TEST(MpegAudioDecoder, NothingFedNeedsInputAndResetForgetsTheInput) {
     MpegAudioDecoder decoder;
     int16_t out[64];

@@ -191,6 +191,46 @@ TEST(MpegLayer3Huffman, Count1QuadruplesDecodeOneAfterTheOtherUpToTheGranulesEnd
     }
 }
 
+// Bits past the data read as zeros: a granule decodes the same whether the
+// data ends in memory or zeros follow it, wherever its end falls against
+// the bit cache's refills. Count1 data here is a run of all-zero
+// quadruples, one quadruple with a value, then ones to the data's end, so
+// that some end leaves a run of ones filling the whole register.
+TEST(MpegLayer3Huffman, DataThatEndsAnywhereDecodesAsIfZerosFollowed) {
+    MpegAudioHeader header{};
+    header.sampleRate = 44100;
+    const MpegScaleFactorBands& bands = mpegScaleFactorBands(header);
+    MpegGranuleChannel g{};
+    for (int run = 0; run < 56; ++run) {
+        for (int bytes = 8; bytes <= 16; ++bytes) {
+            BitWriter ended;
+            for (int i = 0; i < run; ++i)
+                ended.put(1, 1);
+            putQuadCode(ended, false, 1);
+            ended.put(0, 1);
+            if (ended.count > bytes * 8)
+                continue;
+            while (ended.count < bytes * 8)
+                ended.put(1, 1);
+            BitWriter followed = ended;
+            followed.bytes.resize(followed.bytes.size() + 16, 0);
+            for (const int past : {0, 8, 20}) {
+                const int64_t endBit = bytes * 8 + past;
+                const ReadLines a = readLines(ended, endBit, g, bands);
+                const ReadLines b = readLines(followed, endBit, g, bands);
+                const auto where = [&] {
+                    return testing::Message()
+                           << "run " << run << ", " << bytes << " bytes, " << past << " past";
+                };
+                ASSERT_EQ(a.result, b.result) << where();
+                ASSERT_EQ(a.nonzeroEnd, b.nonzeroEnd) << where();
+                ASSERT_EQ(a.lines, b.lines) << where();
+                ASSERT_EQ(a.bitsRead, b.bitsRead) << where();
+            }
+        }
+    }
+}
+
 TEST(MpegLayer3Huffman, BigValuesDecodeWithTheirEscapesAndSigns) {
     // Side-information table numbers, the code table and linbits of each.
     struct Table {

@@ -13,6 +13,7 @@
 #include "storage/sql/connection/SqlConnection.h"
 #include "storage/sql/connection/SqlWorker.h"
 #include "storage/sql/script/SQLConnectionObject.h"
+#include "tests/storage/sql/SqlTestSupport.h"
 #include "tests/storage/sql/script/SqlScriptTestSupport.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
@@ -263,6 +264,36 @@ TEST_F(SQLConnectionTest, AKeyedFileOpensOnlyWithItsKey) {
                   key(scene, 16)->toValue()});
         });
         EXPECT_EQ(keyed.detailID, 1011);
+    });
+}
+
+// A keyed file whose page fails its check (here the last overflow page of
+// a long text) throws the damaged-database error, never a text that ends in
+// zeros.
+TEST_F(SQLConnectionTest, ADamagedPageOfAKeyedFileThrowsTheMalformedDatabaseError) {
+    withSql([this](Scene& scene) {
+        const std::string path = root + "/damaged.db";
+        ScriptInstance* file = newFile(scene.core, scene.toplevel, path.c_str());
+        ScriptInstance* db = scene.connection();
+        ScriptInstance* fileKey = key(scene, 16);
+        call(scene.toplevel, db->toValue(), "open",
+             {file->toValue(), scene.text("create"), Nerith::kFalseValue, scene.number(1024),
+              fileKey->toValue()});
+        scene.run(db, "CREATE TABLE t (v TEXT)");
+        scene.run(db, "INSERT INTO t VALUES (replace(hex(zeroblob(2500)), '0', 'x'))");
+        call(scene.toplevel, db->toValue(), "close");
+        const int64_t pages = int64_t(std::filesystem::file_size(path)) / 1024;
+        ASSERT_GE(pages, 5);
+        sqltest::flipFileByte(path, (pages - 1) * 1024 + 100);
+
+        call(scene.toplevel, db->toValue(), "open",
+             {file->toValue(), scene.text("update"), Nerith::kFalseValue, scene.number(1024),
+              fileKey->toValue()});
+        const SqlThrown damaged = scene.thrown([&] { scene.run(db, "SELECT v FROM t"); });
+        EXPECT_EQ(damaged.name, "SQLError");
+        EXPECT_EQ(damaged.id, 3123);
+        EXPECT_EQ(damaged.operation, "execute");
+        EXPECT_EQ(scene.rows(scene.run(db, "SELECT count(*) AS n FROM t"), {"n"}), "n=1");
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "tests/storage/sql/script/SqlScriptTestSupport.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace sql_script_testing {
 namespace {
@@ -93,6 +94,29 @@ TEST_F(SQLStatementTest, ParametersBindByNameAndPositionAndRoundTripTheirValues)
         const SqlThrown beyond = scene.thrown([&] { call(scene.toplevel, two->toValue(), "execute"); });
         EXPECT_EQ(beyond.id, 3137);
         EXPECT_EQ(beyond.operation, "execute");
+    });
+}
+
+// SQLite keeps a text value with its length: a U+0000 inside a String is
+// a character like any, stored and read back with what follows it.
+TEST_F(SQLStatementTest, AStringParameterWithUPlus0000IsStoredWhole) {
+    withSql([](Scene& scene) {
+        ScriptInstance* db = scene.openConnection();
+        scene.run(db, "CREATE TABLE t (s TEXT)");
+        ScriptInstance* insert = scene.statement(db, "INSERT INTO t VALUES (:s)");
+        const char16_t units[] = {u'a', u'\0', u'b', u'\u00e9'};
+        const TaggedValue value = Nerith::stringValue(scene.core.newStringUTF16(units, 4));
+        set(scene.toplevel, scene.get(insert, "parameters"), ":s", value);
+        call(scene.toplevel, insert->toValue(), "execute");
+        // (SQL's length() counts to the first U+0000; the bytes show all.)
+        ScriptInstance* result =
+            scene.run(db, "SELECT s, hex(s) = hex('a' || char(0) || 'b' || char(233)) AS whole FROM t");
+        EXPECT_EQ(scene.rows(result, {"whole"}), "whole=1");
+        const TaggedValue row =
+            scene.toplevel->getPublicProperty(scene.get(result, "data"), scene.core.internCString("0"));
+        const TaggedValue read = scene.get(row, "s");
+        ASSERT_TRUE(Nerith::isStringValue(read));
+        EXPECT_TRUE(Nerith::stringOf(read)->equals(Nerith::stringOf(value)));
     });
 }
 
