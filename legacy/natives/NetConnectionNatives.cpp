@@ -371,6 +371,9 @@ bool LegacyNetConnection::processCommandMessage(const MediaMessage& message) {
 }
 
 void LegacyNetConnection::onConnectAnswer(bool connected, ScriptAtom properties, ScriptAtom info) {
+    // Accepted or refused, the connect is answered: its time-out ends here,
+    // so a server that refuses and leaves the socket open is not also timed out.
+    connectAnswered();
     ScriptObject* held = object();
     CorePlayer* owner = player();
     setConnectedMember(owner, held, connected);

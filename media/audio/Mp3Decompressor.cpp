@@ -72,7 +72,7 @@ void Mp3Decompressor::setup(SoundRecord* sound, bool reset, bool countSamples) {
         count = sound->sampleCount;
     } else {
         MpegAudioFrameInfo info;
-        for (int32_t at = 0; at + kFrameHeaderBytes <= sound->dataLength;) {
+        for (int32_t at = 0; at <= sound->dataLength - kFrameHeaderBytes;) {
             if (!frameAt(sound, at, &info)) {
                 at++;
                 continue;
@@ -139,7 +139,7 @@ int64_t Mp3Decompressor::passFrames(int64_t& framesToSkip) {
         }
         if (m_sound->seekLatency + info.samplesPerFrame >= framesToSkip - kReservoirWarmUpFrames)
             break;
-        if (m_readPos + frameBytes(info) > m_sound->dataLength)
+        if (frameBytes(info) > m_sound->dataLength - m_readPos)
             break;
         m_readPos += frameBytes(info);
         framesToSkip -= info.samplesPerFrame;
