@@ -5,8 +5,8 @@
 // names, the assignment id, or any byte), a this value and up to five
 // arguments from a small pool of values, and its result joins the pool.
 // Values are integers, numbers (NaN, infinities and extremes among them),
-// index texts, specials and the cameras the calls got. One player serves
-// every input; its camera instances stay (they are per camera and mark).
+// index texts, specials and the cameras the calls got. Each input has a
+// player of its own (LegacyNativeCalls.h), and with it its cameras.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

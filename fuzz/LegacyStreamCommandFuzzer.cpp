@@ -12,8 +12,8 @@
 // "onResult", with "onStatus", with neither); each message is a kind byte
 // (bit 0: data, bit 1: a re-seek after it), a two-byte length and the
 // payload. A refused message is the expected end of a bad input; a crash,
-// a sanitizer report or a hang is a finding. One player serves every
-// input; each input has a stream, an object and a connection of its own.
+// a sanitizer report or a hang is a finding. Each input has a player of
+// its own (LegacyNativeCalls.h), with a stream, an object and a connection.
 #include <cstddef>
 #include <cstdint>
 
