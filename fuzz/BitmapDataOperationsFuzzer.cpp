@@ -205,6 +205,9 @@ void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_bitmapDataShared = &scriptfuzz::openSharedScriptPlayer();
+    // Each input's bitmaps and byte arrays own their pixels and bytes
+    // outside the collected heap, until their finalizers run.
+    g_bitmapDataShared->collectRepeatedRuns = true;
     return 0;
 }
 

@@ -170,6 +170,9 @@ void runFontScriptInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* d
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_fontScriptShared = &scriptfuzz::openSharedScriptPlayer();
+    // Each input's fonts own their glyph tables and names outside the
+    // collected heap, until their finalizers run.
+    g_fontScriptShared->collectRepeatedRuns = true;
     return 0;
 }
 

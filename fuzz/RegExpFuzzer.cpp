@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "CoreLibraryFuzzEnvironment.h"
-#include "HeapLeakRoots.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -134,8 +133,6 @@ void exerciseRegExp(const uint8_t* data, size_t size) {
         },
         [&](Exception*) { return 0; });
     core->setStackBoundary(0);
-    // Before the leak check that follows the input.
-    fuzzheap::showHeapToLeakChecker();
 }
 
 }  // namespace
@@ -143,7 +140,6 @@ void exerciseRegExp(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kRegExpHeapPages);
-    fuzzheap::showHeapToLeakChecker();
     return 0;
 }
 

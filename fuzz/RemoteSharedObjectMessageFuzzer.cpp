@@ -136,6 +136,9 @@ scriptfuzz::SharedScriptPlayer* g_remoteSOShared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_remoteSOShared = &scriptfuzz::openSharedScriptPlayer();
+    // The texts an input's sync events convert keep their UTF-8 copies
+    // outside the collected heap, until their finalizers run.
+    g_remoteSOShared->collectRepeatedRuns = true;
     return 0;
 }
 

@@ -60,6 +60,9 @@ scriptfuzz::SharedScriptPlayer* g_remotingShared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_remotingShared = &scriptfuzz::openSharedScriptPlayer();
+    // The dates and texts an input's responses read own memory outside the
+    // collected heap, until their finalizers run.
+    g_remotingShared->collectRepeatedRuns = true;
     return 0;
 }
 

@@ -111,6 +111,9 @@ void receiveCommands(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_receivedCommandShared = &scriptfuzz::openSharedScriptPlayer();
+    // The byte arrays an input's AMF 3 values hold keep their storage
+    // outside the collected heap, until their finalizers run.
+    g_receivedCommandShared->collectRepeatedRuns = true;
     return 0;
 }
 

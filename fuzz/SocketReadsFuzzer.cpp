@@ -20,7 +20,6 @@
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "net/script/SocketObject.h"
 #include "net/socket/SocketConnection.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -35,8 +34,6 @@
 namespace {
 
 scriptfuzz::SharedScriptPlayer* g_socketReadsShared = nullptr;
-// Application content whose code makes the sockets.
-ScriptPlayer* g_socketContent = nullptr;
 
 // Runs one read; a script error ends only that read.
 template <class Read>
@@ -51,7 +48,7 @@ void readInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
     PlayerScript::PlayerAvmCore* core = shared.core;
     PlayerScript::PlayerToplevel* toplevel = shared.toplevel;
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_socketContent->domainEnv(), 14, g_socketContent, g_socketContent->securityContext());
+        core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     auto* socket = static_cast<PlayerScript::SocketObject*>(
         toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Socket::kClassId)->constructNoArguments());
@@ -104,18 +101,7 @@ void readInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_socketReadsShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_socketReadsShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_socketContent = ScriptPlayer::create(player);
-        g_socketContent->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerScript::PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_socketContent); },
-            [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_socketReadsShared);
     return 0;
 }
 
