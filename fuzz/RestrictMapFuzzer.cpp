@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <vector>
 
 #include "extensions/stagetext/RestrictMap.h"
@@ -46,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const RestrictMap map(pattern.data(), true);
     const RestrictMap disabled(pattern.data(), false);
     const RestrictMap inverse(flipped.data(), true);
-    const std::set<char16_t> named(pattern.begin(), pattern.end() - 1);
+    // One bit a unit: looked up for every unit below, a tree would cost
+    // more than the maps.
+    std::vector<bool> named(kUnits);
+    for (auto unit = pattern.begin(); unit + 1 != pattern.end(); ++unit)
+        named[*unit] = true;
     const bool empty = pattern.size() == 1;
     for (uint32_t code = 0; code < kUnits; code++) {
         const uint16_t unit = uint16_t(code);
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         if (empty && allowed)
             std::abort();
-        if (plain && allowed != (named.count(char16_t(unit)) != 0))
+        if (plain && allowed != named[unit])
             std::abort();
         if (!circumflex && !empty && inverse.isCharAvailable(unit, false) == allowed)
             std::abort();
