@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <vector>
 
+#include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
@@ -38,6 +40,13 @@ void countBlockOut(const volatile void*, size_t) {
 
 void countBlockBack(const volatile void*) {
     g_blocksBack.fetch_add(1, std::memory_order_relaxed);
+}
+
+void installCounters() {
+    if (__sanitizer_install_malloc_and_free_hooks(countBlockOut, countBlockBack) == 0) {
+        std::fprintf(stderr, "fuzzheap: the allocator takes no more hooks to count an input's blocks\n");
+        std::abort();
+    }
 }
 
 bool sameRegion(const RootRegion& root, const TXgc::GCHeap::RegionInfo& region) {
@@ -79,7 +88,7 @@ void showHeapToLeakChecker() {
 }
 
 void startInput() {
-    static const bool counting = __sanitizer_install_malloc_and_free_hooks(countBlockOut, countBlockBack) != 0;
+    static const bool counting = (installCounters(), true);
     (void)counting;
     g_outAtStart = g_blocksOut.load(std::memory_order_relaxed);
     g_backAtStart = g_blocksBack.load(std::memory_order_relaxed);
