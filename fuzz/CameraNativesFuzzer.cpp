@@ -13,6 +13,10 @@
 //
 // One headless player with its script core serves every input
 // (SharedScriptPlayer.h); its camera instances stay between inputs.
+//
+// Some 350 inputs a second: libFuzzer's bookkeeping of the twenty thousand
+// edges a run of script calls passes takes two thirds of an input (its entropic
+// schedule counts each edge's hits: -entropic=0 ran half as fast again).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -17,7 +17,12 @@
 // body (the rest).
 //
 // One headless player with its script core serves every input
-// (SharedScriptPlayer.h).
+// (HeapLeakRoots.h).
+//
+// Some 130 inputs a second: every input's fonts keep their glyph tables outside
+// the collected heap until a collection of both class libraries finalizes them,
+// some ten milliseconds in each second run (HeapLeakRoots.h), four fifths
+// of the run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,10 @@
 // clips. Anything the natives do (a crash, a sanitizer report, an abort, a
 // hang) with such calls is a finding. Each input has a player of its own
 // (LegacyNativeCalls.h).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the calls, text fields and clips of the stage cost some three more.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

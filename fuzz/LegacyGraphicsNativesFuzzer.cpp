@@ -12,6 +12,10 @@
 //
 // The table is meant to grow: a class that takes part appends its entry
 // (class id, dispatcher and the largest method index to try).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; filters and bitmap calls on small bitmaps cost some two more.
 #include <cstddef>
 #include <cstdint>
 #include <limits>

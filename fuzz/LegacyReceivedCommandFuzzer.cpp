@@ -14,6 +14,10 @@
 // payload. A refused command is the expected end of a bad input; a crash, a
 // sanitizer report or a hang is a finding. Each input has a player of its
 // own (LegacyNativeCalls.h), with an object and a connection.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; decoding and answering the commands adds some two more.
 #include <cstddef>
 #include <cstdint>
 

@@ -9,6 +9,10 @@
 // is a finding; calls on arrays and texts beyond a size the input could
 // build by design (Array(n) with a large n) are skipped. Each input has a
 // player of its own (LegacyNativeCalls.h).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the calls add some two more.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,11 @@
 // (a SWF into a child domain, an empty array); anything else (a crash, a
 // sanitizer report, an abort, a hang) is a finding. One player serves every
 // input (SharedScriptPlayer.h).
+//
+// Some 50 inputs a second: every loaded image keeps its pixels until a
+// collection of both class libraries finalizes it, half of the run, and a fifth
+// goes to leak checks after inputs whose loaded content stays past the
+// collection.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -10,6 +10,12 @@
 // or a script error is the expected end of a bad input; a crash, a
 // sanitizer report or a hang is a finding. One player serves every input;
 // each input has a NetStream of its own.
+//
+// Some 480 inputs a second: libFuzzer's bookkeeping of the edges a stream's
+// set-up and messages pass takes half of an input, and the leak checks after
+// the few inputs whose stream outlives the collector's own sweeping a fifth; a
+// collection after those would leave the sweeper nothing, and every input after
+// it would keep blocks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,10 @@
 // A headless player for fuzz targets of the player's parsers. Each input
 // runs on a new collector and player, as content read at start-up would:
-// nothing an input leaves behind reaches the next one.
+// nothing an input leaves behind reaches the next one, and deleting the
+// collector finalizes all it made, so no input looks to libFuzzer like a
+// leak. The price is about a millisecond an input on the fuzz build: the
+// player interns its property names, the collector sets up and tears down
+// its allocators, and libFuzzer books the edges both pass.
 #pragma once
 
 #include <cstddef>

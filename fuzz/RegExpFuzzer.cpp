@@ -14,6 +14,10 @@
 //
 // One core over the core library's global environment serves every input
 // (CoreLibraryFuzzEnvironment.h).
+//
+// Some 300 inputs a second: the patterns' runs over the subjects take most of
+// an input, and the collection that ends the second run of an input whose
+// compiled patterns stay a fifth.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

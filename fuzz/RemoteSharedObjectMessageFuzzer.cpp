@@ -10,6 +10,10 @@
 // and the object is closed. A script error is the expected end of a bad
 // input; anything else (a crash, a sanitizer report, an abort, a hang) is a
 // finding. One player serves every input.
+//
+// Some 240 inputs a second: the collection that ends an input's second run
+// (HeapLeakRoots.h) takes two fifths of the run, libFuzzer's bookkeeping
+// of its edges a third.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

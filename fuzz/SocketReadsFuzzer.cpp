@@ -8,6 +8,12 @@
 // AMF value) is the expected end of a bad read; anything else (a crash, a
 // sanitizer report, an abort, a hang) is a finding. One player with its
 // script core serves every input.
+//
+// Some 35 inputs a second: every input leaves its socket's channel, endpoint
+// and received bytes until the Socket's finalizer runs, so libFuzzer checks for
+// leaks after nearly every input (seven tenths of the run), and the player's
+// list of endpoints, closed ones kept too, grows for every poll to walk; a
+// collection instead costs as much.
 #include <sys/socket.h>
 #include <unistd.h>
 

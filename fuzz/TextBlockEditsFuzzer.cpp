@@ -14,6 +14,10 @@
 // One headless player with its script core serves every input
 // (SharedScriptPlayer.h), its code running as application content (lines
 // are display objects, made only under a security context).
+//
+// Some 40 inputs a second: libFuzzer's bookkeeping of the edges the edits and
+// lines pass takes two fifths of an input, the collection that ends its second
+// run a third.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
