@@ -47,7 +47,8 @@ void fuzzdriver::setTargetMutator(FuzzMutator mutator) {
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
-    return g_mutator != nullptr ? g_mutator(data, size, maxSize, seed) : LLVMFuzzerMutate(data, size, maxSize);
+    return g_mutator != nullptr ? g_mutator(data, size, maxSize, seed)
+                                : LLVMFuzzerMutate(data, size, maxSize);
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -50,8 +50,8 @@ void installCounters() {
 }
 
 bool sameRegion(const RootRegion& root, const TXgc::GCHeap::RegionInfo& region) {
-    return root.base == region.base &&
-           root.size == size_t(static_cast<const char*>(region.reserveTop) - static_cast<const char*>(region.base));
+    return root.base == region.base && root.size == size_t(static_cast<const char*>(region.reserveTop) -
+                                                           static_cast<const char*>(region.base));
 }
 
 }  // namespace
@@ -76,7 +76,8 @@ void showHeapToLeakChecker() {
         if (shown)
             continue;
         if (g_rootCount == std::size(g_roots)) {
-            std::fprintf(stderr, "fuzzheap: the page heap has more regions than the leak checker's %zu roots\n",
+            std::fprintf(stderr,
+                         "fuzzheap: the page heap has more regions than the leak checker's %zu roots\n",
                          std::size(g_roots));
             std::abort();
         }

@@ -78,7 +78,8 @@ Nerith::String* textOf(PlayerToplevel* toplevel, Nerith::TaggedValue object, con
 void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     PlayerScript::PlayerAvmCore* core = toplevel->playerCore();
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_httpStatusShared->content->domainEnv(), 14, g_httpStatusShared->content, g_httpStatusShared->content->securityContext());
+        core, g_httpStatusShared->content->domainEnv(), 14, g_httpStatusShared->content,
+        g_httpStatusShared->content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     Nerith::String* headers = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(size));
     auto* dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(

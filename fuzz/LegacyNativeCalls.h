@@ -112,8 +112,8 @@ void runFuzzedCalls(CorePlayer& player, FuzzBytes& input, ValuePool& pool, const
 // legacy natives need no script core, and what an input's objects own
 // outside the collected heap their finalizers return when the collector
 // goes with the input: a player kept for every input held it until some
-// later collection, and the leak check that follows every input that
-// allocates more than it frees cost thirty times the input.
+// later collection, and libFuzzer's leak checks after the inputs that
+// allocated more than they freed took nearly all of a run.
 void openFuzzPlayer();
 void runFuzzInput(const uint8_t* data, size_t size, int lowestVersion, int versions,
                   void (*body)(CorePlayer& player, FuzzBytes& input));

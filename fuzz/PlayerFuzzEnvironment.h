@@ -25,9 +25,10 @@ void runOnNewPlayer(const uint8_t* data, size_t size, void* work,
 // of the player's buffers are skipped.
 template <class Work>
 void runOnPlayer(const uint8_t* data, size_t size, Work work) {
-    runOnNewPlayer(data, size, &work, [](void* pointer, CorePlayer& player, const uint8_t* bytes, int32_t length) {
-        (*static_cast<Work*>(pointer))(player, bytes, length);
-    });
+    runOnNewPlayer(data, size, &work,
+                   [](void* pointer, CorePlayer& player, const uint8_t* bytes, int32_t length) {
+                       (*static_cast<Work*>(pointer))(player, bytes, length);
+                   });
 }
 
 }  // namespace playerfuzz

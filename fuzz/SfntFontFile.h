@@ -43,7 +43,8 @@ namespace detail {
 inline bool readWord(const uint8_t* data, size_t size, size_t at, uint32_t& word) {
     if (at > size || size - at < 4)
         return false;
-    word = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
+    word =
+        uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 | data[at + 3];
     return true;
 }
 

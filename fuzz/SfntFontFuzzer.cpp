@@ -93,17 +93,12 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 // Tables the engine reads, for tables renamed or added.
 const uint32_t kSfntMutatorTags[] = {
-    sfntTag("cmap"), sfntTag("head"), sfntTag("hhea"),
-    sfntTag("hmtx"), sfntTag("vhea"), sfntTag("vmtx"),
-    sfntTag("OS/2"), sfntTag("post"), sfntTag("name"),
-    sfntTag("kern"), sfntTag("BASE"), sfntTag("VORG"),
-    sfntTag("hdmx"), sfntTag("loca"), sfntTag("glyf"),
-    sfntTag("maxp"), sfntTag("cvt "), sfntTag("fpgm"),
-    sfntTag("prep"), sfntTag("CFF "), sfntTag("GSUB"),
-    sfntTag("GPOS"), sfntTag("GDEF"),
+    sfntTag("cmap"), sfntTag("head"), sfntTag("hhea"), sfntTag("hmtx"), sfntTag("vhea"), sfntTag("vmtx"),
+    sfntTag("OS/2"), sfntTag("post"), sfntTag("name"), sfntTag("kern"), sfntTag("BASE"), sfntTag("VORG"),
+    sfntTag("hdmx"), sfntTag("loca"), sfntTag("glyf"), sfntTag("maxp"), sfntTag("cvt "), sfntTag("fpgm"),
+    sfntTag("prep"), sfntTag("CFF "), sfntTag("GSUB"), sfntTag("GPOS"), sfntTag("GDEF"),
 };
-const uint32_t kSfntMutatorVersions[] = {0x00010000, sfntTag("OTTO"), sfntTag("true"),
-                                         sfntTag("typ1")};
+const uint32_t kSfntMutatorVersions[] = {0x00010000, sfntTag("OTTO"), sfntTag("true"), sfntTag("typ1")};
 
 // One table's bytes through libFuzzer's mutations, with room to grow; an
 // empty one gets a few bytes.

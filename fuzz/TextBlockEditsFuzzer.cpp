@@ -323,7 +323,8 @@ void checkBlockLines(BlockScene& scene) {
 void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* toplevel, const uint8_t* data,
               size_t size) {
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_textBlockShared->content->domainEnv(), 14, g_textBlockShared->content, g_textBlockShared->content->securityContext());
+        core, g_textBlockShared->content->domainEnv(), 14, g_textBlockShared->content,
+        g_textBlockShared->content->securityContext());
     Nerith::CallFrameScope frame(core, context);
     BlockScene scene{core, toplevel};
     BlockInput in{data, size};
