@@ -69,13 +69,13 @@ inline void appendHalf(std::vector<uint8_t>& out, uint16_t half) {
 // padded with zeros.
 inline uint32_t checksum(const std::vector<uint8_t>& bytes, size_t begin, size_t end) {
     uint32_t sum = 0;
-    for (size_t at = begin; at < end; at += 4) {
-        uint32_t word = 0;
-        for (size_t i = 0; i < 4; i++)
-            word = word << 8 | (at + i < end ? bytes[at + i] : 0);
-        sum += word;
-    }
-    return sum;
+    size_t at = begin;
+    for (; end - at >= 4; at += 4)
+        sum += uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    uint32_t last = 0;
+    for (int shift = 24; at < end; at++, shift -= 8)
+        last |= uint32_t(bytes[at]) << shift;
+    return sum + last;
 }
 
 inline std::optional<SfntFace> readFace(const uint8_t* data, size_t size, size_t directory) {
