@@ -5,6 +5,10 @@
 // deep and unreadable markers are the expected ends of a bad input; anything
 // else (a crash, a sanitizer report, an abort, a hang, a written value that
 // does not read back) is a finding.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; reading, writing back and reading again adds as much.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -8,8 +8,9 @@
 // script error (RangeError, EOFError, ArgumentError, the nesting limit) is
 // the expected end of a bad input; anything else (a crash, a sanitizer
 // report, an abort, a hang, a written value that does not read back as
-// itself) is a finding. Each input runs on a new collector and core, as a
-// file read at start-up would.
+// itself) is a finding. Every input runs on one global environment
+// (CoreLibraryFuzzEnvironment.h): making the core library's environment
+// costs some hundred times reading a value.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -19,11 +20,10 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
-#include "FuzzCore.h"
+#include "CoreLibraryFuzzEnvironment.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/CoreLibraryBinding.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -134,56 +134,53 @@ private:
 };
 
 void readOnce(const uint8_t* data, size_t size) {
-    fuzzing::runOnFreshCore(kAmf3ReaderHeapPages, [&](fuzzing::FuzzCore* core) {
-        core->initBuiltinPool(kCoreLibraryBinding);
-        Toplevel* toplevel = nullptr;
-        ByteArrayObject* written = tryCatch(
+    Toplevel* toplevel = fuzzing::environmentToplevel();
+    AvmCore* core = toplevel->core();
+    ByteArrayObject* written = tryCatch(
+        core, TryFrame::kCatchAll,
+        [&] {
+            ByteArrayObject* input = newByteArray(toplevel);
+            input->store().write(data, uint32_t(size));
+            input->store().setPosition(0);
+            const TaggedValue value = input->readObject();
+            ByteArrayObject* again = newByteArray(toplevel);
+            again->writeObject(value);
+            again->store().setPosition(0);
+            return again;
+        },
+        [&](Exception*) -> ByteArrayObject* { return nullptr; });
+    if (written != nullptr) {
+        // Bytes the encoder wrote read back as the value written,
+        // and write again as bytes of the same length.
+        tryCatch(
             core, TryFrame::kCatchAll,
             [&] {
-                toplevel = core->createGlobalEnvironment();
-                ByteArrayObject* input = newByteArray(toplevel);
-                input->store().write(data, uint32_t(size));
-                input->store().setPosition(0);
-                const TaggedValue value = input->readObject();
-                ByteArrayObject* again = newByteArray(toplevel);
-                again->writeObject(value);
-                again->store().setPosition(0);
-                return again;
+                const TaggedValue value = written->readObject();
+                ByteArrayObject* third = newByteArray(toplevel);
+                third->writeObject(value);
+                if (third->store().length() != written->store().length())
+                    std::abort();
+                written->store().setPosition(0);
+                const TaggedValue first = written->readObject();
+                third->store().setPosition(0);
+                const TaggedValue second = third->readObject();
+                ValueText firstText(toplevel);
+                ValueText secondText(toplevel);
+                const std::string* one = firstText.of(first);
+                const std::string* two = secondText.of(second);
+                if (one != nullptr && two != nullptr && *one != *two)
+                    std::abort();
+                return 0;
             },
-            [&](Exception*) -> ByteArrayObject* { return nullptr; });
-        if (written != nullptr) {
-            // Bytes the encoder wrote read back as the value written,
-            // and write again as bytes of the same length.
-            tryCatch(
-                core, TryFrame::kCatchAll,
-                [&] {
-                    const TaggedValue value = written->readObject();
-                    ByteArrayObject* third = newByteArray(toplevel);
-                    third->writeObject(value);
-                    if (third->store().length() != written->store().length())
-                        std::abort();
-                    written->store().setPosition(0);
-                    const TaggedValue first = written->readObject();
-                    third->store().setPosition(0);
-                    const TaggedValue second = third->readObject();
-                    ValueText firstText(toplevel);
-                    ValueText secondText(toplevel);
-                    const std::string* one = firstText.of(first);
-                    const std::string* two = secondText.of(second);
-                    if (one != nullptr && two != nullptr && *one != *two)
-                        std::abort();
-                    return 0;
-                },
-                [&](Exception*) -> int { std::abort(); });
-        }
-    });
+            [&](Exception*) -> int { std::abort(); });
+    }
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Nerith::fuzzing::initFuzzHeap(Nerith::kAmf3ReaderHeapPages);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kAmf3ReaderHeapPages);
     return 0;
 }
 
@@ -191,6 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Byte arrays hold 32-bit lengths.
     if (size > UINT32_MAX / 2)
         return 0;
-    Nerith::readOnce(data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::readOnce, data, size);
     return 0;
 }

@@ -11,7 +11,12 @@
 // pixel, a crash, a sanitizer report) is a finding.
 //
 // One headless player with its script core serves every input
-// (SharedScriptPlayer.h).
+// (HeapLeakRoots.h).
+//
+// Some 250 inputs a second: libFuzzer's bookkeeping of the twenty thousand
+// edges a run of script calls passes takes three quarters of an input, and an
+// input whose bitmaps stay for their finalizers ends its second run with a
+// collection of both class libraries (HeapLeakRoots.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -205,6 +210,9 @@ void runInput(PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_bitmapDataShared = &scriptfuzz::openSharedScriptPlayer();
+    // Each input's bitmaps and byte arrays own their pixels and bytes
+    // outside the collected heap, until their finalizers run.
+    g_bitmapDataShared->collectRepeatedRuns = true;
     return 0;
 }
 

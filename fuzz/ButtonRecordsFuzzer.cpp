@@ -13,6 +13,10 @@
 // 10, bit 2 track-as-menu); two 16-bit lengths follow, of the records and
 // of the colour transforms; the sounds' data is the rest. Ids 1 to 3 name
 // a sprite, a shape without records and another button.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cstddef>
 #include <cstdint>
 

@@ -14,6 +14,10 @@
 // Input: [locals, max stack, max scope, handler count, two argument bytes,
 // then 3 bytes per handler (from, to, target, taken modulo the code length
 // plus one) and the code].
+//
+// Some 300 inputs a second: each input's domain and pool stay until a
+// collection finalizes them, and the one that ends its second run
+// (HeapLeakRoots.h) takes half of the run.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -13,6 +13,10 @@
 //
 // One headless player with its script core serves every input
 // (SharedScriptPlayer.h); its camera instances stay between inputs.
+//
+// Some 350 inputs a second: libFuzzer's bookkeeping of the twenty thousand
+// edges a run of script calls passes takes two thirds of an input (its entropic
+// schedule counts each edge's hits: -entropic=0 ran half as fast again).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +30,6 @@
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "media/camera/CameraInstanceManager.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -209,12 +212,10 @@ void runCameraCall(CameraScene& s, CameraBytes& in) {
 }
 
 scriptfuzz::SharedScriptPlayer* g_cameraShared = nullptr;
-// The application content whose code makes the Video and calls the cameras.
-ScriptPlayer* g_cameraCaller = nullptr;
 
 void runCameraInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, int32_t size) {
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        shared.core, g_cameraCaller->domainEnv(), 14, g_cameraCaller, g_cameraCaller->securityContext());
+        shared.core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(shared.core, context);
     CameraBytes in{data, size_t(size)};
     CameraScene scene{shared.toplevel, shared.core};
@@ -240,18 +241,7 @@ void runCameraInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data,
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_cameraShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_cameraShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_cameraCaller = ScriptPlayer::create(player);
-        g_cameraCaller->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_cameraCaller); }, [&](Nerith::Exception*) {});
-        // The content stays alive with the shared toplevel's root: it is
-        // registered with its toplevel.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_cameraShared);
     return 0;
 }
 

@@ -3,6 +3,10 @@
 // version (bit 0) and the key a key-press dispatch looks for; the rest is
 // the field. Every event bit is dispatched, and the load and enter-frame
 // lookup walks the records too: nothing may be read outside the field.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -13,6 +13,11 @@
 //
 // One headless player with its script core serves every input
 // (SharedScriptPlayer.h).
+//
+// Some 25 inputs a second: an input on the GL device (half of them) makes a
+// context of the software rasteriser and its surface, draws and tears them
+// down, tens of milliseconds; a context kept between inputs would carry one
+// input's GL state into the next.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

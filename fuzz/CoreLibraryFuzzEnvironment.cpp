@@ -4,6 +4,7 @@
 
 #include "FuzzCore.h"
 #include "FuzzHeap.h"
+#include "HeapLeakRoots.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -48,6 +49,7 @@ void initCoreLibraryEnvironment(uint32_t heapLimitPages) {
     });
     if (g_core == nullptr || g_core->toplevel == nullptr)
         std::abort();
+    fuzzheap::showHeapToLeakChecker();
     std::atexit(destroyEnvironment);
 }
 
@@ -56,12 +58,17 @@ Toplevel* environmentToplevel() {
 }
 
 void runInEnvironment(void (*body)(const uint8_t* data, size_t size), const uint8_t* data, size_t size) {
+    fuzzheap::startInput();
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GCEntryGuard guard(g_gc, false);
         body(data, size);
     });
     if (TXgc::GCHeap::isInAbortState())
         std::abort();
+    // The core library's objects are few: a collection costs a few
+    // milliseconds, and the inputs that keep blocks (compiled patterns, a
+    // block's domain) keep them in every run.
+    fuzzheap::endInput(g_gc, true);
 }
 
 }  // namespace Nerith::fuzzing

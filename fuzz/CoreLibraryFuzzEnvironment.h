@@ -18,8 +18,9 @@ namespace fuzzing {
 void initCoreLibraryEnvironment(uint32_t heapLimitPages);
 // The environment's toplevel; valid only inside runInEnvironment.
 Toplevel* environmentToplevel();
-// Runs one input against the environment. The environment cannot outlive
-// an out-of-memory abort, so the process ends after one.
+// Runs one input against the environment (fuzzheap::startInput, then
+// fuzzheap::endInput). The environment cannot outlive an out-of-memory
+// abort, so the process ends after one.
 void runInEnvironment(void (*body)(const uint8_t* data, size_t size), const uint8_t* data, size_t size);
 
 }  // namespace fuzzing

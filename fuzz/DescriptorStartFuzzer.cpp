@@ -4,6 +4,10 @@
 // root's namespace is looked up among the known descriptor namespaces. A
 // script error is the expected end of a bad input; anything else (a crash,
 // a sanitizer report, an abort, a hang) is a finding.
+//
+// Some 450 inputs a second: the descriptor is written to a file and read back
+// through the script file classes into XML, a file opened and read for every
+// input.
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -8,6 +8,11 @@
 // follow, each a byte choosing the command and its arguments from the bytes
 // after it: fills, gradients, line styles, moves, lines, curves, cubics,
 // paths, triangles, clear, and a copy of the drawing onto itself.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the rasterizer's drawing of the shape, its bounds and its paths costs
+// some four more.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

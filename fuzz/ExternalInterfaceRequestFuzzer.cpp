@@ -19,7 +19,6 @@
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
 #include "extensions/ExternalInterfaceHost.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -43,14 +42,12 @@ public:
 };
 
 scriptfuzz::SharedScriptPlayer* g_requestShared = nullptr;
-// The content whose code registered the callbacks.
-ScriptPlayer* g_requestCaller = nullptr;
 SilentContainer g_container;
 
 template <class Work>
 void asCaller(scriptfuzz::SharedScriptPlayer& shared, Work&& work) {
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        shared.core, g_requestCaller->domainEnv(), 14, g_requestCaller, g_requestCaller->securityContext());
+        shared.core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(shared.core, context);
     work();
 }
@@ -101,21 +98,9 @@ void sendRequest(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, si
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_requestShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_requestShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_requestCaller = ScriptPlayer::create(player);
-        g_requestCaller->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_requestCaller); },
-            [&](Nerith::Exception*) {});
-        // The content stays alive with the shared toplevel's root: it is
-        // registered with its toplevel.
-        shared.toplevel = toplevel;
-        if (toplevel != nullptr)
-            registerCallbacks(shared);
-    });
+    scriptfuzz::openApplicationContent(*g_requestShared);
+    if (g_requestShared->toplevel != nullptr)
+        scriptfuzz::runOnSharedScriptPlayer(*g_requestShared, &registerCallbacks);
     return 0;
 }
 

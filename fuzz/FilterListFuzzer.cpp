@@ -2,8 +2,12 @@
 // draw pass applies them, to a 48 × 48 premultiplied canvas of varied
 // alphas. The first two bytes set the scale the object is drawn at (each a
 // number of quarters, 1..64); the rest is the filter list. Chains whose
-// output would exceed 256 pixels a side are only sized, not drawn: larger
-// ones only repeat the same code at a cost that stalls the fuzzer.
+// output would exceed 128 pixels a side are only sized, not drawn: larger
+// ones only repeat the same code (an output is drawn in bands from 64 × 64
+// on), each doubling of the side at four times the cost.
+//
+// Some 160 inputs a second: the blurs and convolutions of up to 128 × 128
+// pixels in up to fifteen passes take nine tenths of an input.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +21,7 @@
 namespace {
 
 constexpr int32_t kSide = 48;
-constexpr int32_t kMaxOutputSide = 256;
+constexpr int32_t kMaxOutputSide = 128;
 
 Canvas* makeFuzzCanvas(int32_t width, int32_t height, int32_t format, uint32_t) {
     if (width <= 0 || height <= 0 || width > 4 * kMaxOutputSide || height > 4 * kMaxOutputSide)

@@ -17,7 +17,12 @@
 // body (the rest).
 //
 // One headless player with its script core serves every input
-// (SharedScriptPlayer.h).
+// (HeapLeakRoots.h).
+//
+// Some 130 inputs a second: every input's fonts keep their glyph tables outside
+// the collected heap until a collection of both class libraries finalizes them,
+// some ten milliseconds in each second run (HeapLeakRoots.h), four fifths
+// of the run.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -170,6 +175,9 @@ void runFontScriptInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* d
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_fontScriptShared = &scriptfuzz::openSharedScriptPlayer();
+    // Each input's fonts own their glyph tables and names outside the
+    // collected heap, until their finalizers run.
+    g_fontScriptShared->collectRepeatedRuns = true;
     return 0;
 }
 

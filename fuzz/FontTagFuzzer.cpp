@@ -9,6 +9,11 @@
 // DefineFontAlignZones tag for the font, read before the font is used.
 // Every font the tag made is also asked for glyphs as Font.hasGlyphs asks
 // (the code table after the glyph offsets, read from the outside bytes).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; measuring and wrapping runs in a field that draws with the font costs
+// some two more.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -7,6 +7,11 @@
 // (bit 0: DefineFont4), the grid fit (bits 1..2) and the layout (bit 3);
 // the next eight bytes are the matrix's scales, skews and rotation; the
 // rest is the tag body.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; outlining, hinting and rasterizing the glyphs in two coverages adds as
+// much again.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

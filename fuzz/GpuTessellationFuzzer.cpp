@@ -4,6 +4,9 @@
 // path (even-odd from the input's first byte); the path is tessellated,
 // its vertices collected at three tolerances and triangulated, and every
 // index must name a collected vertex.
+//
+// Some 55 inputs a second: the chain triangulation of a fill of hundreds of
+// edges, quadratic in its vertices, takes seven tenths of an input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

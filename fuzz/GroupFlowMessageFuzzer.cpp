@@ -7,6 +7,12 @@
 // 7 multicast control and 8 multicast data from the partner of a stream
 // the other member publishes. Both run for a while; afterwards all of the
 // library's memory must have come back.
+//
+// Some 20 inputs a second: each input opens a session between two new instances
+// over the in-memory network, and their Diffie-Hellman keys and shared secrets,
+// modular exponentiations in a 1024-bit group in the instrumented big-number
+// code, take half of it; a session kept between inputs would carry one input's
+// state into the next.
 #include <cstdint>
 #include <cstring>
 

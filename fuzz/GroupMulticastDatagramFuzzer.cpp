@@ -5,6 +5,10 @@
 // group's keys (so the option reader is reached), otherwise they arrive as
 // they are; bits 1 to 3 pick the sender's address. The member runs a while
 // after each; afterwards all of the library's memory must have come back.
+//
+// Some 80 inputs a second: the member made for each input makes its
+// Diffie-Hellman key, a modular exponentiation in a 1024-bit group in the
+// instrumented big-number code, half of an input.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -15,6 +15,10 @@
 // and then each takes a late size from the input, as loaded content reports
 // it, and the text before the last one is cut; a text with images is not
 // stable (each image's placeholder space is written back as text).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; laying out, writing and reading the text again costs some three more.
 #include <cstdlib>
 #include <cstring>
 #include <string>

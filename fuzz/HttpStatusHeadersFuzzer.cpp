@@ -15,7 +15,6 @@
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -37,8 +36,6 @@ using PlayerScript::PlayerToplevel;
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 scriptfuzz::SharedScriptPlayer* g_httpStatusShared = nullptr;
-// The content whose code listens: application content of its own toplevel.
-ScriptPlayer* g_listening = nullptr;
 
 // The lines of `text` split at each "\r\n" that hold a ":".
 uint32_t linesWithColon(Nerith::String* text) {
@@ -81,7 +78,8 @@ Nerith::String* textOf(PlayerToplevel* toplevel, Nerith::TaggedValue object, con
 void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     PlayerScript::PlayerAvmCore* core = toplevel->playerCore();
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_listening->domainEnv(), 14, g_listening, g_listening->securityContext());
+        core, g_httpStatusShared->content->domainEnv(), 14, g_httpStatusShared->content,
+        g_httpStatusShared->content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     Nerith::String* headers = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(size));
     auto* dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(
@@ -126,19 +124,7 @@ void checkHeaders(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_httpStatusShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_httpStatusShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_listening = ScriptPlayer::create(player);
-        g_listening->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_listening); },
-            [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root: the content is
-        // registered with its toplevel.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_httpStatusShared);
     return 0;
 }
 

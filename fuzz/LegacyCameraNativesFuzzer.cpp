@@ -5,8 +5,12 @@
 // names, the assignment id, or any byte), a this value and up to five
 // arguments from a small pool of values, and its result joins the pool.
 // Values are integers, numbers (NaN, infinities and extremes among them),
-// index texts, specials and the cameras the calls got. One player serves
-// every input; its camera instances stay (they are per camera and mark).
+// index texts, specials and the cameras the calls got. Each input has a
+// player of its own (LegacyNativeCalls.h), and with it its cameras.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

@@ -8,8 +8,12 @@
 // integers, numbers (NaN, infinities, large depths), texts (paths, names,
 // style-sheet rules), specials, objects with geometry members, and the
 // clips. Anything the natives do (a crash, a sanitizer report, an abort, a
-// hang) with such calls is a finding. One player serves every input: the
-// clips one input placed are taken off the stage when the next starts.
+// hang) with such calls is a finding. Each input has a player of its own
+// (LegacyNativeCalls.h).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the calls, text fields and clips of the stage cost some three more.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +22,6 @@
 
 #include "LegacyNativeCalls.h"
 #include "content/ScriptPlayer.h"
-#include "display/DisplayList.h"
-#include "display/SObject.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "player/CorePlayer.h"
@@ -115,19 +117,7 @@ ScriptAtom makeClipValue(CorePlayer& player, FuzzBytes& input, const ScriptAtom*
     return value;
 }
 
-void clearStage(CorePlayer& player) {
-    SObject* root = player.rootPlayer() != nullptr ? player.rootPlayer()->rootNode() : nullptr;
-    DisplayList* list = player.displayList();
-    if (root == nullptr || list == nullptr)
-        return;
-    while (SObject* child = root->firstChild()) {
-        if (list->findChildAtDepth(root, child->depth()) == nullptr)
-            break;
-    }
-}
-
 void callClipNatives(CorePlayer& player, FuzzBytes& input) {
-    clearStage(player);
     legacyfuzz::ValuePool pool(player, kClipPoolSize);
     ScriptAtom root;
     root.setMovieClip(player.rootPlayer());

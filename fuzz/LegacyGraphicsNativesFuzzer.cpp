@@ -7,10 +7,15 @@
 // integers, numbers, texts the natives compare with, specials, arrays of
 // pool values, objects with point and rectangle members, and the root clip.
 // Bitmaps larger than 64 x 64 are not constructed: their pixel loops are
-// the script's to pay. One player serves every input.
+// the script's to pay. Each input has a player of its own
+// (LegacyNativeCalls.h).
 //
 // The table is meant to grow: a class that takes part appends its entry
 // (class id, dispatcher and the largest method index to try).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; filters and bitmap calls on small bitmaps cost some two more.
 #include <cstddef>
 #include <cstdint>
 #include <limits>

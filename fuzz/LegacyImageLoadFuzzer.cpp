@@ -5,6 +5,10 @@
 // drawn into a small canvas, which decodes the bitmap. The first byte sets
 // the running content's version (6 to 12: it bounds the sizes) and where
 // the bytes are cut into two chunks; the rest is the file.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; decoding the image and drawing its frame costs some two more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "SharedScriptPlayer.h"
-
+#include "PlayerFuzzEnvironment.h"
 #include "content/ScriptPlayer.h"
 #include "legacy/NativeCallInfo.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -46,24 +45,16 @@ ScriptAtom callNative(CorePlayer& player, NativeFunction dispatcher, intptr_t me
     return construct && info.thisAtom.isObject() ? info.thisAtom : info.result;
 }
 
-namespace {
-
-scriptfuzz::SharedScriptPlayer* g_fuzzPlayer = nullptr;
-
-}  // namespace
-
 void openFuzzPlayer() {
-    g_fuzzPlayer = &scriptfuzz::openSharedScriptPlayer();
+    playerfuzz::initPlayerEnvironment();
 }
 
 void runFuzzInput(const uint8_t* data, size_t size, int lowestVersion, int versions,
                   void (*body)(CorePlayer& player, FuzzBytes& input)) {
-    if (size > size_t(INT32_MAX))
-        return;
-    scriptfuzz::runOnSharedScriptPlayer(*g_fuzzPlayer, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        FuzzBytes input(data, int32_t(size));
-        shared.player->rootPlayer()->setSwfVersion(lowestVersion + input.byte() % versions);
-        body(*shared.player, input);
+    playerfuzz::runOnPlayer(data, size, [&](CorePlayer& player, const uint8_t* bytes, int32_t length) {
+        FuzzBytes input(bytes, length);
+        player.rootPlayer()->setSwfVersion(lowestVersion + input.byte() % versions);
+        body(player, input);
     });
 }
 

@@ -2,8 +2,8 @@
 // bytes, the pool of values that calls take their this value and arguments
 // from (and put their results back into), one native call as a dispatcher
 // sees it, the loop of calls read from the input, and the entry points'
-// work on the one shared player. Each target brings its own values, its
-// own choice of class and method, and the calls it leaves out.
+// work on a player of each input's own. Each target brings its own values,
+// its own choice of class and method, and the calls it leaves out.
 #pragma once
 
 #include <cstddef>
@@ -106,10 +106,14 @@ void runFuzzedCalls(CorePlayer& player, FuzzBytes& input, ValuePool& pool, const
     }
 }
 
-// The entry points' work. The shared player is opened once, before the
-// first input; each input runs on it inside the collector's entry frame,
-// its first byte picking the root content's SWF version (lowestVersion +
-// byte % versions), then body(player, input).
+// The entry points' work. Each input runs on a new player and collector
+// (PlayerFuzzEnvironment.h), its first byte picking the root content's SWF
+// version (lowestVersion + byte % versions), then body(player, input). The
+// legacy natives need no script core, and what an input's objects own
+// outside the collected heap their finalizers return when the collector
+// goes with the input: a player kept for every input held it until some
+// later collection, and libFuzzer's leak checks after the inputs that
+// allocated more than they freed took nearly all of a run.
 void openFuzzPlayer();
 void runFuzzInput(const uint8_t* data, size_t size, int lowestVersion, int versions,
                   void (*body)(CorePlayer& player, FuzzBytes& input));

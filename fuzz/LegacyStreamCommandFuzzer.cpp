@@ -12,8 +12,12 @@
 // "onResult", with "onStatus", with neither); each message is a kind byte
 // (bit 0: data, bit 1: a re-seek after it), a two-byte length and the
 // payload. A refused message is the expected end of a bad input; a crash,
-// a sanitizer report or a hang is a finding. One player serves every
-// input; each input has a stream, an object and a connection of its own.
+// a sanitizer report or a hang is a finding. Each input has a player of
+// its own (LegacyNativeCalls.h), with a stream, an object and a connection.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the stream's engine and the messages add some two more.
 #include <cstddef>
 #include <cstdint>
 

@@ -7,8 +7,12 @@
 // texts, specials, arrays of pool values and Date objects. Anything the
 // natives do (a crash, a sanitizer report, an abort, a hang) with such calls
 // is a finding; calls on arrays and texts beyond a size the input could
-// build by design (Array(n) with a large n) are skipped. One player serves
-// every input: the pool of one input is dropped when the next starts.
+// build by design (Array(n) with a large n) are skipped. Each input has a
+// player of its own (LegacyNativeCalls.h).
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the calls add some two more.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

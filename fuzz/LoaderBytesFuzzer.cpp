@@ -5,6 +5,11 @@
 // (a SWF into a child domain, an empty array); anything else (a crash, a
 // sanitizer report, an abort, a hang) is a finding. One player serves every
 // input (SharedScriptPlayer.h).
+//
+// Some 50 inputs a second: every loaded image keeps its pixels until a
+// collection of both class libraries finalizes it, half of the run, and a fifth
+// goes to leak checks after inputs whose loaded content stays past the
+// collection.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +17,6 @@
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -25,14 +29,12 @@
 namespace {
 
 scriptfuzz::SharedScriptPlayer* g_loaderBytesShared = nullptr;
-// The content whose code loads: application content of its own toplevel.
-ScriptPlayer* g_loading = nullptr;
 PlayerScript::PlayerToplevel* g_toplevel = nullptr;
 
 void loadBytes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size_t size) {
     PlayerScript::PlayerAvmCore* core = shared.core;
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_loading->domainEnv(), 14, g_loading, g_loading->securityContext());
+        core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
@@ -58,17 +60,11 @@ void loadBytes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_loaderBytesShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_loaderBytesShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_loading = ScriptPlayer::create(player);
-        g_loading->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { g_toplevel = shared.core->getToplevelForScriptPlayer(g_loading); }, [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root: the content is
-        // registered with its toplevel.
-        shared.toplevel = g_toplevel;
-    });
+    // The bitmaps each input loads own their pixels outside the collected
+    // heap, until their finalizers run.
+    g_loaderBytesShared->collectRepeatedRuns = true;
+    scriptfuzz::openApplicationContent(*g_loaderBytesShared);
+    g_toplevel = g_loaderBytesShared->toplevel;
     return 0;
 }
 

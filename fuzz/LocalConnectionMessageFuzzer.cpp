@@ -4,6 +4,10 @@
 // read through the header parse, the sender checks and, when allowed, the
 // call on the receiver (which has no such method: nothing runs). A crash, a
 // sanitizer report or a hang is a finding.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cstddef>
 #include <cstdint>
 

@@ -13,7 +13,6 @@
 
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -28,8 +27,6 @@ namespace {
 using PlayerScript::PlayerToplevel;
 
 scriptfuzz::SharedScriptPlayer* g_escapesShared = nullptr;
-// The content whose code calls the functions.
-ScriptPlayer* g_caller = nullptr;
 
 Nerith::String* callEscapeFunction(PlayerToplevel* toplevel, const char* name, Nerith::String* text) {
     Nerith::AvmCore* core = toplevel->core();
@@ -43,10 +40,10 @@ void runEscapes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, siz
     PlayerToplevel* toplevel = shared.toplevel;
     PlayerScript::PlayerAvmCore* core = shared.core;
     const bool codePage = (data[0] & 1) != 0;
-    g_caller->setSwfVersion((data[0] & 2) != 0 ? 10 : 9);
+    shared.content->setSwfVersion((data[0] & 2) != 0 ? 10 : 9);
     shared.player->setUseCodePage(codePage);
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_caller->domainEnv(), 14, g_caller, g_caller->securityContext());
+        core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
@@ -72,18 +69,7 @@ void runEscapes(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, siz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_escapesShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_escapesShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_caller = ScriptPlayer::create(player);
-        g_caller->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_caller); }, [&](Nerith::Exception*) {});
-        // The content stays alive with the shared toplevel's root: it is
-        // registered with its toplevel.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_escapesShared);
     return 0;
 }
 

@@ -10,6 +10,12 @@
 // or a script error is the expected end of a bad input; a crash, a
 // sanitizer report or a hang is a finding. One player serves every input;
 // each input has a NetStream of its own.
+//
+// Some 480 inputs a second: libFuzzer's bookkeeping of the edges a stream's
+// set-up and messages pass takes half of an input, and the leak checks after
+// the few inputs whose stream outlives the collector's own sweeping a fifth; a
+// collection after those would leave the sweeper nothing, and every input after
+// it would keep blocks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +24,6 @@
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "net/script/NetStreamObject.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
@@ -34,8 +39,6 @@
 namespace {
 
 scriptfuzz::SharedScriptPlayer* g_dataMessageShared = nullptr;
-// Application content whose code makes the streams.
-ScriptPlayer* g_dataMessageContent = nullptr;
 
 constexpr const char* kClientMethods[] = {"m", "onMetaData", "onCuePoint", "onXMPData"};
 
@@ -66,7 +69,7 @@ PlayerScript::NetStreamObject* dataMessageStream(scriptfuzz::SharedScriptPlayer&
 void deliverDataMessages(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size_t size) {
     PlayerScript::PlayerAvmCore* core = shared.core;
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_dataMessageContent->domainEnv(), 14, g_dataMessageContent, g_dataMessageContent->securityContext());
+        core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     PlayerScript::NetStreamObject* stream = nullptr;
     Nerith::tryCatch(
@@ -106,18 +109,7 @@ void deliverDataMessages(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_dataMessageShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_dataMessageShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_dataMessageContent = ScriptPlayer::create(player);
-        g_dataMessageContent->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerScript::PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_dataMessageContent); },
-            [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_dataMessageShared);
     return 0;
 }
 

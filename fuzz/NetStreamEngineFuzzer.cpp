@@ -14,6 +14,10 @@
 // but a clean run (a crash, a sanitizer report, a hang, a buffered length
 // past the span of the timestamps pushed, a catch-up rate the mixer has no
 // stage for) is a finding.
+//
+// Some 190 inputs a second: libFuzzer's bookkeeping of the edges an engine's
+// set-up, steps and teardown pass takes three fifths of an input (-entropic=0
+// ran nearly twice as fast).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

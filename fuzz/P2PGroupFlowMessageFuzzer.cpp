@@ -8,6 +8,12 @@
 // stream on instead (a description first, then fragments, held numbers and
 // report requests). Both run for a while; afterwards all of the library's
 // memory must have come back.
+//
+// Some 15 inputs a second: each input opens a session between two new instances
+// over the in-memory network, and their Diffie-Hellman keys and shared secrets,
+// modular exponentiations in a 1024-bit group in the instrumented big-number
+// code, take two thirds of it; a session kept between inputs would carry one
+// input's state into the next.
 #include <cstdint>
 #include <cstring>
 

@@ -7,6 +7,7 @@
 #include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/GLContext.h"
 
 namespace playerfuzz {
 namespace {
@@ -18,10 +19,16 @@ constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 
 void initPlayerEnvironment() {
     Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
+    // A player presents its stage through an OpenGL ES 1 context of the
+    // software rasteriser, whose set-up and teardown cost a new player more
+    // than ten times all the rest of its making. No fuzz target presents a
+    // stage: refused, the player runs without one, as it does on a device
+    // that has none.
+    ioskit::GLContext::refuseApiForTesting(ioskit::GLContext::kApiOpenGLES1);
 }
 
-void runOnPlayer(const uint8_t* data, size_t size,
-                 void (*work)(CorePlayer& player, const uint8_t* data, int32_t size)) {
+void runOnNewPlayer(const uint8_t* data, size_t size, void* work,
+                    void (*call)(void* work, CorePlayer& player, const uint8_t* data, int32_t size)) {
     if (size > size_t(INT32_MAX))
         return;
     CTGlobals globals;
@@ -30,7 +37,7 @@ void runOnPlayer(const uint8_t* data, size_t size,
         {
             TXgc::GCEntryGuard guard(collector, false);
             CTPlayer* player = new CTPlayer(&globals, collector);
-            work(*player, data, int32_t(size));
+            call(work, *player, data, int32_t(size));
             player->closeGuarded();
         }
         delete collector;

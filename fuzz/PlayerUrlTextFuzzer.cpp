@@ -5,6 +5,10 @@
 // query variables into a legacy object for old and new content. A refusal is
 // the expected end of a bad URL; a crash, a sanitizer report or a hang is a
 // finding.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cstddef>
 #include <cstdint>
 #include <string>

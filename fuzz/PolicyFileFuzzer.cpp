@@ -6,6 +6,10 @@
 // rule's port list and a socket URL too. A refused document is the expected
 // end of a bad input; anything else (a crash, a sanitizer report, an abort,
 // a hang) is a finding.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it, most of what an input costs.
 #include <cstddef>
 #include <cstdint>
 #include <string>

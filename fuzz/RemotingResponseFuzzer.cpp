@@ -6,6 +6,9 @@
 // expected end of a bad input; a crash, a sanitizer report or a hang is a
 // finding. One player serves every input; each input has a connection of
 // its own.
+//
+// Some 150 inputs a second: the collection that ends an input's second run
+// (HeapLeakRoots.h) takes three quarters of the run.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,6 +63,9 @@ scriptfuzz::SharedScriptPlayer* g_remotingShared = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_remotingShared = &scriptfuzz::openSharedScriptPlayer();
+    // The dates and texts an input's responses read own memory outside the
+    // collected heap, until their finalizers run.
+    g_remotingShared->collectRepeatedRuns = true;
     return 0;
 }
 

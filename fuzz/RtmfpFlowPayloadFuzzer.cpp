@@ -11,6 +11,12 @@
 // Input: a control byte (bit 0: the flow is unordered; bit 1: its stream
 // id is 3, not 0; bit 2: run long), then messages, each a 16-bit
 // big-endian length and that many bytes.
+//
+// Some 30 inputs a second: each input opens a session between two new instances
+// over the in-memory network, and their Diffie-Hellman keys and shared secrets,
+// modular exponentiations in a 1024-bit group in the instrumented big-number
+// code, take three quarters of it; a session kept between inputs would carry
+// one input's state into the next.
 #include <cstdint>
 #include <cstring>
 

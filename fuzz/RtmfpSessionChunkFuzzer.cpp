@@ -4,6 +4,12 @@
 // acknowledgements, pings, close, probes, exceptions reach the responder's
 // readers). Both ends then run for a while; afterwards all of the
 // library's memory must have come back.
+//
+// Some 40 inputs a second: each input opens a session between two new instances
+// over the in-memory network, and their Diffie-Hellman keys and shared secrets,
+// modular exponentiations in a 1024-bit group in the instrumented big-number
+// code, take four fifths of it; a session kept between inputs would carry one
+// input's state into the next.
 #include <cstdint>
 #include <cstring>
 

@@ -7,6 +7,10 @@
 // Two markers reach what random bytes cannot name: 32 bytes of 0xAA become
 // the fingerprint of the instance's own certificate (a hello meant for
 // it), 64 bytes of 0xCC a cookie it issued to the sender.
+//
+// Some 85 inputs a second: the instance made for each input makes its
+// Diffie-Hellman key, a modular exponentiation in a 1024-bit group in the
+// instrumented big-number code, nine tenths of an input.
 #include <cstdint>
 #include <cstring>
 #include <string>

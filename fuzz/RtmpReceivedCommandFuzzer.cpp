@@ -11,6 +11,10 @@
 // command or a script error is the expected end of a bad input; a crash, a
 // sanitizer report or a hang is a finding. One player serves every input;
 // each input has a NetConnection and engine of its own.
+//
+// Some 570 inputs a second: libFuzzer's bookkeeping of the edges the commands
+// pass takes three fifths of an input, the collection that ends some inputs'
+// second run a tenth.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +115,9 @@ void receiveCommands(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_receivedCommandShared = &scriptfuzz::openSharedScriptPlayer();
+    // The byte arrays an input's AMF 3 values hold keep their storage
+    // outside the collected heap, until their finalizers run.
+    g_receivedCommandShared->collectRepeatedRuns = true;
     return 0;
 }
 

@@ -5,9 +5,22 @@
 // baselines, hdmx widths, the font-wide metrics, family names and the
 // font-tool check, then a purge and the lookups again. The first byte
 // chooses the font of a collection.
+//
+// A byte changed at random in a font most often breaks its table directory
+// (an offset or a length past the bytes), and the font is refused before
+// any table is read: the target mutates its inputs through their tables
+// instead (SfntFontFile.h), keeping every directory whole.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <vector>
 
+#include "FuzzTargets.h"
+#include "SfntFontFile.h"
 #include "text/engine/font/BaseTable.h"
 #include "text/engine/font/NameTable.h"
 #include "text/engine/font/SfntFont.h"
@@ -76,7 +89,109 @@ void exerciseSfntFont(FontError* err, SfntFont* font, const uint8_t* data, size_
     isFontToolBuild(font);
 }
 
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+// Tables the engine reads, for tables renamed or added.
+const uint32_t kSfntMutatorTags[] = {
+    sfntTag("cmap"), sfntTag("head"), sfntTag("hhea"), sfntTag("hmtx"), sfntTag("vhea"), sfntTag("vmtx"),
+    sfntTag("OS/2"), sfntTag("post"), sfntTag("name"), sfntTag("kern"), sfntTag("BASE"), sfntTag("VORG"),
+    sfntTag("hdmx"), sfntTag("loca"), sfntTag("glyf"), sfntTag("maxp"), sfntTag("cvt "), sfntTag("fpgm"),
+    sfntTag("prep"), sfntTag("CFF "), sfntTag("GSUB"), sfntTag("GPOS"), sfntTag("GDEF"),
+};
+const uint32_t kSfntMutatorVersions[] = {0x00010000, sfntTag("OTTO"), sfntTag("true"), sfntTag("typ1")};
+
+// One table's bytes through libFuzzer's mutations, with room to grow; an
+// empty one gets a few bytes.
+void mutateTableBytes(std::vector<uint8_t>& bytes, size_t room, std::minstd_rand& random) {
+    const size_t size = bytes.size();
+    if (size == 0) {
+        bytes.resize(1 + random() % 16);
+        for (uint8_t& byte : bytes)
+            byte = uint8_t(random());
+        return;
+    }
+    bytes.resize(size + room);
+    bytes.resize(LLVMFuzzerMutate(bytes.data(), size, bytes.size()));
+}
+
+// One change to the file's structure or inside one of its tables.
+void mutateSfntFile(sfntfuzz::SfntFile& file, std::minstd_rand& random, size_t room) {
+    auto pick = [&](size_t count) { return size_t(random() % count); };
+    sfntfuzz::SfntFace& face = file.faces[pick(file.faces.size())];
+    std::vector<sfntfuzz::SfntTable>& tables = face.tables;
+    const size_t choice = pick(20);
+    if (tables.empty() || choice == 0) {
+        // A new table, empty or a copy of another under its own name.
+        sfntfuzz::SfntTable table{kSfntMutatorTags[pick(std::size(kSfntMutatorTags))], {}};
+        if (!tables.empty() && pick(2) == 0)
+            table.bytes = tables[pick(tables.size())].bytes;
+        if (tables.size() < sfntfuzz::SfntFile::kMaxTables)
+            tables.push_back(table);
+        return;
+    }
+    sfntfuzz::SfntTable& table = tables[pick(tables.size())];
+    switch (choice) {
+        case 1:
+            tables.erase(tables.begin() + std::ptrdiff_t(&table - tables.data()));
+            return;
+        case 2:
+            table.tag = kSfntMutatorTags[pick(std::size(kSfntMutatorTags))];
+            return;
+        case 3:
+            face.version = kSfntMutatorVersions[pick(std::size(kSfntMutatorVersions))];
+            return;
+        case 4:
+            // Cut short, as a table whose length leaves out its end.
+            table.bytes.resize(pick(table.bytes.size() + 1));
+            return;
+        case 5: {
+            // The same table in another font of a collection (or twice).
+            sfntfuzz::SfntFace& other = file.faces[pick(file.faces.size())];
+            if (other.tables.size() < sfntfuzz::SfntFile::kMaxTables)
+                other.tables.push_back(table);
+            return;
+        }
+        default:
+            mutateTableBytes(table.bytes, room, random);
+            return;
+    }
+}
+
+// Inputs are [choice byte][sfnt bytes]. Most mutations keep the sfnt's
+// directories whole (a table's contents or length, tables added, dropped,
+// renamed or shared, the version); some change the choice byte, and some
+// are libFuzzer's own over the whole input, so damaged directories are
+// still tried. An input whose directory is already damaged is mutated
+// byte by byte.
+size_t mutateSfntInput(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    std::minstd_rand random(seed);
+    const unsigned int choice = random() % 16;
+    std::optional<sfntfuzz::SfntFile> file;
+    if (size > 1 && choice > 1)
+        file = sfntfuzz::readSfntFile(data + 1, size - 1);
+    if (!file || file->faces.empty())
+        return LLVMFuzzerMutate(data, size, maxSize);
+    if (choice == 2) {
+        data[0] = uint8_t(random());
+        return size;
+    }
+    const size_t room = maxSize > size ? std::min<size_t>(maxSize - size, 256) : 0;
+    const int changes = 1 + int(random() % 3);
+    for (int i = 0; i < changes; i++)
+        mutateSfntFile(*file, random, room);
+    const std::vector<uint8_t> bytes = sfntfuzz::writeSfntFile(*file);
+    if (bytes.size() + 1 > maxSize)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    std::memcpy(data + 1, bytes.data(), bytes.size());
+    return bytes.size() + 1;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzdriver::setTargetMutator(&mutateSfntInput);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)

@@ -13,6 +13,10 @@
 // bit 4 gives the sprite a grid, bits 5..7 and 8..10 scaling the sprite by
 // quarters; bits 11..14 give the state a colour transform.
 // Ids 1, 3 and 5 name small bitmaps, so bitmap fills are drawn too.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; the rasterizer's drawing of every piece costs some four more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

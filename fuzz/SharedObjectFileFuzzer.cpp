@@ -4,6 +4,10 @@
 // full path. A file that is not used is the expected end of a bad input;
 // anything else (a crash, a sanitizer report, an abort, a hang) is a
 // finding.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; reading the file and its records adds as much again.
 #include <cstddef>
 #include <cstdint>
 

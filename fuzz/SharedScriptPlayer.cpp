@@ -4,9 +4,11 @@
 
 #include "HeapLeakRoots.h"
 #include "PlayerFuzzEnvironment.h"
+#include "content/ScriptPlayer.h"
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/GCRoot.h"
+#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -23,6 +25,7 @@ void closeSharedScriptPlayer() {
         {
             TXgc::GCEntryGuard guard(g_shared->gc, false);
             delete g_shared->toplevelRoot;
+            delete g_shared->contentRoot;
             g_shared->player->closeGuarded();
         }
         delete g_shared->gc;
@@ -43,6 +46,7 @@ SharedScriptPlayer& openSharedScriptPlayer() {
         g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
         g_shared->toplevelRoot =
             new TXgc::GCRoot(g_shared->gc, &g_shared->toplevel, sizeof(g_shared->toplevel));
+        g_shared->contentRoot = new TXgc::GCRoot(g_shared->gc, &g_shared->content, sizeof(g_shared->content));
         Nerith::tryCatch(
             g_shared->core, Nerith::TryFrame::kCatchAll,
             [&] { g_shared->toplevel = PlayerScript::PlayerToplevel::create(g_shared->core); },
@@ -53,8 +57,25 @@ SharedScriptPlayer& openSharedScriptPlayer() {
     return *g_shared;
 }
 
+void openApplicationContent(SharedScriptPlayer& shared) {
+    runOnSharedScriptPlayer(shared, [](SharedScriptPlayer& opened) {
+        CTPlayer* player = opened.player;
+        opened.content = ScriptPlayer::create(player);
+        opened.content->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
+        PlayerScript::PlayerToplevel* toplevel = nullptr;
+        Nerith::tryCatch(
+            opened.core, Nerith::TryFrame::kCatchAll,
+            [&] { toplevel = opened.core->getToplevelForScriptPlayer(opened.content); },
+            [&](Nerith::Exception*) {});
+        opened.toplevel = toplevel;
+    });
+}
+
 void afterInput() {
-    fuzzheap::showHeapToLeakChecker();
+    // The lines an input traced go with it: kept, they would grow the log
+    // for the whole run.
+    g_shared->player->traceLog.clear();
+    fuzzheap::endInput(g_shared->gc, g_shared->collectRepeatedRuns);
 }
 
 }  // namespace scriptfuzz

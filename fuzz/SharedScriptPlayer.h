@@ -5,11 +5,13 @@
 // inputs is never taken for a leak.
 #pragma once
 
+#include "HeapLeakRoots.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTGlobals.h"
 
 class CTPlayer;
+class ScriptPlayer;
 namespace PlayerScript {
 class PlayerAvmCore;
 class PlayerToplevel;
@@ -27,19 +29,33 @@ struct SharedScriptPlayer {
     CTPlayer* player = nullptr;
     PlayerScript::PlayerAvmCore* core = nullptr;
     PlayerScript::PlayerToplevel* toplevel = nullptr;
-    // Keeps the toplevel alive between inputs.
+    // The content whose code the inputs run as, when a target has one
+    // (openApplicationContent).
+    ScriptPlayer* content = nullptr;
+    // Keep the toplevel and the content alive between inputs: a toplevel
+    // holds its contents only weakly.
     TXgc::GCRoot* toplevelRoot = nullptr;
+    TXgc::GCRoot* contentRoot = nullptr;
+    // For a target whose every input leaves memory its objects' finalizers
+    // return (fuzzheap::endInput).
+    bool collectRepeatedRuns = false;
 };
 
 // Makes the page heap and the shared player (once, from
 // LLVMFuzzerInitialize); it is closed at exit.
 SharedScriptPlayer& openSharedScriptPlayer();
-// Shows the heap's new regions to the leak checker after an input.
+// Makes shared.content a content of the application's security context
+// and shared.toplevel the toplevel its code runs in (left null when making
+// it fails).
+void openApplicationContent(SharedScriptPlayer& shared);
+// What follows an input on the shared player (fuzzheap::endInput).
 void afterInput();
 
-// work(shared) inside a heap entry frame and the collector's entry guard.
+// work(shared) inside a heap entry frame and the collector's entry guard,
+// as one input (fuzzheap::startInput, then afterInput).
 template <class Work>
 void runOnSharedScriptPlayer(SharedScriptPlayer& shared, Work&& work) {
+    fuzzheap::startInput();
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GCEntryGuard guard(shared.gc, false);
         work(shared);

@@ -5,6 +5,9 @@
 // library up for a host, is held to a 1 MiB limit, and is looked at again.
 // A crash, a sanitizer report, or a size found anew that is negative, is a
 // finding.
+//
+// Some 300 inputs a CPU-second, fewer by the clock: every input writes, reads
+// and removes the cache's files and folders.
 #include <unistd.h>
 
 #include <algorithm>

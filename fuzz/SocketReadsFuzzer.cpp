@@ -8,6 +8,12 @@
 // AMF value) is the expected end of a bad read; anything else (a crash, a
 // sanitizer report, an abort, a hang) is a finding. One player with its
 // script core serves every input.
+//
+// Some 35 inputs a second: every input leaves its socket's channel, endpoint
+// and received bytes until the Socket's finalizer runs, so libFuzzer checks for
+// leaks after nearly every input (seven tenths of the run), and the player's
+// list of endpoints, closed ones kept too, grows for every poll to walk; a
+// collection instead costs as much.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,7 +26,6 @@
 #include "PlayerLibraryConstants.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "net/script/SocketObject.h"
 #include "net/socket/SocketConnection.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -35,8 +40,6 @@
 namespace {
 
 scriptfuzz::SharedScriptPlayer* g_socketReadsShared = nullptr;
-// Application content whose code makes the sockets.
-ScriptPlayer* g_socketContent = nullptr;
 
 // Runs one read; a script error ends only that read.
 template <class Read>
@@ -51,7 +54,7 @@ void readInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
     PlayerScript::PlayerAvmCore* core = shared.core;
     PlayerScript::PlayerToplevel* toplevel = shared.toplevel;
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_socketContent->domainEnv(), 14, g_socketContent, g_socketContent->securityContext());
+        core, shared.content->domainEnv(), 14, shared.content, shared.content->securityContext());
     Nerith::CallFrameScope scope(core, context);
     auto* socket = static_cast<PlayerScript::SocketObject*>(
         toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Socket::kClassId)->constructNoArguments());
@@ -104,18 +107,7 @@ void readInput(scriptfuzz::SharedScriptPlayer& shared, const uint8_t* data, size
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_socketReadsShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_socketReadsShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_socketContent = ScriptPlayer::create(player);
-        g_socketContent->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerScript::PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_socketContent); },
-            [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root.
-        shared.toplevel = toplevel;
-    });
+    scriptfuzz::openApplicationContent(*g_socketReadsShared);
     return 0;
 }
 

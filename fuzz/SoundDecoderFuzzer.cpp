@@ -2,6 +2,9 @@
 // arbitrary sound data. The first byte picks the codec, the second the
 // sample layout (stereo, 16-bit, rate); the rest is the sound's data, which
 // is decoded in pieces of varying size, with a skip and a loss concealment.
+//
+// Some 750 inputs a second: decoding every frame (Nellymoser above all) takes
+// four fifths of an input.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

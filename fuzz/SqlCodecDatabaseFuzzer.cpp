@@ -6,6 +6,10 @@
 // every table's rows and an integrity check. Library errors (not a
 // database, corruption, I/O errors of pages that fail their MAC) are the
 // expected end of a bad input; a crash or a sanitizer report is a finding.
+//
+// Some 800 inputs a CPU-second, fewer by the clock: every input writes the
+// database and its journal to files, syncs them and reads them back through the
+// page codec.
 #include <sqlite3.h>
 #include <unistd.h>
 

@@ -8,6 +8,10 @@
 // (u16), the font information body's length (u16, 0 for none), the font
 // body (its id first), the information body (its font id first), and the
 // text records.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; drawing and querying the records with three fonts costs some three more.
 #include <cstring>
 #include <string>
 #include <vector>

@@ -7,6 +7,10 @@
 // decoded afterwards), a time step (2 bytes), a length (2 bytes) and that
 // many payload bytes, the first of which is the format byte. No audio queue
 // opens: the output's own work is what is fuzzed.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; decoding the frames (Nellymoser, ADPCM, MP3) adds some two more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,11 @@
 // through the content's timeline and dictionary: the frames stepped to the
 // end and looped, sought back, and the labels scanned. The first byte
 // chooses the chunk size; the rest is the file.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; running every tag through the timeline, stepping, looping and seeking
+// costs some four more.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -14,6 +14,10 @@
 // One headless player with its script core serves every input
 // (SharedScriptPlayer.h), its code running as application content (lines
 // are display objects, made only under a security context).
+//
+// Some 40 inputs a second: libFuzzer's bookkeeping of the edges the edits and
+// lines pass takes two fifths of an input, the collection that ends its second
+// run a third.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +30,6 @@
 #include "ScriptCallInput.h"
 #include "SharedScriptPlayer.h"
 #include "content/ScriptPlayer.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -60,8 +63,6 @@ constexpr int kBlockFormatCount = 3;
 constexpr uint32_t kBlockMaxChain = 100000;
 
 scriptfuzz::SharedScriptPlayer* g_textBlockShared = nullptr;
-// The content whose code edits the block.
-ScriptPlayer* g_textBlockContent = nullptr;
 
 using BlockInput = scriptfuzz::InputBytes;
 
@@ -322,7 +323,8 @@ void checkBlockLines(BlockScene& scene) {
 void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplevel* toplevel, const uint8_t* data,
               size_t size) {
     PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
-        core, g_textBlockContent->domainEnv(), 14, g_textBlockContent, g_textBlockContent->securityContext());
+        core, g_textBlockShared->content->domainEnv(), 14, g_textBlockShared->content,
+        g_textBlockShared->content->securityContext());
     Nerith::CallFrameScope frame(core, context);
     BlockScene scene{core, toplevel};
     BlockInput in{data, size};
@@ -365,19 +367,10 @@ void runBlockInput(PlayerScript::PlayerAvmCore* core, PlayerScript::PlayerToplev
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_textBlockShared = &scriptfuzz::openSharedScriptPlayer();
-    scriptfuzz::runOnSharedScriptPlayer(*g_textBlockShared, [&](scriptfuzz::SharedScriptPlayer& shared) {
-        CTPlayer* player = shared.player;
-        g_textBlockContent = ScriptPlayer::create(player);
-        g_textBlockContent->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-        PlayerScript::PlayerToplevel* toplevel = nullptr;
-        Nerith::tryCatch(
-            shared.core, Nerith::TryFrame::kCatchAll,
-            [&] { toplevel = shared.core->getToplevelForScriptPlayer(g_textBlockContent); },
-            [&](Nerith::Exception*) {});
-        // Both stay alive with the shared toplevel's root: the content is
-        // registered with its toplevel.
-        shared.toplevel = toplevel;
-    });
+    // Each input's lines own their glyph runs and drawing streams outside
+    // the collected heap, until their finalizers run.
+    g_textBlockShared->collectRepeatedRuns = true;
+    scriptfuzz::openApplicationContent(*g_textBlockShared);
     // Lines in each format's font once, out of the leak checker's sight:
     // the platform's font list is built on first use, and the font
     // configuration it loads loses a few blocks inside its XML reader for

@@ -11,6 +11,10 @@
 // The model follows keys, selections and marking exactly; after a commit
 // or a click only the text is compared, and the model takes the field's
 // selection, which must lie inside the text.
+//
+// Each input's own player and collector (PlayerFuzzEnvironment.h) and
+// libFuzzer's bookkeeping of the edges they pass cost about a millisecond of
+// it; laying the field out again after each event adds as much again.
 #include <algorithm>
 #include <cstdlib>
 #include <string>

@@ -7,6 +7,10 @@
 // paragraph direction, the line width, the justification and the emergency
 // break; then each pair of bytes is a code unit (or, below 0x100, an index
 // into a palette of interesting ones) and every eighth byte a format.
+//
+// Some 260 inputs a second: shaping with the installed fonts' features takes a
+// third of an input, libFuzzer's bookkeeping of the many edges it passes two
+// fifths.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
