@@ -9,6 +9,7 @@
 // that order, as the main thread does.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "net/stream/DecoderSetup.h"
 #include "net/stream/MediaMessage.h"
@@ -237,6 +238,8 @@ bool NetStreamEngine::chooseStartTime() {
     if (start < 0)
         return false;
     m_pendingStartTime.store(int32_t(start));
+    if (std::exchange(m_seekDecoderPending, false))
+        m_component->seek(int32_t(start));
     return true;
 }
 

@@ -67,12 +67,24 @@ void MediaProducer::clearMp4Index() {
     m_configListBuilt = false;
 }
 
+void MediaProducer::startOver() {
+    clearMp4Index();
+    flvIndex.clear();
+    position = 0;
+    containerKind = kContainerUnknown;
+    sniffDone = false;
+    videoSeen = false;
+    needEndOfSequence = false;
+    m_lastVideoCodec = -1;
+    m_flvEndFound = false;
+}
+
 void MediaProducer::beginRound() {
     lastEmittedTime = -1;
     tagPosition = stream != nullptr ? stream->savedPosition() : 0;
     keyframe = false;
     configKind = 0;
-    seekDone = endReached = seekInvalid = false;
+    seekDone = endReached = seekInvalid = structureInvalid = false;
 }
 
 void MediaProducer::produce() {
@@ -129,6 +141,11 @@ bool MediaProducer::readInto(uint8_t* destination, uint32_t count) {
 bool MediaProducer::atOrPastEnd() {
     int64_t at = 0;
     return stream->tell(&at) == 0 || (totalLength > 0 && at >= totalLength);
+}
+
+bool MediaProducer::allArrived() {
+    int64_t size = 0;
+    return totalLength > 0 && stream->size(&size) != 0 && size >= totalLength;
 }
 
 void MediaProducer::putDataMessage(const std::vector<uint8_t>& payload, uint32_t time) {
