@@ -33,6 +33,7 @@
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "tests/net/stream/media/MediaFileWriter.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 
 namespace net_script_testing {
@@ -189,10 +190,10 @@ protected:
     std::vector<ShowBytes> m_video;
     std::vector<std::vector<uint32_t>> m_references;
     std::vector<ShowTag> m_tags;
+    ioskit::AudioCapture m_capture;
 
 private:
     ioskit::Clock* m_virtualClock = nullptr;
-    ioskit::AudioCapture m_capture;
     ioskit::AudioOutputProvider* m_previousOutput = nullptr;
 };
 
@@ -220,6 +221,67 @@ TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
                           watchFrames(player, core, toplevel, stream, video, "file");
                           player.lendContentFileManager(nullptr);
                       });
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+// MP3 frames in an MP4 file's 'mp4a' track (object type 0x6B, as ffmpeg
+// writes MP3 in MP4) play: the sound reaches the mixer, to the stop.
+TEST_F(NetStreamVideoShowTest, ALocalMp4WithMp3SoundIsHeard) {
+    const std::vector<ShowBytes> frames = mp3FramesOf(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    ASSERT_GT(frames.size(), 40u);
+    media_test::TrackSpec sound;
+    sound.entry = media_test::audioEntry("mp4a", 2, 44100, media_test::esdsMpegAudio(0x6B));
+    sound.timescale = 44100;
+    sound.samples.assign(frames.begin(), frames.begin() + 40);
+    for (const ShowBytes& frame : sound.samples)
+        sound.sizes.push_back(uint32_t(frame.size()));
+    sound.duration = 40 * 1152;
+    sound.decodeTimes = {{40, 1152}};
+    const ShowBytes movie = media_test::buildMovie({sound});
+    char folder[] = "/tmp/netstream-mp4-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.mp4";
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(movie.data(), 1, movie.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        player.lendContentFileManager(&files);
+        Nerith::ScriptInstance* log =
+            Nerith::scriptObjectOf(loaded.call(ShowLogBlock::Script_NetLoadTest::Global::Name::newLog));
+        Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, stream->toValue(), "play", {textValue(core, ("file://" + path).c_str())});
+                  }).name,
+                  "");
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        std::vector<std::string> codes;
+        for (RealTimeWait wait(std::chrono::milliseconds(5));
+             wait.next() && (codes.empty() || codes.back() != "NetStream.Play.Stop");) {
+            player.messageQueue().processASyncMessages(100);
+            player.serviceNetConnections();
+            for (uint32_t i = uint32_t(codes.size()); i < events->getLength(); i++)
+                codes.push_back(
+                    textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
+        }
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), "NetStream.Play.Start");
+        EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), "NetStream.Play.NoSupportedTrackFound"), codes.end());
+        const std::vector<int16_t> samples = m_capture.samples();
+        EXPECT_GT(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 1000 || s < -1000; }),
+                  22050)
+            << "the MP3 sound reached the mixer";
+        call(toplevel, stream->toValue(), "close");
+        if (SoundMix* mix = player.globals()->soundMixIfMade())
+            mix->close(false);
+        player.lendContentFileManager(nullptr);
+    });
     unlink(path.c_str());
     rmdir(folder);
 }

@@ -239,6 +239,34 @@ TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
     EXPECT_EQ(engine.delivered, (std::vector<std::string>{"onCuePoint", "onLater", "onPlayStatus"}));
 }
 
+// A file buffered whole is known to end before it plays: its cue points
+// still come at their time, and the time does not jump to them.
+TEST(NetStreamEngine, DataOfAStreamKnownToEndStillComesAtItsTime) {
+    FakeConnection connection;
+    DataRecordingEngine engine(&connection);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 3000; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    engine.receiveMessage(dataAt(2000, {Amf0Value::str("onCuePoint")}));
+    engine.markEndOfStream();
+    auto step = [&](int32_t ms) {
+        connection.now += ms;
+        for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
+        }
+        stepFed(engine);
+    };
+    for (int i = 0; i < 5; i++)
+        step(100);
+    EXPECT_TRUE(engine.delivered.empty());
+    EXPECT_LT(engine.time(), 1.0);
+    for (int i = 0; i < 17; i++)
+        step(100);
+    EXPECT_EQ(engine.delivered, std::vector<std::string>{"onCuePoint"});
+    EXPECT_GE(engine.time(), 2.0);
+    EXPECT_LT(engine.time(), 2.5);
+}
+
 TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) {
     FakeConnection connection;
     NetStreamEngine engine(&connection);

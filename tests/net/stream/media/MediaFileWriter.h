@@ -200,7 +200,8 @@ inline Bytes flvTag(uint8_t type, uint32_t time, const Bytes& data, uint32_t str
 // A movie of whole tracks: ftyp, what goes before the movie box, the movie
 // box, what goes after it, then the media data, each track's samples in
 // chunks of samplesPerChunk (0: one chunk). Sample i of track t is
-// sizes[i] bytes of the value t * 16 + i.
+// sizes[i] bytes of the value t * 16 + i, or the track's samples[i] when it
+// has them.
 struct TrackSpec {
     Bytes entry;
     uint32_t timescale = 1000;
@@ -222,6 +223,8 @@ struct TrackSpec {
     uint32_t constantCount = 0;
     // Chunk offsets in co64 instead of stco.
     bool wideOffsets = false;
+    // The samples' own bytes (their sizes the sizes'), when given.
+    std::vector<Bytes> samples;
 };
 
 inline Bytes rows(const std::string& type, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
@@ -275,8 +278,12 @@ inline Bytes buildMovie(const std::vector<TrackSpec>& tracks, const Bytes& moovE
     const uint64_t mediaStart = head.size() + moovSize + after.size() + 8;
     Bytes media;
     for (size_t t = 0; t < tracks.size(); ++t)
-        for (size_t i = 0; i < tracks[t].sizes.size(); ++i)
-            media.insert(media.end(), tracks[t].sizes[i], uint8_t(t * 16 + i));
+        for (size_t i = 0; i < tracks[t].sizes.size(); ++i) {
+            if (i < tracks[t].samples.size())
+                put(media, tracks[t].samples[i]);
+            else
+                media.insert(media.end(), tracks[t].sizes[i], uint8_t(t * 16 + i));
+        }
     return cat({head, moovFor(mediaStart), after, box("mdat", media)});
 }
 

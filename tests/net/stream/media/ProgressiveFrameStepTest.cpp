@@ -159,6 +159,42 @@ TEST(ProgressiveFrameStep, ALocalFilePlaysIntoTheBufferAndStopsAtItsEnd) {
     rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
+// A seek once the whole file was read: it is told, and the file plays again
+// from the key frame at or before the target (the last one, 160) to its
+// end, which is told once more; the frames alone drive it, as each engine
+// step does.
+TEST(ProgressiveFrameStep, ASeekAfterTheEndPlaysOnFromItsKeyFrame) {
+    Bytes file = flvHeader(false, true);
+    for (uint32_t i = 0; i < 8; ++i)
+        put(file, flvTag(9, i * 40, {uint8_t(i % 4 == 0 ? 0x12 : 0x22), uint8_t(i)}));
+    const std::string path = writeTemporary(file);
+    ASSERT_FALSE(path.empty());
+    PosixFileManager files{"/tmp"};
+    FrameHost host;
+    host.buffer.setBufferTime(100000);
+    ProgressiveMediaSource source(&host, &files, 11, false, false);
+    source.startPlay("file://" + path, path);
+    ASSERT_TRUE(framesUntil(source, [&] {
+        consume(host.buffer);
+        return has(host.statuses, "NetStream.Play.Stop");
+    }));
+    host.statuses.clear();
+    host.buffer.reset(0, false);
+    host.buffer.clearEndOfStream();
+    source.seek(250);
+    std::vector<uint32_t> after;
+    ASSERT_TRUE(framesUntil(source, [&] {
+        for (const auto& [type, time] : consume(host.buffer))
+            after.push_back(time);
+        return has(host.statuses, "NetStream.Play.Stop");
+    })) << (host.statuses.empty() ? std::string("nothing") : host.statuses.back());
+    EXPECT_EQ(host.statuses.front(), "NetStream.Seek.Notify");
+    EXPECT_FALSE(has(host.statuses, "NetStream.Seek.InvalidTime"));
+    EXPECT_EQ(after, (std::vector<uint32_t>{160, 200, 240, 280}));
+    unlink(path.c_str());
+    rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
 TEST(ProgressiveFrameStep, DeliveryStopsOnceTheBufferHoldsItsTime) {
     const Bytes file = mp3FlvWithData(40);
     PosixFileManager files{"/tmp"};

@@ -131,6 +131,47 @@ TEST_F(SourceTest, WithoutATemporaryFileTheDownloadIsHeldInMemory) {
         unsetenv("TMPDIR");
 }
 
+// The loader's counts: what arrived, and the length the download told or
+// had at its end; a local file's size from its open.
+TEST_F(SourceTest, TheBytesThatArrivedAreCounted) {
+    const Bytes file = mp3Flv(20);
+    const int64_t size = int64_t(file.size());
+    for (bool withLength : {true, false}) {
+        ProgressiveMediaSource source(&host, &files, 11, false, false);
+        EXPECT_EQ(source.bytesLoaded(), 0);
+        EXPECT_EQ(source.bytesTotal(), 0);
+        source.startPlay("http://127.0.0.1/a.flv", "");
+        source.feed(file.data(), 300, withLength ? size : 0);
+        EXPECT_EQ(source.bytesLoaded(), 300) << withLength;
+        EXPECT_EQ(source.bytesTotal(), withLength ? size : 0) << withLength;
+        source.feed(file.data() + 300, file.size() - 300, withLength ? size : 0);
+        source.feed(nullptr, 0, 0);
+        ASSERT_TRUE(eventually([&] {
+            drain(source);
+            return source.bytesTotal() == size;
+        })) << withLength;
+        EXPECT_EQ(source.bytesLoaded(), size) << withLength;
+    }
+    char folder[] = "/tmp/progressive-source-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    {
+        ProgressiveMediaSource local(&host, &files, 11, false, false);
+        local.startPlay("file://" + path, path);
+        ASSERT_TRUE(eventually([&] {
+            drain(local);
+            return local.bytesLoaded() == size;
+        }));
+        EXPECT_EQ(local.bytesTotal(), size);
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
 TEST_F(SourceTest, ATextDownloadIsNotFoundOnceEightBytesArrived) {
     ProgressiveMediaSource source(&host, &files, 11, false, false);
     source.startPlay("http://127.0.0.1/a.txt", "");
