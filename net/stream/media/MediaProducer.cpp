@@ -12,8 +12,10 @@
 
 namespace {
 
-// The most an FLV-form message holds (its length field is 24 bits).
-constexpr uint64_t kMostMessageBytes = 0xFFFFFF;
+// The most an FLV-form message holds (its length field is 24 bits), and the
+// most tag bytes an MP4 sample gets before its own.
+constexpr uint32_t kMostMessageBytes = MediaMessage::kMostLength;
+constexpr uint32_t kMostPrefixBytes = 5;
 
 bool isVideoKind(int kind) {
     return kind >= kMp4KindVp6 && kind <= kMp4KindAvcEnd;
@@ -161,10 +163,13 @@ void MediaProducer::putDataMessage(const std::vector<uint8_t>& payload, uint32_t
 
 MediaMessage* MediaProducer::readMessage(uint8_t type, uint32_t time, const uint8_t* prefix, uint32_t prefixLength,
                                          uint32_t size) {
-    // The bytes must be in the stream before the message is made.
+    // The bytes must be in the stream before the message is made, and the
+    // message's length field must hold them with the prefix (a 32-bit sample
+    // size is compared with what the field leaves, never added to it).
     int64_t at = 0;
     int64_t streamSize = 0;
-    if (stream->tell(&at) == 0 || stream->size(&streamSize) == 0 || streamSize - at < int64_t(size)) {
+    if (prefixLength > MediaMessage::kMostLength || size > MediaMessage::kMostLength - prefixLength ||
+        stream->tell(&at) == 0 || stream->size(&streamSize) == 0 || streamSize - at < int64_t(size)) {
         readError = true;
         return nullptr;
     }
@@ -290,7 +295,7 @@ void MediaProducer::produceMp4() {
     }
     // A sample whose FLV-form message would not fit its 24-bit length is
     // passed over, as are kinds that make no message.
-    const bool fits = entry.size + uint64_t(5) <= kMostMessageBytes;
+    const bool fits = entry.size <= kMostMessageBytes - kMostPrefixBytes;
     const bool makesMessage = fits && entry.kind != kMp4KindNone;
     int64_t at = 0;
     MediaMessage* message = nullptr;

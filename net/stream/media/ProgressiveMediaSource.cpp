@@ -169,7 +169,8 @@ void ProgressiveMediaSource::feed(const uint8_t* bytes, size_t length, int64_t e
             }
         }
         if (m_stream->isOpen()) {
-            if (m_cacheMode && length <= kMostPendingBytes && m_pendingBytes + length <= kMostPendingBytes) {
+            // What waits never passes the limit: the room left is compared.
+            if (m_cacheMode && length <= kMostPendingBytes - m_pendingBytes) {
                 // The worker writes it to the cache file.
                 m_pending.push_back({std::vector<uint8_t>(bytes, bytes + length), false});
                 m_pendingBytes += length;
