@@ -527,8 +527,11 @@ bool NetStreamEngine::dispatchNextData() {
 bool NetStreamEngine::mediaPlayedOut() {
     if (!m_buffer.isEmpty(MediaMessage::kKindAudio) || !m_buffer.isEmpty(MediaMessage::kKindVideo))
         return false;
+    // A stopped clock has played what it will, unless a pause holds it.
+    if (!m_buffer.clockRunning())
+        return !m_paused.load();
     const int32_t lastFed = std::max(m_lastAudioFedTime.load(), m_lastVideoFedTime.load());
-    return !m_buffer.clockRunning() || m_buffer.playTime() >= lastFed;
+    return m_buffer.playTime() >= lastFed;
 }
 
 void NetStreamEngine::deliverEnd() {
