@@ -4,11 +4,9 @@
 // ADPCM sound lasts as long as its packets; cut and damaged files end with
 // their statuses; the loader counts the file's bytes. Real time: the decode
 // pipeline's threads run on the system clock.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -215,7 +213,7 @@ protected:
         withLoadedContent(sandbox, kLocalFileTable, LocalFileBlock::aotAbcDescriptor,
                           [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
             PlayerToplevel* toplevel = loaded.toplevel;
-            player.lendContentFileManager(m_files.get());
+            player.lendContentFileManager(m_files);
             Nerith::ScriptInstance* log =
                 Nerith::scriptObjectOf(loaded.call(LocalFileBlock::Script_NetLoadTest::Global::Name::newLog));
             Nerith::ScriptInstance* stream = nullptr;
@@ -273,30 +271,18 @@ protected:
         return run;
     }
 
-    // A file of the folder the content may read: its file: URL.
-    std::string localFile(const media_test::Bytes& bytes) {
-        if (m_folder.empty()) {
-            char folder[] = "/tmp/netstream-local-XXXXXX";
-            if (mkdtemp(folder) == nullptr)
-                return "";
-            m_folder = folder;
-            m_files = std::make_unique<PosixFileManager>(m_folder.c_str());
-        }
-        const std::string path = m_folder + "/clip" + std::to_string(m_written.size()) + ".flv";
-        FILE* out = fopen(path.c_str(), "wb");
-        if (out == nullptr)
-            return "";
-        fwrite(bytes.data(), 1, bytes.size(), out);
-        fclose(out);
-        m_written.push_back(path);
-        return "file://" + path;
-    }
-
-    ~NetStreamLocalFileTest() override {
-        for (const std::string& path : m_written)
-            unlink(path.c_str());
-        if (!m_folder.empty())
-            rmdir(m_folder.c_str());
+    // The play of a file of the bytes, which the content's file manager
+    // reaches.
+    LocalRun playFile(const LocalClip& clip, const media_test::Bytes& bytes,
+                      const std::function<void(LocalPass&)>& act = {},
+                      const std::function<bool(const LocalRun&)>& done = {}) {
+        const media_test::TemporaryFile file(bytes, "clip.flv");
+        EXPECT_TRUE(file.written());
+        PosixFileManager files{file.folder().c_str()};
+        m_files = &files;
+        LocalRun run = play(clip, file.url(), act, done);
+        m_files = nullptr;
+        return run;
     }
 
 private:
@@ -314,9 +300,8 @@ private:
     ioskit::Clock* m_virtualClock = nullptr;
     ioskit::AudioCapture m_capture;
     ioskit::AudioOutputProvider* m_previousOutput = nullptr;
-    std::string m_folder;
-    std::unique_ptr<PosixFileManager> m_files;
-    std::vector<std::string> m_written;
+    // The files of the play under way; none for a download.
+    PosixFileManager* m_files = nullptr;
 };
 
 std::vector<uint32_t> timesOf(const LocalClip& clip) {
@@ -346,7 +331,7 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
         {"screen video 2", screenClip(2)},
     };
     for (const Case& c : cases) {
-        const LocalRun run = play(c.clip, localFile(c.clip.file));
+        const LocalRun run = playFile(c.clip, c.clip.file);
         ASSERT_TRUE(run.stopped()) << c.name;
         EXPECT_EQ(run.codes.front(), "NetStream.Play.Start") << c.name;
         EXPECT_EQ(listed(run.shown), listed(timesOf(c.clip))) << c.name;
@@ -359,7 +344,7 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
 // last their 4.09 s.
 TEST_F(NetStreamLocalFileTest, AdpcmSoundLastsAsLongAsItsPackets) {
     const LocalClip clip = adpcmClip();
-    const LocalRun run = play(clip, localFile(clip.file));
+    const LocalRun run = playFile(clip, clip.file);
     ASSERT_TRUE(run.stopped());
     const double samples = double(kAdpcmPackets) * kAdpcmPacketSamples;
     EXPECT_GE(run.time, adpcmPacketTime(kAdpcmPackets - 1) / 1000.0);
@@ -382,7 +367,7 @@ TEST_F(NetStreamLocalFileTest, SeeksLandOnKeyFramesAndPlayOn) {
     size_t next = 0;
     size_t shownAtSeek = 0;
     std::vector<std::string> failures;
-    const LocalRun run = play(clip, localFile(clip.file), [&](LocalPass& pass) {
+    const LocalRun run = playFile(clip, clip.file, [&](LocalPass& pass) {
         const std::vector<uint32_t>& shown = pass.run.shown;
         if (next > 0 && shown.size() > shownAtSeek) {
             // The first frame after the seek is its key frame.
@@ -414,7 +399,7 @@ TEST_F(NetStreamLocalFileTest, SeeksLandOnKeyFramesAndPlayOn) {
 TEST_F(NetStreamLocalFileTest, BytesLoadedAndTotalCountTheFile) {
     const LocalClip clip = adpcmClip();
     const double size = double(clip.file.size());
-    const LocalRun local = play(clip, localFile(clip.file));
+    const LocalRun local = playFile(clip, clip.file);
     ASSERT_TRUE(local.stopped());
     EXPECT_EQ(local.bytesLoaded, size);
     EXPECT_EQ(local.bytesTotal, size);
@@ -474,7 +459,7 @@ TEST_F(NetStreamLocalFileTest, CutAndDamagedFilesEndWithTheirStatuses) {
     };
     for (const Case& c : cases) {
         const bool endsWithStop = c.codes.back() == "NetStream.Play.Stop";
-        const LocalRun run = play({c.file, {}}, localFile(c.file), {}, [&](const LocalRun& r) {
+        const LocalRun run = playFile({c.file, {}}, c.file, {}, [&](const LocalRun& r) {
             return endsWithStop ? r.stopped() : r.heard(c.codes.back());
         });
         std::vector<std::string> heard;

@@ -4,11 +4,9 @@
 // frames 1 and 10 within 2 of the codec kit's own decode of the same
 // packets, and the sound reaches the mixer. Real time: the pipeline's
 // threads run on the system clock.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -198,15 +196,9 @@ private:
 };
 
 TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
-    char folder[] = "/tmp/netstream-video-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.flv";
-    const ShowBytes file = showFlvOf(m_tags);
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile clip(showFlvOf(m_tags), "clip.flv");
+    ASSERT_TRUE(clip.written());
+    PosixFileManager files{clip.folder().c_str()};
     withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
                       [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                           PlayerToplevel* toplevel = loaded.toplevel;
@@ -214,15 +206,12 @@ TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
                           Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
                           PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
                           ASSERT_EQ(raised(core, [&] {
-                                        call(toplevel, stream->toValue(), "play",
-                                             {textValue(core, ("file://" + path).c_str())});
+                                        call(toplevel, stream->toValue(), "play", {textValue(core, clip.url().c_str())});
                                     }).name,
                                     "");
                           watchFrames(player, core, toplevel, stream, video, "file");
                           player.lendContentFileManager(nullptr);
                       });
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 // MP3 frames in an MP4 file's 'mp4a' track (object type 0x6B, as ffmpeg
@@ -238,15 +227,9 @@ TEST_F(NetStreamVideoShowTest, ALocalMp4WithMp3SoundIsHeard) {
         sound.sizes.push_back(uint32_t(frame.size()));
     sound.duration = 40 * 1152;
     sound.decodeTimes = {{40, 1152}};
-    const ShowBytes movie = media_test::buildMovie({sound});
-    char folder[] = "/tmp/netstream-mp4-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.mp4";
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(movie.data(), 1, movie.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile movie(media_test::buildMovie({sound}), "clip.mp4");
+    ASSERT_TRUE(movie.written());
+    PosixFileManager files{movie.folder().c_str()};
     withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
                       [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
         PlayerToplevel* toplevel = loaded.toplevel;
@@ -256,7 +239,7 @@ TEST_F(NetStreamVideoShowTest, ALocalMp4WithMp3SoundIsHeard) {
         Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
         ASSERT_EQ(raised(core, [&] {
                       call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
-                      call(toplevel, stream->toValue(), "play", {textValue(core, ("file://" + path).c_str())});
+                      call(toplevel, stream->toValue(), "play", {textValue(core, movie.url().c_str())});
                   }).name,
                   "");
         auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
@@ -282,8 +265,6 @@ TEST_F(NetStreamVideoShowTest, ALocalMp4WithMp3SoundIsHeard) {
             mix->close(false);
         player.lendContentFileManager(nullptr);
     });
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NetStreamVideoShowTest, AppendedBytesShowTheirFramesAndAreHeard) {

@@ -3,8 +3,11 @@
 // holds, and FLV headers and tags.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -286,6 +289,42 @@ inline Bytes buildMovie(const std::vector<TrackSpec>& tracks, const Bytes& moovE
         }
     return cat({head, moovFor(mediaStart), after, box("mdat", media)});
 }
+
+// A file of the bytes, alone in a folder of its own under /tmp: a local
+// play's file, gone with it.
+class TemporaryFile {
+public:
+    TemporaryFile(const Bytes& bytes, const std::string& name) {
+        char folder[] = "/tmp/media-file-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            return;
+        m_folder = folder;
+        m_path = m_folder + "/" + name;
+        FILE* out = fopen(m_path.c_str(), "wb");
+        if (out == nullptr)
+            return;
+        m_written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        m_written = fclose(out) == 0 && m_written;
+    }
+    ~TemporaryFile() {
+        if (m_folder.empty())
+            return;
+        unlink(m_path.c_str());
+        rmdir(m_folder.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool written() const { return m_written; }
+    const std::string& folder() const { return m_folder; }
+    const std::string& path() const { return m_path; }
+    std::string url() const { return "file://" + m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+    bool m_written = false;
+};
 
 inline bool contains(const Bytes& haystack, const Bytes& needle) {
     if (needle.empty())
