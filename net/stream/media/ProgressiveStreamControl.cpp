@@ -7,6 +7,7 @@
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
+#include "vm/numbers/MathUtils.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ bool ProgressiveStreamControl::seek(StreamCall& call) {
         engine.stopDataFeeder();
     {
         CriticalSectionHolder hold(&engine.m_stateLock);
-        engine.m_seekTarget = int32_t(std::min(target, 2147483647.0));
+        engine.m_seekTarget = Nerith::saturatingDoubleToInt32(target);
         engine.m_seekDecoderPending = decoding;
         engine.pendTimeJump(-1);
         engine.clearPlayFlags();
@@ -152,7 +153,7 @@ bool ProgressiveStreamControl::seek(StreamCall& call) {
     engine.outgoingQueue().reset();
     engine.playbackBuffer().reset(0, false);
     engine.clearArrivals();
-    m_source->seek(uint32_t(std::min(target, 4294967295.0)));
+    m_source->seek(Nerith::saturatingDoubleToUint32(target));
     engine.markTimeJump();
     if (decoding && feeding)
         engine.startDataFeeder();
