@@ -338,6 +338,14 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
         EXPECT_TRUE(run.unlike.empty()) << c.name << ": " << (run.unlike.empty() ? "" : run.unlike.front());
         EXPECT_GE(run.time, c.clip.frames.back().time / 1000.0) << c.name;
     }
+    // The same from a progressive download.
+    const LocalClip screen = screenClip(1);
+    net_testing::LoopbackHttpServer server;
+    server.serve("/screen.flv", "video/x-flv", std::string(screen.file.begin(), screen.file.end()));
+    const LocalRun download = play(screen, server.url("127.0.0.1", "/screen.flv"));
+    ASSERT_TRUE(download.stopped());
+    EXPECT_EQ(listed(download.shown), listed(timesOf(screen))) << "downloaded";
+    EXPECT_TRUE(download.unlike.empty()) << (download.unlike.empty() ? "" : download.unlike.front());
 }
 
 // 44 packets of 4096 samples: the sound, and the stream's time with it,
