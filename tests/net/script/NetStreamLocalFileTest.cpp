@@ -15,6 +15,7 @@
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "display/bitmapdraw/VideoDraw.h"
+#include "media/audio/SoundMix.h"
 #include "media/video/script/VideoObject.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
@@ -266,6 +267,9 @@ protected:
             }
             run.audioFrames = m_capture.frames();
             call(toplevel, stream->toValue(), "close");
+            // The mixer's output goes before the capture it plays into.
+            if (SoundMix* mix = player.globals()->soundMixIfMade())
+                mix->close(false);
             player.lendContentFileManager(nullptr);
         });
         return run;
