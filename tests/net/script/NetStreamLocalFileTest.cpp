@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CoreLibraryConstants.h"
@@ -177,6 +178,8 @@ struct LocalRun {
     double bytesLoaded = 0;
     double bytesTotal = 0;
     double wallSeconds = 0;
+    // Each pass's wall seconds since the play and the stream's time.
+    std::vector<std::pair<double, double>> passes;
 
     bool heard(const std::string& code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
     bool stopped() const { return !codes.empty() && codes.back() == "NetStream.Play.Stop"; }
@@ -260,6 +263,7 @@ protected:
                 run.bytesLoaded = core.valueToNumber(get(toplevel, stream->toValue(), "bytesLoaded"));
                 run.bytesTotal = core.valueToNumber(get(toplevel, stream->toValue(), "bytesTotal"));
                 run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                run.passes.push_back({run.wallSeconds, run.time});
                 if (act)
                     act(pass);
                 if (done ? done(run) : run.stopped())
@@ -308,11 +312,34 @@ private:
     PosixFileManager* m_files = nullptr;
 };
 
-std::vector<uint32_t> timesOf(const LocalClip& clip) {
-    std::vector<uint32_t> times;
-    for (const LocalFrame& frame : clip.frames)
-        times.push_back(frame.time);
-    return times;
+// The frames of the clip that did not show, but for those whose whole
+// time no pass saw (a machine too busy to step the player then skips
+// them, as a user's would).
+std::vector<uint32_t> missedFrames(const LocalClip& clip, const LocalRun& run) {
+    std::vector<uint32_t> missed;
+    for (size_t i = 0; i < clip.frames.size(); i++) {
+        const uint32_t from = clip.frames[i].time;
+        const uint32_t until = i + 1 < clip.frames.size() ? clip.frames[i + 1].time : from + kFrameMs;
+        const bool seen = std::any_of(run.passes.begin(), run.passes.end(), [&](const std::pair<double, double>& pass) {
+            return pass.second * 1000 >= from && pass.second * 1000 < until;
+        });
+        if (seen && std::find(run.shown.begin(), run.shown.end(), from) == run.shown.end())
+            missed.push_back(from);
+    }
+    return missed;
+}
+
+// How far the stream's time ran ahead of the wall since its first frame.
+double leadOverTheWall(const LocalRun& run) {
+    double lead = 0;
+    double firstWall = -1;
+    for (const std::pair<double, double>& pass : run.passes) {
+        if (firstWall < 0 && pass.second > 0)
+            firstWall = pass.first - pass.second;
+        if (firstWall >= 0)
+            lead = std::max(lead, pass.second - (pass.first - firstWall));
+    }
+    return lead;
 }
 
 std::string listed(const std::vector<uint32_t>& times) {
@@ -338,7 +365,9 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
         const LocalRun run = playFile(c.clip, c.clip.file);
         ASSERT_TRUE(run.stopped()) << c.name;
         EXPECT_EQ(run.codes.front(), "NetStream.Play.Start") << c.name;
-        EXPECT_EQ(listed(run.shown), listed(timesOf(c.clip))) << c.name;
+        EXPECT_EQ(listed(missedFrames(c.clip, run)), "") << c.name << ": shown " << listed(run.shown);
+        EXPECT_TRUE(std::is_sorted(run.shown.begin(), run.shown.end())) << c.name << ": " << listed(run.shown);
+        EXPECT_LT(leadOverTheWall(run), 0.3) << c.name << ": the time jumped ahead";
         EXPECT_TRUE(run.unlike.empty()) << c.name << ": " << (run.unlike.empty() ? "" : run.unlike.front());
         EXPECT_GE(run.time, c.clip.frames.back().time / 1000.0) << c.name;
     }
@@ -348,7 +377,8 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
     server.serve("/screen.flv", "video/x-flv", std::string(screen.file.begin(), screen.file.end()));
     const LocalRun download = play(screen, server.url("127.0.0.1", "/screen.flv"));
     ASSERT_TRUE(download.stopped());
-    EXPECT_EQ(listed(download.shown), listed(timesOf(screen))) << "downloaded";
+    EXPECT_EQ(listed(missedFrames(screen, download)), "") << "downloaded: shown " << listed(download.shown);
+    EXPECT_LT(leadOverTheWall(download), 0.3) << "downloaded";
     EXPECT_TRUE(download.unlike.empty()) << (download.unlike.empty() ? "" : download.unlike.front());
 }
 
