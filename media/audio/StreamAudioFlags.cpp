@@ -68,7 +68,8 @@ int32_t audioSamplesPerPacket(int32_t soundFormat, const MediaSample& sample, co
         case soundformat::kPcmLittleEndian:
             return format.frameBytes() > 0 && dataBytes > 0 ? int32_t(dataBytes / format.frameBytes()) : 0;
         case soundformat::kAdpcm:
-            return dataBytes > 0 ? adpcmSamples(sample.data + sample.headerSize, dataBytes, format.channels) : 0;
+            return dataBytes > 0 ? adpcmSamples(sample.data + sample.headerSize, dataBytes, format.channels)
+                                 : 0;
         case soundformat::kNellymoser16k:
         case soundformat::kNellymoser8k:
         case soundformat::kNellymoser:

@@ -282,7 +282,8 @@ void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance* options) {
     NetStreamEngine* stream = validEngine();
     if (stream->connection() == nullptr && stream->control().isServerControl())
         return;
-    ProgressiveStreamControl* control = playsProgressively(stream) ? stream->control().progressiveControl() : nullptr;
+    ProgressiveStreamControl* control =
+        playsProgressively(stream) ? stream->control().progressiveControl() : nullptr;
     if (control == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
     control->setPreload();

@@ -235,7 +235,7 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
             if (control == nullptr)
                 return number(0);
             return number(double(code == NetStreamOperation::kGetBytesLoaded ? control->bytesLoaded()
-                                                                                   : control->bytesTotal()));
+                                                                             : control->bytesTotal()));
         }
         case NetStreamOperation::kGetBackBufferLength:
             return number(engine->backBufferLength() / 1000.0);

@@ -99,9 +99,9 @@ TEST(StreamAudioFlags, FlagsCodesLayoutsAndSamplesPerPacket) {
         // ADPCM: 798 bits of 2-bit codes after the code size, one short
         // block: its first sample and the 385 codes that leave less than
         // a byte.
-        {0x10, 100, {22050, 1, 2}, 386}, {0x20, 417, {44100, 2, 2}, -1}, {0xA0, 10, {44100, 2, 2}, -1},
-        {0x30, 400, {22050, 2, 2}, 100},  {0x00, 400, {22050, 1, 1}, 400}, {0x50, 64, {11025, 1, 2}, 256},
-        {0x70, 160, {11025, 1, 2}, 640},  {0xB0, 42, {22050, 1, 2}, 2560},
+        {0x10, 100, {22050, 1, 2}, 386}, {0x20, 417, {44100, 2, 2}, -1},  {0xA0, 10, {44100, 2, 2}, -1},
+        {0x30, 400, {22050, 2, 2}, 100}, {0x00, 400, {22050, 1, 1}, 400}, {0x50, 64, {11025, 1, 2}, 256},
+        {0x70, 160, {11025, 1, 2}, 640}, {0xB0, 42, {22050, 1, 2}, 2560},
     };
     for (const Case& c : cases) {
         MediaSample* sample = audioSample(0, packet(uint8_t(c.format), c.dataBytes));

@@ -44,8 +44,8 @@ inline std::vector<std::vector<uint8_t>> encodeClip(int32_t width, int32_t heigh
         const EncoderImage image{3, width, height, false, width * 4, pixels.data()};
         EncodedFrame result;
         const bool key = i == 0 || (keyInterval > 0 && i % keyInterval == 0);
-        if (SorensonEncoder::encode(encoder, image, key, 0, quality, 30.0f, output.data(), output.size(), result) !=
-            0)
+        if (SorensonEncoder::encode(encoder, image, key, 0, quality, 30.0f, output.data(), output.size(),
+                                    result) != 0)
             break;
         clip.emplace_back(output.begin(), output.begin() + std::ptrdiff_t(result.bytes));
     }
@@ -56,8 +56,8 @@ inline std::vector<std::vector<uint8_t>> encodeClip(int32_t width, int32_t heigh
 
 // The codec kit's own decode of a clip, frame by frame, as 32-bit words
 // (A R G B); it stops at the first frame that does not decode.
-inline std::vector<std::vector<uint32_t>> decodeClip(const std::vector<std::vector<uint8_t>>& clip, int32_t width,
-                                                     int32_t height) {
+inline std::vector<std::vector<uint32_t>> decodeClip(const std::vector<std::vector<uint8_t>>& clip,
+                                                     int32_t width, int32_t height) {
     std::vector<std::vector<uint32_t>> pictures;
     SorensonDecoder::acquireTables();
     SorensonDecoder* decoder = SorensonDecoder::create(width, height);

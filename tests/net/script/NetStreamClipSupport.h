@@ -76,7 +76,8 @@ inline ClipBytes adpcmTagData(int32_t samples) {
 // shown picture and a reference of its size (A R G B words, top line first).
 inline int largestDifference(const SBitmapCore& shown, const std::vector<uint32_t>& reference, int32_t width,
                              int32_t height) {
-    if (shown.width() != width || shown.height() != height || reference.size() != size_t(width) * size_t(height))
+    if (shown.width() != width || shown.height() != height ||
+        reference.size() != size_t(width) * size_t(height))
         return 256;
     int largest = 0;
     for (int32_t y = 0; y < height; y++) {

@@ -84,15 +84,16 @@ media_test::Bytes cuePoint(uint32_t time) {
 LocalClip sorensonClip(bool sound, bool cues) {
     const std::vector<std::vector<uint8_t>> video =
         sorensontest::encodeClip(kClipWidth, kClipHeight, kClipFrames, 90, kKeyInterval);
-    const std::vector<std::vector<uint32_t>> pictures = sorensontest::decodeClip(video, kClipWidth, kClipHeight);
+    const std::vector<std::vector<uint32_t>> pictures =
+        sorensontest::decodeClip(video, kClipWidth, kClipHeight);
     LocalClip clip;
     clip.file = media_test::flvHeader(sound, true);
     int32_t packet = 0;
     for (int32_t i = 0; i < kClipFrames; i++) {
         const uint32_t time = uint32_t(i) * kFrameMs;
         for (; sound && packet < kAdpcmPackets && adpcmPacketTime(packet) <= time; packet++)
-            media_test::put(clip.file,
-                            media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
+            media_test::put(
+                clip.file, media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
         if (cues && (i == 3 || i == 11))
             media_test::put(clip.file, media_test::flvTag(kCueTag, time, cuePoint(time)));
         media_test::Bytes data = {uint8_t(i % kKeyInterval == 0 ? 0x12 : 0x22)};
@@ -101,7 +102,8 @@ LocalClip sorensonClip(bool sound, bool cues) {
         clip.frames.push_back({time, pictures[size_t(i)], 2});
     }
     for (; sound && packet < kAdpcmPackets; packet++)
-        media_test::put(clip.file, media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
+        media_test::put(clip.file,
+                        media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
     return clip;
 }
 
@@ -116,7 +118,8 @@ LocalClip screenClip(int version) {
     clip.file = media_test::flvHeader(false, true);
     screen_video_testing::Picture key;
     for (int32_t i = 0; i < kClipFrames; i++) {
-        screen_video_testing::Picture picture = screen_video_testing::pattern(kClipWidth, kClipHeight, uint32_t(i / kKeyInterval));
+        screen_video_testing::Picture picture =
+            screen_video_testing::pattern(kClipWidth, kClipHeight, uint32_t(i / kKeyInterval));
         for (int32_t y = 0; y < (i % kKeyInterval) * 20 + 4 && y < kClipHeight; y++)
             for (int32_t x = 0; x < kClipWidth; x++)
                 picture.pixels[size_t(y * kClipWidth + x)] = 0x00FF8000 | uint32_t(i * 12);
@@ -140,7 +143,8 @@ LocalClip adpcmClip() {
     LocalClip clip;
     clip.file = media_test::flvHeader(true, false);
     for (int32_t packet = 0; packet < kAdpcmPackets; packet++)
-        media_test::put(clip.file, media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
+        media_test::put(clip.file,
+                        media_test::flvTag(8, adpcmPacketTime(packet), adpcmTagData(kAdpcmPacketSamples)));
     return clip;
 }
 
@@ -157,10 +161,12 @@ size_t tagAt(const media_test::Bytes& file, int index) {
 uint32_t lastWholeTagTime(const media_test::Bytes& file, size_t length) {
     uint32_t time = 0;
     for (size_t at = 13; at + 11 <= length;) {
-        const size_t end = at + 11 + (size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3]) + 4;
+        const size_t end =
+            at + 11 + (size_t(file[at + 1]) << 16 | size_t(file[at + 2]) << 8 | file[at + 3]) + 4;
         if (end > length)
             break;
-        time = uint32_t(file[at + 7]) << 24 | uint32_t(file[at + 4]) << 16 | uint32_t(file[at + 5]) << 8 | file[at + 6];
+        time = uint32_t(file[at + 7]) << 24 | uint32_t(file[at + 4]) << 16 | uint32_t(file[at + 5]) << 8 |
+               file[at + 6];
         at = end;
     }
     return time;
@@ -181,7 +187,9 @@ struct LocalRun {
     // Each pass's wall seconds since the play and the stream's time.
     std::vector<std::pair<double, double>> passes;
 
-    bool heard(const std::string& code) const { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
+    bool heard(const std::string& code) const {
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    }
     bool stopped() const { return !codes.empty() && codes.back() == "NetStream.Play.Stop"; }
 };
 
@@ -209,73 +217,90 @@ protected:
     // a download in remote content), a pass every 5 ms, until `done` holds (by default the
     // stream's stop) or 25 s went by; each newly shown frame is judged
     // against the clip's frame of its time.
-    LocalRun play(const LocalClip& clip, const std::string& url, const std::function<void(LocalPass&)>& act = {},
+    LocalRun play(const LocalClip& clip, const std::string& url,
+                  const std::function<void(LocalPass&)>& act = {},
                   const std::function<bool(const LocalRun&)>& done = {}) {
         LocalRun run;
         // A download plays in remote content, a file in local content.
         const int32_t sandbox = url.rfind("file:", 0) == 0 ? kLocalWithFile : kRemote;
-        withLoadedContent(sandbox, kLocalFileTable, LocalFileBlock::aotAbcDescriptor,
-                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-            PlayerToplevel* toplevel = loaded.toplevel;
-            player.lendContentFileManager(m_files);
-            Nerith::ScriptInstance* log =
-                Nerith::scriptObjectOf(loaded.call(LocalFileBlock::Script_NetLoadTest::Global::Name::newLog));
-            Nerith::ScriptInstance* stream = nullptr;
-            Nerith::ScriptInstance* video = nullptr;
-            ASSERT_EQ(raised(core, [&] {
-                          auto* connection =
-                              static_cast<NetConnectionObject*>(make(toplevel, Abc::NetConnection::kClassId));
-                          call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
-                          stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
-                          set(toplevel, stream->toValue(), "client", log->toValue());
-                          call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
-                          video = make(toplevel, Abc::Video::kClassId,
-                                       {core.intToValue(kClipWidth), core.intToValue(kClipHeight)});
-                          call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
-                          call(toplevel, stream->toValue(), "play", {textValue(core, url.c_str())});
-                      }).name,
-                      "");
-            NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
-            ASSERT_NE(engine, nullptr);
-            auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
-            LocalPass pass{run, [&](double seconds) {
-                               EXPECT_EQ(raised(core, [&] {
-                                             call(toplevel, stream->toValue(), "seek", {core.doubleToValue(seconds)});
-                                         }).name,
-                                         "");
-                           }};
-            const auto start = std::chrono::steady_clock::now();
-            int32_t lastShown = -1;
-            for (RealTimeWait wait(std::chrono::milliseconds(5), std::chrono::milliseconds(25000)); wait.next();) {
-                player.processURLRequests(false);
-                player.startQueuedUrlStreams();
-                player.messageQueue().processASyncMessages(100);
-                player.serviceNetConnections();
-                for (uint32_t i = uint32_t(run.codes.size()); i < events->getLength(); i++)
-                    run.codes.push_back(
-                        textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
-                if (const int32_t shownTime = engine->lastFrameTime(); shownTime != lastShown && shownTime >= 0) {
-                    lastShown = shownTime;
-                    run.shown.push_back(uint32_t(shownTime));
-                    judge(clip, uint32_t(shownTime), VideoDraw::currentPicture(*static_cast<PlayerScript::VideoObject*>(video)->node()), run);
+        withLoadedContent(
+            sandbox, kLocalFileTable, LocalFileBlock::aotAbcDescriptor,
+            [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                PlayerToplevel* toplevel = loaded.toplevel;
+                player.lendContentFileManager(m_files);
+                Nerith::ScriptInstance* log = Nerith::scriptObjectOf(
+                    loaded.call(LocalFileBlock::Script_NetLoadTest::Global::Name::newLog));
+                Nerith::ScriptInstance* stream = nullptr;
+                Nerith::ScriptInstance* video = nullptr;
+                ASSERT_EQ(
+                    raised(core,
+                           [&] {
+                               auto* connection = static_cast<NetConnectionObject*>(
+                                   make(toplevel, Abc::NetConnection::kClassId));
+                               call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                               stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                               set(toplevel, stream->toValue(), "client", log->toValue());
+                               call(toplevel, log->toValue(), "listenFor",
+                                    {stream->toValue(), textValue(core, "netStatus")});
+                               video = make(toplevel, Abc::Video::kClassId,
+                                            {core.intToValue(kClipWidth), core.intToValue(kClipHeight)});
+                               call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
+                               call(toplevel, stream->toValue(), "play", {textValue(core, url.c_str())});
+                           })
+                        .name,
+                    "");
+                NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+                ASSERT_NE(engine, nullptr);
+                auto* events = static_cast<Nerith::ArrayObject*>(
+                    Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+                LocalPass pass{run, [&](double seconds) {
+                                   EXPECT_EQ(raised(core,
+                                                    [&] {
+                                                        call(toplevel, stream->toValue(), "seek",
+                                                             {core.doubleToValue(seconds)});
+                                                    })
+                                                 .name,
+                                             "");
+                               }};
+                const auto start = std::chrono::steady_clock::now();
+                int32_t lastShown = -1;
+                for (RealTimeWait wait(std::chrono::milliseconds(5), std::chrono::milliseconds(25000));
+                     wait.next();) {
+                    player.processURLRequests(false);
+                    player.startQueuedUrlStreams();
+                    player.messageQueue().processASyncMessages(100);
+                    player.serviceNetConnections();
+                    for (uint32_t i = uint32_t(run.codes.size()); i < events->getLength(); i++)
+                        run.codes.push_back(textOf(
+                            core,
+                            get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
+                    if (const int32_t shownTime = engine->lastFrameTime();
+                        shownTime != lastShown && shownTime >= 0) {
+                        lastShown = shownTime;
+                        run.shown.push_back(uint32_t(shownTime));
+                        judge(clip, uint32_t(shownTime),
+                              VideoDraw::currentPicture(
+                                  *static_cast<PlayerScript::VideoObject*>(video)->node()),
+                              run);
+                    }
+                    run.time = core.valueToNumber(get(toplevel, stream->toValue(), "time"));
+                    run.bytesLoaded = core.valueToNumber(get(toplevel, stream->toValue(), "bytesLoaded"));
+                    run.bytesTotal = core.valueToNumber(get(toplevel, stream->toValue(), "bytesTotal"));
+                    run.wallSeconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    run.passes.push_back({run.wallSeconds, run.time});
+                    if (act)
+                        act(pass);
+                    if (done ? done(run) : run.stopped())
+                        break;
                 }
-                run.time = core.valueToNumber(get(toplevel, stream->toValue(), "time"));
-                run.bytesLoaded = core.valueToNumber(get(toplevel, stream->toValue(), "bytesLoaded"));
-                run.bytesTotal = core.valueToNumber(get(toplevel, stream->toValue(), "bytesTotal"));
-                run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                run.passes.push_back({run.wallSeconds, run.time});
-                if (act)
-                    act(pass);
-                if (done ? done(run) : run.stopped())
-                    break;
-            }
-            run.audioFrames = m_capture.frames();
-            call(toplevel, stream->toValue(), "close");
-            // The mixer's output goes before the capture it plays into.
-            if (SoundMix* mix = player.globals()->soundMixIfMade())
-                mix->close(false);
-            player.lendContentFileManager(nullptr);
-        });
+                run.audioFrames = m_capture.frames();
+                call(toplevel, stream->toValue(), "close");
+                // The mixer's output goes before the capture it plays into.
+                if (SoundMix* mix = player.globals()->soundMixIfMade())
+                    mix->close(false);
+                player.lendContentFileManager(nullptr);
+            });
         return run;
     }
 
@@ -320,9 +345,10 @@ std::vector<uint32_t> missedFrames(const LocalClip& clip, const LocalRun& run) {
     for (size_t i = 0; i < clip.frames.size(); i++) {
         const uint32_t from = clip.frames[i].time;
         const uint32_t until = i + 1 < clip.frames.size() ? clip.frames[i + 1].time : from + kFrameMs;
-        const bool seen = std::any_of(run.passes.begin(), run.passes.end(), [&](const std::pair<double, double>& pass) {
-            return pass.second * 1000 >= from && pass.second * 1000 < until;
-        });
+        const bool seen =
+            std::any_of(run.passes.begin(), run.passes.end(), [&](const std::pair<double, double>& pass) {
+                return pass.second * 1000 >= from && pass.second * 1000 < until;
+            });
         if (seen && std::find(run.shown.begin(), run.shown.end(), from) == run.shown.end())
             missed.push_back(from);
     }
@@ -366,7 +392,8 @@ TEST_F(NetStreamLocalFileTest, EveryFrameOfTheFileShowsInOrderToItsEnd) {
         ASSERT_TRUE(run.stopped()) << c.name;
         EXPECT_EQ(run.codes.front(), "NetStream.Play.Start") << c.name;
         EXPECT_EQ(listed(missedFrames(c.clip, run)), "") << c.name << ": shown " << listed(run.shown);
-        EXPECT_TRUE(std::is_sorted(run.shown.begin(), run.shown.end())) << c.name << ": " << listed(run.shown);
+        EXPECT_TRUE(std::is_sorted(run.shown.begin(), run.shown.end()))
+            << c.name << ": " << listed(run.shown);
         EXPECT_LT(leadOverTheWall(run), 0.3) << c.name << ": the time jumped ahead";
         EXPECT_TRUE(run.unlike.empty()) << c.name << ": " << (run.unlike.empty() ? "" : run.unlike.front());
         EXPECT_GE(run.time, c.clip.frames.back().time / 1000.0) << c.name;
@@ -429,7 +456,8 @@ TEST_F(NetStreamLocalFileTest, SeeksLandOnKeyFramesAndPlayOn) {
     EXPECT_EQ(next, std::size(seeks)) << "seeks made";
     EXPECT_TRUE(failures.empty()) << failures.front();
     ASSERT_TRUE(run.stopped()) << (run.codes.empty() ? "nothing" : run.codes.back());
-    EXPECT_EQ(std::count(run.codes.begin(), run.codes.end(), "NetStream.Seek.Notify"), long(std::size(seeks)));
+    EXPECT_EQ(std::count(run.codes.begin(), run.codes.end(), "NetStream.Seek.Notify"),
+              long(std::size(seeks)));
     EXPECT_EQ(std::count(run.codes.begin(), run.codes.end(), "NetStream.Play.Stop"), 1);
     EXPECT_FALSE(run.heard("NetStream.Seek.InvalidTime"));
     EXPECT_TRUE(run.unlike.empty()) << run.unlike.front();
@@ -451,7 +479,8 @@ TEST_F(NetStreamLocalFileTest, BytesLoadedAndTotalCountTheFile) {
     net_testing::LoopbackHttpServer server;
     const std::string body(clip.file.begin(), clip.file.end());
     server.serve("/sized.flv", "video/x-flv", body);
-    server.respond("/unsized.flv", "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nConnection: close\r\n\r\n" + body);
+    server.respond("/unsized.flv",
+                   "HTTP/1.1 200 OK\r\nContent-Type: video/x-flv\r\nConnection: close\r\n\r\n" + body);
     for (const char* path : {"/sized.flv", "/unsized.flv"}) {
         double firstLoaded = -1;
         const LocalRun download = play(clip, server.url("127.0.0.1", path), [&](LocalPass& pass) {
@@ -471,7 +500,9 @@ TEST_F(NetStreamLocalFileTest, BytesLoadedAndTotalCountTheFile) {
 // nothing.
 TEST_F(NetStreamLocalFileTest, CutAndDamagedFilesEndWithTheirStatuses) {
     const media_test::Bytes whole = sorensonClip(true, false).file;
-    auto cut = [&](size_t length) { return media_test::Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)); };
+    auto cut = [&](size_t length) {
+        return media_test::Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length));
+    };
     auto flipped = [&](size_t at, uint8_t bits) {
         media_test::Bytes damaged = whole;
         damaged[at] ^= bits;
@@ -489,14 +520,24 @@ TEST_F(NetStreamLocalFileTest, CutAndDamagedFilesEndWithTheirStatuses) {
     const Case cases[] = {
         {"cut at 9 bytes", cut(9), {"NetStream.Play.Start", "NetStream.Play.Stop"}, 0},
         {"cut at 13 bytes", cut(13), {"NetStream.Play.Start", "NetStream.Play.Stop"}, 0},
-        {"cut at a third", cut(third), {"NetStream.Play.Start", "NetStream.Play.Stop"}, lastWholeTagTime(whole, third)},
-        {"cut at a half", cut(half), {"NetStream.Play.Start", "NetStream.Play.Stop"}, lastWholeTagTime(whole, half)},
-        {"a tag larger than the rest", flipped(fifth + 1, 0x40), {"NetStream.Play.Start", "NetStream.Play.Stop"},
+        {"cut at a third",
+         cut(third),
+         {"NetStream.Play.Start", "NetStream.Play.Stop"},
+         lastWholeTagTime(whole, third)},
+        {"cut at a half",
+         cut(half),
+         {"NetStream.Play.Start", "NetStream.Play.Stop"},
+         lastWholeTagTime(whole, half)},
+        {"a tag larger than the rest",
+         flipped(fifth + 1, 0x40),
+         {"NetStream.Play.Start", "NetStream.Play.Stop"},
          lastWholeTagTime(whole, fifth)},
-        {"a tag size one bit short", flipped(fifth + 3, 0x01),
+        {"a tag size one bit short",
+         flipped(fifth + 3, 0x01),
          {"NetStream.Play.Start", "NetStream.Play.FileStructureInvalid", "NetStream.Play.Stop"},
          lastWholeTagTime(whole, fifth)},
-        {"a previous-tag size flipped", flipped(tagAt(whole, 6) - 1, 0x20),
+        {"a previous-tag size flipped",
+         flipped(tagAt(whole, 6) - 1, 0x20),
          {"NetStream.Play.Start", "NetStream.Play.FileStructureInvalid", "NetStream.Play.Stop"},
          lastWholeTagTime(whole, fifth)},
         {"a header that ends before its tags", flipped(8, 0x0F), {"NetStream.Play.FileStructureInvalid"}, 0},

@@ -111,7 +111,8 @@ inline Bytes esds(uint8_t objectType, uint8_t frequencyIndex, uint8_t channels) 
 inline Bytes esdsMpegAudio(uint8_t objectType) {
     const Bytes decoder = cat({be(4, 1), be(13, 1), be(objectType, 1), be(0x15, 1), Bytes(11, 0)});
     const Bytes syncLayer = {6, 1, 2};
-    const Bytes es = cat({be(3, 1), be(3 + decoder.size() + syncLayer.size(), 1), be(0, 3), decoder, syncLayer});
+    const Bytes es =
+        cat({be(3, 1), be(3 + decoder.size() + syncLayer.size(), 1), be(0, 3), decoder, syncLayer});
     return fullBox("esds", 0, es);
 }
 inline Bytes stsd(std::initializer_list<Bytes> entries) {

@@ -178,7 +178,8 @@ TEST_F(ControlTest, MoviesAndPlaylistsOnANativeTargetGoToTheMoviePlayer) {
         const char* name;
         Bytes bytes;
         bool handedOver;
-    } cases[] = {{"m.mp4", mp4, true}, {"p.m3u8", Bytes(playlist.begin(), playlist.end()), true},
+    } cases[] = {{"m.mp4", mp4, true},
+                 {"p.m3u8", Bytes(playlist.begin(), playlist.end()), true},
                  {"c.flv", flv, false}};
     player.nativeTarget = true;
     make(11);
