@@ -23,5 +23,6 @@ int32_t flvAudioFlagsCode(int32_t sampleRate, int32_t channels, int32_t bytesPer
 // The layout the low bits of an FLV audio byte give.
 AudioStreamFormat flvAudioFormatFromFlags(uint8_t flvAudioByte);
 // Samples one packet of the sound format (high nibble) yields in the
-// layout; -1 for formats whose packets say nothing of it (MP3, AAC).
+// layout (ADPCM's follow from its code size, its channels and its bytes);
+// -1 for formats whose packets say nothing of it (MP3, AAC).
 int32_t audioSamplesPerPacket(int32_t soundFormat, const MediaSample& sample, const AudioStreamFormat& format);

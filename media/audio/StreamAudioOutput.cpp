@@ -391,8 +391,9 @@ int32_t StreamAudioOutput::decodeToBlocks(const SoundXform* clipTransform, const
 bool StreamAudioOutput::readTrailer(const MediaMessage& message, SoundXform* xform) {
     // A trailer is read only when the buffer really holds it past the
     // payload (aligned to 4 bytes); else the stream's transforms apply.
-    const uint32_t aligned = (message.length() + 3) & ~3u;
-    if (message.streamId() != kTrailerMarker || message.capacity() < aligned + kTrailerBytes)
+    const uint64_t aligned = (uint64_t(message.length()) + 3) & ~uint64_t(3);
+    if (message.streamId() != kTrailerMarker || message.capacity() < aligned ||
+        message.capacity() - aligned < kTrailerBytes)
         return false;
     const uint8_t* trailer = message.data() + aligned;
     xform->volume = readInt32(trailer);
@@ -550,7 +551,8 @@ void StreamAudioOutput::putPacket(const MediaMessage& message) {
         JitterBufferPacket packet{};
         packet.data = reinterpret_cast<char*>(message.data() + 1);
         // A packet is decoded out of a copy of at most this size.
-        packet.len = std::min<uint32_t>(message.length() - 1, sizeof(m_packet));
+        // After the format byte; an empty message has no packet.
+        packet.len = std::min<uint32_t>(message.length() > 0 ? message.length() - 1 : 0, sizeof(m_packet));
         packet.timestamp = message.timestamp();
         packet.span = uint32_t(m_packetSpan);
         jitter_buffer_put(jitterOf(m_jitter), &packet);

@@ -274,6 +274,9 @@ int MediaDecodePipeline::getFrame(int32_t timeMs, FrameInfo& frame, bool force) 
     DecodedVideoFrame taken;
     if (!m_framePool.take(timeMs, taken, force))
         return 0;
+    // The pool has room again: the video thread, resting while it was full,
+    // decodes the next picture now rather than when its rest runs out.
+    wakeVideo();
     auto* held = new (std::nothrow) DecodedVideoFrame(taken);
     if (held == nullptr) {
         takeFrameBack(taken);

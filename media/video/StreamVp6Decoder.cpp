@@ -58,7 +58,9 @@ bool StreamVp6Decoder::decodePacket(const MediaSample& sample, DecodedVideoFrame
     size_t colourLength = length;
     if (m_hasAlpha) {
         const size_t n = size_t(data[2]) << 16 | size_t(data[3]) << 8 | data[4];
-        if (length < n + kVp6AlphaLengthBytes)
+        // The alpha offset's own bytes are there (the check above): what
+        // follows them must hold the colour frame.
+        if (length - kVp6AlphaLengthBytes < n)
             return false;
         if (m_alpha == nullptr && (m_alpha = Vp6Decoder::create()) == nullptr)
             return false;

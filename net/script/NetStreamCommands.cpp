@@ -282,8 +282,8 @@ void NetStreamObject::preloadEmbeddedData(Nerith::ScriptInstance* options) {
     NetStreamEngine* stream = validEngine();
     if (stream->connection() == nullptr && stream->control().isServerControl())
         return;
-    auto* control =
-        playsProgressively(stream) ? dynamic_cast<ProgressiveStreamControl*>(&stream->control()) : nullptr;
+    ProgressiveStreamControl* control =
+        playsProgressively(stream) ? stream->control().progressiveControl() : nullptr;
     if (control == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
     control->setPreload();
@@ -297,7 +297,7 @@ ProgressiveStreamControl* NetStreamObject::appendingControl() {
     if (!stream->appendBytesMode())
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
                                                           Nerith::kErrorInvalidParameter);
-    return dynamic_cast<ProgressiveStreamControl*>(&stream->control());
+    return stream->control().progressiveControl();
 }
 
 void NetStreamObject::appendBytes(Nerith::ScriptInstance* bytes) {

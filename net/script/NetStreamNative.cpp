@@ -14,6 +14,7 @@
 #include "net/script/NetStreamOperation.h"
 #include "net/script/ResponderObject.h"
 #include "net/script/ScriptNetConnection.h"
+#include "net/stream/media/ProgressiveStreamControl.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
@@ -227,8 +228,15 @@ Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<
         case NetStreamOperation::kGetLiveDelay:
             return number(engine->arrivalQueue().span() / 1000.0);
         case NetStreamOperation::kGetBytesLoaded:
-        case NetStreamOperation::kGetBytesTotal:
-            return number(0);
+        case NetStreamOperation::kGetBytesTotal: {
+            // The progressive loader's counts; a stream without one has
+            // loaded nothing.
+            const ProgressiveStreamControl* control = engine->progressiveControl();
+            if (control == nullptr)
+                return number(0);
+            return number(double(code == NetStreamOperation::kGetBytesLoaded ? control->bytesLoaded()
+                                                                             : control->bytesTotal()));
+        }
         case NetStreamOperation::kGetBackBufferLength:
             return number(engine->backBufferLength() / 1000.0);
         case NetStreamOperation::kSetTotalFrames:

@@ -59,7 +59,8 @@ bool MediaMessage::resize(uint32_t capacity) {
 }
 
 bool MediaMessage::setLength(uint32_t length) {
-    if (m_capacity < length && !resize(length))
+    // The length field has 24 bits: a longer payload has no form.
+    if (length > kMostLength || (m_capacity < length && !resize(length)))
         return false;
     setLengthField(length);
     return true;
@@ -71,7 +72,8 @@ void MediaMessage::setLengthField(uint32_t length) {
 
 bool MediaMessage::append(const uint8_t* bytes, uint32_t count) {
     const uint32_t at = length();
-    if (!setLength(at + count))
+    // Compared with what the field has left, never summed.
+    if (count > kMostLength - at || !setLength(at + count))
         return false;
     // Nothing to copy may come without bytes.
     if (count != 0)

@@ -16,6 +16,8 @@ public:
     static constexpr uint8_t kTypeAudio = 8;
     static constexpr uint8_t kTypeVideo = 9;
     static constexpr uint8_t kHeaderBytes = 11;
+    // The most a payload holds: its length field has 24 bits.
+    static constexpr uint32_t kMostLength = 0xFFFFFF;
     // mediaKind values.
     static constexpr int kKindAudio = 0;
     static constexpr int kKindVideo = 1;
@@ -37,9 +39,11 @@ public:
     // A buffer of exactly `capacity` bytes holding the old bytes that fit;
     // false (nothing changed) without memory. The length is not touched.
     bool resize(uint32_t capacity);
-    // Grows the buffer when needed (never shrinks it), then sets the length.
+    // Grows the buffer when needed (never shrinks it), then sets the length;
+    // false past kMostLength or without memory.
     bool setLength(uint32_t length);
     void setLengthField(uint32_t length);
+    // False, and nothing added, when the payload would pass kMostLength.
     bool append(const uint8_t* bytes, uint32_t count);
     void setTimestamp(uint32_t time);
     void setStreamId(uint32_t id);

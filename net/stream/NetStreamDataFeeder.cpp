@@ -9,6 +9,7 @@
 // that order, as the main thread does.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "net/stream/DecoderSetup.h"
 #include "net/stream/MediaMessage.h"
@@ -135,6 +136,10 @@ void NetStreamEngine::feedPass() {
     if (m_codecChangePending.load() || (m_pipelineFactory != nullptr && m_setupPending.load()))
         return;
     const bool startKnown = chooseStartTime();
+    // After a seek the component starts over where the play goes on, before
+    // anything else reaches it (the samples chosen with the start follow).
+    if (startKnown && std::exchange(m_seekDecoderPending, false))
+        m_component->seek(int32_t(std::max<int64_t>(playPosition(), 0)));
     feedMessage(nullptr, kFedAudio, false);
     // A paused stream without a buffer keeps what arrives for its unpause.
     if (!startKnown || (directFeed() && m_paused))

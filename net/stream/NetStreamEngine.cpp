@@ -164,6 +164,7 @@ void NetStreamEngine::resetPlayback(bool keepControl, bool destroyParts) {
         m_setupPending.store(true);
         m_rebuildPending.store(false);
         m_codecChangePending.store(false);
+        m_seekDecoderPending = false;
         m_endOfStreamSent = false;
         m_inClientSeek = false;
         releaseConfigurations();
@@ -497,8 +498,12 @@ bool NetStreamEngine::dispatchNextData() {
         MediaMessage* head = m_buffer.peekHead(MediaMessage::kKindOther);
         if (head == nullptr)
             return false;
-        const bool due = m_buffer.endOfStream() ||
-                         (m_buffer.clockRunning() && double(head->timestamp()) <= double(m_buffer.playTime()));
+        const bool clockPassed =
+            m_buffer.clockRunning() && double(head->timestamp()) <= double(m_buffer.playTime());
+        // The end of the stream lets what the clock will not reach go, once
+        // the media before it have played: a stream buffered whole is
+        // marked ended long before its data messages are due.
+        const bool due = clockPassed || (m_buffer.endOfStream() && mediaPlayedOut());
         if (!due)
             return false;
         message = m_buffer.popHead(MediaMessage::kKindOther);
@@ -519,6 +524,16 @@ bool NetStreamEngine::dispatchNextData() {
     return true;
 }
 
+bool NetStreamEngine::mediaPlayedOut() {
+    if (!m_buffer.isEmpty(MediaMessage::kKindAudio) || !m_buffer.isEmpty(MediaMessage::kKindVideo))
+        return false;
+    // A stopped clock has played what it will, unless a pause holds it.
+    if (!m_buffer.clockRunning())
+        return !m_paused.load();
+    const int32_t lastFed = std::max(m_lastAudioFedTime.load(), m_lastVideoFedTime.load());
+    return m_buffer.playTime() >= lastFed;
+}
+
 void NetStreamEngine::deliverEnd() {
     if (m_endHandled || !m_buffer.endOfStream() || !m_buffer.isEmpty(MediaMessage::kKindAudio) ||
         !m_buffer.isEmpty(MediaMessage::kKindVideo))
@@ -535,6 +550,10 @@ StreamControl& NetStreamEngine::control() {
     if (!m_control)
         m_control = std::make_unique<ServerStreamControl>(*this);
     return *m_control;
+}
+
+ProgressiveStreamControl* NetStreamEngine::progressiveControl() const {
+    return m_control ? m_control->progressiveControl() : nullptr;
 }
 
 void NetStreamEngine::setControl(std::unique_ptr<StreamControl> control) {
@@ -628,8 +647,10 @@ bool NetStreamEngine::advanceTime() {
     if (m_timeJumpPending.load()) {
         int32_t start = m_pendingStartTime.load();
         // Without a decoder to say where the media start, a play starts at
-        // the oldest message buffered once the buffer is full.
-        if (start < 0 && !m_buffer.buffering())
+        // the oldest message buffered once the buffer is full. A decoder
+        // that must still hear of a seek says it (the feeder tells it the
+        // start it chooses).
+        if (start < 0 && !m_buffer.buffering() && !m_seekDecoderPending)
             start = m_buffer.earliestTimestamp();
         if (start < 0)
             return false;

@@ -54,6 +54,7 @@
 
 class MediaMessage;
 class MediaSample;
+class ProgressiveStreamControl;
 class StreamControl;
 class PublishedMediaSource;
 class VideoSourceLink;
@@ -270,6 +271,9 @@ public:
     // player.
     StreamControl& control();
     void setControl(std::unique_ptr<StreamControl> control);
+    // The control of a stream on a connection to null, when it has one
+    // (none is made).
+    ProgressiveStreamControl* progressiveControl() const;
     // A named command of the stream's call operation ("play2" and
     // "loadMetadata", "play", "seek", "pause", "publish") offered to its
     // control; a play2 the control rewrote runs as that play. False when
@@ -712,6 +716,9 @@ private:
     void clearArrivals();
     // The held end message goes once the media ran out after the end.
     void deliverEnd();
+    // No audio or video waits in the buffer and the clock has reached the
+    // last handed over (buffer lock held).
+    bool mediaPlayedOut();
     // Presentation (NetStreamPresentation.cpp): the frame due at `timeMs`
     // goes on screen; true when a new one did.
     bool presentFrame(int32_t timeMs);
@@ -843,6 +850,10 @@ private:
     ThreadEvent m_decodeEvent{&m_dataFeeder};
     std::atomic<bool> m_decodeThreadRunning{false};
     std::atomic<bool> m_codecChangePending{false};
+    // A seek moved the media under the component: it is told the start the
+    // next pass chooses before anything else goes to it (under the state
+    // lock).
+    bool m_seekDecoderPending = false;
     bool m_endOfStreamSent = false;
     bool m_inClientSeek = false;
     MediaSample* m_currentAvcConfig = nullptr;

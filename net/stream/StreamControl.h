@@ -12,6 +12,7 @@
 #include "net/stream/StreamCall.h"
 
 class NetStreamEngine;
+class ProgressiveStreamControl;
 
 class StreamControl {
 public:
@@ -25,6 +26,8 @@ public:
     virtual void closeStream(bool disposing) = 0;
     virtual void resetState(bool all) = 0;
     virtual bool isServerControl() const = 0;
+    // The control of a stream on a connection to null, or null.
+    virtual ProgressiveStreamControl* progressiveControl() { return nullptr; }
     // Each engine step.
     virtual void service() = 0;
     virtual void setTransmit(bool on) = 0;

@@ -21,7 +21,8 @@ bool haveTables() {
 class HeaderBitReader {
 public:
     HeaderBitReader(const uint8_t* data, size_t length) : m_data(data), m_bits(length * 8) {}
-    bool has(size_t count) const { return m_position + count <= m_bits; }
+    // Reads never pass the end, so the bits left are never negative.
+    bool has(size_t count) const { return count <= m_bits - m_position; }
     uint32_t read(int32_t count) {
         uint32_t value = 0;
         for (int32_t i = 0; i < count; ++i, ++m_position)

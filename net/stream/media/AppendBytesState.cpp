@@ -122,7 +122,9 @@ MediaMessage* FlvTagReader::readTag(AppendByteFifo& fifo) {
     const uint32_t dataSize = m_partial->length();
     const size_t wanted = std::min<size_t>(dataSize - m_partialFilled, fifo.available());
     if (wanted > 0) {
-        if (m_partial->capacity() < m_partialFilled + wanted) {
+        // What is filled never passes the capacity: the room left is
+        // compared, not a sum.
+        if (m_partial->capacity() - m_partialFilled < wanted) {
             const uint64_t grown = std::max<uint64_t>(uint64_t(m_partial->capacity()) * 2, m_partialFilled + wanted);
             if (!m_partial->resize(uint32_t(std::min<uint64_t>(grown, dataSize))))
                 return nullptr;

@@ -22,22 +22,31 @@ void MediaProducer::produceFlv() {
     }();
     uint8_t header[MediaMessage::kHeaderBytes];
     MediaMessage* message = nullptr;
+    bool framed = true;
     if (readInto(header, sizeof header)) {
         const uint32_t size = uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
         const uint32_t time = uint32_t(header[7]) << 24 | uint32_t(header[4]) << 16 | uint32_t(header[5]) << 8 | header[6];
         message = readMessage(header[0], time, nullptr, 0, size);
         if (message != nullptr) {
             message->setStreamId(uint32_t(header[8]) << 16 | uint32_t(header[9]) << 8 | header[10]);
-            readBigEndian(4);
-            if (readError) {
+            const uint64_t previousTagSize = readBigEndian(4);
+            framed = readError || isPreviousTagSize(previousTagSize, size);
+            if (readError || !framed) {
                 MediaMessage::release(message);
                 message = nullptr;
             }
         }
     }
     if (message == nullptr) {
-        if (!endAlready && atOrPastEnd())
+        // A file whose bytes have all arrived and that cannot give its next
+        // tag ends there: cut short, or with a tag that runs past its end.
+        // A tag whose size the next field does not repeat has lost the
+        // tags' framing: what follows it is not read.
+        if (!m_flvEndFound && (!framed || allArrived() || (!endAlready && atOrPastEnd()))) {
             endReached = true;
+            m_flvEndFound = true;
+            structureInvalid = !framed;
+        }
         stream->release(0);
         return;
     }
@@ -58,6 +67,7 @@ void MediaProducer::produceFlv() {
     }
     if (atOrPastEnd()) {
         endReached = true;
+        m_flvEndFound = true;
         if (m_lastVideoCodec == kAvcCodecId)
             needEndOfSequence = true;
     }
@@ -79,6 +89,14 @@ void MediaProducer::produceFlv() {
     }
     m_ring->put(message);
     workDone = false;
+}
+
+bool MediaProducer::isPreviousTagSize(uint64_t value, uint32_t dataSize) {
+    // The tag's size with its header, as the format has it; writers that
+    // count one byte short or leave the header out are read as well.
+    const uint64_t size = dataSize;
+    return value == size + MediaMessage::kHeaderBytes || value == size + MediaMessage::kHeaderBytes - 1 ||
+           (value == size && size != 0);
 }
 
 void MediaProducer::addEndOfSequence() {

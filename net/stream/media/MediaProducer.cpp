@@ -12,8 +12,10 @@
 
 namespace {
 
-// The most an FLV-form message holds (its length field is 24 bits).
-constexpr uint64_t kMostMessageBytes = 0xFFFFFF;
+// The most an FLV-form message holds (its length field is 24 bits), and the
+// most tag bytes an MP4 sample gets before its own.
+constexpr uint32_t kMostMessageBytes = MediaMessage::kMostLength;
+constexpr uint32_t kMostPrefixBytes = 5;
 
 bool isVideoKind(int kind) {
     return kind >= kMp4KindVp6 && kind <= kMp4KindAvcEnd;
@@ -67,12 +69,24 @@ void MediaProducer::clearMp4Index() {
     m_configListBuilt = false;
 }
 
+void MediaProducer::startOver() {
+    clearMp4Index();
+    flvIndex.clear();
+    position = 0;
+    containerKind = kContainerUnknown;
+    sniffDone = false;
+    videoSeen = false;
+    needEndOfSequence = false;
+    m_lastVideoCodec = -1;
+    m_flvEndFound = false;
+}
+
 void MediaProducer::beginRound() {
     lastEmittedTime = -1;
     tagPosition = stream != nullptr ? stream->savedPosition() : 0;
     keyframe = false;
     configKind = 0;
-    seekDone = endReached = seekInvalid = false;
+    seekDone = endReached = seekInvalid = structureInvalid = false;
 }
 
 void MediaProducer::produce() {
@@ -131,6 +145,11 @@ bool MediaProducer::atOrPastEnd() {
     return stream->tell(&at) == 0 || (totalLength > 0 && at >= totalLength);
 }
 
+bool MediaProducer::allArrived() {
+    int64_t size = 0;
+    return totalLength > 0 && stream->size(&size) != 0 && size >= totalLength;
+}
+
 void MediaProducer::putDataMessage(const std::vector<uint8_t>& payload, uint32_t time) {
     MediaMessage* message = MediaMessage::create(uint32_t(payload.size()));
     message->setType(amf3Mode ? kTypeAmf3Data : kTypeAmf0Data);
@@ -144,10 +163,13 @@ void MediaProducer::putDataMessage(const std::vector<uint8_t>& payload, uint32_t
 
 MediaMessage* MediaProducer::readMessage(uint8_t type, uint32_t time, const uint8_t* prefix, uint32_t prefixLength,
                                          uint32_t size) {
-    // The bytes must be in the stream before the message is made.
+    // The bytes must be in the stream before the message is made, and the
+    // message's length field must hold them with the prefix (a 32-bit sample
+    // size is compared with what the field leaves, never added to it).
     int64_t at = 0;
     int64_t streamSize = 0;
-    if (stream->tell(&at) == 0 || stream->size(&streamSize) == 0 || streamSize - at < int64_t(size)) {
+    if (prefixLength > MediaMessage::kMostLength || size > MediaMessage::kMostLength - prefixLength ||
+        stream->tell(&at) == 0 || stream->size(&streamSize) == 0 || streamSize - at < int64_t(size)) {
         readError = true;
         return nullptr;
     }
@@ -273,7 +295,7 @@ void MediaProducer::produceMp4() {
     }
     // A sample whose FLV-form message would not fit its 24-bit length is
     // passed over, as are kinds that make no message.
-    const bool fits = entry.size + uint64_t(5) <= kMostMessageBytes;
+    const bool fits = entry.size <= kMostMessageBytes - kMostPrefixBytes;
     const bool makesMessage = fits && entry.kind != kMp4KindNone;
     int64_t at = 0;
     MediaMessage* message = nullptr;

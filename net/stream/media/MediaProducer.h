@@ -79,6 +79,9 @@ public:
     void completeMp4Index();
     // Forgets the index; the next buildMp4Index starts it again.
     void clearMp4Index();
+    // A new play of a file: nothing of the last one's container, indexes
+    // or end is kept.
+    void startOver();
 
     // ---- One round ----
     // Clears the round results; the tag position is the stream's saved one.
@@ -128,6 +131,9 @@ public:
     bool seekDone = false;
     bool endReached = false;
     bool seekInvalid = false;
+    // The FLV tags lost their framing (a previous-tag size that does not
+    // repeat its tag's): reading ended there.
+    bool structureInvalid = false;
     bool workDone = true;
 
     // ---- Its own ----
@@ -141,12 +147,21 @@ private:
     void produceMp4();
     void produceFlv();
     void seekFlv();
+    // The entry, moved back over the entries of its time, is where reading
+    // goes on: the seek is done.
+    void landOnFlvEntry(size_t k);
+    size_t backOverEqualTimes(size_t k) const;
     void seekMp4();
     // Reads count bytes as a big-endian integer; a short read sets
     // readError.
     uint64_t readBigEndian(int count);
     bool readInto(uint8_t* destination, uint32_t count);
     bool atOrPastEnd();
+    // Every byte of the file is in the stream: a read past its end will
+    // never succeed.
+    bool allArrived();
+    // Whether the field after a tag repeats the tag's size.
+    static bool isPreviousTagSize(uint64_t value, uint32_t dataSize);
     void putDataMessage(const std::vector<uint8_t>& payload, uint32_t time);
     // A message of the given type, time and stream id 0 whose data is the
     // prefix bytes then `size` bytes read at the stream's position; null on
@@ -168,6 +183,9 @@ private:
     // has not arrived yet is read again, its metadata is not sent again.
     bool m_startMessagesSent = false;
     int m_lastVideoCodec = -1;
+    // Reading found the FLV file's end at its position (reported once,
+    // until a seek moves it).
+    bool m_flvEndFound = false;
 };
 
 template <typename Entry>

@@ -12,31 +12,15 @@ constexpr int kSeekVersion = 8;
 void MediaProducer::seekFlv() {
     const std::vector<FlvIndexEntry>& index = flvIndex;
     const bool exact = contentVersion >= kSeekVersion;
-    if (!index.empty() && seekTime <= index.back().time) {
-        size_t k = findIndexAtOrBefore(index, seekTime);
-        auto backOverEqualTimes = [&] {
-            if (exact)
-                while (k > 0 && index[k - 1].time == index[k].time)
-                    --k;
-        };
-        backOverEqualTimes();
-        bool found = true;
+    const bool indexed = !index.empty() && seekTime <= index.back().time;
+    if (indexed) {
+        size_t k = backOverEqualTimes(findIndexAtOrBefore(index, seekTime));
         if (videoSeen) {
             while (k < index.size() && index[k].keyframe == 0)
                 ++k;
-            found = k < index.size();
         }
-        if (found) {
-            backOverEqualTimes();
-            position = k;
-            stream->acquire(1);
-            int64_t at = 0;
-            const bool moved = stream->seek(int64_t(index[k].offset), MediaByteStream::kFromStart, &at) != 0;
-            stream->release(moved ? 1 : 0);
-            seekRequested = false;
-            if (exact)
-                seekDone = true;
-            resendConfigs = true;
+        if (k < index.size()) {
+            landOnFlvEntry(k);
             return;
         }
     }
@@ -56,9 +40,19 @@ void MediaProducer::seekFlv() {
     }
     if (!readable) {
         readError = false;
+        stream->release(0);
+        // The end of what is there. A target within it that no key frame
+        // follows plays from the key frame before it: only a target past
+        // what arrived is an invalid time.
+        if (indexed) {
+            size_t k = findIndexAtOrBefore(index, seekTime);
+            while (videoSeen && k > 0 && index[k].keyframe == 0)
+                --k;
+            landOnFlvEntry(backOverEqualTimes(k));
+            return;
+        }
         if (exact) {
-            // The end of what is there: back to where reading stood.
-            stream->release(0);
+            // Reading stays where it stood.
             lastSeekableTime = 0;
             for (size_t i = index.size(); i-- > 0;)
                 if (!videoSeen || index[i].keyframe != 0) {
@@ -68,9 +62,7 @@ void MediaProducer::seekFlv() {
             seekInvalid = true;
             if (totalLength > 0 && streamSize >= totalLength)
                 endReached = true;
-            return;
         }
-        stream->release(0);
         return;
     }
     lastEmittedTime = uint32_t(header[7]) << 24 | uint32_t(header[4]) << 16 | uint32_t(header[5]) << 8 | header[6];
@@ -98,6 +90,31 @@ void MediaProducer::seekFlv() {
     workDone = false;
     if (contentVersion == kSeekVersion)
         seekDone = true;
+}
+
+size_t MediaProducer::backOverEqualTimes(size_t k) const {
+    // From version 8 a seek takes every tag of its key frame's time.
+    if (contentVersion >= kSeekVersion)
+        while (k > 0 && flvIndex[k - 1].time == flvIndex[k].time)
+            --k;
+    return k;
+}
+
+void MediaProducer::landOnFlvEntry(size_t k) {
+    k = backOverEqualTimes(k);
+    position = k;
+    m_flvEndFound = false;
+    stream->acquire(1);
+    int64_t at = 0;
+    const bool moved = stream->seek(int64_t(flvIndex[k].offset), MediaByteStream::kFromStart, &at) != 0;
+    stream->release(moved ? 1 : 0);
+    seekRequested = false;
+    if (contentVersion >= kSeekVersion)
+        seekDone = true;
+    resendConfigs = true;
+    // Production goes on from there at once: nothing else wakes the worker
+    // while the buffer the seek emptied waits for it.
+    workDone = false;
 }
 
 void MediaProducer::seekMp4() {
@@ -133,6 +150,7 @@ void MediaProducer::seekMp4() {
     stream->release(1);
     resendConfigs = true;
     seekRequested = false;
+    workDone = false;
     pendingTextImage.clear();
     if (parser->hasTextTrack || parser->hasImageTrack) {
         std::vector<bool> seen(parser->tracks.size(), false);

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int64_t kSniffBytes = 8;
+// The signature, the version, the flags and the header's own size.
+constexpr uint64_t kFlvHeaderBytes = 9;
 
 }  // namespace
 
@@ -39,7 +41,17 @@ uint32_t MediaProducer::sniff(uint32_t flags, bool nativePlaybackTarget, std::at
         readBigEndian(4);
         readBigEndian(1);
         const uint64_t headerSize = readBigEndian(4);
-        if (!readError && stream->seek(int64_t(headerSize), MediaByteStream::kFromStart, &at) != 0 &&
+        if (!readError && headerSize < kFlvHeaderBytes) {
+            // The tags would start inside the header.
+            flags |= kFlagReportStructureInvalid;
+            sniffDone = true;
+            stream->release(0);
+            return flags;
+        }
+        // The header and the first previous-tag size after it; the size
+        // is compared, never summed, so a header size near 2^32 cannot wrap.
+        const bool whole = !readError && headerSize <= uint64_t(size) && uint64_t(size) - headerSize >= 4;
+        if (whole && stream->seek(int64_t(headerSize), MediaByteStream::kFromStart, &at) != 0 &&
             at == int64_t(headerSize)) {
             readBigEndian(4);
             if (!readError) {
@@ -50,6 +62,15 @@ uint32_t MediaProducer::sniff(uint32_t flags, bool nativePlaybackTarget, std::at
             }
         }
         readError = false;
+        if (!whole && allArrived()) {
+            // All of the file is there and it ends inside its header: an
+            // FLV file without tags, which plays to its end at once.
+            stream->seek(size, MediaByteStream::kFromStart, &at);
+            containerKind = kContainerFlv;
+            flags |= kFlagReportStart;
+            stream->release(1);
+            return flags;
+        }
         stream->release(0);
         return flags;
     }

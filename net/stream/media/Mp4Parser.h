@@ -64,6 +64,9 @@ struct Mp4SampleDescription {
     int32_t displayHeight = 0;
     uint64_t configOffset = 0;
     uint32_t configLength = 0;
+    // An 'mp4a' entry whose decoder configuration names MPEG-1 or MPEG-2
+    // audio: its samples are MP3 frames, with no configuration record.
+    bool mpegAudio = false;
     // 3GPP text.
     uint32_t displayFlags = 0;
     uint8_t horizontalJustification = 0;
@@ -264,6 +267,8 @@ private:
     int64_t scanFor(uint32_t type, int64_t entryEnd);
     void readAvcConfig(Mp4Track& track, int64_t boxEnd);
     void readEsds(Mp4Track& track, int trackIndex, int64_t boxEnd);
+    // An MP3 sample description: its track plays unless one did before.
+    void takeMp3Track(Mp4Track& track, int trackIndex);
     void readTimeTable(const BoxHeader& box, uint32_t type);
     void readSampleSizes(const BoxHeader& box);
     void readTextTag(const BoxHeader& box);

@@ -12,6 +12,10 @@ namespace {
 constexpr uint32_t kMostSampleEntries = 155344;
 // size, format, 4 reserved bytes and a word that is not used.
 constexpr int64_t kSampleEntryHeader = 16;
+// The object type indications of MPEG-2 and MPEG-1 audio (the layers, MP3
+// among them) in an elementary stream descriptor.
+constexpr int kMpeg2AudioObject = 0x69;
+constexpr int kMpeg1AudioObject = 0x6B;
 constexpr uint32_t kAacRates[16] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
                                     16000, 12000, 11025, 8000,  0,     0,     0,     0};
 
@@ -176,11 +180,7 @@ void Mp4Parser::readAudioEntry(Mp4Track& track, int trackIndex, uint32_t format,
     if (m_shortRead)
         return;
     if (format == fourCC(".mp3")) {
-        if (audioCodec == 0) {
-            audioCodec = kAudioMp3;
-            audioTrack = trackIndex;
-            track.usable = true;
-        }
+        takeMp3Track(track, trackIndex);
         return;
     }
     if (position() > entryEnd) {
@@ -199,6 +199,15 @@ void Mp4Parser::readAudioEntry(Mp4Track& track, int trackIndex, uint32_t format,
         return;
     }
     readEsds(track, trackIndex, configStart + size);
+}
+
+void Mp4Parser::takeMp3Track(Mp4Track& track, int trackIndex) {
+    // The first audio track found plays.
+    if (audioCodec != 0)
+        return;
+    audioCodec = kAudioMp3;
+    audioTrack = trackIndex;
+    track.usable = true;
 }
 
 int64_t Mp4Parser::scanFor(uint32_t type, int64_t entryEnd) {
@@ -275,8 +284,18 @@ void Mp4Parser::readEsds(Mp4Track& track, int trackIndex, int64_t boxEnd) {
     do {
         value = byte();
     } while (value >= 0x80);
-    if (value < 0 || !skipInside(13))
+    if (value < 0)
         return;
+    // The decoder configuration: the object type, then the stream type,
+    // buffer size and bit rates.
+    const int objectTypeIndication = byte();
+    if (objectTypeIndication < 0 || !skipInside(12))
+        return;
+    if (objectTypeIndication == kMpeg1AudioObject || objectTypeIndication == kMpeg2AudioObject) {
+        currentDescription->mpegAudio = true;
+        takeMp3Track(track, trackIndex);
+        return;
+    }
     if (byte() != 5)
         return;
     uint64_t length = 0;

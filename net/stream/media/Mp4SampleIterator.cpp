@@ -281,9 +281,13 @@ int startMappedChunk(const Mp4Track& track, TrackCursor& at, const MillisecondSc
     const Mp4SampleDescription* description =
         index >= 1 && index <= track.descriptions.size() ? &track.descriptions[index - 1] : nullptr;
     const uint32_t format = description != nullptr ? description->format : 0;
+    const bool mpegAudio = description != nullptr && description->mpegAudio;
     at.sampleKind = kindOfFormat(format, &at.keyframeTracked);
-    const bool configured =
-        format == fourCC("mp4a") || format == fourCC("avc1") || format == fourCC("H264") || format == fourCC("h264");
+    if (mpegAudio)
+        at.sampleKind = kMp4KindMp3;
+    // MP3 frames carry what a decoder needs: no configuration record.
+    const bool configured = (format == fourCC("mp4a") && !mpegAudio) || format == fourCC("avc1") ||
+                            format == fourCC("H264") || format == fourCC("h264");
     if (configured && int64_t(index) != at.lastDescriptionIndex) {
         at.lastDescriptionIndex = index;
         *record = Mp4SampleRecord();

@@ -66,6 +66,7 @@ int ProgressiveMediaSource::startPlay(const std::string& url, const std::string&
         m_localPath = localPath;
         m_totalLength = -1;
         m_availableLength.store(0);
+        m_bytesLoaded = 0;
         m_downloadComplete = false;
         m_flags = kFlagWaitOrOpenLocal;
     }
@@ -91,6 +92,16 @@ void ProgressiveMediaSource::clearRing() {
 uint64_t ProgressiveMediaSource::pendingBytes() {
     SectionHold hold(&m_lock);
     return m_pendingBytes;
+}
+
+int64_t ProgressiveMediaSource::bytesLoaded() {
+    SectionHold hold(&m_lock);
+    return m_bytesLoaded;
+}
+
+int64_t ProgressiveMediaSource::bytesTotal() {
+    SectionHold hold(&m_lock);
+    return std::max<int64_t>(m_totalLength, 0);
 }
 
 uint32_t ProgressiveMediaSource::flags() {
@@ -140,6 +151,7 @@ void ProgressiveMediaSource::feed(const uint8_t* bytes, size_t length, int64_t e
         SectionHold hold(&m_lock);
         if (expectedTotalLength > 0)
             m_totalLength = expectedTotalLength;
+        m_bytesLoaded += int64_t(length);
         if (m_stream == nullptr) {
             if (m_cacheToFile) {
                 auto cache = std::make_unique<CacheFileMediaStream>();
@@ -157,7 +169,8 @@ void ProgressiveMediaSource::feed(const uint8_t* bytes, size_t length, int64_t e
             }
         }
         if (m_stream->isOpen()) {
-            if (m_cacheMode && length <= kMostPendingBytes && m_pendingBytes + length <= kMostPendingBytes) {
+            // What waits never passes the limit: the room left is compared.
+            if (m_cacheMode && length <= kMostPendingBytes - m_pendingBytes) {
                 // The worker writes it to the cache file.
                 m_pending.push_back({std::vector<uint8_t>(bytes, bytes + length), false});
                 m_pendingBytes += length;
@@ -244,13 +257,7 @@ void ProgressiveMediaSource::sleepMilliseconds(uint32_t milliseconds) {
 
 bool ProgressiveMediaSource::openLocal() {
     m_flags &= ~kFlagWaitOrOpenLocal;
-    m_producer.clearMp4Index();
-    m_producer.flvIndex.clear();
-    m_producer.position = 0;
-    m_producer.containerKind = MediaProducer::kContainerUnknown;
-    m_producer.sniffDone = false;
-    m_producer.videoSeen = false;
-    m_producer.needEndOfSequence = false;
+    m_producer.startOver();
     if (!m_localPath.empty()) {
         if (m_stream == nullptr)
             m_stream = std::make_unique<FileMediaStream>(m_fileManager, ZarvoFileString(m_localPath.c_str()));
@@ -268,6 +275,7 @@ bool ProgressiveMediaSource::openLocal() {
         if (opened) {
             m_totalLength = size;
             m_availableLength.store(size);
+            m_bytesLoaded = size;
             m_downloadComplete = true;
             return false;
         }
@@ -326,6 +334,9 @@ void ProgressiveMediaSource::workerLoop() {
                 if ((m_flags & kFlagSeekRequested) != 0) {
                     producer.seekTime = m_seekTime;
                     producer.seekRequested = true;
+                    // Reading moves: an end it had reached is ahead of it
+                    // again unless the seek finds it there.
+                    m_flags &= ~kFlagEndOfData;
                     m_ring.clear();
                     hold.leave();
                     producer.seekToTime();
@@ -346,6 +357,8 @@ void ProgressiveMediaSource::workerLoop() {
             }
             if (producer.seekDone)
                 m_flags |= kFlagReportSeekNotify;
+            if (producer.structureInvalid)
+                m_flags |= kFlagReportStructureInvalid;
             producer.completeRound();
         }
         // A round openLocal took slept on the event, so a feed's signal in

@@ -97,6 +97,10 @@ public:
     void clearRing();
     // The bytes waiting to be written to the cache file.
     uint64_t pendingBytes();
+    // What has arrived of the media (a local file: all of it, once open)
+    // and its whole length (0 while a download has not told it).
+    int64_t bytesLoaded();
+    int64_t bytesTotal();
 
     // The per-frame step's side: the report bits taken out of the flags
     // (the hand-over bit stays and clears every other), and the ring.
@@ -155,6 +159,7 @@ private:
     bool m_cacheMode = false;
     std::deque<Chunk> m_pending;
     uint64_t m_pendingBytes = 0;
+    int64_t m_bytesLoaded = 0;
     uint32_t m_flags = 0;
     uint32_t m_seekTime = 0;
     int64_t m_totalLength = -1;

@@ -7,6 +7,7 @@
 
 #include "net/stream/MediaMessage.h"
 #include "net/stream/NetStreamEngine.h"
+#include "vm/numbers/MathUtils.h"
 
 namespace {
 
@@ -136,11 +137,26 @@ bool ProgressiveStreamControl::seek(StreamCall& call) {
         return false;
     }
     ++m_seeksThisStep;
-    engine.clearPlayFlags();
+    // Nothing goes to the decoder between the flush and its seek to the
+    // new start, which the feeder's next pass tells it.
+    const bool decoding = engine.m_pipelineFactory.load() != nullptr;
+    const bool feeding = engine.m_dataFeeder.isRunning();
+    if (decoding)
+        engine.stopDataFeeder();
+    {
+        CriticalSectionHolder hold(&engine.m_stateLock);
+        engine.m_seekTarget = Nerith::saturatingDoubleToInt32(target);
+        engine.m_seekDecoderPending = decoding;
+        engine.pendTimeJump(-1);
+        engine.clearPlayFlags();
+    }
+    engine.outgoingQueue().reset();
     engine.playbackBuffer().reset(0, false);
-    engine.arrivalQueue().clear();
-    m_source->seek(uint32_t(std::min(target, 4294967295.0)));
+    engine.clearArrivals();
+    m_source->seek(Nerith::saturatingDoubleToUint32(target));
     engine.markTimeJump();
+    if (decoding && feeding)
+        engine.startDataFeeder();
     if (engine.m_contentVersion >= kSeekStartVersion)
         engine.dispatchStatus("NetStream.SeekStart.Notify", "status",
                               ("Start Seeking " + std::to_string(int64_t(target))).c_str());

@@ -75,11 +75,15 @@ public:
     void closeStream(bool disposing) override;
     void resetState(bool) override {}
     bool isServerControl() const override { return false; }
+    ProgressiveStreamControl* progressiveControl() override { return this; }
     void service() override;
     void setTransmit(bool) override {}
 
     // The source of the current play, or null.
     ProgressiveMediaSource* source() const { return m_source; }
+    // The source's counts of the media's bytes; 0 without one.
+    int64_t bytesLoaded() const { return m_source != nullptr ? m_source->bytesLoaded() : 0; }
+    int64_t bytesTotal() const { return m_source != nullptr ? m_source->bytesTotal() : 0; }
 
     // preloadEmbeddedData: the next play delivers only the data messages
     // that come before the media, then onPlayStatus.

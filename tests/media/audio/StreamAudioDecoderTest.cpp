@@ -12,6 +12,7 @@
 #include "media/audio/MonoUpsampler.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/MediaSample.h"
+#include "tools/swfgen/SwfAdpcmEncoder.h"
 
 namespace {
 
@@ -95,15 +96,83 @@ TEST(StreamAudioFlags, FlagsCodesLayoutsAndSamplesPerPacket) {
         int32_t samples;
     };
     const Case cases[] = {
-        {0x10, 100, {22050, 1, 2}, 1024}, {0x20, 417, {44100, 2, 2}, -1}, {0xA0, 10, {44100, 2, 2}, -1},
-        {0x30, 400, {22050, 2, 2}, 100},  {0x00, 400, {22050, 1, 1}, 400}, {0x50, 64, {11025, 1, 2}, 256},
-        {0x70, 160, {11025, 1, 2}, 640},  {0xB0, 42, {22050, 1, 2}, 2560},
+        // ADPCM: 798 bits of 2-bit codes after the code size, one short
+        // block: its first sample and the 385 codes that leave less than
+        // a byte.
+        {0x10, 100, {22050, 1, 2}, 386}, {0x20, 417, {44100, 2, 2}, -1},  {0xA0, 10, {44100, 2, 2}, -1},
+        {0x30, 400, {22050, 2, 2}, 100}, {0x00, 400, {22050, 1, 1}, 400}, {0x50, 64, {11025, 1, 2}, 256},
+        {0x70, 160, {11025, 1, 2}, 640}, {0xB0, 42, {22050, 1, 2}, 2560},
     };
     for (const Case& c : cases) {
         MediaSample* sample = audioSample(0, packet(uint8_t(c.format), c.dataBytes));
         EXPECT_EQ(audioSamplesPerPacket(c.format, *sample, c.layout), c.samples) << std::hex << c.format;
         sample->release();
     }
+}
+
+// ADPCM packets hold what their code size and bytes give: blocks of 4096
+// samples a channel, the last one short, whatever the rate.
+TEST(StreamAudioFlags, AdpcmPacketsCountTheSamplesTheirBitsHold) {
+    auto encoded = [](int32_t samples) {
+        std::vector<int16_t> tone(static_cast<size_t>(samples));
+        for (size_t i = 0; i < tone.size(); i++)
+            tone[i] = int16_t(6000 * std::sin(double(i) * 0.05));
+        return SwfGen::encodeAdpcm(tone);
+    };
+    // Zero codes of the size whose top two bits lead the data, enough for
+    // `samples` a channel.
+    auto sized = [](uint8_t codeSize, int32_t channels, int32_t samples) {
+        const int64_t codeBits = codeSize + 2;
+        const int64_t blocks = (samples + 4095) / 4096;
+        const int64_t bits = 2 + blocks * 22 * channels + (samples - blocks) * codeBits * channels;
+        std::vector<uint8_t> data(size_t((bits + 7) / 8), 0);
+        data[0] = uint8_t(codeSize << 6);
+        return data;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        AudioStreamFormat layout;
+        int32_t samples;
+    };
+    const Case cases[] = {
+        {"one block at 44.1 kHz", encoded(4096), {44100, 1, 2}, 4096},
+        {"one block at 11 kHz", encoded(4096), {11025, 1, 2}, 4096},
+        {"two blocks", encoded(8192), {44100, 1, 2}, 8192},
+        {"2048 samples", encoded(2048), {44100, 1, 2}, 2048},
+        {"512 samples", encoded(512), {11025, 1, 2}, 512},
+        {"a short last block", sized(2, 2, 5000), {22050, 2, 2}, 5000},
+        {"stereo", sized(2, 2, 4096), {44100, 2, 2}, 4096},
+        {"2-bit codes", sized(0, 1, 4096), {44100, 1, 2}, 4096},
+        {"5-bit stereo, short", sized(3, 2, 3000), {44100, 2, 2}, 3000},
+        {"the code size alone", {0x40}, {44100, 1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> payload = {0x1E};
+        payload.insert(payload.end(), c.data.begin(), c.data.end());
+        MediaSample* sample = audioSample(0, payload);
+        EXPECT_EQ(audioSamplesPerPacket(0x10, *sample, c.layout), c.samples) << c.name;
+        sample->release();
+    }
+}
+
+// A packet of 4096 samples is heard whole.
+TEST(StreamAudioDecoder, AnAdpcmPacketOf4096SamplesDecodesWhole) {
+    std::vector<int16_t> tone(4096);
+    for (size_t i = 0; i < tone.size(); i++)
+        tone[i] = int16_t(6000 * std::sin(double(i) * 0.05));
+    const std::vector<uint8_t> data = SwfGen::encodeAdpcm(tone);
+    std::vector<uint8_t> payload = {0x1E};
+    payload.insert(payload.end(), data.begin(), data.end());
+    OpenedAudio adpcm(0x10, {44100, 1, 2});
+    ASSERT_TRUE(adpcm.opened);
+    ASSERT_EQ(adpcm.decoder.decode(audioSample(0, payload)), 1);
+    const std::vector<uint8_t> pcm = adpcm.drain();
+    ASSERT_EQ(pcm.size(), tone.size() * 2);
+    // The last samples are the tone's, not silence.
+    const auto* decoded = reinterpret_cast<const int16_t*>(pcm.data());
+    for (size_t i = 4000; i < 4096; i++)
+        EXPECT_NEAR(decoded[i], tone[i], 600) << i;
 }
 
 TEST(StreamAudioDecoder, VoiceSamplesStretchByLinearInterpolation) {

@@ -13,6 +13,7 @@
 #include "media/video/VideoFrameAllocator.h"
 #include "net/stream/MediaMessage.h"
 #include "net/stream/MediaSample.h"
+#include "tests/RealTimeWait.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/media/video/Vp6TestFrames.h"
 
@@ -245,4 +246,40 @@ TEST(MediaDecodePipeline, BothThreadsDecodeWhileTheEngineFeedsReadsAndSeeks) {
     }
     EXPECT_GE(frames, 2) << "pictures reached the pool";
     EXPECT_EQ(audioBytes, 2 * 17640) << "every PCM byte, once";
+}
+
+// The pool holds one picture: the video thread rests once it is full and
+// the decoder holds the next. Taking the picture lets that one in at once,
+// not when the thread's rest runs out (a second later, by then late).
+TEST(MediaDecodePipeline, APictureTakenFromTheFullPoolLetsTheNextInAtOnce) {
+    const std::vector<std::vector<uint8_t>> clip = sorensontest::encodeClip(64, 48, 3);
+    ASSERT_EQ(clip.size(), 3u);
+    Pipeline p(MediaDecodePipeline::Threads::kOwn);
+    ASSERT_EQ(p.open(2, 2048), 1);
+    p.pipeline->setBufferTime(0);
+    for (int i = 0; i < 3; i++) {
+        std::vector<uint8_t> payload = {uint8_t(i == 0 ? 0x12 : 0x22)};
+        payload.insert(payload.end(), clip[size_t(i)].begin(), clip[size_t(i)].end());
+        p.push(pipelineSample(9, uint32_t(i) * 40, payload));
+    }
+    // The first picture waits in the pool, the second in the decoder, and
+    // the thread has gone to rest: taking the first, and holding it, is
+    // all that makes room for the second.
+    FrameInfo first;
+    for (RealTimeWait wait; wait.next() && p.pipeline->getFrame(0, first, true) == 0;) {
+    }
+    ASSERT_EQ(first.time, 0u);
+    p.pipeline->releaseFrame(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    FrameInfo held;
+    ASSERT_EQ(p.pipeline->getFrame(40, held, false), 1);
+    const auto taken = std::chrono::steady_clock::now();
+    FrameInfo next;
+    for (RealTimeWait wait; wait.next() && p.pipeline->getFrame(80, next, false) == 0;) {
+    }
+    const auto waited = std::chrono::steady_clock::now() - taken;
+    EXPECT_EQ(next.time, 80u);
+    EXPECT_LT(waited, std::chrono::milliseconds(500));
+    p.pipeline->releaseFrame(next);
+    p.pipeline->releaseFrame(held);
 }

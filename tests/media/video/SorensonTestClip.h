@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/video/YuvConverter.h"
+#include "media/video/kit/SorensonDecoder.h"
 #include "media/video/kit/SorensonEncoder.h"
 
 namespace sorensontest {
@@ -30,9 +31,10 @@ inline std::vector<uint8_t> patternFrame(int32_t width, int32_t height, int32_t 
     return pixels;
 }
 
-// The encoded frames of the clip, the first a key frame.
+// The encoded frames of the clip, the first a key frame, and with a key
+// interval every that many after it too.
 inline std::vector<std::vector<uint8_t>> encodeClip(int32_t width, int32_t height, int32_t frames,
-                                                    int32_t quality = 90) {
+                                                    int32_t quality = 90, int32_t keyInterval = 0) {
     std::vector<std::vector<uint8_t>> clip;
     SorensonEncoder::acquireTables();
     SorensonEncoder* encoder = SorensonEncoder::create(width, height);
@@ -41,7 +43,8 @@ inline std::vector<std::vector<uint8_t>> encodeClip(int32_t width, int32_t heigh
         const std::vector<uint8_t> pixels = patternFrame(width, height, i);
         const EncoderImage image{3, width, height, false, width * 4, pixels.data()};
         EncodedFrame result;
-        if (SorensonEncoder::encode(encoder, image, i == 0, 0, quality, 30.0f, output.data(), output.size(),
+        const bool key = i == 0 || (keyInterval > 0 && i % keyInterval == 0);
+        if (SorensonEncoder::encode(encoder, image, key, 0, quality, 30.0f, output.data(), output.size(),
                                     result) != 0)
             break;
         clip.emplace_back(output.begin(), output.begin() + std::ptrdiff_t(result.bytes));
@@ -49,6 +52,25 @@ inline std::vector<std::vector<uint8_t>> encodeClip(int32_t width, int32_t heigh
     SorensonEncoder::destroy(encoder);
     SorensonEncoder::releaseTables();
     return clip;
+}
+
+// The codec kit's own decode of a clip, frame by frame, as 32-bit words
+// (A R G B); it stops at the first frame that does not decode.
+inline std::vector<std::vector<uint32_t>> decodeClip(const std::vector<std::vector<uint8_t>>& clip,
+                                                     int32_t width, int32_t height) {
+    std::vector<std::vector<uint32_t>> pictures;
+    SorensonDecoder::acquireTables();
+    SorensonDecoder* decoder = SorensonDecoder::create(width, height);
+    for (const std::vector<uint8_t>& frame : clip) {
+        std::vector<uint32_t> words(size_t(width) * size_t(height));
+        const PixelTarget target{3, width, height, 0, width * 4, reinterpret_cast<uint8_t*>(words.data())};
+        if (decoder == nullptr || SorensonDecoder::decode(decoder, frame.data(), frame.size(), &target) != 0)
+            break;
+        pictures.push_back(std::move(words));
+    }
+    SorensonDecoder::destroy(decoder);
+    SorensonDecoder::releaseTables();
+    return pictures;
 }
 
 // PSNR (dB) of 32-bit words (A R G B) against the B, G, R, A pattern bytes,

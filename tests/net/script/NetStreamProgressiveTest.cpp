@@ -1,11 +1,9 @@
 // A script NetStream on a NetConnection connected to null plays a local FLV
 // file: its status events and the metadata it keeps, stepped by the
 // player's connection service on the test's thread.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -23,6 +21,7 @@
 #include "storage/files/ios/PosixFileManager.h"
 #include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/stream/media/MediaFileWriter.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -38,21 +37,6 @@ const Nerith::AotAbcDescriptorTable kProgressiveLogTable{kProgressiveLogBlocks, 
 
 using Bytes = std::vector<uint8_t>;
 
-void putBigEndian(Bytes& to, uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i)
-        to.push_back(uint8_t(value >> (8 * i)));
-}
-
-void putTag(Bytes& file, uint8_t type, uint32_t time, const Bytes& data) {
-    file.push_back(type);
-    putBigEndian(file, data.size(), 3);
-    putBigEndian(file, time & 0xFFFFFF, 3);
-    file.push_back(uint8_t(time >> 24));
-    putBigEndian(file, 0, 3);
-    file.insert(file.end(), data.begin(), data.end());
-    putBigEndian(file, data.size() + 11, 4);
-}
-
 // onMetaData {duration: 0.25}, then ten MP3 audio tags 26 ms apart.
 Bytes mp3Flv() {
     Bytes file = {'F', 'L', 'V', 1, 4, 0, 0, 0, 9, 0, 0, 0, 0};
@@ -63,20 +47,20 @@ Bytes mp3Flv() {
     const double duration = 0.25;
     uint64_t bits = 0;
     std::memcpy(&bits, &duration, sizeof bits);
-    putBigEndian(meta, bits, 8);
-    putBigEndian(meta, 9, 3);
-    putTag(file, 18, 0, meta);
+    media_test::put(meta, bits, 8);
+    media_test::put(meta, 9, 3);
+    media_test::put(file, media_test::flvTag(18, 0, meta));
     for (int i = 0; i < 10; ++i)
-        putTag(file, 8, uint32_t(i * 26), Bytes(104, 0x2F));
+        media_test::put(file, media_test::flvTag(8, uint32_t(i * 26), Bytes(104, 0x2F)));
     return file;
 }
 
 // An AAC sequence header, then ten raw AAC tags 23 ms apart.
 Bytes aacFlv() {
     Bytes file = {'F', 'L', 'V', 1, 4, 0, 0, 0, 9, 0, 0, 0, 0};
-    putTag(file, 8, 0, {0xAF, 0x00, 0x12, 0x10});
+    media_test::put(file, media_test::flvTag(8, 0, {0xAF, 0x00, 0x12, 0x10}));
     for (int i = 0; i < 10; ++i)
-        putTag(file, 8, uint32_t(i * 23), {0xAF, 0x01, 0x21, 0x1B, 0x94});
+        media_test::put(file, media_test::flvTag(8, uint32_t(i * 23), {0xAF, 0x01, 0x21, 0x1B, 0x94}));
     return file;
 }
 
@@ -161,21 +145,15 @@ private:
 };
 
 TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {
-    char folder[] = "/tmp/netstream-progressive-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.flv";
-    const Bytes file = mp3Flv();
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile file(mp3Flv(), "clip.flv");
+    ASSERT_TRUE(file.written());
+    PosixFileManager files{file.folder().c_str()};
     withLoadedContent(kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
                       [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
         PlayerToplevel* toplevel = loaded.toplevel;
         player.lendContentFileManager(&files);
         Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
-        Nerith::ScriptInstance* stream = playing(core, toplevel, log, "file://" + path);
+        Nerith::ScriptInstance* stream = playing(core, toplevel, log, file.url());
         const bool stopped = serviceUntilStopped(player, core, toplevel, log);
         const std::vector<std::string> heard = codes(core, toplevel, log);
         ASSERT_TRUE(stopped) << (heard.empty() ? std::string("nothing") : heard.back());
@@ -186,20 +164,12 @@ TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {
         EXPECT_GE(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0.234);
         player.lendContentFileManager(nullptr);
     });
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 TEST_F(NetStreamProgressiveTest, ALocalAacFlvFailsItsPlay) {
-    char folder[] = "/tmp/netstream-progressive-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/aac.flv";
-    const Bytes file = aacFlv();
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile file(aacFlv(), "aac.flv");
+    ASSERT_TRUE(file.written());
+    PosixFileManager files{file.folder().c_str()};
     withLoadedContent(kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
                       [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
         PlayerToplevel* toplevel = loaded.toplevel;
@@ -207,7 +177,7 @@ TEST_F(NetStreamProgressiveTest, ALocalAacFlvFailsItsPlay) {
         Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(ProgressiveLogGlobals::newLog));
         // Held, as script holds a stream it plays: a stream nothing holds
         // may be collected, and its play ends unheard.
-        Nerith::ScriptInstance* stream = playing(core, toplevel, log, "file://" + path);
+        Nerith::ScriptInstance* stream = playing(core, toplevel, log, file.url());
         ASSERT_TRUE(serviceUntilStopped(player, core, toplevel, log));
         // Nothing decodes AAC: the decoder does not open.
         const std::vector<std::string> heard = codes(core, toplevel, log);
@@ -216,8 +186,6 @@ TEST_F(NetStreamProgressiveTest, ALocalAacFlvFailsItsPlay) {
         EXPECT_GE(core.valueToNumber(get(toplevel, stream->toValue(), "time")), 0);
         player.lendContentFileManager(nullptr);
     });
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 // From 127.0.0.1, with its length and without (the end of the answer ends
@@ -444,15 +412,9 @@ TEST_F(NetStreamProgressiveTest, Play2PlaysTheStreamNameOfItsOptions) {
 // preloadEmbeddedData delivers the data before the media of a local file,
 // then onPlayStatus "NetStream.Play.Complete".
 TEST_F(NetStreamProgressiveTest, APreloadDeliversTheDataBeforeTheMediaThenCompletes) {
-    char folder[] = "/tmp/netstream-preload-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.flv";
-    const Bytes file = mp3Flv();
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile file(mp3Flv(), "clip.flv");
+    ASSERT_TRUE(file.written());
+    PosixFileManager files{file.folder().c_str()};
     withLoadedContent(
         kLocalWithFile, kProgressiveLogTable, ProgressiveLogBlock::aotAbcDescriptor,
         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
@@ -475,7 +437,7 @@ TEST_F(NetStreamProgressiveTest, APreloadDeliversTheDataBeforeTheMediaThenComple
             });
             EXPECT_EQ(none.id, 2001);
             Nerith::ScriptInstance* options = make(toplevel, Abc::NetStreamPlayOptions::kClassId);
-            set(toplevel, options->toValue(), "streamName", textValue(core, ("file://" + path).c_str()));
+            set(toplevel, options->toValue(), "streamName", textValue(core, file.url().c_str()));
             ASSERT_EQ(
                 raised(
                     core,
@@ -493,8 +455,6 @@ TEST_F(NetStreamProgressiveTest, APreloadDeliversTheDataBeforeTheMediaThenComple
             call(toplevel, stream->toValue(), "close");
             player.lendContentFileManager(nullptr);
         });
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 }  // namespace

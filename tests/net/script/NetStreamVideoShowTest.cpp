@@ -4,11 +4,9 @@
 // frames 1 and 10 within 2 of the codec kit's own decode of the same
 // packets, and the sound reaches the mixer. Real time: the pipeline's
 // threads run on the system clock.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -20,7 +18,6 @@
 #include "NetLoadTestsGlue.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "media/audio/SoundMix.h"
-#include "media/video/kit/SorensonDecoder.h"
 #include "media/video/script/VideoObject.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
@@ -32,6 +29,9 @@
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/NetStreamClipSupport.h"
+#include "tests/net/stream/media/MediaFileWriter.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
 
 namespace net_script_testing {
@@ -65,32 +65,6 @@ struct ShowTag {
     ShowBytes data;
 };
 
-// The MP3 frames of a fixture (MPEG-1 layer III at 44.1 kHz): each length
-// from its header's bit rate and padding.
-std::vector<ShowBytes> showMp3Frames(const std::string& path) {
-    std::vector<ShowBytes> frames;
-    FILE* in = fopen(path.c_str(), "rb");
-    if (in == nullptr)
-        return frames;
-    ShowBytes all;
-    uint8_t chunk[4096];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, in)) > 0;)
-        all.insert(all.end(), chunk, chunk + got);
-    fclose(in);
-    static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-    for (size_t at = 0; at + 4 <= all.size();) {
-        if (all[at] != 0xFF || (all[at + 1] & 0xE0) != 0xE0)
-            break;
-        const int kbps = kKbps[all[at + 2] >> 4];
-        const size_t length = size_t(144000 * kbps / 44100 + ((all[at + 2] >> 1) & 1));
-        if (kbps == 0 || at + length > all.size())
-            break;
-        frames.emplace_back(all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + length));
-        at += length;
-    }
-    return frames;
-}
-
 // The clip's tags in time order: the Sorenson frames and the MP3 frames
 // that cover them (1152 samples each).
 std::vector<ShowTag> showClipTags(const std::vector<ShowBytes>& video, const std::vector<ShowBytes>& sound) {
@@ -114,56 +88,11 @@ std::vector<ShowTag> showClipTags(const std::vector<ShowBytes>& video, const std
     return tags;
 }
 
-void showPutBigEndian(ShowBytes& to, uint64_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i)
-        to.push_back(uint8_t(value >> (8 * i)));
-}
-
 ShowBytes showFlvOf(const std::vector<ShowTag>& tags) {
-    ShowBytes file = {'F', 'L', 'V', 1, 5, 0, 0, 0, 9, 0, 0, 0, 0};
-    for (const ShowTag& tag : tags) {
-        file.push_back(tag.type);
-        showPutBigEndian(file, tag.data.size(), 3);
-        showPutBigEndian(file, tag.time & 0xFFFFFF, 3);
-        file.push_back(uint8_t(tag.time >> 24));
-        showPutBigEndian(file, 0, 3);
-        file.insert(file.end(), tag.data.begin(), tag.data.end());
-        showPutBigEndian(file, tag.data.size() + 11, 4);
-    }
+    ShowBytes file = media_test::flvHeader(true, true);
+    for (const ShowTag& tag : tags)
+        media_test::put(file, media_test::flvTag(tag.type, tag.time, tag.data));
     return file;
-}
-
-// The kit's own decode of the clip, frame by frame, as 32-bit words.
-std::vector<std::vector<uint32_t>> showReferenceFrames(const std::vector<ShowBytes>& video) {
-    std::vector<std::vector<uint32_t>> pictures;
-    SorensonDecoder::acquireTables();
-    SorensonDecoder* decoder = SorensonDecoder::create(kShowClipWidth, kShowClipHeight);
-    for (const ShowBytes& frame : video) {
-        std::vector<uint32_t> words(size_t(kShowClipWidth) * kShowClipHeight);
-        const PixelTarget target{3, kShowClipWidth, kShowClipHeight, 0, kShowClipWidth * 4,
-                                 reinterpret_cast<uint8_t*>(words.data())};
-        if (decoder == nullptr || SorensonDecoder::decode(decoder, frame.data(), frame.size(), &target) != 0)
-            break;
-        pictures.push_back(std::move(words));
-    }
-    SorensonDecoder::destroy(decoder);
-    SorensonDecoder::releaseTables();
-    return pictures;
-}
-
-// The largest channel difference between the shown bitmap and a reference.
-int showLargestDifference(const SBitmapCore& shown, const std::vector<uint32_t>& reference) {
-    int largest = 0;
-    for (int32_t y = 0; y < kShowClipHeight; y++) {
-        const auto* row = reinterpret_cast<const uint32_t*>(shown.bits() + int64_t(y) * shown.rowBytes());
-        for (int32_t x = 0; x < kShowClipWidth; x++) {
-            const uint32_t a = row[x];
-            const uint32_t b = reference[size_t(y) * kShowClipWidth + size_t(x)];
-            for (int shift = 0; shift < 24; shift += 8)
-                largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-        }
-    }
-    return largest;
 }
 
 class NetStreamVideoShowTest : public NetScriptTest {
@@ -173,8 +102,8 @@ protected:
         m_virtualClock = ioskit::installClock(&ioskit::systemClock());
         m_previousOutput = ioskit::installAudioOutputProvider(&m_capture);
         m_video = sorensontest::encodeClip(kShowClipWidth, kShowClipHeight, kShowClipFrames);
-        m_references = showReferenceFrames(m_video);
-        m_tags = showClipTags(m_video, showMp3Frames(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3"));
+        m_references = sorensontest::decodeClip(m_video, kShowClipWidth, kShowClipHeight);
+        m_tags = showClipTags(m_video, mp3FramesOf(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3"));
     }
     void TearDown() override {
         ioskit::installAudioOutputProvider(m_previousOutput);
@@ -233,7 +162,8 @@ protected:
                 ASSERT_NE(shown, nullptr) << source << " frame " << index;
                 ASSERT_EQ(shown->width(), kShowClipWidth);
                 ASSERT_EQ(shown->height(), kShowClipHeight);
-                EXPECT_LE(showLargestDifference(*shown, m_references[size_t(index)]), 2) << source << " frame " << index;
+                EXPECT_LE(largestDifference(*shown, m_references[size_t(index)], kShowClipWidth, kShowClipHeight), 2)
+                    << source << " frame " << index;
                 const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
                 EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
                                              kShowClipHeight, shown->rowBytes() / 4),
@@ -258,23 +188,17 @@ protected:
     std::vector<ShowBytes> m_video;
     std::vector<std::vector<uint32_t>> m_references;
     std::vector<ShowTag> m_tags;
+    ioskit::AudioCapture m_capture;
 
 private:
     ioskit::Clock* m_virtualClock = nullptr;
-    ioskit::AudioCapture m_capture;
     ioskit::AudioOutputProvider* m_previousOutput = nullptr;
 };
 
 TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
-    char folder[] = "/tmp/netstream-video-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.flv";
-    const ShowBytes file = showFlvOf(m_tags);
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
-    PosixFileManager files{folder};
+    const media_test::TemporaryFile clip(showFlvOf(m_tags), "clip.flv");
+    ASSERT_TRUE(clip.written());
+    PosixFileManager files{clip.folder().c_str()};
     withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
                       [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                           PlayerToplevel* toplevel = loaded.toplevel;
@@ -282,15 +206,65 @@ TEST_F(NetStreamVideoShowTest, ALocalFlvShowsItsFramesAndIsHeard) {
                           Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
                           PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
                           ASSERT_EQ(raised(core, [&] {
-                                        call(toplevel, stream->toValue(), "play",
-                                             {textValue(core, ("file://" + path).c_str())});
+                                        call(toplevel, stream->toValue(), "play", {textValue(core, clip.url().c_str())});
                                     }).name,
                                     "");
                           watchFrames(player, core, toplevel, stream, video, "file");
                           player.lendContentFileManager(nullptr);
                       });
-    unlink(path.c_str());
-    rmdir(folder);
+}
+
+// MP3 frames in an MP4 file's 'mp4a' track (object type 0x6B, as ffmpeg
+// writes MP3 in MP4) play: the sound reaches the mixer, to the stop.
+TEST_F(NetStreamVideoShowTest, ALocalMp4WithMp3SoundIsHeard) {
+    const std::vector<ShowBytes> frames = mp3FramesOf(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    ASSERT_GT(frames.size(), 40u);
+    media_test::TrackSpec sound;
+    sound.entry = media_test::audioEntry("mp4a", 2, 44100, media_test::esdsMpegAudio(0x6B));
+    sound.timescale = 44100;
+    sound.samples.assign(frames.begin(), frames.begin() + 40);
+    for (const ShowBytes& frame : sound.samples)
+        sound.sizes.push_back(uint32_t(frame.size()));
+    sound.duration = 40 * 1152;
+    sound.decodeTimes = {{40, 1152}};
+    const media_test::TemporaryFile movie(media_test::buildMovie({sound}), "clip.mp4");
+    ASSERT_TRUE(movie.written());
+    PosixFileManager files{movie.folder().c_str()};
+    withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        player.lendContentFileManager(&files);
+        Nerith::ScriptInstance* log =
+            Nerith::scriptObjectOf(loaded.call(ShowLogBlock::Script_NetLoadTest::Global::Name::newLog));
+        Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, log->toValue(), "listenFor", {stream->toValue(), textValue(core, "netStatus")});
+                      call(toplevel, stream->toValue(), "play", {textValue(core, movie.url().c_str())});
+                  }).name,
+                  "");
+        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+        std::vector<std::string> codes;
+        for (RealTimeWait wait(std::chrono::milliseconds(5));
+             wait.next() && (codes.empty() || codes.back() != "NetStream.Play.Stop");) {
+            player.messageQueue().processASyncMessages(100);
+            player.serviceNetConnections();
+            for (uint32_t i = uint32_t(codes.size()); i < events->getLength(); i++)
+                codes.push_back(
+                    textOf(core, get(toplevel, get(toplevel, events->getIndexedProperty(i), "info"), "code")));
+        }
+        ASSERT_FALSE(codes.empty());
+        EXPECT_EQ(codes.front(), "NetStream.Play.Start");
+        EXPECT_EQ(codes.back(), "NetStream.Play.Stop");
+        EXPECT_EQ(std::find(codes.begin(), codes.end(), "NetStream.Play.NoSupportedTrackFound"), codes.end());
+        const std::vector<int16_t> samples = m_capture.samples();
+        EXPECT_GT(std::count_if(samples.begin(), samples.end(), [](int16_t s) { return s > 1000 || s < -1000; }),
+                  22050)
+            << "the MP3 sound reached the mixer";
+        call(toplevel, stream->toValue(), "close");
+        if (SoundMix* mix = player.globals()->soundMixIfMade())
+            mix->close(false);
+        player.lendContentFileManager(nullptr);
+    });
 }
 
 TEST_F(NetStreamVideoShowTest, AppendedBytesShowTheirFramesAndAreHeard) {

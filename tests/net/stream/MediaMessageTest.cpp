@@ -86,4 +86,21 @@ TEST(MediaMessage, CloneIntoALargerTargetCopiesTheSourcesCapacityOnly) {
     EXPECT_EQ(std::memcmp(made->header(), source->header(), 11), 0);
 }
 
+// The length field has 24 bits: a payload that would pass them is refused
+// whole, however large the count a reader hands over (a 32-bit count is
+// never added to the length).
+TEST(MediaMessage, APayloadPastTheLengthFieldIsRefused) {
+    MessagePtr message = make(4);
+    const uint8_t bytes[2] = {1, 2};
+    ASSERT_TRUE(message->append(bytes, 2));
+    EXPECT_FALSE(message->append(bytes, 0xFFFFFFFFu)) << "2 + 2^32 - 1 wraps to 1";
+    EXPECT_FALSE(message->append(bytes, MediaMessage::kMostLength - 1));
+    EXPECT_EQ(message->length(), 2u);
+    EXPECT_EQ(message->capacity(), 4u) << "nothing was grown for it";
+    EXPECT_FALSE(message->setLength(MediaMessage::kMostLength + 1));
+    EXPECT_EQ(message->length(), 2u);
+    EXPECT_TRUE(message->setLength(7));
+    EXPECT_EQ(message->length(), 7u);
+}
+
 }  // namespace

@@ -202,6 +202,15 @@ public:
     std::vector<std::string> delivered;
 };
 
+// A frame of the connection's service, ms after the last: the stream's
+// data (as many as a frame delivers), then its step.
+void servedFrame(FakeConnection& connection, NetStreamEngine& engine, int32_t ms) {
+    connection.now += ms;
+    for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
+    }
+    stepFed(engine);
+}
+
 MediaMessage* dataAt(uint32_t time, const std::vector<Amf0Value>& values) {
     const std::vector<uint8_t> body = net_testing::encodeAmf0(values);
     MediaMessage* made = MediaMessage::create(uint32_t(body.size()));
@@ -223,13 +232,7 @@ TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
                     Amf0Value::object({{"code", Amf0Value::str("NetStream.Play.Complete")}})}));
     engine.receiveMessage(keyedVideo(200, 2));
     engine.receiveMessage(dataAt(300, {Amf0Value::str("onLater")}));
-    // As the connection serves a stream each frame: data, then the step.
-    auto step = [&](int32_t ms) {
-        connection.now += ms;
-        for (int i = 0; i < 17 && engine.dispatchNextData(); i++) {
-        }
-        stepFed(engine);
-    };
+    auto step = [&](int32_t ms) { servedFrame(connection, engine, ms); };
     step(100);
     step(100);
     EXPECT_EQ(engine.delivered, std::vector<std::string>{"onCuePoint"}) << "the rest is not due or waits for the end";
@@ -237,6 +240,29 @@ TEST(NetStreamEngine, DataComesAtItsTimeAndThePlayCompleteOnlyAtTheEnd) {
     for (int i = 0; i < 5; i++)
         step(200);
     EXPECT_EQ(engine.delivered, (std::vector<std::string>{"onCuePoint", "onLater", "onPlayStatus"}));
+}
+
+// A file buffered whole is known to end before it plays: its cue points
+// still come at their time, and the time does not jump to them.
+TEST(NetStreamEngine, DataOfAStreamKnownToEndStillComesAtItsTime) {
+    FakeConnection connection;
+    DataRecordingEngine engine(&connection);
+    engine.setBufferTime(100);
+    play(engine, "clip");
+    for (uint32_t time = 0; time <= 3000; time += 100)
+        engine.receiveMessage(keyedVideo(time, time == 0 ? 1 : 2));
+    engine.receiveMessage(dataAt(2000, {Amf0Value::str("onCuePoint")}));
+    engine.markEndOfStream();
+    auto step = [&](int32_t ms) { servedFrame(connection, engine, ms); };
+    for (int i = 0; i < 5; i++)
+        step(100);
+    EXPECT_TRUE(engine.delivered.empty());
+    EXPECT_LT(engine.time(), 1.0);
+    for (int i = 0; i < 17; i++)
+        step(100);
+    EXPECT_EQ(engine.delivered, std::vector<std::string>{"onCuePoint"});
+    EXPECT_GE(engine.time(), 2.0);
+    EXPECT_LT(engine.time(), 2.5);
 }
 
 TEST(NetStreamEngine, ASwitchToAnOffsetBeforeTheStreamTimeFailsAndSendsNothing) {

@@ -3,8 +3,11 @@
 // holds, and FLV headers and tags.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -103,6 +106,15 @@ inline Bytes esds(uint8_t objectType, uint8_t frequencyIndex, uint8_t channels) 
     Bytes es = cat({be(3, 1), be(3 + decoder.size(), 1), be(0, 3), decoder});
     return fullBox("esds", 0, es);
 }
+// An ES descriptor of MPEG audio (object type 0x6B, MPEG-2's 0x69), as MP3
+// in MP4 has it: no decoder specific info, then the sync-layer descriptor.
+inline Bytes esdsMpegAudio(uint8_t objectType) {
+    const Bytes decoder = cat({be(4, 1), be(13, 1), be(objectType, 1), be(0x15, 1), Bytes(11, 0)});
+    const Bytes syncLayer = {6, 1, 2};
+    const Bytes es =
+        cat({be(3, 1), be(3 + decoder.size() + syncLayer.size(), 1), be(0, 3), decoder, syncLayer});
+    return fullBox("esds", 0, es);
+}
 inline Bytes stsd(std::initializer_list<Bytes> entries) {
     return fullBox("stsd", 0, cat({be(entries.size(), 4), cat(entries)}));
 }
@@ -192,7 +204,8 @@ inline Bytes flvTag(uint8_t type, uint32_t time, const Bytes& data, uint32_t str
 // A movie of whole tracks: ftyp, what goes before the movie box, the movie
 // box, what goes after it, then the media data, each track's samples in
 // chunks of samplesPerChunk (0: one chunk). Sample i of track t is
-// sizes[i] bytes of the value t * 16 + i.
+// sizes[i] bytes of the value t * 16 + i, or the track's samples[i] when it
+// has them.
 struct TrackSpec {
     Bytes entry;
     uint32_t timescale = 1000;
@@ -214,6 +227,8 @@ struct TrackSpec {
     uint32_t constantCount = 0;
     // Chunk offsets in co64 instead of stco.
     bool wideOffsets = false;
+    // The samples' own bytes (their sizes the sizes'), when given.
+    std::vector<Bytes> samples;
 };
 
 inline Bytes rows(const std::string& type, const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
@@ -267,10 +282,50 @@ inline Bytes buildMovie(const std::vector<TrackSpec>& tracks, const Bytes& moovE
     const uint64_t mediaStart = head.size() + moovSize + after.size() + 8;
     Bytes media;
     for (size_t t = 0; t < tracks.size(); ++t)
-        for (size_t i = 0; i < tracks[t].sizes.size(); ++i)
-            media.insert(media.end(), tracks[t].sizes[i], uint8_t(t * 16 + i));
+        for (size_t i = 0; i < tracks[t].sizes.size(); ++i) {
+            if (i < tracks[t].samples.size())
+                put(media, tracks[t].samples[i]);
+            else
+                media.insert(media.end(), tracks[t].sizes[i], uint8_t(t * 16 + i));
+        }
     return cat({head, moovFor(mediaStart), after, box("mdat", media)});
 }
+
+// A file of the bytes, alone in a folder of its own under /tmp: a local
+// play's file, gone with it.
+class TemporaryFile {
+public:
+    TemporaryFile(const Bytes& bytes, const std::string& name) {
+        char folder[] = "/tmp/media-file-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            return;
+        m_folder = folder;
+        m_path = m_folder + "/" + name;
+        FILE* out = fopen(m_path.c_str(), "wb");
+        if (out == nullptr)
+            return;
+        m_written = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        m_written = fclose(out) == 0 && m_written;
+    }
+    ~TemporaryFile() {
+        if (m_folder.empty())
+            return;
+        unlink(m_path.c_str());
+        rmdir(m_folder.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool written() const { return m_written; }
+    const std::string& folder() const { return m_folder; }
+    const std::string& path() const { return m_path; }
+    std::string url() const { return "file://" + m_path; }
+
+private:
+    std::string m_folder;
+    std::string m_path;
+    bool m_written = false;
+};
 
 inline bool contains(const Bytes& haystack, const Bytes& needle) {
     if (needle.empty())

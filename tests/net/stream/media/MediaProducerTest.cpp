@@ -413,3 +413,110 @@ TEST(MediaProducerTest, AnFlvSeekPastWhatArrivedIsAnInvalidTime) {
 
 }  // namespace
 }  // namespace media_test
+
+namespace media_test {
+namespace {
+
+// Sorenson tags 40 ms apart, key frames at 0 and 80, and an MP3 tag
+// between each pair.
+Bytes sorensonFlv() {
+    Bytes file = flvHeader(true, true);
+    for (uint32_t i = 0; i < 5; ++i) {
+        put(file, flvTag(9, i * 40, {uint8_t(i % 2 == 0 && i < 3 ? 0x12 : 0x22), uint8_t(i), 0, 0}));
+        put(file, flvTag(8, i * 40 + 20, {0x2F, uint8_t(i)}));
+    }
+    return file;
+}
+
+// Seeks within a whole file: before its first key frame, to a key frame,
+// between key frames (on to the next, as far as the file holds one) and
+// after the last (back to it); each lands, and production goes on at once.
+TEST(MediaProducerTest, AnFlvSeekWithinTheFileLandsOnAKeyFrame) {
+    const struct {
+        uint32_t target;
+        uint32_t landing;
+    } cases[] = {{0, 0}, {80, 80}, {50, 80}, {130, 80}, {175, 80}};
+    for (const auto& c : cases) {
+        ProducerRun run(sorensonFlv());
+        run.openFlv();
+        ASSERT_EQ(run.run().size(), 10u);
+        run.seek(c.target);
+        // Reading on by a tag a round until the index holds the target.
+        for (int round = 0; round < 20 && run.producer.seekRequested; ++round)
+            run.run(1);
+        EXPECT_FALSE(run.producer.seekInvalid) << c.target;
+        EXPECT_FALSE(run.producer.seekRequested) << c.target;
+        EXPECT_TRUE(run.producer.seekDone) << c.target;
+        EXPECT_FALSE(run.producer.workDone) << c.target << ": the worker reads on without being woken";
+        run.producer.workDone = true;
+        const std::vector<Message> got = run.run();
+        ASSERT_FALSE(got.empty()) << c.target;
+        EXPECT_EQ(got.front().type, 9) << c.target;
+        EXPECT_EQ(got.front().time, c.landing) << c.target;
+        EXPECT_EQ(got.back().time, 180u) << c.target;
+    }
+}
+
+// A whole file that cannot give its next tag ends there, once; a tag whose
+// size the field after it does not repeat ends reading as a broken file.
+TEST(MediaProducerTest, CutAndBrokenFlvFilesEndReadingOnce) {
+    const Bytes file = sorensonFlv();
+    // The third tag, a video tag of four bytes after one of each kind.
+    const size_t third = 13 + (11 + 4 + 4) + (11 + 2 + 4);
+    auto cut = [&](size_t length) { return Bytes(file.begin(), file.begin() + long(length)); };
+    auto changed = [&](size_t at, uint8_t value) {
+        Bytes damaged = file;
+        damaged[at] = value;
+        return damaged;
+    };
+    const struct {
+        const char* name;
+        Bytes file;
+        size_t messages;
+        bool broken;
+    } cases[] = {
+        {"no tag after the header", cut(13), 0, false},
+        {"cut inside a tag's header", cut(third + 5), 2, false},
+        {"cut inside a tag's data", cut(third + 12), 2, false},
+        {"cut before the last previous-tag size", cut(file.size() - 2), 9, false},
+        {"a tag longer than the rest", changed(third + 1, 0x7F), 2, false},
+        {"a tag one byte longer", changed(third + 3, 5), 2, true},
+        {"a previous-tag size that is not its tag's", changed(third + 11 + 4 + 3, 0x10), 2, true},
+    };
+    for (const auto& c : cases) {
+        ProducerRun run(c.file);
+        run.openFlv();
+        EXPECT_EQ(run.run().size(), c.messages) << c.name;
+        EXPECT_TRUE(run.producer.endReached) << c.name;
+        EXPECT_EQ(run.producer.structureInvalid, c.broken) << c.name;
+        // Reported once: later rounds at the end find nothing new.
+        run.run(3);
+        EXPECT_FALSE(run.producer.endReached) << c.name;
+        EXPECT_FALSE(run.producer.structureInvalid) << c.name;
+    }
+    // A download cut where more is to come waits for it.
+    ProducerRun arriving(cut(third + 12));
+    arriving.producer.totalLength = int64_t(file.size());
+    arriving.openFlv();
+    EXPECT_EQ(arriving.run().size(), 2u);
+    EXPECT_FALSE(arriving.producer.endReached);
+    EXPECT_TRUE(arriving.producer.readError);
+}
+
+// MP3 frames in an 'mp4a' track go as MP3 tags.
+TEST(MediaProducerTest, Mp3InAnMp4aTrackGivesMp3Tags) {
+    TrackSpec mp3 = aacTrack();
+    mp3.entry = audioEntry("mp4a", 2, 44100, esdsMpegAudio(0x6B));
+    ProducerRun run(buildMovie({mp3}));
+    run.openMp4();
+    const std::vector<Message> got = run.run();
+    ASSERT_EQ(got.size(), 5u);  // the metadata, then the four frames
+    EXPECT_EQ(got[0].type, 18);
+    for (size_t i = 1; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].type, 8) << i;
+        EXPECT_EQ(got[i].data, cat({Bytes{0x2F}, Bytes(size_t(10 + i - 1), uint8_t(i - 1))})) << i;
+    }
+}
+
+}  // namespace
+}  // namespace media_test

@@ -20,16 +20,25 @@ TEST(MediaSniffingTest, TheFirstBytesTellTheContainer) {
         uint32_t flags;
         int container;
         bool done;
+        int64_t total = 0;  // 0: the bytes are the whole file
     } cases[] = {
         {"seven bytes", Bytes{'F', 'L', 'V', 1, 5, 0, 0}, false, 0, MediaProducer::kContainerUnknown, false},
         {"a text file", text("hello, world"), false, 0x20, MediaProducer::kContainerUnknown, true},
-        {"a first box 'free'", cat({box("free", Bytes(8, 0)), good}), false, 0x20, MediaProducer::kContainerUnknown, true},
-        {"FLV", cat({flvHeader(true, false), flvTag(8, 0, {0x2F})}), false, 0x8, MediaProducer::kContainerFlv, false},
-        {"FLV header cut short", Bytes(header.begin(), header.begin() + 10), false, 0,
-         MediaProducer::kContainerUnknown, false},
+        {"a first box 'free'", cat({box("free", Bytes(8, 0)), good}), false, 0x20,
+         MediaProducer::kContainerUnknown, true},
+        {"FLV", cat({flvHeader(true, false), flvTag(8, 0, {0x2F})}), false, 0x8, MediaProducer::kContainerFlv,
+         false},
+        {"FLV header still arriving", Bytes(header.begin(), header.begin() + 10), false, 0,
+         MediaProducer::kContainerUnknown, false, int64_t(header.size()) + 20},
+        // A whole file that ends in its header plays nothing, to its end.
+        {"FLV file cut in its header", Bytes(header.begin(), header.begin() + 10), false, 0x8,
+         MediaProducer::kContainerFlv, false},
+        {"FLV tags inside the header", cat({Bytes(header.begin(), header.begin() + 8), be(8, 1), be(0, 4)}),
+         false, 0x100, MediaProducer::kContainerUnknown, true},
         {"MP4", good, false, 0x8, MediaProducer::kContainerMp4, false},
         {"MP4 with a native target", good, true, 0x400, MediaProducer::kContainerUnknown, false},
-        {"MP4 without supported tracks", buildMovie({unsupported}), false, 0x200, MediaProducer::kContainerMp4, true},
+        {"MP4 without supported tracks", buildMovie({unsupported}), false, 0x200,
+         MediaProducer::kContainerMp4, true},
         {"MP4 broken", broken, false, 0x100, MediaProducer::kContainerUnknown, true},
         {"M3U8", text("#EXTM3U\n#EXT-X-VERSION:3\n"), false, 0, MediaProducer::kContainerUnknown, false},
         {"M3U8 with a native target", text("#EXTM3U\n#EXT-X-VERSION:3\n"), true, 0x400,
@@ -40,7 +49,7 @@ TEST(MediaSniffingTest, TheFirstBytesTellTheContainer) {
         MediaMessageRing ring;
         MediaProducer producer(&ring, 11, false);
         producer.stream = stream.get();
-        producer.totalLength = int64_t(c.bytes.size());
+        producer.totalLength = c.total != 0 ? c.total : int64_t(c.bytes.size());
         std::atomic<bool> closing{false};
         const uint32_t flags = producer.sniff(0x4, c.nativeTarget, &closing);
         EXPECT_EQ(flags & ~0x4u, c.flags) << c.name;

@@ -191,6 +191,9 @@ TEST(Mp4ParserTest, AudioConfigurationsChooseTheCodec) {
         {audioEntry("mp4a", 2, 44100, esds(2, 3, 2)), Mp4Parser::kAudioAac, true, 48000},
         {audioEntry("mp4a", 2, 44100, esds(29, 4, 2)), 0, false, 44100},  // object type 29
         {audioEntry(".mp3", 2, 22050), Mp4Parser::kAudioMp3, true, 22050},
+        // MP3 in an 'mp4a' entry: MPEG-1 and MPEG-2 audio object types.
+        {audioEntry("mp4a", 2, 44100, esdsMpegAudio(0x6B)), Mp4Parser::kAudioMp3, true, 44100},
+        {audioEntry("mp4a", 1, 22050, esdsMpegAudio(0x69)), Mp4Parser::kAudioMp3, true, 22050},
         {audioEntry("alac", 2, 44100), 0, false, 0},
     };
     for (const auto& c : cases) {

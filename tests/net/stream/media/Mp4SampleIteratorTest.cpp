@@ -46,6 +46,26 @@ TEST(Mp4SampleIteratorTest, InterleavesTracksByTimeWithConfigurationsFirstAndOne
     EXPECT_EQ(parser.nextSample(nullptr), 0);
 }
 
+// MP3 frames in an 'mp4a' track go as MP3, without the configuration an
+// AAC track starts with.
+TEST(Mp4SampleIteratorTest, AnMp4aTrackOfMpegAudioGivesMp3Samples) {
+    for (uint8_t objectType : {0x6B, 0x69}) {
+        TrackSpec audio = aacTrack();
+        audio.entry = audioEntry("mp4a", 2, 44100, esdsMpegAudio(objectType));
+        Mp4Parser parser;
+        ASSERT_EQ(parseAll(parser, buildMovie({avcTrack(), audio})), 1);
+        const std::vector<Mp4SampleRecord> records = allSamples(parser);
+        std::vector<uint32_t> mp3Times;
+        for (const Mp4SampleRecord& record : records) {
+            EXPECT_NE(record.kind, kMp4KindAacConfig) << int(objectType);
+            EXPECT_NE(record.kind, kMp4KindAac) << int(objectType);
+            if (record.kind == kMp4KindMp3)
+                mp3Times.push_back(record.time);
+        }
+        EXPECT_EQ(mp3Times, (std::vector<uint32_t>{0, 23, 46, 70})) << int(objectType);
+    }
+}
+
 TEST(Mp4SampleIteratorTest, EqualTimesTakeTheLowerTrackFirst) {
     TrackSpec first = aacTrack();
     first.entry = audioEntry(".mp3", 2, 44100);

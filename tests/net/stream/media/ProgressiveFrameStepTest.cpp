@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <utility>
@@ -90,17 +87,6 @@ Bytes mp3FlvWithData(int tags) {
     return file;
 }
 
-std::string writeTemporary(const Bytes& bytes) {
-    char folder[] = "/tmp/progressive-step-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return "";
-    const std::string path = std::string(folder) + "/clip.flv";
-    FILE* out = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), out);
-    fclose(out);
-    return path;
-}
-
 // Runs frames (1 ms apart, at most five seconds) until `done`.
 template <typename Done>
 bool framesUntil(ProgressiveMediaSource& source, Done done) {
@@ -120,8 +106,8 @@ bool has(const std::vector<std::string>& list, const char* code) {
 
 TEST(ProgressiveFrameStep, ALocalFilePlaysIntoTheBufferAndStopsAtItsEnd) {
     const Bytes file = mp3FlvWithData(30);
-    const std::string path = writeTemporary(file);
-    ASSERT_FALSE(path.empty());
+    const TemporaryFile clip(file, "clip.flv");
+    ASSERT_TRUE(clip.written());
     PosixFileManager files{"/tmp"};
     struct Case {
         int version;
@@ -132,7 +118,7 @@ TEST(ProgressiveFrameStep, ALocalFilePlaysIntoTheBufferAndStopsAtItsEnd) {
         FrameHost host;
         host.buffer.setBufferTime(100000);
         ProgressiveMediaSource source(&host, &files, c.version, false, false);
-        source.startPlay("file://" + path, path);
+        source.startPlay(clip.url(), clip.path());
         std::vector<std::pair<uint8_t, uint32_t>> taken;
         ASSERT_TRUE(framesUntil(source, [&] {
             host.now++;
@@ -155,8 +141,40 @@ TEST(ProgressiveFrameStep, ALocalFilePlaysIntoTheBufferAndStopsAtItsEnd) {
             EXPECT_EQ(audio[i], uint32_t(i * 26));
         EXPECT_TRUE(host.buffer.endOfStream());
     }
-    unlink(path.c_str());
-    rmdir(path.substr(0, path.rfind('/')).c_str());
+}
+
+// A seek once the whole file was read: it is told, and the file plays again
+// from the key frame at or before the target (the last one, 160) to its
+// end, which is told once more; the frames alone drive it, as each engine
+// step does.
+TEST(ProgressiveFrameStep, ASeekAfterTheEndPlaysOnFromItsKeyFrame) {
+    Bytes file = flvHeader(false, true);
+    for (uint32_t i = 0; i < 8; ++i)
+        put(file, flvTag(9, i * 40, {uint8_t(i % 4 == 0 ? 0x12 : 0x22), uint8_t(i)}));
+    const TemporaryFile clip(file, "clip.flv");
+    ASSERT_TRUE(clip.written());
+    PosixFileManager files{"/tmp"};
+    FrameHost host;
+    host.buffer.setBufferTime(100000);
+    ProgressiveMediaSource source(&host, &files, 11, false, false);
+    source.startPlay(clip.url(), clip.path());
+    ASSERT_TRUE(framesUntil(source, [&] {
+        consume(host.buffer);
+        return has(host.statuses, "NetStream.Play.Stop");
+    }));
+    host.statuses.clear();
+    host.buffer.reset(0, false);
+    host.buffer.clearEndOfStream();
+    source.seek(250);
+    std::vector<uint32_t> after;
+    ASSERT_TRUE(framesUntil(source, [&] {
+        for (const auto& [type, time] : consume(host.buffer))
+            after.push_back(time);
+        return has(host.statuses, "NetStream.Play.Stop");
+    })) << (host.statuses.empty() ? std::string("nothing") : host.statuses.back());
+    EXPECT_EQ(host.statuses.front(), "NetStream.Seek.Notify");
+    EXPECT_FALSE(has(host.statuses, "NetStream.Seek.InvalidTime"));
+    EXPECT_EQ(after, (std::vector<uint32_t>{160, 200, 240, 280}));
 }
 
 TEST(ProgressiveFrameStep, DeliveryStopsOnceTheBufferHoldsItsTime) {

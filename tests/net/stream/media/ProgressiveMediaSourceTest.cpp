@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -131,6 +128,38 @@ TEST_F(SourceTest, WithoutATemporaryFileTheDownloadIsHeldInMemory) {
         unsetenv("TMPDIR");
 }
 
+// The loader's counts: what arrived, and the length the download told or
+// had at its end; a local file's size from its open.
+TEST_F(SourceTest, TheBytesThatArrivedAreCounted) {
+    const Bytes file = mp3Flv(20);
+    const int64_t size = int64_t(file.size());
+    for (bool withLength : {true, false}) {
+        ProgressiveMediaSource source(&host, &files, 11, false, false);
+        EXPECT_EQ(source.bytesLoaded(), 0);
+        EXPECT_EQ(source.bytesTotal(), 0);
+        source.startPlay("http://127.0.0.1/a.flv", "");
+        source.feed(file.data(), 300, withLength ? size : 0);
+        EXPECT_EQ(source.bytesLoaded(), 300) << withLength;
+        EXPECT_EQ(source.bytesTotal(), withLength ? size : 0) << withLength;
+        source.feed(file.data() + 300, file.size() - 300, withLength ? size : 0);
+        source.feed(nullptr, 0, 0);
+        ASSERT_TRUE(eventually([&] {
+            drain(source);
+            return source.bytesTotal() == size;
+        })) << withLength;
+        EXPECT_EQ(source.bytesLoaded(), size) << withLength;
+    }
+    const TemporaryFile clip(file, "clip.flv");
+    ASSERT_TRUE(clip.written());
+    ProgressiveMediaSource local(&host, &files, 11, false, false);
+    local.startPlay(clip.url(), clip.path());
+    ASSERT_TRUE(eventually([&] {
+        drain(local);
+        return local.bytesLoaded() == size;
+    }));
+    EXPECT_EQ(local.bytesTotal(), size);
+}
+
 TEST_F(SourceTest, ATextDownloadIsNotFoundOnceEightBytesArrived) {
     ProgressiveMediaSource source(&host, &files, 11, false, false);
     source.startPlay("http://127.0.0.1/a.txt", "");
@@ -158,17 +187,11 @@ TEST_F(SourceTest, ATextDownloadIsNotFoundOnceEightBytesArrived) {
 }
 
 TEST_F(SourceTest, ALocalMp4PlaysFromItsMetadataAndSeeks) {
-    char folder[] = "/tmp/progressive-source-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.mp4";
-    const Bytes movie = buildMovie({avcTrack(), aacTrack()});
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(movie.data(), 1, movie.size(), out);
-    fclose(out);
+    const TemporaryFile movie(buildMovie({avcTrack(), aacTrack()}), "clip.mp4");
+    ASSERT_TRUE(movie.written());
     {
         ProgressiveMediaSource source(&host, &files, 11, false, false);
-        source.startPlay("file://" + path, path);
+        source.startPlay(movie.url(), movie.path());
         ASSERT_TRUE(eventually([&] {
             drain(source);
             return taken.size() == 11;
@@ -186,15 +209,13 @@ TEST_F(SourceTest, ALocalMp4PlaysFromItsMetadataAndSeeks) {
     {
         reports = 0;
         ProgressiveMediaSource missing(&host, &files, 11, false, false);
-        missing.startPlay("file:///nowhere.mp4", std::string(folder) + "/nowhere.mp4");
+        missing.startPlay("file:///nowhere.mp4", movie.folder() + "/nowhere.mp4");
         ASSERT_TRUE(eventually([&] {
             drain(missing);
             return reports != 0;
         }));
         EXPECT_EQ(reports, ProgressiveMediaSource::kFlagReportNotFound);
     }
-    std::remove(path.c_str());
-    rmdir(folder);
 }
 
 }  // namespace

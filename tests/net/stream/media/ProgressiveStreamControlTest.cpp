@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -108,18 +105,14 @@ TEST_F(ControlTest, ALocalFlvPlaysToItsStop) {
     put(file, flvTag(18, 0, Bytes{2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 5}));
     for (int i = 0; i < 8; ++i)
         put(file, flvTag(8, uint32_t(i * 26), Bytes(100, 0x2F)));
-    char folder[] = "/tmp/progressive-control-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/clip.flv";
-    FILE* out = fopen(path.c_str(), "wb");
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
+    const TemporaryFile clip(file, "clip.flv");
+    ASSERT_TRUE(clip.written());
 
     make(11);
-    play({CommandValue::of("file://" + path)});
+    play({CommandValue::of(clip.url())});
     EXPECT_EQ(engine.streamMode(), NetStreamEngine::kPlayingMode);
     EXPECT_EQ(engine.bufferTime(), engine.minBufferTime());
-    EXPECT_EQ(engine.currentStreamName(), "file://" + path);
+    EXPECT_EQ(engine.currentStreamName(), clip.url());
     EXPECT_TRUE(player.requests.empty());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (count("NetStream.Play.Stop") == 0 && std::chrono::steady_clock::now() < until) {
@@ -137,8 +130,6 @@ TEST_F(ControlTest, ALocalFlvPlaysToItsStop) {
     ASSERT_NE(metaData, log.end());
     EXPECT_EQ(std::count(log.begin(), log.end(), "data onMetaData"), 1);
     EXPECT_GE(engine.time(), 7 * 0.026);
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 // A downloaded stream without audio whose next frame lies more than 10 s
@@ -147,12 +138,8 @@ TEST_F(ControlTest, DownloadedVideoTenSecondsAheadJumpsTheTimeThere) {
     Bytes file = flvHeader(false, true);
     for (uint32_t time : {0u, 40u, 80u, 20000u, 20040u, 20080u})
         put(file, flvTag(9, time, Bytes{uint8_t(time == 0 || time == 20000 ? 0x12 : 0x22), 0, 0, 0}));
-    char folder[] = "/tmp/progressive-gap-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string path = std::string(folder) + "/gap.flv";
-    FILE* out = fopen(path.c_str(), "wb");
-    fwrite(file.data(), 1, file.size(), out);
-    fclose(out);
+    const TemporaryFile gap(file, "gap.flv");
+    ASSERT_TRUE(gap.written());
 
     auto* component = stream_testing::TestMediaComponent::make();
     // The decoder takes the first three frames while the play's start is
@@ -160,7 +147,7 @@ TEST_F(ControlTest, DownloadedVideoTenSecondsAheadJumpsTheTimeThere) {
     component->room = 3;
     stream_testing::TestMediaComponent::install(engine, component);
     make(11);
-    play({CommandValue::of("file://" + path)});
+    play({CommandValue::of(gap.url())});
     const auto stepUntil = [&](auto done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done() && std::chrono::steady_clock::now() < until) {
@@ -178,8 +165,6 @@ TEST_F(ControlTest, DownloadedVideoTenSecondsAheadJumpsTheTimeThere) {
     engine.close(true);
     stream_testing::TestMediaComponent::forgetInstalled();
     component->release();
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 // On a StageVideo that plays through the movie player, an MP4 file or an
@@ -193,27 +178,24 @@ TEST_F(ControlTest, MoviesAndPlaylistsOnANativeTargetGoToTheMoviePlayer) {
         const char* name;
         Bytes bytes;
         bool handedOver;
-    } cases[] = {{"m.mp4", mp4, true}, {"p.m3u8", Bytes(playlist.begin(), playlist.end()), true},
+    } cases[] = {{"m.mp4", mp4, true},
+                 {"p.m3u8", Bytes(playlist.begin(), playlist.end()), true},
                  {"c.flv", flv, false}};
-    char folder[] = "/tmp/progressive-native-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
     player.nativeTarget = true;
     make(11);
     for (const auto& each : cases) {
-        const std::string path = std::string(folder) + "/" + each.name;
-        FILE* out = fopen(path.c_str(), "wb");
-        fwrite(each.bytes.data(), 1, each.bytes.size(), out);
-        fclose(out);
+        const TemporaryFile file(each.bytes, each.name);
+        ASSERT_TRUE(file.written()) << each.name;
         player.nativePlays.clear();
         engine.log.clear();
-        play({CommandValue::of("file://" + path)});
+        play({CommandValue::of(file.url())});
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (player.nativePlays.empty() && engine.log.empty() && std::chrono::steady_clock::now() < until) {
             engine.process();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (each.handedOver) {
-            EXPECT_EQ(player.nativePlays, std::vector<std::string>{"file://" + path}) << each.name;
+            EXPECT_EQ(player.nativePlays, std::vector<std::string>{file.url()}) << each.name;
             EXPECT_EQ(control->source(), nullptr) << each.name;
             EXPECT_TRUE(engine.log.empty()) << each.name;
             // The stream's seeks, pauses and its next play reach the movie player.
@@ -221,16 +203,14 @@ TEST_F(ControlTest, MoviesAndPlaylistsOnANativeTargetGoToTheMoviePlayer) {
             seek(1500);
             ValueStreamCall paused = call("pause", {});
             control->pause(paused);
-            play({CommandValue::of("file://" + path)});
+            play({CommandValue::of(file.url())});
             EXPECT_EQ(player.nativeCalls, (std::vector<std::string>{"seek 1500", "pause", "stop"})) << each.name;
             control->closeStream(false);
         } else {
             EXPECT_TRUE(player.nativePlays.empty()) << each.name;
             EXPECT_EQ(engine.log.front(), "NetStream.Play.Start") << each.name;
         }
-        unlink(path.c_str());
     }
-    rmdir(folder);
 }
 
 TEST_F(ControlTest, ADownloadIsRequestedFromTheStartUnlessPlayedAtZero) {
