@@ -340,7 +340,8 @@ TEST(CGDisplayContextWithoutGL, PresentsTheQuadsFrameByteForByte) {
         for (int32_t y = 0; y < canvas.height(); y++) {
             auto* row = reinterpret_cast<uint32_t*>(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y));
             for (int32_t x = 0; x < canvas.width(); x++)
-                row[x] = 0xff000000u | uint32_t(x * 5) << 16 | uint32_t(y * 7) << 8 | uint32_t((x * y) & 0xff);
+                row[x] =
+                    0xff000000u | uint32_t(x * 5) << 16 | uint32_t(y * 7) << 8 | uint32_t((x * y) & 0xff);
         }
         canvas.unlock(0);
         context.present();
