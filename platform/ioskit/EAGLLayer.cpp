@@ -41,6 +41,32 @@ void EAGLLayer::detachRenderbufferStorage() {
     m_presentedWhole = false;
 }
 
+std::vector<uint8_t>& EAGLLayer::memoryStorage(int32_t width, int32_t height) {
+    if (width != m_storageWidth || height != m_storageHeight) {
+        m_storageWidth = std::max(width, 0);
+        m_storageHeight = std::max(height, 0);
+        m_presented.assign(size_t(m_storageWidth) * size_t(m_storageHeight) * 4, 0);
+        m_presentedWhole = false;
+    }
+    return m_presented;
+}
+
+bool EAGLLayer::presentMemoryStorage(int32_t changedTop, int32_t changedBottom) {
+    if (m_storageWidth == 0 || m_storageHeight == 0)
+        return false;
+    int32_t top = std::clamp(changedTop, 0, m_storageHeight);
+    int32_t bottom = std::clamp(changedBottom, top, m_storageHeight);
+    if (!m_presentedWhole) {
+        top = 0;
+        bottom = m_storageHeight;
+        m_presentedWhole = true;
+    }
+    m_presentCount++;
+    if (m_presentSink)
+        m_presentSink(m_presented, m_storageWidth, m_storageHeight, top, bottom);
+    return true;
+}
+
 bool EAGLLayer::presentRenderbuffer(int32_t changedTop, int32_t changedBottom) {
     if (GLContext::currentContext() == nullptr || m_storageWidth == 0)
         return false;

@@ -75,6 +75,13 @@ public:
     // the presented frame (all of them after new storage). False without a
     // current context or storage.
     bool presentRenderbuffer(int32_t changedTop, int32_t changedBottom);
+    // A present without GL (the CPU display where no GL context is made):
+    // the frame of width by height pixels is kept in memory, and the
+    // caller writes its changed rows into it before presenting them.
+    std::vector<uint8_t>& memoryStorage(int32_t width, int32_t height);
+    // Presents the rows top..bottom (exclusive, from the top) of the memory
+    // storage (all of them after new storage). False without storage.
+    bool presentMemoryStorage(int32_t changedTop, int32_t changedBottom);
 
     // The last presented frame: rows from the top, 4 bytes a pixel
     // (red, green, blue, alpha).

@@ -1,6 +1,7 @@
 #include "platform/ioskit/SdlAudioOutput.h"
 
 #include <SDL2/SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/ioskit/AudioQueue.h"
 
@@ -11,10 +12,25 @@ namespace {
 // Frames SDL asks for at a time: one mixer block.
 constexpr Uint16 kDeviceFrames = 1024;
 
+// ALSA's own messages while SDL looks for a device: without a sound card
+// its configuration prints a line for every step that finds none, where
+// the one line of the caller says it all.
+void quietAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA says nothing while it lives; its messages come back with it.
+class QuietAlsa {
+public:
+    QuietAlsa() { snd_lib_error_set_handler(&quietAlsaMessage); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+};
+
 }  // namespace
 
 int32_t SdlAudioOutput::open(const AudioStreamDescription& format, AudioOutput** output) {
     *output = nullptr;
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return kAudioOutputUnavailable;
     SDL_AudioSpec wanted = {};

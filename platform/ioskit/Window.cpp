@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -143,6 +144,19 @@ private:
 
 namespace {
 
+// Whether the environment names a display SDL could reach. Without one
+// SDL's probe of each window system only prints their complaints (the
+// Wayland client's about a missing runtime folder); a driver the user
+// names is still tried.
+bool environmentNamesADisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0')
+            return true;
+    }
+    return false;
+}
+
 // SDL's video drivers that show nothing count as no display.
 bool videoShowsNothing() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -156,11 +170,22 @@ bool videoShowsNothing() {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, int32_t height,
                                      bool forceHeadless) {
-    if (forceHeadless || width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+    const auto headless = [width, height](std::string reason) {
+        auto made = std::unique_ptr<Window>(new Window(width, height, nullptr));
+        made->m_headlessReason = std::move(reason);
+        return made;
+    };
+    if (forceHeadless)
+        return headless("");
+    if (width <= 0 || height <= 0)
+        return headless("the window has no size");
+    if (!environmentNamesADisplay())
+        return headless("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return headless(SDL_GetError());
     if (videoShowsNothing()) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+        return headless("no display shows it");
     }
     // Left to itself SDL backs a window's framebuffer with a texture of a
     // GL renderer, whose GLX context would share the main thread with the
@@ -170,10 +195,11 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+        std::string reason = SDL_GetError();
         if (window != nullptr)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+        return headless(std::move(reason));
     }
     auto shown = std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window)));
     // The backdrop until the first frame.
@@ -182,7 +208,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
 }
 
 double Window::fittingScale(int32_t width, int32_t height) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!environmentNamesADisplay() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return kWindowScales[0];
     SDL_Rect usable{0, 0, 0, 0};
     if (videoShowsNothing() || SDL_GetDisplayUsableBounds(0, &usable) != 0)

@@ -43,6 +43,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool isHeadless() const { return m_backend == nullptr; }
+    // Why a window asked for did not open, and the run is headless (empty:
+    // it opened, or headless was forced).
+    const std::string& headlessReason() const { return m_headlessReason; }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
 
@@ -105,6 +108,7 @@ private:
     int32_t m_width;
     int32_t m_height;
     std::unique_ptr<SdlBackend> m_backend;
+    std::string m_headlessReason;
     InputHandler m_inputHandler;
     CloseHandler m_closeHandler;
     bool m_closed = false;

@@ -111,6 +111,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     ioskit::Bundle::setMainBundlePath(absoluteError ? options.bundlePath : bundlePath.lexically_normal().string());
     CTAppDescriptor::resetForTesting();
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
+    if (!options.renderMode.empty())
+        descriptor.overrideRenderMode(options.renderMode);
     const std::string storageRoot =
         options.storageRoot.empty() ? defaultStorageRoot(descriptor.appID()) : options.storageRoot;
     if (std::string error; !makeStorageFolder(storageRoot, error) && !options.storageRoot.empty()) {
@@ -134,6 +136,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         descriptor.initialWindowTitle(), int32_t(device.screenWidth * chosenScale),
         int32_t(device.screenHeight * chosenScale), options.forceHeadless);
     result.headless = window->isHeadless();
+    if (!window->headlessReason().empty())
+        std::fprintf(stderr, "tilerunner: no window opens (%s); the run goes on headless\n",
+                     window->headlessReason().c_str());
     // Headless runs need no real time: the clock jumps to each next event.
     ioskit::VirtualClock virtualClock;
     virtualClock.setSleepsAdvanceTime(true);

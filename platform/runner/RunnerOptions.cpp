@@ -7,6 +7,8 @@ namespace {
 
 // The stage qualities a run may start at.
 constexpr const char* kStageQualities[] = {"low", "medium", "high", "best", "8x8", "16x16"};
+// The render modes a run may draw in.
+constexpr const char* kRenderModes[] = {"cpu", "gpu", "direct"};
 
 template <class Number>
 bool parseNumber(const std::string& text, Number& value) {
@@ -20,7 +22,7 @@ bool parseNumber(const std::string& text, Number& value) {
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
            "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [--open-url URL] [--hide-text-fields]"
-           " [--quality low|medium|high|best|8x8|16x16] [-- ARGUMENT...]";
+           " [--quality low|medium|high|best|8x8|16x16] [--render-mode cpu|gpu|direct] [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -84,6 +86,16 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
             }
             if (options.stageQuality.empty()) {
                 error = "--quality needs one of low, medium, high, best, 8x8, 16x16";
+                return std::nullopt;
+            }
+        } else if (argument == "--render-mode") {
+            const std::string value = hasValue ? arguments[++i] : std::string();
+            for (const char* mode : kRenderModes) {
+                if (value == mode)
+                    options.renderMode = mode;
+            }
+            if (options.renderMode.empty()) {
+                error = "--render-mode needs one of cpu, gpu, direct";
                 return std::nullopt;
             }
         } else if (argument == "--open-url") {

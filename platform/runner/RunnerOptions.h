@@ -3,7 +3,7 @@
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
 //              [--window-scale S] [--storage DIR] [--input FILE]
 //              [--seed N] [--open-url URL] [--hide-text-fields]
-//              [--quality NAME] [-- ARGUMENT...]
+//              [--quality NAME] [--render-mode MODE] [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
@@ -15,7 +15,9 @@
 // it); --hide-text-fields draws no text field, so that screens of renderers
 // that do not all draw text compare; --quality starts the stage at the
 // named quality ("low", "medium", "high", "best", "8x8", "16x16", as the
-// stage's quality property takes them) before the first frame is drawn.
+// stage's quality property takes them) before the first frame is drawn;
+// --render-mode draws in the named mode ("cpu", "gpu", "direct") whatever
+// the bundle's descriptor asks for.
 // The arguments after "--" reach the application after the program's path.
 #pragma once
 
@@ -55,6 +57,8 @@ struct RunnerOptions {
     bool hideTextFields = false;
     // Empty: the player's own starting quality.
     std::string stageQuality;
+    // Empty: the mode the bundle's descriptor names.
+    std::string renderMode;
     std::vector<std::string> applicationArguments;
     // The compiled-in blocks the content's stubs may select (not on the
     // command line: the program that links them sets them).

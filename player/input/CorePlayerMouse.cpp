@@ -1,5 +1,6 @@
 // CorePlayer::dispatchMouse: mouse-style pointer input (the platform makes
 // it from single touches) and the frame step's roll-over refresh.
+#include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
@@ -109,8 +110,13 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
             releaseSettlesKeyboard = false;
         }
     }
-    // A transition queues the buttons' actions, which run at once.
-    if (kind != kMouseDoubleClick && list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false) >= 0)
+    // A transition queues the buttons' actions, which run at once. A text
+    // field under the pointer takes no part in the button states: held by
+    // the pointer's tracker, a field given the caret by a press would show
+    // the keyboard's focus frame.
+    SObject* buttonHit =
+        target.hit != nullptr && target.hit->characterKind() == SCharacter::kEditText ? nullptr : target.hit;
+    if (kind != kMouseDoubleClick && list->trackButton(buttonHit, (m_mouseButtonsDown & 1) != 0, false) >= 0)
         processActionQueues(0);
 
     switch (kind) {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,9 @@ constexpr int kRunnerReferenceTolerance = 2;
 // A run takes a few seconds; twelve runs at once on one busy core took up
 // to 154 s. Below the test's own time-out, so a hang shows the run's output.
 constexpr int kRunnerDeadlineSeconds = 200;
+// The root content's stage, which the exact fit stretches over the screen.
+constexpr double kRunnerStageWidth = 768;
+constexpr double kRunnerStageHeight = 1363;
 
 struct RunnerResult {
     int status = -1;
@@ -59,10 +63,10 @@ struct RunnerImage {
     int32_t height = 0;
     std::vector<uint8_t> rgba;
 
-    // The pixel under a stage point: the 768-wide stage fills the image.
+    // The pixel under a stage point: the stage fills the image.
     const uint8_t* atStage(double x, double y) const {
-        const int32_t px = int32_t(x * width / 768);
-        const int32_t py = int32_t(y * height / 1363);
+        const int32_t px = int32_t(x * width / kRunnerStageWidth);
+        const int32_t py = int32_t(y * height / kRunnerStageHeight);
         return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
     }
     // The bytes of a stage rectangle, row by row.
@@ -286,6 +290,99 @@ TEST_F(GameRunnerPlayThroughTest, AChineseSystemGetsTheChineseMenu) {
     // "WELCOME TO" becomes "欢迎来到"; the play button is artwork.
     EXPECT_NE(english.stageArea(0, 344, 768, 70), chinese.stageArea(0, 344, 768, 70));
     EXPECT_EQ(english.stageArea(214, 634, 340, 100), chinese.stageArea(214, 634, 340, 100));
+}
+
+// The board's frame and its empty squares, as the panel draws them.
+constexpr uint8_t kRunnerBoardFrame[3] = {0xBB, 0xAD, 0xA0};
+constexpr uint8_t kRunnerEmptySquare[3] = {0xCD, 0xC1, 0xB4};
+
+// The runs of one colour along a row (`alongRow`) or a column of the
+// image, as first and last pixel.
+std::vector<std::pair<int32_t, int32_t>> colourRuns(const RunnerImage& image, bool alongRow, int32_t at,
+                                                    const uint8_t (&colour)[3]) {
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    const int32_t length = alongRow ? image.width : image.height;
+    int32_t start = -1;
+    for (int32_t i = 0; i <= length; i++) {
+        bool same = false;
+        if (i < length) {
+            const size_t pixel = alongRow ? size_t(at) * size_t(image.width) + size_t(i)
+                                          : size_t(i) * size_t(image.width) + size_t(at);
+            const uint8_t* rgba = &image.rgba[pixel * 4];
+            same = rgba[0] == colour[0] && rgba[1] == colour[1] && rgba[2] == colour[2];
+        }
+        if (same && start < 0)
+            start = i;
+        if (!same && start >= 0) {
+            runs.emplace_back(start, i - 1);
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The board where the game puts its tiles: columns 120 units apart and
+// rows 160 apart from the top-left square at (204, 444), 100-unit squares,
+// the frame 20 units around them, on a stage the exact fit stretches over
+// the whole screen. On the 768-unit stage that leaves 184 units left of
+// the frame and 84 right of it.
+TEST_F(GameRunnerPlayThroughTest, TheBoardStandsWhereTheGamePutsItsTiles) {
+    // Before the first two tiles show (half a second after PLAY).
+    writeInput("start.txt", "30 click 160 285\n");
+    ASSERT_EQ(runRunner({"--seed", kRunnerSeed, "--frames", "50", "--storage", file("storage"), "--input",
+                         file("start.txt"), "--png", "45:" + file("board.png")},
+                        "C.UTF-8")
+                  .status,
+              0);
+    const RunnerImage board = readRunnerPng(file("board.png"));
+    ASSERT_EQ(board.width, 640);
+    ASSERT_EQ(board.height, 1136);
+    const double unitsPerPixelX = kRunnerStageWidth / board.width;
+    const double unitsPerPixelY = kRunnerStageHeight / board.height;
+    // A row through the first squares: the frame shows left of, between
+    // and right of them.
+    const auto frame = colourRuns(board, true, int32_t(494 / unitsPerPixelY), kRunnerBoardFrame);
+    ASSERT_EQ(frame.size(), 5u);
+    EXPECT_NEAR(frame.front().first * unitsPerPixelX, 184, 1.5 * unitsPerPixelX);
+    EXPECT_NEAR((board.width - 1 - frame.back().second) * unitsPerPixelX, 84, 1.5 * unitsPerPixelX);
+
+    // The empty squares: four a row and four a column.
+    const auto columns = colourRuns(board, true, int32_t(454 / unitsPerPixelY), kRunnerEmptySquare);
+    const auto rows = colourRuns(board, false, int32_t(214 / unitsPerPixelX), kRunnerEmptySquare);
+    ASSERT_EQ(columns.size(), 4u);
+    ASSERT_EQ(rows.size(), 4u);
+    for (int i = 0; i < 4; i++) {
+        // Within the squares' rounded corners' anti-aliasing: a pixel.
+        EXPECT_NEAR(columns[size_t(i)].first * unitsPerPixelX, 204 + 120 * i, 1.5 * unitsPerPixelX) << i;
+        EXPECT_NEAR(rows[size_t(i)].first * unitsPerPixelY, 444 + 160 * i, 1.5 * unitsPerPixelY) << i;
+        EXPECT_NEAR((columns[size_t(i)].second + 1 - columns[size_t(i)].first) * unitsPerPixelX, 100,
+                    2 * unitsPerPixelX)
+            << i;
+        EXPECT_NEAR((rows[size_t(i)].second + 1 - rows[size_t(i)].first) * unitsPerPixelY, 100,
+                    2 * unitsPerPixelY)
+            << i;
+    }
+}
+
+// A click on the panel's OPTION button (on its label) with no key pressed
+// before: the pause window opens and no focus frame is drawn, over it or
+// anywhere.
+TEST_F(GameRunnerPlayThroughTest, AClickOnOptionOpensThePauseWindowWithNoFocusFrame) {
+    writeInput("option.txt", "30 click 160 285\n100 click 187 64\n");
+    ASSERT_EQ(runRunner({"--seed", kRunnerSeed, "--frames", "140", "--storage", file("storage"), "--input",
+                         file("option.txt"), "--png", "130:" + file("pause.png")},
+                        "C.UTF-8")
+                  .status,
+              0);
+    const RunnerImage pause = readRunnerPng(file("pause.png"));
+    ASSERT_FALSE(pause.rgba.empty());
+    const uint8_t* panel = pause.atStage(130, 900);
+    EXPECT_EQ((std::vector<int>{panel[0], panel[1], panel[2]}), (std::vector<int>{0xBB, 0xAD, 0xA0}))
+        << "the pause window shows";
+    size_t yellow = 0;
+    for (size_t i = 0; i < pause.rgba.size(); i += 4)
+        yellow += pause.rgba[i] == 0xFF && pause.rgba[i + 1] == 0xFF && pause.rgba[i + 2] == 0 ? 1 : 0;
+    EXPECT_EQ(yellow, 0u);
 }
 
 }  // namespace

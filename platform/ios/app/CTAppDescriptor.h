@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ioskit/PropertyList.h"
@@ -50,6 +51,9 @@ public:
     // "renderMode", default "auto"; "cpu" on the devices that
     // CTForceRenderModeCPUDevices lists. Decided on the first call.
     const std::string& renderMode();
+    // A desktop shell's command line names the render mode in place of the
+    // bundle's (and of the device list's).
+    void overrideRenderMode(std::string mode) { m_renderMode = std::move(mode); }
     const std::string& softKeyboardBehavior();  // "CTSoftKeyboardBehavior", "pan"
     const std::string& displayMode();           // "CTRequestedDisplayResolution", "standard"
     int32_t incomingDebugPort();                // "incomingDebugPort", -1

@@ -57,18 +57,23 @@ DragManager* CTPlayer::dragManager() {
 
 void CTPlayer::createEAGLContext() {
     const int32_t type = CTPlayerConfiguration::renderingEngineType();
-    if (type == CTPlayerConfiguration::kEngineGpu || type == CTPlayerConfiguration::kEngineDirect) {
-        m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
-        if (m_glContext != nullptr) {
-            ioskit::GLContext::setCurrentContext(m_glContext.get());
-            m_engineType = type;
-            setRenderMode(kRenderModeGpu);
-            return;
-        }
-    }
-    // The CPU display goes through an ES 1 quad; ES 2 refused falls back
-    // to it silently.
     m_engineType = CTPlayerConfiguration::kEngineCpu;
+    // The cpu mode makes no GL context: its display context shows the
+    // stage's pixels itself, where GL would only draw them as one quad and
+    // read them back, and the GL stack (with the software GL's shader
+    // compiler) is never loaded.
+    if (type != CTPlayerConfiguration::kEngineGpu && type != CTPlayerConfiguration::kEngineDirect)
+        return;
+    m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+    if (m_glContext != nullptr) {
+        ioskit::GLContext::setCurrentContext(m_glContext.get());
+        m_engineType = type;
+        setRenderMode(kRenderModeGpu);
+        return;
+    }
+    // ES 2 refused falls back silently to the CPU display through an ES 1
+    // quad, the GL stack being loaded already (or without GL when ES 1 is
+    // refused too).
     m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
     if (m_glContext != nullptr)
         ioskit::GLContext::setCurrentContext(m_glContext.get());

@@ -79,11 +79,13 @@ public:
     bool hasBackgroundMode() override;
 
     // ---- Platform player ----
-    // The CTPlayerConfiguration engine type: kEngineCpu with an OpenGL ES 1
-    // context, kEngineGpu or kEngineDirect with an ES 2 one;
-    // the descriptor's render mode asks, ES 2 refused falls back to 1.
+    // The CTPlayerConfiguration engine type: kEngineCpu without a GL
+    // context, kEngineGpu or kEngineDirect with an ES 2 one; the
+    // descriptor's render mode asks, ES 2 refused falls back to kEngineCpu
+    // with an ES 1 context.
     int32_t engineType() const { return m_engineType; }
-    // The player's context; null where the display makes none.
+    // The player's context; null in the cpu mode and where the display
+    // makes none.
     ioskit::GLContext* glContext() const { return m_glContext.get(); }
     CTPlayerTimerGlue* timerGlue() const { return m_timerGlue.get(); }
     // A refresh of the display: one frame tick while the player plays.

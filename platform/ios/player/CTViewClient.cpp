@@ -45,7 +45,9 @@ void CTViewClient::onEditTextSelectionChanged(bool focused) {
 std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::View& view, int32_t width,
                                                                    int32_t height) {
     CTStageView* stageView = m_player->getStageView();
-    if (stageView == nullptr || m_player->glContext() == nullptr)
+    // Without a GL context the engine is the CPU's, whose display context
+    // presents without GL.
+    if (stageView == nullptr)
         return nullptr;
     const StageViewTarget target{&view, m_player->glContext(), &stageView->layer(), &m_canvasLock,
                                  m_telemetry};

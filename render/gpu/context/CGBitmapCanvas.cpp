@@ -1,8 +1,5 @@
 #include "render/gpu/context/CGBitmapCanvas.h"
 
-#include <GLES/gl.h>
-#include <GLES/glext.h>
-
 #include <new>
 
 #include "render/gpu/context/CGDisplayContext.h"
@@ -46,13 +43,10 @@ bool CGBitmapCanvas::allocatePixels() {
 void CGBitmapCanvas::unlockPixels(uint32_t flag) {
     if (flag != 0 || (flags() & kCanvasFlagStage) == 0 || m_displayContext == nullptr)
         return;
-    m_displayContext->makeCurrent();
     const int32_t top = lockRect().ymin;
     const int32_t bottom = lockRect().ymax;
     // Whole rows go up even when the lock was narrower.
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width(), bottom - top, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                    rowsForUpload(top, bottom));
-    m_displayContext->rowsUploaded(top, bottom);
+    m_displayContext->uploadRows(top, bottom, rowsForUpload(top, bottom));
 }
 
 const uint8_t* CGBitmapCanvas::rowsForUpload(int32_t top, int32_t bottom) {

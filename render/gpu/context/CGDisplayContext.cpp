@@ -4,6 +4,7 @@
 #include <GLES/glext.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "diagnostics/Telemetry.h"
 #include "platform/ioskit/EAGLLayer.h"
@@ -14,6 +15,16 @@
 
 namespace {
 
+// The texel that nearest sampling shows on screen pixel `at` of `screen`
+// for a canvas of `canvas` texels, as the quad's: the one under the pixel's
+// centre, floor((at + 0.5) * canvas / screen). Where the centre falls
+// exactly on the edge of two texels (an odd ratio) this takes the upper;
+// the quad takes either, by its rounding.
+int32_t nearestSource(int32_t at, int32_t screen, int32_t canvas) {
+    const int64_t scaled = (int64_t(2 * at + 1) * canvas) / (2 * int64_t(screen));
+    return int32_t(std::min<int64_t>(scaled, canvas - 1));
+}
+
 }  // namespace
 
 CGDisplayContext::CGDisplayContext(const StageViewTarget& target, int32_t width, int32_t height,
@@ -22,11 +33,16 @@ CGDisplayContext::CGDisplayContext(const StageViewTarget& target, int32_t width,
       m_target(target),
       m_stageCanvas(std::make_unique<CGBitmapCanvas>(*target.globalsLock, width, height, pixelFormat,
                                                      kStageCanvasFlags, this)) {
-    setupGL(width, height);
+    if (drawsWithGL())
+        setupGL(width, height);
+    else
+        setupMemoryTexture(width, height);
 }
 
 CGDisplayContext::~CGDisplayContext() {
     m_stageCanvas.reset();
+    if (!drawsWithGL())
+        return;
     makeCurrent();
     deleteGLObjects();
     if (ioskit::GLContext::currentContext() == m_target.glContext)
@@ -50,9 +66,13 @@ bool CGDisplayContext::resizeStageCanvas(int32_t width, int32_t height) {
     m_stageCanvas.reset();
     m_stageCanvas = std::make_unique<CGBitmapCanvas>(*m_target.globalsLock, width, height, format,
                                                      kStageCanvasFlags, this);
-    makeCurrent();
-    deleteGLObjects();
-    setupGL(width, height);
+    if (drawsWithGL()) {
+        makeCurrent();
+        deleteGLObjects();
+        setupGL(width, height);
+    } else {
+        setupMemoryTexture(width, height);
+    }
     return m_stageCanvas->createCGContext();
 }
 
@@ -69,6 +89,19 @@ std::unique_ptr<Canvas> CGDisplayContext::createBitmapSurface(int32_t width, int
 
 void CGDisplayContext::makeCurrent() const {
     ioskit::GLContext::setCurrentContext(m_target.glContext);
+}
+
+void CGDisplayContext::uploadRows(int32_t top, int32_t bottom, const uint8_t* rows) {
+    if (top >= bottom)
+        return;
+    if (drawsWithGL()) {
+        makeCurrent();
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, m_width, bottom - top, GL_BGRA_EXT, GL_UNSIGNED_BYTE, rows);
+    } else {
+        const size_t rowBytes = size_t(m_width) * 4;
+        std::memcpy(&m_memoryTexels[rowBytes * size_t(top)], rows, rowBytes * size_t(bottom - top));
+    }
+    rowsUploaded(top, bottom);
 }
 
 void CGDisplayContext::rowsUploaded(int32_t top, int32_t bottom) {
@@ -155,6 +188,50 @@ void CGDisplayContext::setupGL(int32_t width, int32_t height) {
     m_uploadedBottom = height;
 }
 
+void CGDisplayContext::setupMemoryTexture(int32_t width, int32_t height) {
+    ioskit::EAGLLayer& layer = *m_target.layer;
+    layer.setOpaque(true);
+    layer.setDrawableProperties(false, ioskit::EAGLColorFormat::kRGBA8);
+    m_width = width;
+    m_height = height;
+    setCurrentSize(width, height);
+    m_textureWidth = nextPowerOfTwo(width);
+    m_textureHeight = nextPowerOfTwo(height);
+    m_memoryTexels.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4, 0);
+    // The storage takes the layer's size, as the drawable's renderbuffer.
+    m_screenWidth = std::max(layer.width(), 0);
+    m_screenHeight = std::max(layer.height(), 0);
+    layer.memoryStorage(m_screenWidth, m_screenHeight);
+    m_screenColumnSources.resize(size_t(m_screenWidth));
+    for (int32_t x = 0; x < m_screenWidth; x++)
+        m_screenColumnSources[size_t(x)] = nearestSource(x, m_screenWidth, width);
+    m_uploadedTop = 0;
+    m_uploadedBottom = height;
+}
+
+void CGDisplayContext::presentFromMemory(int32_t top, int32_t bottom) {
+    ioskit::EAGLLayer& layer = *m_target.layer;
+    std::vector<uint8_t>& frame = layer.memoryStorage(m_screenWidth, m_screenHeight);
+    if (m_width > 0 && m_height > 0) {
+        const size_t texelRowBytes = size_t(m_width) * 4;
+        const size_t screenRowBytes = size_t(m_screenWidth) * 4;
+        for (int32_t row = top; row < bottom; row++) {
+            const int32_t source = nearestSource(row, m_screenHeight, m_height);
+            const uint8_t* in = &m_memoryTexels[texelRowBytes * size_t(source)];
+            uint8_t* out = &frame[screenRowBytes * size_t(row)];
+            // The texels are BGRA; the frame is read back as RGBA.
+            for (int32_t x = 0; x < m_screenWidth; x++, out += 4) {
+                const uint8_t* texel = in + size_t(m_screenColumnSources[size_t(x)]) * 4;
+                out[0] = texel[2];
+                out[1] = texel[1];
+                out[2] = texel[0];
+                out[3] = texel[3];
+            }
+        }
+    }
+    layer.presentMemoryStorage(top, bottom);
+}
+
 void CGDisplayContext::deleteGLObjects() {
     const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -169,13 +246,17 @@ void CGDisplayContext::deleteGLObjects() {
 void CGDisplayContext::present() {
     const TelemetrySpan span(m_target.telemetry, ".rend.screen");
     const DisplayGPULockHolder hold(&gpuLock(), DisplayGPULock::kTagPresent, this);
-    const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
-    makeCurrent();
-    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
     int32_t top = 0;
     int32_t bottom = 0;
     changedScreenRows(top, bottom);
     m_uploadedTop = m_uploadedBottom = 0;
+    if (!drawsWithGL()) {
+        presentFromMemory(top, bottom);
+        return;
+    }
+    const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
+    makeCurrent();
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
     if (top < bottom) {
         // GL counts rows from the bottom.
         glEnable(GL_SCISSOR_TEST);

@@ -3,11 +3,15 @@
 // one OpenGL ES 1 texture at each last unlock; present draws that texture
 // as one quad into the stage view's layer. The renderbuffer keeps what was
 // drawn, so a present redraws only the band of the texture's rows uploaded
-// since the last one (none: nothing is drawn).
+// since the last one (none: nothing is drawn). Without a GL context (the
+// desktop makes none for the cpu mode, whose GL would only show a picture
+// made on the CPU) the texture is a copy of the rows in memory, and present
+// samples it into the layer's memory storage as the quad would.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "player/util/DisplayContext.h"
 
@@ -54,9 +58,9 @@ public:
 
     // Makes the player's GL context current (the stage canvas's upload).
     void makeCurrent() const;
-    // The stage canvas uploaded its rows top..bottom (exclusive) to the
-    // texture: the next present redraws them.
-    void rowsUploaded(int32_t top, int32_t bottom);
+    // The stage canvas's rows top..bottom (exclusive), 32-bit BGRA rows
+    // without padding, go into the texture: the next present redraws them.
+    void uploadRows(int32_t top, int32_t bottom, const uint8_t* rows);
 
     int32_t textureWidth() const { return m_textureWidth; }
     int32_t textureHeight() const { return m_textureHeight; }
@@ -65,7 +69,13 @@ public:
     float textureBottom() const;
 
 private:
+    bool drawsWithGL() const { return m_target.glContext != nullptr; }
+    void rowsUploaded(int32_t top, int32_t bottom);
     void setupGL(int32_t width, int32_t height);
+    void setupMemoryTexture(int32_t width, int32_t height);
+    // The memory texture's changed band, sampled into the layer's rows
+    // top..bottom.
+    void presentFromMemory(int32_t top, int32_t bottom);
     void deleteGLObjects();
     // The renderbuffer's rows (from the top) that show the uploaded band,
     // widened by a row on each side where the quad scales the canvas.
@@ -85,5 +95,9 @@ private:
     // Canvas rows uploaded since the last present; empty when top >= bottom.
     int32_t m_uploadedTop = 0;
     int32_t m_uploadedBottom = 0;
+    // Without GL: the texture's rows (the canvas's size, BGRA), and the
+    // canvas column each screen column shows.
+    std::vector<uint8_t> m_memoryTexels;
+    std::vector<int32_t> m_screenColumnSources;
     std::unique_ptr<CGBitmapCanvas> m_stageCanvas;
 };

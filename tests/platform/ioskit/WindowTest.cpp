@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +53,32 @@ TEST(WindowInputSeam, InputEventsReachTheHandlerAndOthersDoNot) {
         EXPECT_EQ(seen.size(), routing.forwarded ? 1u : 0u) << "event type " << routing.type;
         EXPECT_FALSE(window->isClosed());
     }
+}
+
+// A window asked for that cannot open says why the run is headless; a
+// forced headless run has nothing to say. Without a display named in the
+// environment SDL is not asked.
+TEST(WindowFallback, AWindowThatCannotOpenSaysWhy) {
+    const char* const names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::optional<std::string> saved[3];
+    for (int i = 0; i < 3; i++) {
+        if (const char* value = std::getenv(names[i]))
+            saved[i] = value;
+        unsetenv(names[i]);
+    }
+    auto fallen = ioskit::Window::open("test", 32, 48, false);
+    auto forced = ioskit::Window::open("test", 32, 48, true);
+    auto sizeless = ioskit::Window::open("test", 0, 48, false);
+    for (int i = 0; i < 3; i++) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+    }
+    EXPECT_TRUE(fallen->isHeadless());
+    EXPECT_EQ(fallen->headlessReason(), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    EXPECT_TRUE(forced->isHeadless());
+    EXPECT_EQ(forced->headlessReason(), "");
+    EXPECT_TRUE(sizeless->isHeadless());
+    EXPECT_EQ(sizeless->headlessReason(), "the window has no size");
 }
 
 TEST(WindowInputSeam, QuitAndCloseRequestsCloseOnce) {

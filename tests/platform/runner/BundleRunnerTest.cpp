@@ -117,7 +117,7 @@ TEST_F(BundleRunnerTest, AStartThatFailsEndsTheRunBeforeItsFirstRefresh) {
 }
 
 // The run reports which renderer drew: the bundle's render mode asks for
-// one (the cpu when it names none).
+// one (the cpu when it names none), and the command line's overrides it.
 TEST_F(BundleRunnerTest, TheRunSaysWhichRendererDrew) {
     const struct {
         const char* renderMode;
@@ -135,6 +135,14 @@ TEST_F(BundleRunnerTest, TheRunSaysWhichRendererDrew) {
         RunnerReport report;
         EXPECT_EQ(runBundle(headlessOptions(3), "tilerunner", &report), 0);
         EXPECT_EQ(report.renderer, c.renderer) << (c.renderMode != nullptr ? c.renderMode : "none");
+        // The command line's mode draws whatever the bundle names.
+        for (const char* asked : {"cpu", "gpu", "direct"}) {
+            RunnerOptions options = headlessOptions(3);
+            options.renderMode = asked;
+            RunnerReport overridden;
+            EXPECT_EQ(runBundle(options, "tilerunner", &overridden), 0);
+            EXPECT_EQ(overridden.renderer, asked) << (c.renderMode != nullptr ? c.renderMode : "none");
+        }
     }
 }
 

@@ -13,7 +13,8 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     std::string error;
     const auto options = parseRunnerOptions(
         {"/b/Game.app", "--headless", "--frames", "90", "--png", "30:/tmp/a.png", "--png", "60:/tmp/b c.png",
-         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--open-url", "game://level/2", "--quality", "BEST", "--", "--frames", "x"},
+         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--open-url", "game://level/2", "--quality", "BEST",
+         "--render-mode", "direct", "--", "--frames", "x"},
         error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->bundlePath, "/b/Game.app");
@@ -27,6 +28,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     EXPECT_EQ(options->randomSeed, 4294967295u);
     EXPECT_EQ(options->openUrl, "game://level/2");
     EXPECT_EQ(options->stageQuality, "best");
+    EXPECT_EQ(options->renderMode, "direct");
     EXPECT_EQ(options->applicationArguments, (RunnerArgs{"--frames", "x"}));
 }
 
@@ -51,6 +53,9 @@ TEST(RunnerCommandLine, RefusesWhatItCannotRead) {
         {"/b", "--open-url", ""},
         {"/b", "--quality"},
         {"/b", "--quality", "ultra"},
+        {"/b", "--render-mode"},
+        {"/b", "--render-mode", "auto"},
+        {"/b", "--render-mode", "GPU"},
         {"/b", "--fast"},
     };
     for (const RunnerArgs& arguments : refused) {

@@ -16,6 +16,7 @@
 #include "player/CorePlayer.h"
 #include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "text/field/RichEdit.h"
@@ -325,6 +326,53 @@ TEST_F(FocusTest, AnObjectThatIsNoTextFieldHearsTheTypedTextToo) {
         EXPECT_FALSE(pointer.player.dispatchKeyPress(pointer.list, key));
         EXPECT_EQ(pointer.take(), (FocusStrings{"A textInput@2", "C textInput@3", "stage textInput@3"}));
         EXPECT_EQ(pointer.field("A textInput", "text"), "q");
+    });
+}
+
+// A button made of a sprite with a click listener and a text label, as
+// the game's panel has them: pressing the label gives the field the caret
+// and the click reaches the sprite, but no focus frame is drawn. The frame
+// is the keyboard's: Tab to the sprite draws it.
+TEST_F(FocusTest, APressOnAButtonsTextLabelDrawsNoFocusFrameButTabDoes) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        display_testing::setWhiteStage(*pointer.list, 400, 400);
+        display_testing::HeadlessViewClient client(400, 400);
+        coreplayer::View view(pointer.list, &client);
+        auto* label = static_cast<PlayerScript::TextFieldObject*>(
+            scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+        label->field()->setFlags(label->field()->flags() | RichEdit::kUseOutlines);
+        label->set_text(scene.core.internCString("OPTION"));
+        label->set_width(40);
+        label->set_height(20);
+        // Over A's box, which lies at (1000, 1000) of the stage.
+        pointer.list->insertChildAt(label->node(), pointer.a->node(), 99, true);
+        // The scene's sprites draw into the stage's surface, as placed ones do.
+        DisplayList::attachSubtree(pointer.c->node());
+        pointer.list->invalidateHitCache();
+        pointer.listen({"click"});
+        auto yellowPixels = [&] {
+            pointer.list->render();
+            const PixelCanvas& pixels = client.lastContext->pixels();
+            int32_t count = 0;
+            for (int32_t y = 0; y < pixels.height(); y++) {
+                for (int32_t x = 0; x < pixels.width(); x++)
+                    count += pixels.pixel32(x, y) == 0xFFFFFF00u ? 1 : 0;
+            }
+            return count;
+        };
+        EXPECT_EQ(yellowPixels(), 0);
+
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseDown, 1200, 1200, 1);
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseUp, 1200, 1200, 1);
+        EXPECT_EQ(pointer.take(), (FocusStrings{"A click@3", "C click@3", "stage click@3"}));
+        EXPECT_EQ(pointer.list->textFocus(), label->node());
+        EXPECT_EQ(yellowPixels(), 0) << "a press frames nothing";
+
+        interactive(pointer.a)->set_tabEnabled(true);
+        pressKey(pointer, kFocusTab);
+        ASSERT_EQ(focusName(pointer), "A");
+        EXPECT_GT(yellowPixels(), 0) << "the keyboard's focus is framed";
     });
 }
 

@@ -1,12 +1,15 @@
-// The cpu mode's display context on OpenGL ES 1 (Mesa, headless): the stage
-// canvas's rows reach the texture at the last unlock, and present shows the
-// texture as one quad that reads back equal to the canvas.
+// The cpu mode's display context on OpenGL ES 1 (Mesa, headless) and
+// without GL: the stage canvas's rows reach the texture at the last unlock,
+// and present shows the texture as one quad that reads back equal to the
+// canvas. Every case runs both ways, and the frame presented without GL is
+// the quad's byte for byte at every layer size.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "diagnostics/Telemetry.h"
 #include "platform/ios/player/ViewDisplayContext.h"
@@ -36,9 +39,12 @@ public:
     SRECT stage = SRECT::empty();
 };
 
-class CGDisplayContextTest : public ::testing::Test {
+// The parameter: through an OpenGL ES 1 context (else without GL).
+class CGDisplayContextTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
+        if (!GetParam())
+            return;
         if (!ioskit::GLContext::isAvailable())
             GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
         glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
@@ -102,7 +108,7 @@ public:
     int32_t stageColour() const override { return -1; }
 };
 
-TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
+TEST_P(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
     NoES2Host host;
     layer = std::make_unique<ioskit::EAGLLayer>(16, 16);
     for (int engineType : {0, 1, 2, 5, -1}) {
@@ -121,7 +127,7 @@ TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
                   nullptr);
 }
 
-TEST_F(CGDisplayContextTest, TheTextureIsThePowerOfTwoAboveTheStage) {
+TEST_P(CGDisplayContextTest, TheTextureIsThePowerOfTwoAboveTheStage) {
     std::unique_ptr<CGDisplayContext> context = makeContext(320, 480, kCanvasFormatOpaque8888);
     EXPECT_EQ(context->textureWidth(), 512);
     EXPECT_EQ(context->textureHeight(), 512);
@@ -136,7 +142,7 @@ TEST_F(CGDisplayContextTest, TheTextureIsThePowerOfTwoAboveTheStage) {
     EXPECT_EQ(context->stageCanvas()->pixelFormat(), kCanvasFormatOpaque8888);
 }
 
-TEST_F(CGDisplayContextTest, BitmapSurfacesNeedTheSoftwareFlag) {
+TEST_P(CGDisplayContextTest, BitmapSurfacesNeedTheSoftwareFlag) {
     std::unique_ptr<CGDisplayContext> context = makeContext(8, 8, kCanvasFormat8888);
     EXPECT_EQ(context->createBitmapSurface(10, 10, kCanvasFormat8888, 0), nullptr);
     std::unique_ptr<Canvas> surface =
@@ -148,7 +154,7 @@ TEST_F(CGDisplayContextTest, BitmapSurfacesNeedTheSoftwareFlag) {
         nullptr);
 }
 
-TEST_F(CGDisplayContextTest, CanvasLayoutsByFormat) {
+TEST_P(CGDisplayContextTest, CanvasLayoutsByFormat) {
     struct Case {
         int32_t format;
         int32_t bitsPerComponent;
@@ -167,7 +173,7 @@ TEST_F(CGDisplayContextTest, CanvasLayoutsByFormat) {
     }
 }
 
-TEST_F(CGDisplayContextTest, AnEmptyStageRectangleFillsTheViewWithoutBars) {
+TEST_P(CGDisplayContextTest, AnEmptyStageRectangleFillsTheViewWithoutBars) {
     std::unique_ptr<CGDisplayContext> context = makeContext(8, 8, kCanvasFormat8888);
     view.fullScreen = true;
     view.pixelWidth = 640;
@@ -185,7 +191,7 @@ TEST_F(CGDisplayContextTest, AnEmptyStageRectangleFillsTheViewWithoutBars) {
     }
 }
 
-TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
+TEST_P(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     std::unique_ptr<CGDisplayContext> context = makeContext(48, 36, kCanvasFormatOpaque8888);
     Canvas& canvas = *context->stageCanvas();
     paintCanvas(canvas, 0);
@@ -208,7 +214,7 @@ TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     std::remove(path.c_str());
 }
 
-TEST_F(CGDisplayContextTest, OnlyTheLockedRowsAreUploadedAndADiscardUploadsNothing) {
+TEST_P(CGDisplayContextTest, OnlyTheLockedRowsAreUploadedAndADiscardUploadsNothing) {
     std::unique_ptr<CGDisplayContext> context = makeContext(20, 10, kCanvasFormatOpaque8888);
     Canvas& canvas = *context->stageCanvas();
     paintCanvas(canvas, 0);
@@ -232,7 +238,7 @@ TEST_F(CGDisplayContextTest, OnlyTheLockedRowsAreUploadedAndADiscardUploadsNothi
     EXPECT_EQ(layer->presentedFrame(), expected);
 }
 
-TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
+TEST_P(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
     std::unique_ptr<CGDisplayContext> context = makeContext(3, 2, kCanvasFormat555);
     Canvas& canvas = *context->stageCanvas();
     ASSERT_TRUE(canvas.lock(nullptr, 0));
@@ -250,7 +256,7 @@ TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
 // A present redraws only the rows uploaded since the last one; whatever the
 // layer's scale, the frame equals a whole redraw of the same canvas, and a
 // window that copies only the changed rows shows it.
-TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
+TEST_P(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
     struct ScaledStage {
         std::unique_ptr<ioskit::EAGLLayer> layer;
         std::unique_ptr<CGDisplayContext> context;
@@ -303,6 +309,76 @@ TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
         EXPECT_EQ(band.layer->presentedFrame(), whole.layer->presentedFrame()) << layerHeight;
         EXPECT_EQ(window->lastFrame(), band.layer->presentedFrame()) << layerHeight;
         EXPECT_EQ(window->presentCount(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThroughGLAndInMemory, CGDisplayContextTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "OpenGLES1" : "WithoutGL");
+                         });
+
+// One painted 48 x 36 canvas presented on layers of other sizes, larger,
+// smaller and at odd ratios: the frame made without GL is the ES 1 quad's,
+// but where a pixel's centre falls exactly on the edge between two texels,
+// either of which is the nearest (the quad takes one by its rounding).
+TEST(CGDisplayContextWithoutGL, PresentsTheQuadsFrameByteForByte) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    std::unique_ptr<ioskit::GLContext> es1 = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
+    ASSERT_NE(es1, nullptr);
+    constexpr int32_t kWidth = 48;
+    constexpr int32_t kHeight = 36;
+    CpuContextView view;
+    Telemetry telemetry;
+    const auto present = [&view, &telemetry](ioskit::GLContext* gl, int32_t layerWidth, int32_t layerHeight) {
+        ioskit::EAGLLayer layer(layerWidth, layerHeight);
+        CGDisplayContext context({&view, gl, &layer, &testCanvasLock(), &telemetry}, kWidth, kHeight,
+                                 kCanvasFormatOpaque8888);
+        EXPECT_TRUE(context.initSurface());
+        Canvas& canvas = *context.stageCanvas();
+        EXPECT_TRUE(canvas.lock(nullptr, 0));
+        for (int32_t y = 0; y < canvas.height(); y++) {
+            auto* row = reinterpret_cast<uint32_t*>(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y));
+            for (int32_t x = 0; x < canvas.width(); x++)
+                row[x] =
+                    0xff000000u | uint32_t(x * 5) << 16 | uint32_t(y * 7) << 8 | uint32_t((x * y) & 0xff);
+        }
+        canvas.unlock(0);
+        context.present();
+        return layer.presentedFrame();
+    };
+    // Whether the centre of pixel `at` of `screen` lies on a texel edge.
+    const auto onTexelEdge = [](int32_t at, int32_t screen, int32_t texels) {
+        return (int64_t(2 * at + 1) * texels) % (2 * int64_t(screen)) == 0;
+    };
+    struct Case {
+        int32_t width;
+        int32_t height;
+        bool edges;  // whether any pixel centre meets a texel edge
+    };
+    const Case cases[] = {{48, 36, false}, {96, 72, false}, {24, 18, false}, {72, 54, true},
+                          {37, 53, true},  {20, 7, true},   {100, 37, true}, {1, 1, true}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> quad = present(es1.get(), c.width, c.height);
+        const std::vector<uint8_t> memory = present(nullptr, c.width, c.height);
+        ASSERT_EQ(quad.size(), size_t(c.width) * size_t(c.height) * 4) << c.width << " x " << c.height;
+        ASSERT_EQ(memory.size(), quad.size()) << c.width << " x " << c.height;
+        if (!c.edges) {
+            EXPECT_EQ(memory, quad) << c.width << " x " << c.height;
+            continue;
+        }
+        size_t differing = 0;
+        for (int32_t y = 0; y < c.height; y++) {
+            for (int32_t x = 0; x < c.width; x++) {
+                const size_t at = (size_t(y) * size_t(c.width) + size_t(x)) * 4;
+                if (std::memcmp(&memory[at], &quad[at], 4) == 0)
+                    continue;
+                differing++;
+                EXPECT_TRUE(onTexelEdge(x, c.width, kWidth) || onTexelEdge(y, c.height, kHeight))
+                    << c.width << " x " << c.height << ": pixel " << x << ", " << y;
+            }
+        }
+        EXPECT_LT(differing, quad.size() / 4) << c.width << " x " << c.height;
     }
 }
 

@@ -56,9 +56,12 @@ private:
     std::string m_bundlePath;
 };
 
-TEST_F(CTPlayerRenderModeTest, GpuModesGetOpenGLES2AndFallBackToES1) {
+// The gpu modes get OpenGL ES 2 and fall back to the CPU display through
+// ES 1; the cpu mode makes no GL context at all.
+TEST_F(CTPlayerRenderModeTest, GpuModesGetOpenGLES2AndFallBackToES1AndTheCpuModeMakesNoContext) {
     if (!ioskit::GLContext::isAvailable())
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    // 0: no context.
     struct Case {
         const char* mode;
         bool refuseES2;
@@ -69,16 +72,21 @@ TEST_F(CTPlayerRenderModeTest, GpuModesGetOpenGLES2AndFallBackToES1) {
         {"gpu", false, CTPlayerConfiguration::kEngineGpu, ioskit::GLContext::kApiOpenGLES2},
         {"direct", false, CTPlayerConfiguration::kEngineDirect, ioskit::GLContext::kApiOpenGLES2},
         {"gpu", true, CTPlayerConfiguration::kEngineCpu, ioskit::GLContext::kApiOpenGLES1},
-        {"cpu", false, CTPlayerConfiguration::kEngineCpu, ioskit::GLContext::kApiOpenGLES1},
+        {"cpu", false, CTPlayerConfiguration::kEngineCpu, 0},
+        {"auto", false, CTPlayerConfiguration::kEngineCpu, 0},
     };
     for (const Case& c : cases) {
         useRenderMode(c.mode);
         ioskit::GLContext::refuseApiForTesting(c.refuseES2 ? ioskit::GLContext::kApiOpenGLES2 : 0);
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
             EXPECT_EQ(player.engineType(), c.engine) << c.mode;
+            EXPECT_EQ(ioskit::GLContext::currentContext(), player.glContext()) << c.mode;
+            if (c.api == 0) {
+                EXPECT_EQ(player.glContext(), nullptr) << c.mode;
+                return;
+            }
             ASSERT_NE(player.glContext(), nullptr) << c.mode;
             EXPECT_EQ(player.glContext()->api(), c.api) << c.mode;
-            EXPECT_EQ(ioskit::GLContext::currentContext(), player.glContext());
         }));
     }
 }

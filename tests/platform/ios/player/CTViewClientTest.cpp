@@ -17,12 +17,12 @@ namespace {
 
 using CTViewClientTest = player_testing::PlayerTest;
 
-TEST_F(CTViewClientTest, TheCpuEngineDrawsThroughOneOpenGLES1ContextIntoTheStageViewsLayer) {
-    if (!ioskit::GLContext::isAvailable())
-        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+// The cpu engine makes no GL context: its display context presents the
+// stage's pixels into the layer itself.
+TEST_F(CTViewClientTest, TheCpuEngineDrawsWithoutGLIntoTheStageViewsLayer) {
     ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
-        ASSERT_NE(player.glContext(), nullptr);
-        EXPECT_EQ(player.glContext()->api(), ioskit::GLContext::kApiOpenGLES1);
+        EXPECT_EQ(player.glContext(), nullptr);
+        EXPECT_EQ(ioskit::GLContext::currentContext(), nullptr);
         CTStageView stageView(160, 240, 2);
         player.attachStageView(&stageView);
         CTViewClient client(&player);
@@ -40,7 +40,7 @@ TEST_F(CTViewClientTest, TheCpuEngineDrawsThroughOneOpenGLES1ContextIntoTheStage
 
         view.finish(true);
         EXPECT_EQ(stageView.layer().presentCount(), 1);
-        // Present marks the GL context as its own.
+        // Present marks the display as its own.
         EXPECT_EQ(context->gpuLock().lastUserTag, DisplayGPULock::kTagPresent);
         EXPECT_EQ(context->gpuLock().lastUserObject, context);
         EXPECT_EQ(stageView.layer().presentedFrame().size(), size_t(320) * 480 * 4);
