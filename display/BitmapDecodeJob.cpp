@@ -35,9 +35,10 @@ BitmapDecodeJob* BitmapDecodeJob::startForLoader(PlayerScript::LoaderObject* loa
         return nullptr;
     SCharacter* bitmap = shownBitmapOf(object);
     SBitmapCore* core = bitmap != nullptr ? bitmap->bitmapCore() : nullptr;
-    auto* item = core != nullptr ? dynamic_cast<ImageDecodeItem*>(core->rebuildItem()) : nullptr;
-    if (item == nullptr)
+    BitmapCacheItem* rebuild = core != nullptr ? core->rebuildItem() : nullptr;
+    if (rebuild == nullptr || !rebuild->decodesImageTag())
         return nullptr;
+    auto* item = static_cast<ImageDecodeItem*>(rebuild);
     const BitmapTagInput input = item->tagInput();
     if (input.data == nullptr)
         return nullptr;

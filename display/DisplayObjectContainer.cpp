@@ -60,7 +60,7 @@ DisplayObject* ContainerObject::checkedChild(Nerith::ScriptInstance* child) {
 }
 
 void ContainerObject::refuseLegacyMove(DisplayObject* child) {
-    if (dynamic_cast<AVM1MovieObject*>(child) == nullptr || child->node() == nullptr ||
+    if (!isPlayerClassInstance(playerCore(), child, PlayerLibraryAbc::AVM1Movie::kClassId) || child->node() == nullptr ||
         child->node()->parent() == nullptr)
         return;
     if (playerCore()->player()->getContentVersion() >= kFirstLegacyMoveRefusingVersion)

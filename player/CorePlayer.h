@@ -72,6 +72,7 @@ enum class FileReferenceKind : uint8_t;
 class PlatformFileReference;
 class ExternalInterfaceHost;
 class CharsetTable;
+class CTStageView;
 class SignedLibraryCache;
 class CTFileManager;
 class CTGlobals;
@@ -188,6 +189,8 @@ public:
     virtual void openURL(const char* url, const char* windowName) = 0;
     // The player whose runtime link answers application queries.
     virtual CorePlayer* getPlatformPlayer() = 0;
+    // The platform's stage view the player shows in; none without one.
+    virtual CTStageView* getStageView() const { return nullptr; }
     // True when the platform runs the frame timer (and paces frames).
     virtual bool startPlatformTimer(int32_t value, int32_t limit) = 0;
     virtual void stopPlatformTimer() = 0;

@@ -67,6 +67,7 @@ public:
     // decode's own setup and locks leave no trace.
     void rebuild() override;
     bool decodeReduced(SBitmapCore& level, int scale) override;
+    bool decodesImageTag() const override { return true; }
 
     // Where a decode of the pixels that fails is told, about the content at
     // the URL and the character (the player's warnings outlive its items).

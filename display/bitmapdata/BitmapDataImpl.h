@@ -51,6 +51,8 @@ public:
     static constexpr uint32_t kCopyCanvasFlags = 0x100;
     static constexpr uint32_t kScriptRequestFlag = 1;
 
+    BitmapDataImpl* asBitmapData() override { return this; }
+
     // A record of its own pixels, filled with `fillColor` (straight
     // 0xAARRGGBB); invalid (no canvas) when the size is refused or no
     // canvas can be had. Reference count 1.

@@ -42,7 +42,7 @@ BitmapDataObject* BitmapDataClass::createForCharacter(SCharacter* bitmap) {
 }
 
 BitmapDataObject* BitmapDataClass::createForCore(SBitmapCore& core) {
-    if (auto* impl = dynamic_cast<BitmapDataImpl*>(&core))
+    if (BitmapDataImpl* impl = core.asBitmapData())
         return wrapImpl(impl);
     auto* object = static_cast<BitmapDataObject*>(instanceCreator()(this));
     object->setImpl(BitmapDataImpl::sharingCore(PlayerAvmCore::getCorePlayerOfClass(this), core));

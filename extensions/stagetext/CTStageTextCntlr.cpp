@@ -5,7 +5,7 @@
 #include "extensions/stagetext/CTStageText.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTUtilities.h"
-#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
 #include "player/script/PlayerAvmCore.h"
@@ -262,7 +262,7 @@ void CTStageTextCntlr::keyboardDidShow(const ioskit::PropertyListValue* userInfo
 CTStageView* CTStageTextCntlr::stageView() const {
     if (m_stageView == nullptr || m_stageText == nullptr)
         return nullptr;
-    auto* player = dynamic_cast<CTPlayer*>(m_stageText->core()->player());
+    CorePlayer* player = m_stageText->core()->player();
     return player != nullptr ? player->getStageView() : nullptr;
 }
 

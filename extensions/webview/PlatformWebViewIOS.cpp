@@ -14,7 +14,6 @@
 #include "extensions/webview/WebViewLoader.h"
 #include "net/url/WebViewUrlText.h"
 #include "platform/ios/app/CTUtilities.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTStageViewController.h"
 #include "platform/ios/player/CTViewClient.h"
@@ -514,7 +513,7 @@ void PlatformWebViewIOS::touchLanded(bool inside, float windowX, float windowY) 
     if (!inside || m_disposed || m_controller->isSoftKeyboardActiveForWebView())
         return;
     coreplayer::View* view = client()->view();
-    auto* viewClient = view != nullptr ? dynamic_cast<CTViewClient*>(view->client()) : nullptr;
+    CTViewClient* viewClient = view != nullptr ? view->client()->platformViewClient() : nullptr;
     if (viewClient == nullptr)
         return;
     // The keyboard's area, in points of the stage view.
@@ -529,7 +528,7 @@ void PlatformWebViewIOS::drawOver(uint32_t* pixels, int32_t width, int32_t heigh
 }
 
 CTStageViewController* PlatformWebViewIOS::stageViewController() const {
-    auto* player = dynamic_cast<CTPlayer*>(core()->player());
+    CorePlayer* player = core()->player();
     CTStageView* view = player != nullptr ? player->getStageView() : nullptr;
     return view != nullptr ? view->viewController() : nullptr;
 }

@@ -50,9 +50,8 @@ void refreshFieldsOf(CorePlayer* player, ScriptObject* sheet) {
         return;
     visitNodes(list->root(), [sheet](SObject* node) {
         RichEdit* field = node->editText();
-        auto* attached =
-            field != nullptr ? dynamic_cast<LegacyStyleSheetImpl*>(field->getStyleSheet()) : nullptr;
-        if (attached == nullptr || attached->scriptObject() != sheet)
+        StyleSheetImpl* attached = field != nullptr ? field->getStyleSheet() : nullptr;
+        if (attached == nullptr || attached->legacyObject() != sheet)
             return;
         field->refreshStyles();
         node->setDirty(SObject::kNeedsRedraw);

@@ -162,8 +162,8 @@ int32_t mappedPixels(const SObject* node, double twipsX, double twipsY) {
 }
 
 ScriptObject* styleSheetOf(RichEdit* field) {
-    auto* sheet = dynamic_cast<LegacyStyleSheetImpl*>(field->getStyleSheet());
-    return sheet != nullptr ? sheet->scriptObject() : nullptr;
+    StyleSheetImpl* sheet = field->getStyleSheet();
+    return sheet != nullptr ? sheet->legacyObject() : nullptr;
 }
 
 void readFieldProperty(const FieldCall& f, intptr_t property) {

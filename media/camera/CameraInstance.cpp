@@ -420,8 +420,8 @@ bool CameraInstance::drawToVideos(MediaMessage* picture, int32_t buffer) {
             bool drawn = false;
             if (picture != nullptr)
                 drawn = m_displayCodec->decodeTag(node, picture->data(), picture->length(), false, false);
-            else if (auto* raw = dynamic_cast<CameraRawCodec*>(m_displayCodec))
-                drawn = raw->showFrame(node, *m_camera->platformCamera(), buffer, m_camera->width(),
+            else if (m_displayCodec->codecId(0) == m_camera->rawCodecId())
+                drawn = static_cast<CameraRawCodec*>(m_displayCodec)->showFrame(node, *m_camera->platformCamera(), buffer, m_camera->width(),
                                        m_camera->height());
             if (!drawn)
                 return false;

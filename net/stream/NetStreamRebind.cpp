@@ -36,7 +36,9 @@ void NetStreamEngine::rebindConnection() {
         return;
     // A paused stream tells its new server so, unless its buffer already
     // holds the server's pause.
-    auto* server = dynamic_cast<ServerStreamControl*>(&control());
-    if (server != nullptr && !(!directFeed() && server->holdingPause()))
-        server->sendPause(true);
+    if (!control().isServerControl())
+        return;
+    auto& server = static_cast<ServerStreamControl&>(control());
+    if (!(!directFeed() && server.holdingPause()))
+        server.sendPause(true);
 }

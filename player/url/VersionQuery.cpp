@@ -48,7 +48,8 @@ private:
 };
 
 std::string applicationIdOf(Nerith::AvmCore* core) {
-    auto* playerCore = dynamic_cast<PlayerScript::PlayerAvmCore*>(core);
+    // A player's core is always the player's kind of core.
+    auto* playerCore = static_cast<PlayerScript::PlayerAvmCore*>(core);
     Nerith::String* id = playerCore != nullptr ? playerCore->getApplicationId() : nullptr;
     return id != nullptr ? ZarvoString(id).text() : "";
 }

@@ -11,6 +11,7 @@
 #include "display/geometry/Rect.h"
 
 class Canvas;
+class CTViewClient;
 class DisplayContext;
 
 namespace coreplayer {
@@ -46,6 +47,9 @@ public:
     // True once, for the frame that should only make the display (the view
     // draws from the next frame on); the default client never asks.
     virtual bool takeFirstDisplayRequest() { return false; }
+    // The phone shell's client, which keeps the soft keyboard and the text
+    // editing over the view; none for other clients.
+    virtual CTViewClient* platformViewClient() { return nullptr; }
 
     // ---- Text input and the soft keyboard ----
     // Whether the platform takes text input for the stage from now on.

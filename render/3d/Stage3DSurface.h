@@ -9,6 +9,7 @@
 
 class Canvas;
 class GLContext3DDevice;
+class StagePlane;
 struct DisplayGPULock;
 
 class Stage3DSurface {
@@ -53,4 +54,7 @@ public:
     // bottom of the stage.
     virtual int32_t planeX() const = 0;
     virtual int32_t planeYFromBottom() const = 0;
+    // The stage plane the surface is, which the Stage3D layer places and
+    // sizes; none for a surface that is no plane of a display context.
+    virtual StagePlane* stagePlane() { return nullptr; }
 };

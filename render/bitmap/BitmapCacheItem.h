@@ -37,6 +37,9 @@ public:
         (void)scale;
         return false;
     }
+    // Whether the item rebuilds its holder by decoding a bitmap tag of a
+    // content (an ImageDecodeItem, whose tag a decode job may read).
+    virtual bool decodesImageTag() const { return false; }
 
     // Lists the item at the front of its cache (moving it there when it is
     // listed already), or takes it out.

@@ -18,6 +18,7 @@
 #include "render/software/SpanPixel.h"
 
 class BitmapCacheItem;
+class BitmapDataImpl;
 class Canvas;
 class GPUTextureSource;
 class SBitmapCore;
@@ -68,6 +69,9 @@ public:
     virtual ~SBitmapCore();
     SBitmapCore(const SBitmapCore&) = delete;
     SBitmapCore& operator=(const SBitmapCore&) = delete;
+    // The script BitmapData record the core is; none for a character's or
+    // a surface's pixels.
+    virtual BitmapDataImpl* asBitmapData() { return nullptr; }
 
     // 1, 2, 4, 8, 16, 32, 32 for the formats; 0 for any other id.
     static int32_t bitsPerPixel(int32_t format);

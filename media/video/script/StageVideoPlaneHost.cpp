@@ -31,7 +31,8 @@ StageVideoObject* StageVideoPlaneHost::stageVideoShowing(CorePlayer* player, Ner
     if (view == nullptr || stream == nullptr)
         return nullptr;
     for (const std::unique_ptr<coreplayer::StageVideoEntry>& entry : view->stageVideos()) {
-        auto* video = dynamic_cast<StageVideoObject*>(entry->holder);
+        // A StageVideo is the one kind of holder a view's entries have.
+        auto* video = static_cast<StageVideoObject*>(entry->holder);
         if (video != nullptr && video->source() == stream)
             return video;
     }

@@ -93,7 +93,7 @@ public:
     // The native drag manager, made through the component factory on the
     // first request; none when the factory makes none.
     DragManager* dragManager();
-    CTStageView* getStageView() const { return m_stageView; }
+    CTStageView* getStageView() const override { return m_stageView; }
     // From then on the view's drive paces the frames.
     void attachStageView(CTStageView* view);
     // For a Stage3D of the requested kind 0, 2 or 4 on a direct-mode

@@ -9,9 +9,10 @@ std::unique_ptr<GLContext3DDevice> CTPlayer::createStage3DPlane(DisplayContext* 
                                                                 int32_t index, int32_t profile) {
     if (kind != 0 && kind != 2 && kind != 4)
         return nullptr;
-    auto* direct = dynamic_cast<GLDirectDisplayContext*>(context);
-    if (direct == nullptr || direct->renderKind() != GLDirectDisplayContext::kRenderKind)
+    // Only the direct mode's context (a final class) has its kind.
+    if (context == nullptr || context->renderKind() != GLDirectDisplayContext::kRenderKind)
         return nullptr;
+    auto* direct = static_cast<GLDirectDisplayContext*>(context);
     // The plane lives until the device lets go of it.
     auto* plane = new GLStage3DPlane(*direct, index);
     return std::make_unique<GLContext3DDevice>(*plane, profile);

@@ -30,6 +30,7 @@ public:
                                          uint32_t flags) override;
     // The stage view's pixel size from the origin; empty without one.
     void getViewBounds(SRECT& out) const override;
+    CTViewClient* platformViewClient() override { return this; }
     void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
     // The stage view's answer (never without one).
     bool isFullScreen() const override;

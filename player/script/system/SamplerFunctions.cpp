@@ -6,7 +6,9 @@
 // during a for-each over them no longer ends the loop.
 #include <memory>
 
+#include "PlayerLibraryConstants.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/core/AvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "vm/core/DomainEnv.h"
@@ -129,7 +131,13 @@ public:
         if (sample.kind == Sampler::kStackSample)
             return object;
         set(object, "id", m_core->doubleToValue(double(sample.id)));
-        auto* newObject = dynamic_cast<NewObjectSampleObject*>(Nerith::scriptObjectOf(object));
+        // The factory may name another class: only a NewObjectSample (or a
+        // subclass, whose instances are the same native object) records
+        // what it sampled.
+        Nerith::ScriptInstance* made = Nerith::scriptObjectOf(object);
+        auto* newObject = isPlayerClassInstance(m_toplevel->playerCore(), made, PlayerLibraryAbc::NewObjectSample::kClassId)
+                              ? static_cast<NewObjectSampleObject*>(made)
+                              : nullptr;
         const uintptr_t kind = sample.type & 3;
         Nerith::ScriptInstance* sampled = nullptr;
         if (sample.kind == Sampler::kNewObject && kind == Nerith::VmRCObject::kSampledString) {

@@ -16,6 +16,7 @@
 
 class Canvas;
 class Context3DToplevel;
+class Stage3DSurface;
 class Telemetry;
 
 enum Context3DProfile : int32_t {
@@ -52,6 +53,8 @@ public:
     virtual int32_t maxBackBufferDimension() const = 0;
     virtual int32_t maxTextureDimension() const { return m_profile == kBaselineExtended ? 4096 : 2048; }
     virtual uint32_t capabilityFlags() const = 0;
+    // The plane the device draws through; none for the empty device.
+    virtual Stage3DSurface* surface() const { return nullptr; }
 
     // Render state.
     int configureBackBuffer(int32_t width, int32_t height, int32_t antialias, bool depthStencil, float scale);

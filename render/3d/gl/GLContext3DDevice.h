@@ -28,7 +28,7 @@ public:
     explicit GLContext3DDevice(Stage3DSurface& surface, int32_t profile = kBaseline);
     ~GLContext3DDevice() override;
 
-    Stage3DSurface* surface() const { return m_surface; }
+    Stage3DSurface* surface() const override { return m_surface; }
     using Context3DDevice::configureBackBuffer;
     // Sizes the back buffer for the plane alone, without the script's
     // limits.

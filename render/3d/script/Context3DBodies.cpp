@@ -6,8 +6,8 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "render/3d/script/Context3DObject.h"
-#include "render/3d/script/TextureObjects.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBodyFrame.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -27,18 +27,33 @@ using Nerith::TaggedValue;
         frame.toplevel()->builtinClass(Nerith::kBuiltinClassArgumentError)->toValue(), frame.text(message)));
 }
 
+enum class TextureClass { Other, Texture, Cube, Rectangle };
+
+// Which of the texture classes the object is an instance of.
+TextureClass textureClassOf(PlayerScript::Context3DObject* context, const ScriptInstance* texture) {
+    PlayerScript::PlayerAvmCore* core = context->playerCore();
+    if (PlayerScript::isPlayerClassInstance(core, texture, Abc::Texture::kClassId))
+        return TextureClass::Texture;
+    if (PlayerScript::isPlayerClassInstance(core, texture, Abc::CubeTexture::kClassId))
+        return TextureClass::Cube;
+    if (PlayerScript::isPlayerClassInstance(core, texture, Abc::RectangleTexture::kClassId))
+        return TextureClass::Rectangle;
+    return TextureClass::Other;
+}
+
 }  // namespace
 
 TaggedValue Context3D::setTextureAt(ScriptInstance* self, std::int32_t sampler, ScriptInstance* texture,
                                     MethodEnv*) {
     auto* context = static_cast<PlayerScript::Context3DObject*>(self);
+    const TextureClass kind = textureClassOf(context, texture);
     if (texture == nullptr)
         context->setTextureInternal(sampler, nullptr);
-    else if (dynamic_cast<Texture3DObject*>(texture) != nullptr)
+    else if (kind == TextureClass::Texture)
         context->setTextureInternal(sampler, texture);
-    else if (dynamic_cast<TextureCube3DObject*>(texture) != nullptr)
+    else if (kind == TextureClass::Cube)
         context->setCubeTextureInternal(sampler, texture);
-    else if (dynamic_cast<TextureRectangle3DObject*>(texture) != nullptr)
+    else if (kind == TextureClass::Rectangle)
         context->setRectangleTextureInternal(sampler, texture);
     // A TextureBase made by script binds nothing.
     return Nerith::kUndefinedValue;
@@ -47,17 +62,18 @@ TaggedValue Context3D::setTextureAt(ScriptInstance* self, std::int32_t sampler, 
 TaggedValue Context3D::setRenderToTexture(ScriptInstance* self, ScriptInstance* texture, bool enableDepthAndStencil,
                                           std::int32_t antiAlias, std::int32_t surfaceSelector, MethodEnv* env) {
     int32_t targetType = 0;
+    const TextureClass kind = textureClassOf(static_cast<PlayerScript::Context3DObject*>(self), texture);
     if (texture == nullptr) {
         refuseTarget(env, "setRenderToTexture requires texture object.");
-    } else if (dynamic_cast<Texture3DObject*>(texture) != nullptr) {
+    } else if (kind == TextureClass::Texture) {
         if (surfaceSelector != 0)
             refuseTarget(env, "2D textures need to have surfaceSelector = 0");
         targetType = 1;
-    } else if (dynamic_cast<TextureCube3DObject*>(texture) != nullptr) {
+    } else if (kind == TextureClass::Cube) {
         if (surfaceSelector < 0 || surfaceSelector > 5)
             refuseTarget(env, "Cube textures need to have surfaceSelector [0..5]");
         targetType = 2;
-    } else if (dynamic_cast<TextureRectangle3DObject*>(texture) != nullptr) {
+    } else if (kind == TextureClass::Rectangle) {
         if (surfaceSelector != 0)
             refuseTarget(env, "Rectangle textures need to have surfaceSelector = 0");
         targetType = 3;

@@ -153,8 +153,8 @@ int32_t Stage3DObject::viewRenderMode() {
 
 StagePlane* Stage3DObject::plane() {
     Context3DObject* held = context();
-    auto* device = held != nullptr ? dynamic_cast<GLContext3DDevice*>(held->device()) : nullptr;
-    return device != nullptr ? dynamic_cast<StagePlane*>(device->surface()) : nullptr;
+    Stage3DSurface* surface = held != nullptr ? held->device()->surface() : nullptr;
+    return surface != nullptr ? surface->stagePlane() : nullptr;
 }
 
 void Stage3DObject::updateForBackBuffer() {
@@ -175,8 +175,7 @@ void Stage3DObject::updateForBackBuffer() {
 void Stage3DObject::framePresented(Context3DDevice* device, bool newFrame) {
     (void)newFrame;
     // The device composited the frame through its plane when it presented.
-    auto* gl = dynamic_cast<GLContext3DDevice*>(device);
-    if (gl != nullptr && gl->surface() != nullptr && gl->surface()->isLost()) {
+    if (device->surface() != nullptr && device->surface()->isLost()) {
         if (Context3DObject* held = context())
             held->dispose(true);
     }

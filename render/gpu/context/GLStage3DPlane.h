@@ -62,6 +62,7 @@ public:
     DisplayGPULock* gpuLock() override { return m_lock; }
     int32_t planeX() const override;
     int32_t planeYFromBottom() const override;
+    StagePlane* stagePlane() override { return this; }
 
 protected:
     // A non-empty viewport presents by itself.

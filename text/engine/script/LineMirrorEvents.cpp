@@ -85,7 +85,9 @@ void TextLineObject::invokeListeners(EventObject* event, bool securityFilter) {
     PlayerAvmCore* core = playerCore();
     Nerith::String* type = event->type();
     std::vector<TextLineMirrorRegionObject*> targets, outs, overs;
-    auto* mouse = dynamic_cast<MouseEventObject*>(event);
+    auto* mouse = isPlayerClassInstance(core, event, PlayerLibraryAbc::MouseEvent::kClassId)
+                      ? static_cast<MouseEventObject*>(event)
+                      : nullptr;
     double stageX = 0, stageY = 0;
     if (mouse == nullptr) {
         targets = regions;

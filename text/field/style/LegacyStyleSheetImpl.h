@@ -22,6 +22,7 @@ public:
 
     static LegacyStyleSheetImpl* create(TXgc::GC* gc, ScriptObject* object);
     ScriptObject* scriptObject() const { return m_object.value(); }
+    ScriptObject* legacyObject() const override { return scriptObject(); }
     // The format record of the TextFormat object "_styles" holds under the
     // key; null when either is missing or of another kind.
     const TextFormatData* lookup(const char* key) override;

@@ -5,6 +5,7 @@
 
 #include "memory/GCObject.h"
 
+class ScriptObject;
 struct TextFormatData;
 
 class StyleSheetImpl : public TXgc::GCObject {
@@ -14,4 +15,7 @@ public:
     virtual ~StyleSheetImpl() = default;
     // Null when the sheet has no such style.
     virtual const TextFormatData* lookup(const char* key) = 0;
+    // The legacy StyleSheet object the sheet is attached from; none for a
+    // script StyleSheet.
+    virtual ScriptObject* legacyObject() const { return nullptr; }
 };
