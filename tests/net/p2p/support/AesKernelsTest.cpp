@@ -1,0 +1,103 @@
+// The AES kernels on the processor's instructions against the portable table
+// loops, byte for byte, on random keys, data and chain lengths around every
+// group size the kernels take (eight blocks on 128-bit registers, four and
+// thirty-two on 512-bit ones); and the switch that turns them off.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "net/p2p/support/aes/AesBlock.h"
+#include "net/p2p/support/aes/AesKernels.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
+#include "tests/net/p2p/support/P2PTestBytes.h"
+
+namespace {
+
+using p2ptest::hexOf;
+
+bool narrowSwitchSet() {
+    const char* narrow = std::getenv("TILERUNNER_NARROW_KERNELS");
+    return narrow != nullptr && narrow[0] != '\0' && std::strcmp(narrow, "0") != 0;
+}
+
+TEST(AesKernels, TheNarrowSwitchLeavesOnlyThePortableLoops) {
+    if (narrowSwitchSet()) {
+        EXPECT_FALSE(cpucrypto::aesAvailable());
+        EXPECT_FALSE(cpucrypto::wideAesAvailable());
+        EXPECT_FALSE(cpucrypto::shaAvailable());
+        return;
+    }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    EXPECT_EQ(cpucrypto::aesAvailable(), bool(__builtin_cpu_supports("aes")));
+#endif
+    if (cpucrypto::wideAesAvailable()) {
+        EXPECT_TRUE(cpucrypto::aesAvailable());
+    }
+}
+
+std::vector<uint8_t> randomBytes(std::mt19937& random, size_t count) {
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    return bytes;
+}
+
+using CbcKernel = void (*)(const uint32_t*, int, uint8_t*, const uint8_t*, size_t, uint8_t*);
+
+// The kernel's output and final chain block for one chain.
+std::string runChain(CbcKernel kernel, const uint32_t* schedule, int rounds, const std::vector<uint8_t>& iv,
+                     const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> chain = iv;
+    std::vector<uint8_t> out(in.size());
+    kernel(schedule, rounds, chain.data(), in.data(), in.size() / 16, out.data());
+    return hexOf(out) + "/" + hexOf(chain);
+}
+
+TEST(AesKernels, EveryHardwareFormGivesThePortableBytes) {
+    if (!cpucrypto::aesAvailable())
+        GTEST_SKIP() << "no AES instructions here (or TILERUNNER_NARROW_KERNELS)";
+    std::mt19937 random(2024);
+    const size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 36, 63, 64, 65, 75, 97, 130};
+    for (size_t keyBytes : {16, 24, 32}) {
+        for (size_t blocks : lengths) {
+            SCOPED_TRACE(testing::Message() << keyBytes << "-byte key, " << blocks << " blocks");
+            const std::vector<uint8_t> key = randomBytes(random, keyBytes);
+            const std::vector<uint8_t> iv = randomBytes(random, 16);
+            const std::vector<uint8_t> data = randomBytes(random, 16 * blocks);
+            uint32_t encryption[aes::kScheduleWords];
+            uint32_t decryption[aes::kScheduleWords];
+            const int rounds = aes::expandEncryptionKey(key.data(), keyBytes, encryption);
+            ASSERT_EQ(aes::expandDecryptionKey(key.data(), keyBytes, decryption), rounds);
+
+            const std::string encrypted = runChain(aes::portable::cbcEncrypt, encryption, rounds, iv, data);
+            EXPECT_EQ(runChain(aes::hardware::cbcEncrypt, encryption, rounds, iv, data), encrypted);
+            // In place.
+            std::vector<uint8_t> inPlace = data;
+            std::vector<uint8_t> chain = iv;
+            aes::hardware::cbcEncrypt(encryption, rounds, chain.data(), inPlace.data(), blocks, inPlace.data());
+            EXPECT_EQ(hexOf(inPlace) + "/" + hexOf(chain), encrypted);
+
+            const std::string decrypted = runChain(aes::portable::cbcDecrypt, decryption, rounds, iv, data);
+            EXPECT_EQ(runChain(aes::hardware::cbcDecrypt, decryption, rounds, iv, data), decrypted);
+            if (cpucrypto::wideAesAvailable()) {
+                EXPECT_EQ(runChain(aes::hardware::wideCbcDecrypt, decryption, rounds, iv, data), decrypted);
+            }
+
+            for (size_t block = 0; block < blocks; ++block) {
+                uint8_t portable[16];
+                uint8_t hardware[16];
+                aes::portable::encryptBlock(encryption, rounds, data.data() + 16 * block, portable);
+                aes::hardware::encryptBlock(encryption, rounds, data.data() + 16 * block, hardware);
+                EXPECT_EQ(hexOf(hardware, 16), hexOf(portable, 16));
+                aes::portable::decryptBlock(decryption, rounds, data.data() + 16 * block, portable);
+                aes::hardware::decryptBlock(decryption, rounds, data.data() + 16 * block, hardware);
+                EXPECT_EQ(hexOf(hardware, 16), hexOf(portable, 16));
+            }
+        }
+    }
+}
+
+}  // namespace
