@@ -1,14 +1,20 @@
-// The AES kernels on the processor's instructions against the portable table
-// loops, byte for byte, on random keys, data and chain lengths around every
-// group size the kernels take (eight blocks on 128-bit registers, four and
-// thirty-two on 512-bit ones); and the switch that turns them off.
+// The AES and SHA-256 kernels on the processor's instructions against the
+// portable loops, byte for byte: random keys, data and chain lengths around
+// every group size the AES kernels take (eight blocks on 128-bit registers,
+// four and thirty-two on 512-bit ones), random states and runs of blocks
+// for SHA-256; and the switch that turns the instructions off.
 #include <gtest/gtest.h>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "net/p2p/support/Sha256Compress.h"
 #include "net/p2p/support/aes/AesBlock.h"
 #include "net/p2p/support/aes/AesKernels.h"
 #include "net/p2p/support/aes/CpuCrypto.h"
@@ -32,6 +38,10 @@ TEST(AesKernels, TheNarrowSwitchLeavesOnlyThePortableLoops) {
     }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     EXPECT_EQ(cpucrypto::aesAvailable(), bool(__builtin_cpu_supports("aes")));
+    // Every processor with the SHA instructions has SSE4.1.
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx);
+    EXPECT_EQ(cpucrypto::shaAvailable(), bool(ebx & (1u << 29)));
 #endif
     if (cpucrypto::wideAesAvailable()) {
         EXPECT_TRUE(cpucrypto::aesAvailable());
@@ -97,6 +107,25 @@ TEST(AesKernels, EveryHardwareFormGivesThePortableBytes) {
                 EXPECT_EQ(hexOf(hardware, 16), hexOf(portable, 16));
             }
         }
+    }
+}
+
+TEST(Sha256Kernels, TheHardwareRoundsGiveThePortableState) {
+    if (!cpucrypto::shaAvailable())
+        GTEST_SKIP() << "no SHA instructions here (or TILERUNNER_NARROW_KERNELS)";
+    std::mt19937 random(256);
+    for (size_t blocks = 1; blocks <= 40; ++blocks) {
+        SCOPED_TRACE(testing::Message() << blocks << " blocks");
+        const std::vector<uint8_t> data = randomBytes(random, 64 * blocks);
+        uint32_t portable[8];
+        for (uint32_t& word : portable)
+            word = uint32_t(random());
+        uint32_t hardware[8];
+        std::memcpy(hardware, portable, sizeof hardware);
+        sha256::portable::compress(portable, data.data(), blocks);
+        sha256::hardware::compress(hardware, data.data(), blocks);
+        EXPECT_EQ(hexOf(reinterpret_cast<const uint8_t*>(hardware), sizeof hardware),
+                  hexOf(reinterpret_cast<const uint8_t*>(portable), sizeof portable));
     }
 }
 
