@@ -21,6 +21,7 @@ struct Features {
     bool aes = false;
     bool wideAes = false;
     bool sha = false;
+    bool wideMultiply = false;
 };
 
 // cpuid rather than __builtin_cpu_supports: clang 14 knows neither "sha"
@@ -40,10 +41,13 @@ Features probe() {
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         return features;
     const bool sha = ebx & (1u << 29);
+    const bool ifma = ebx & (1u << 21);
     const bool vaes = ecx & (1u << 9);
     features.sha = sha && sse41 && ssse3;
     // The avx512f probe also asks the system whether it saves the registers.
-    features.wideAes = features.aes && vaes && __builtin_cpu_supports("avx512f");
+    const bool wideRegisters = __builtin_cpu_supports("avx512f");
+    features.wideAes = features.aes && vaes && wideRegisters;
+    features.wideMultiply = ifma && wideRegisters;
 #endif
     return features;
 }
@@ -65,6 +69,10 @@ bool wideAesAvailable() {
 
 bool shaAvailable() {
     return features().sha;
+}
+
+bool wideMultiplyAvailable() {
+    return features().wideMultiply;
 }
 
 }  // namespace cpucrypto

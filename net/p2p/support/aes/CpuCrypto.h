@@ -1,5 +1,5 @@
-// Which of the processor's cryptographic instructions the project's own
-// ciphers and digests may use, decided once per process: the instructions
+// Which of the processor's instructions the project's own ciphers, digests
+// and big-integer arithmetic may use, decided once per process: the instructions
 // are present (and, for the 512-bit forms, the system saves their
 // registers), and TILERUNNER_NARROW_KERNELS is unset, "" or "0". With the
 // switch set, as in the tests' narrow runs, every caller takes the portable
@@ -14,5 +14,8 @@ bool aesAvailable();
 bool wideAesAvailable();
 // The SHA-256 instructions with the SSE4.1 blends their rounds need.
 bool shaAvailable();
+// 52-bit multiply-adds on 512-bit registers (AVX-512 IFMA), eight limb
+// products an instruction: the big integers' Montgomery arithmetic.
+bool wideMultiplyAvailable();
 
 }  // namespace cpucrypto

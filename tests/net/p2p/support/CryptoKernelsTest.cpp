@@ -34,6 +34,7 @@ TEST(AesKernels, TheNarrowSwitchLeavesOnlyThePortableLoops) {
         EXPECT_FALSE(cpucrypto::aesAvailable());
         EXPECT_FALSE(cpucrypto::wideAesAvailable());
         EXPECT_FALSE(cpucrypto::shaAvailable());
+        EXPECT_FALSE(cpucrypto::wideMultiplyAvailable());
         return;
     }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
