@@ -225,16 +225,22 @@ void RecvFlow::deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint
         m_listener->onMessage(this, m_context, reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()),
                               firstSeq, 1);
     } else {
-        m_assembly.clear();
+        // The message is taken out of the assembly buffer while the
+        // listener reads it (it may deliver again), and the buffer's room
+        // is kept for the next message.
+        std::string data;
+        data.swap(m_assembly);
+        data.clear();
         auto it = first;
         while (it != m_reassembly.end() && it->first <= last) {
-            m_assembly += it->second.data;
+            data += it->second.data;
             forgetHeld(it->second.data.size());
             it = m_reassembly.erase(it);
         }
-        const std::string data = std::move(m_assembly);
         m_listener->onMessage(this, m_context, reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()),
                               firstSeq, count);
+        if (data.capacity() > m_assembly.capacity())
+            data.swap(m_assembly);
     }
     release(this);
 }

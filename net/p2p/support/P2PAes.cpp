@@ -42,6 +42,13 @@ int P2PAes::cbcEncrypt(uint8_t* iv, const uint8_t* in, size_t count, uint8_t* ou
     return 1;
 }
 
+int P2PAes::cbcEncryptChains(const aes::CbcChain* chains, size_t count) {
+    if (!keyedFor(true) || chains == nullptr || count > aes::kMaxChains)
+        return 0;
+    aes::cbcEncryptChains(m_roundKeys, m_rounds, chains, count);
+    return 1;
+}
+
 int P2PAes::cbcDecrypt(uint8_t* iv, const uint8_t* in, size_t count, uint8_t* out) {
     if (!keyedFor(false) || iv == nullptr || out == nullptr || in == nullptr)
         return 0;

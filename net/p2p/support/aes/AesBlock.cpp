@@ -243,6 +243,13 @@ void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
     std::memcpy(iv, previous, kBlockSize);
 }
 
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    for (size_t i = 0; i < chainCount; ++i) {
+        uint8_t iv[kBlockSize] = {};
+        cbcEncrypt(roundKeys, rounds, iv, chains[i].blocks, chains[i].count, chains[i].blocks);
+    }
+}
+
 }  // namespace portable
 
 void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
@@ -265,6 +272,13 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
         hardware::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
     else
         portable::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
+}
+
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    if (cpucrypto::aesAvailable())
+        hardware::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    else
+        portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
 }
 
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,

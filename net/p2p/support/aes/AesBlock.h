@@ -38,4 +38,15 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);
 
+// Several CBC chains under one schedule, each from an all-zero IV and in
+// place: independent messages (a burst of packets) whose blocks do not wait
+// on each other's, so the instructions' latency is shared among them.
+struct CbcChain {
+    uint8_t* blocks;
+    size_t count;
+};
+constexpr size_t kMaxChains = 8;
+// At most kMaxChains chains.
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
+
 }  // namespace aes

@@ -2,8 +2,9 @@
 // table-driven schedule (big-endian words) and turns it into the
 // instructions' byte order as it loads it, so the callers keep one schedule
 // for both forms. CBC encryption is one chain, each block waiting for the
-// one before; decryption has no such wait, and runs eight blocks (128-bit
-// registers) or thirty-two (512-bit) side by side.
+// one before (several chains share that wait side by side); decryption has
+// no such wait, and runs eight blocks (128-bit registers) or thirty-two
+// (512-bit) side by side.
 #include <algorithm>
 #include <cstring>
 
@@ -102,6 +103,93 @@ AES_TARGET void cbcEncryptWith(const uint32_t* words, uint8_t* iv, const uint8_t
         x = _mm_aesenclast_si128(x, _mm_xor_si128(lastAndFirst, next));
     }
     store(iv, cipher);
+}
+
+// kChains chains side by side for `steps` blocks each, from `done` blocks
+// in; `previous` holds each chain's last ciphertext block.
+template <int kRounds, int kChains>
+AES_TARGET void encryptChainsFor(const Schedule<kRounds>& s, const CbcChain* chains, size_t done, size_t steps,
+                                 __m128i* previous) {
+    __m128i chain[kChains];
+    uint8_t* at[kChains];
+#pragma GCC unroll 8
+    for (int c = 0; c < kChains; ++c) {
+        chain[c] = previous[c];
+        at[c] = chains[c].blocks + 16 * done;
+    }
+    for (size_t j = 0; j < steps; ++j) {
+        __m128i x[kChains];
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c)
+            x[c] = _mm_xor_si128(_mm_xor_si128(load(at[c] + 16 * j), s.key[0]), chain[c]);
+#pragma GCC unroll 14
+        for (int r = 1; r < kRounds; ++r) {
+#pragma GCC unroll 8
+            for (int c = 0; c < kChains; ++c)
+                x[c] = _mm_aesenc_si128(x[c], s.key[r]);
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < kChains; ++c) {
+            chain[c] = _mm_aesenclast_si128(x[c], s.key[kRounds]);
+            store(at[c] + 16 * j, chain[c]);
+        }
+    }
+#pragma GCC unroll 8
+    for (int c = 0; c < kChains; ++c)
+        previous[c] = chain[c];
+}
+
+// The chains longest first; all of them run while the shortest lasts, then
+// the rest, and so on.
+template <int kRounds>
+AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chains, size_t chainCount) {
+    const Schedule<kRounds> s = loadSchedule<kRounds>(words);
+    CbcChain sorted[kMaxChains];
+    size_t active = 0;
+    for (size_t i = 0; i < chainCount && i < kMaxChains; ++i) {
+        size_t place = active++;
+        while (place > 0 && sorted[place - 1].count < chains[i].count) {
+            sorted[place] = sorted[place - 1];
+            --place;
+        }
+        sorted[place] = chains[i];
+    }
+    __m128i previous[kMaxChains];
+    for (size_t i = 0; i < active; ++i)
+        previous[i] = _mm_setzero_si128();
+    size_t done = 0;
+    while (active > 0) {
+        const size_t steps = sorted[active - 1].count - done;
+        switch (active) {
+            case 8:
+                encryptChainsFor<kRounds, 8>(s, sorted, done, steps, previous);
+                break;
+            case 7:
+                encryptChainsFor<kRounds, 7>(s, sorted, done, steps, previous);
+                break;
+            case 6:
+                encryptChainsFor<kRounds, 6>(s, sorted, done, steps, previous);
+                break;
+            case 5:
+                encryptChainsFor<kRounds, 5>(s, sorted, done, steps, previous);
+                break;
+            case 4:
+                encryptChainsFor<kRounds, 4>(s, sorted, done, steps, previous);
+                break;
+            case 3:
+                encryptChainsFor<kRounds, 3>(s, sorted, done, steps, previous);
+                break;
+            case 2:
+                encryptChainsFor<kRounds, 2>(s, sorted, done, steps, previous);
+                break;
+            default:
+                encryptChainsFor<kRounds, 1>(s, sorted, done, steps, previous);
+                break;
+        }
+        done += steps;
+        while (active > 0 && sorted[active - 1].count == done)
+            --active;
+    }
 }
 
 // kBlocks blocks side by side; `previous` is the ciphertext block before
@@ -296,6 +384,19 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
     }
 }
 
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    switch (rounds) {
+        case 10:
+            return cbcEncryptChainsWith<10>(roundKeys, chains, chainCount);
+        case 12:
+            return cbcEncryptChainsWith<12>(roundKeys, chains, chainCount);
+        case 14:
+            return cbcEncryptChainsWith<14>(roundKeys, chains, chainCount);
+        default:
+            return portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    }
+}
+
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out) {
     switch (rounds) {
@@ -343,6 +444,10 @@ void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint
 void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out) {
     portable::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
+}
+
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
 }
 
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "net/p2p/support/aes/AesBlock.h"
+
 namespace aes {
 
 namespace portable {
@@ -18,6 +20,7 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
                 uint8_t* out);
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
 }  // namespace portable
 
 namespace hardware {
@@ -25,6 +28,8 @@ void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint
 void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out);
 void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);
+// The chains' blocks side by side on 128-bit registers.
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
 // Eight blocks at a time on 128-bit registers.
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);

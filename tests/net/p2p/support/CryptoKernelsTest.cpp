@@ -111,6 +111,36 @@ TEST(AesKernels, EveryHardwareFormGivesThePortableBytes) {
     }
 }
 
+// Bursts of one to eight chains of random lengths, equal ones among them,
+// side by side against one at a time.
+TEST(AesKernels, ChainsSideBySideGiveTheirBytesOneByOne) {
+    if (!cpucrypto::aesAvailable())
+        GTEST_SKIP() << "no AES instructions here (or TILERUNNER_NARROW_KERNELS)";
+    std::mt19937 random(7016);
+    for (int round = 0; round < 200; ++round) {
+        const size_t keyBytes = 16 + 8 * size_t(round % 3);
+        const std::vector<uint8_t> key = randomBytes(random, keyBytes);
+        uint32_t schedule[aes::kScheduleWords];
+        const int rounds = aes::expandEncryptionKey(key.data(), keyBytes, schedule);
+        const size_t chainCount = 1 + size_t(round % int(aes::kMaxChains));
+        std::vector<std::vector<uint8_t>> hardware(chainCount);
+        std::vector<std::vector<uint8_t>> portable(chainCount);
+        aes::CbcChain hardwareChains[aes::kMaxChains];
+        aes::CbcChain portableChains[aes::kMaxChains];
+        for (size_t c = 0; c < chainCount; ++c) {
+            const size_t blocks = round % 5 == 0 ? 75 : random() % 90;
+            hardware[c] = randomBytes(random, 16 * blocks);
+            portable[c] = hardware[c];
+            hardwareChains[c] = {hardware[c].data(), blocks};
+            portableChains[c] = {portable[c].data(), blocks};
+        }
+        aes::hardware::cbcEncryptChains(schedule, rounds, hardwareChains, chainCount);
+        aes::portable::cbcEncryptChains(schedule, rounds, portableChains, chainCount);
+        for (size_t c = 0; c < chainCount; ++c)
+            EXPECT_EQ(hexOf(hardware[c]), hexOf(portable[c])) << "round " << round << ", chain " << c;
+    }
+}
+
 TEST(Sha256Kernels, TheHardwareRoundsGiveThePortableState) {
     if (!cpucrypto::shaAvailable())
         GTEST_SKIP() << "no SHA instructions here (or TILERUNNER_NARROW_KERNELS)";
