@@ -184,15 +184,24 @@ void RecvFlow::settleForward(uint64_t forwardSeq, uint32_t now) {
     }
 }
 
-uint64_t RecvFlow::contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole) const {
+uint64_t RecvFlow::contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole) {
     *whole = false;
     uint64_t seq = first->first;
-    for (auto it = first; it != m_reassembly.end() && it->first == seq; ++it, ++seq) {
+    auto it = first;
+    // A run looked at before is still there while it starts at the same
+    // place (only the front of the reassembly is ever taken away).
+    if (m_runFrom == seq && m_runTo > seq) {
+        it = m_reassembly.find(m_runTo);
+        seq = m_runTo;
+    }
+    for (; it != m_reassembly.end() && it->first == seq; ++it, ++seq) {
         if (it->second.flags & kLast) {
             *whole = true;
             return it->first;
         }
     }
+    m_runFrom = first->first;
+    m_runTo = seq;
     return seq - 1;
 }
 
@@ -408,6 +417,7 @@ void RecvFlow::onSessionClosed() {
         }
     }
     m_reassembly.clear();
+    m_runTo = m_runFrom;
     m_bufferedBytes = 0;
     m_heldCost = 0;
     dropSession();

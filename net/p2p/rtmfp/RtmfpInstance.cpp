@@ -196,19 +196,6 @@ int RtmfpInstance::retryInterface(int index) {
     return last == 1 ? 1 : 0;
 }
 
-int RtmfpInstance::sendBurst(int index, int limit) {
-    int result = 0;
-    m_inBurst = true;
-    for (int sent = 0; sent < limit; ++sent) {
-        result = retryInterface(index);
-        if (result != 2)
-            break;
-    }
-    m_inBurst = false;
-    sendBurstPackets();
-    return result;
-}
-
 bool RtmfpInstance::postEvent(int type, P2PObject* object) {
     if (object) {
         retain(object);

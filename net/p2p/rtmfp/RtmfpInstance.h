@@ -116,11 +116,23 @@ public:
     // Sends at most one packet: 2 while more is queued, 1 when the last
     // session sent one, 0 for nothing.
     int retryInterface(int index);
-    // retryInterface called while it answers 2, at most `limit` times, as
-    // one burst: the packets of sessions are held until up to eight of them
-    // can be enciphered side by side, and every datagram is with the
-    // platform, in order, when this returns. The answer is the last call's.
-    int sendBurst(int index, int limit);
+    // A pass of the engine's loop as one burst of output: while a Burst
+    // lives, the packets sessions send wait until up to eight of them can
+    // be enciphered side by side; every datagram is with the platform, in
+    // the order sent, once it ends (bursts do not nest).
+    class Burst {
+    public:
+        explicit Burst(RtmfpInstance* instance) : m_instance(instance) { m_instance->m_inBurst = true; }
+        ~Burst() {
+            m_instance->m_inBurst = false;
+            m_instance->sendBurstPackets();
+        }
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        RtmfpInstance* m_instance;
+    };
 
     // Services of the session and flow layers.
     P2PCallbackTimer* createTimer(uint32_t firstDelay, uint32_t interval, P2PCallbackTimer::Callback callback,

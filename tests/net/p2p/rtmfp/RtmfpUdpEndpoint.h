@@ -150,59 +150,63 @@ public:
         return out;
     }
 
-    // One pass: datagrams waiting, events, timers, output.
+    // One pass: datagrams waiting, events, timers, output; the pass's
+    // packets are one burst, sent together at its end.
     void service() {
         readClock();
-        int taken = 0;
-        for (int i = 0; i < 256 && taken < 256; ++i) {
-            sockaddr_in from = {};
-            iovec piece = {m_received.data(), m_received.size()};
-            msghdr message = {};
-            message.msg_name = &from;
-            message.msg_namelen = sizeof from;
-            message.msg_iov = &piece;
-            message.msg_iovlen = 1;
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t got = ::recvmsg(fd, &message, MSG_DONTWAIT);
-            if (got < 0)
-                break;
-            size_t segment = size_t(got);
-            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
-                if (c->cmsg_level == IPPROTO_UDP && c->cmsg_type == UDP_GRO) {
-                    int size = 0;
-                    std::memcpy(&size, CMSG_DATA(c), sizeof size);
-                    if (size > 0)
-                        segment = size_t(size);
+        {
+            RtmfpInstance::Burst burst(instance);
+            int taken = 0;
+            for (int i = 0; i < 256 && taken < 256; ++i) {
+                sockaddr_in from = {};
+                iovec piece = {m_received.data(), m_received.size()};
+                msghdr message = {};
+                message.msg_name = &from;
+                message.msg_namelen = sizeof from;
+                message.msg_iov = &piece;
+                message.msg_iovlen = 1;
+                alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+                message.msg_control = control;
+                message.msg_controllen = sizeof control;
+                const ssize_t got = ::recvmsg(fd, &message, MSG_DONTWAIT);
+                if (got < 0)
+                    break;
+                size_t segment = size_t(got);
+                for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+                    if (c->cmsg_level == IPPROTO_UDP && c->cmsg_type == UDP_GRO) {
+                        int size = 0;
+                        std::memcpy(&size, CMSG_DATA(c), sizeof size);
+                        if (size > 0)
+                            segment = size_t(size);
+                    }
+                }
+                const RtmfpAddress source =
+                    RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&from.sin_addr), 4, ntohs(from.sin_port));
+                readClock();
+                for (size_t at = 0; at < size_t(got); at += segment, ++taken) {
+                    instance->receivePacket(m_received.data() + at, uint32_t(std::min(segment, size_t(got) - at)),
+                                            source, interfaceIndex);
+                    // What the datagram called for (an acknowledgement) is
+                    // written before the next is read.
+                    flush();
                 }
             }
-            const RtmfpAddress source =
-                RtmfpAddress::fromBytes(reinterpret_cast<const uint8_t*>(&from.sin_addr), 4, ntohs(from.sin_port));
-            for (size_t at = 0; at < size_t(got); at += segment, ++taken) {
-                readClock();
-                instance->receivePacket(m_received.data() + at, uint32_t(std::min(segment, size_t(got) - at)),
-                                        source, interfaceIndex);
-                // What the datagram called for (an acknowledgement) is
-                // written before the next is read.
-                flush();
+            readClock();
+            for (int i = 0; i < 100000 && !events.empty(); ++i) {
+                const auto event = events.front();
+                events.pop_front();
+                instance->dispatchEvent(event.first, event.second);
             }
+            readClock();
+            instance->runTimers();
+            flush();
         }
-        readClock();
-        for (int i = 0; i < 100000 && !events.empty(); ++i) {
-            const auto event = events.front();
-            events.pop_front();
-            instance->dispatchEvent(event.first, event.second);
-        }
-        readClock();
-        instance->runTimers();
-        flush();
         sendGathered();
     }
     void flush() {
         for (int i = 0; i < 1024 && blocked; ++i) {
             blocked = false;
-            if (instance->sendBurst(interfaceIndex, 256) == 2)
+            for (int k = 0; k < 256 && instance->retryInterface(interfaceIndex) == 2; ++k)
                 blocked = true;
         }
     }
