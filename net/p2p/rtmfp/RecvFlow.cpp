@@ -121,7 +121,13 @@ void RecvFlow::onFragment(const uint8_t* bytes, uint32_t length, uint8_t control
     if (isOpen() && !abandon && m_heldCost + std::max<uint32_t>(length, kLeastFragmentCost) > bound)
         return;
     if (!abandon || final) {
-        m_received.addValue(seq);
+        // The next number in order with nothing held past it (a stream's
+        // every fragment) is forward at once, which is where the set would
+        // put it.
+        if (seq == m_forwardSeq + 1 && m_received.isEmpty() && forwardSeq <= m_forwardSeq)
+            m_forwardSeq = seq;
+        else
+            m_received.addValue(seq);
         recordDelivery(length, 1, 0, now);
     }
     if (isOpen() && !abandon) {

@@ -117,7 +117,7 @@ public:
     // session sent one, 0 for nothing.
     int retryInterface(int index);
     // A pass of the engine's loop as one burst of output: while a Burst
-    // lives, the packets sessions send wait until up to eight of them can
+    // lives, the packets sessions send wait until up to sixteen of them can
     // be enciphered side by side; every datagram is with the platform, in
     // the order sent, once it ends (bursts do not nest).
     class Burst {
@@ -271,7 +271,7 @@ private:
         uint32_t start;
         uint32_t plainLength;
     };
-    static constexpr size_t kBurstPackets = 8;
+    static constexpr size_t kBurstPackets = 16;
 
     static void onUptime(P2PCallbackTimer* timer, uint32_t now, void* context);
     static void onIdleSweep(P2PCallbackTimer* timer, uint32_t now, void* context);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/p2p/support/ChecksumPairSums.h"
 #include "net/p2p/support/P2PAlloc.h"
 
 P2PBuffer::P2PBuffer(const void* source, uint32_t length, int mode) {
@@ -162,32 +163,17 @@ int bufferEqual(const void* a, const void* b) {
     return static_cast<const P2PBuffer*>(a)->equalsBuffer(static_cast<const P2PBuffer*>(b));
 }
 
-// The sum runs over 32-bit native words, which the final fold maps back to
-// the pairs' sum: 2^16 is 1 modulo 0xFFFF, so the ones'-complement sum of
-// the little-endian pairs is that of the words, and a big-endian pair is a
-// little-endian one turned by 8 bits, which is a product by 2^8. The fold
-// of the byte-pair sum S answers ~0 for S = 0 only (all bytes zero) and
-// otherwise ~(S mod 0xFFFF, with 0xFFFF for 0), which is what it is
-// computed as here.
+// The fold of the byte-pair sum S answers ~0 for S = 0 only (all bytes
+// zero) and otherwise ~(S mod 0xFFFF, with 0xFFFF for 0), which is what it
+// is computed as here: 2^16 is 1 modulo 0xFFFF, so the sum of the
+// little-endian pairs is that of the words they form, and a big-endian
+// pair is a little-endian one turned by 8 bits, which is a product by 2^8.
 uint16_t internetChecksum(const void* bytes, uint32_t count) {
     const auto* in = static_cast<const uint8_t*>(bytes);
-    const uint32_t even = count & ~uint32_t(1);
-    uint64_t sums[4] = {};
-    uint32_t i = 0;
-    for (; i + 16 <= even; i += 16) {
-        for (int k = 0; k < 4; ++k) {
-            uint32_t word;
-            std::memcpy(&word, in + i + 4 * k, 4);
-            sums[k] += word;
-        }
-    }
-    uint64_t little = sums[0] + sums[1] + sums[2] + sums[3];
-    for (; i < even; i += 2)
-        little += uint32_t(in[i]) | uint32_t(in[i + 1]) << 8;
+    const uint64_t little = checksum::pairSum(in, count & ~uint32_t(1));
     const uint32_t odd = count & 1 ? in[count - 1] : 0;
     if (little == 0 && odd == 0)
         return 0xFFFF;
-    // Turning by 8 bits on a 16-bit value that is already reduced.
     uint32_t pairs = uint32_t(little % 0xFFFF);
     pairs = (pairs << 8 | pairs >> 8) & 0xFFFF;
     const uint32_t sum = (pairs + odd) % 0xFFFF;

@@ -275,7 +275,9 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
 }
 
 void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
-    if (cpucrypto::aesAvailable())
+    if (cpucrypto::wideAesAvailable())
+        hardware::wideCbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    else if (cpucrypto::aesAvailable())
         hardware::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
     else
         portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);

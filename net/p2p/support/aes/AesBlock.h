@@ -45,7 +45,7 @@ struct CbcChain {
     uint8_t* blocks;
     size_t count;
 };
-constexpr size_t kMaxChains = 8;
+constexpr size_t kMaxChains = 16;
 // At most kMaxChains chains.
 void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
 

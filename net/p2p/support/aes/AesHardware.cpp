@@ -139,12 +139,15 @@ AES_TARGET void encryptChainsFor(const Schedule<kRounds>& s, const CbcChain* cha
         previous[c] = chain[c];
 }
 
-// The chains longest first; all of them run while the shortest lasts, then
-// the rest, and so on.
-template <int kRounds>
-AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chains, size_t chainCount) {
-    const Schedule<kRounds> s = loadSchedule<kRounds>(words);
-    CbcChain sorted[kMaxChains];
+// The masked forms of the broadcast and the lane shift: GCC 12 warns that
+// the unmasked ones read an uninitialised register (their "undefined"
+// operand).
+WIDE_AES_TARGET inline __m512i broadcast(__m128i block) {
+    return _mm512_maskz_broadcast_i32x4(0xFFFF, block);
+}
+
+// Chains longest first, so that the active ones are a prefix that shrinks.
+size_t sortChains(const CbcChain* chains, size_t chainCount, CbcChain* sorted) {
     size_t active = 0;
     for (size_t i = 0; i < chainCount && i < kMaxChains; ++i) {
         size_t place = active++;
@@ -154,6 +157,21 @@ AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chai
         }
         sorted[place] = chains[i];
     }
+    return active;
+}
+
+// Eight chains at a time, longest first; all of a group run while its
+// shortest lasts, then the rest, and so on.
+template <int kRounds>
+AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chains, size_t chainCount) {
+    if (chainCount > 8) {
+        cbcEncryptChainsWith<kRounds>(words, chains, 8);
+        cbcEncryptChainsWith<kRounds>(words, chains + 8, chainCount - 8);
+        return;
+    }
+    const Schedule<kRounds> s = loadSchedule<kRounds>(words);
+    CbcChain sorted[kMaxChains];
+    size_t active = sortChains(chains, chainCount, sorted);
     __m128i previous[kMaxChains];
     for (size_t i = 0; i < active; ++i)
         previous[i] = _mm_setzero_si128();
@@ -184,6 +202,93 @@ AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chai
                 break;
             default:
                 encryptChainsFor<kRounds, 1>(s, sorted, done, steps, previous);
+                break;
+        }
+        done += steps;
+        while (active > 0 && sorted[active - 1].count == done)
+            --active;
+    }
+}
+
+// Four chains a register, kRegisters registers, for `steps` blocks from
+// `done` blocks in; lanes without a chain work on `spare` and stay there.
+template <int kRounds, int kRegisters>
+WIDE_AES_TARGET void wideEncryptChainsFor(const __m512i* key, const CbcChain* chains, size_t chainCount, size_t done,
+                                          size_t steps, __m512i* previous, uint8_t* spare) {
+    uint8_t* at[4 * kRegisters];
+    size_t stride[4 * kRegisters];
+#pragma GCC unroll 16
+    for (int c = 0; c < 4 * kRegisters; ++c) {
+        const bool real = size_t(c) < chainCount;
+        at[c] = real ? chains[c].blocks + 16 * done : spare;
+        stride[c] = real ? 16 : 0;
+    }
+    __m512i chain[kRegisters];
+#pragma GCC unroll 4
+    for (int r = 0; r < kRegisters; ++r)
+        chain[r] = previous[r];
+    for (size_t j = 0; j < steps; ++j) {
+        __m512i x[kRegisters];
+#pragma GCC unroll 4
+        for (int r = 0; r < kRegisters; ++r) {
+            uint8_t* const* lane = at + 4 * r;
+            __m512i blocks = broadcast(load(lane[0]));
+            blocks = _mm512_mask_inserti32x4(blocks, 0xFFFF, blocks, load(lane[1]), 1);
+            blocks = _mm512_mask_inserti32x4(blocks, 0xFFFF, blocks, load(lane[2]), 2);
+            blocks = _mm512_mask_inserti32x4(blocks, 0xFFFF, blocks, load(lane[3]), 3);
+            x[r] = _mm512_xor_si512(_mm512_xor_si512(blocks, key[0]), chain[r]);
+        }
+#pragma GCC unroll 14
+        for (int k = 1; k < kRounds; ++k) {
+#pragma GCC unroll 4
+            for (int r = 0; r < kRegisters; ++r)
+                x[r] = _mm512_aesenc_epi128(x[r], key[k]);
+        }
+#pragma GCC unroll 4
+        for (int r = 0; r < kRegisters; ++r) {
+            chain[r] = _mm512_aesenclast_epi128(x[r], key[kRounds]);
+            uint8_t* const* lane = at + 4 * r;
+            store(lane[0], _mm512_maskz_extracti32x4_epi32(0xF, chain[r], 0));
+            store(lane[1], _mm512_maskz_extracti32x4_epi32(0xF, chain[r], 1));
+            store(lane[2], _mm512_maskz_extracti32x4_epi32(0xF, chain[r], 2));
+            store(lane[3], _mm512_maskz_extracti32x4_epi32(0xF, chain[r], 3));
+        }
+#pragma GCC unroll 16
+        for (int c = 0; c < 4 * kRegisters; ++c)
+            at[c] += stride[c];
+    }
+#pragma GCC unroll 4
+    for (int r = 0; r < kRegisters; ++r)
+        previous[r] = chain[r];
+}
+
+template <int kRounds>
+WIDE_AES_TARGET void wideCbcEncryptChainsWith(const uint32_t* words, const CbcChain* chains, size_t chainCount) {
+    __m512i key[kRounds + 1];
+#pragma GCC unroll 15
+    for (int i = 0; i <= kRounds; ++i)
+        key[i] = broadcast(roundKey(words + 4 * i));
+    CbcChain sorted[kMaxChains];
+    size_t active = sortChains(chains, chainCount, sorted);
+    __m512i previous[kMaxChains / 4];
+    for (__m512i& value : previous)
+        value = _mm512_setzero_si512();
+    alignas(16) uint8_t spare[16];
+    size_t done = 0;
+    while (active > 0) {
+        const size_t steps = sorted[active - 1].count - done;
+        switch ((active + 3) / 4) {
+            case 4:
+                wideEncryptChainsFor<kRounds, 4>(key, sorted, active, done, steps, previous, spare);
+                break;
+            case 3:
+                wideEncryptChainsFor<kRounds, 3>(key, sorted, active, done, steps, previous, spare);
+                break;
+            case 2:
+                wideEncryptChainsFor<kRounds, 2>(key, sorted, active, done, steps, previous, spare);
+                break;
+            default:
+                wideEncryptChainsFor<kRounds, 1>(key, sorted, active, done, steps, previous, spare);
                 break;
         }
         done += steps;
@@ -253,12 +358,6 @@ AES_TARGET void cbcDecryptWith(const uint32_t* words, uint8_t* iv, const uint8_t
     store(iv, previous);
 }
 
-// The masked forms of the broadcast and the lane shift: GCC 12 warns that
-// the unmasked ones read an uninitialised register (their "undefined"
-// operand).
-WIDE_AES_TARGET inline __m512i broadcast(__m128i block) {
-    return _mm512_maskz_broadcast_i32x4(0xFFFF, block);
-}
 
 // Up to kRegisters × 4 blocks on 512-bit registers, the last register
 // masked to the `blocks` left. Each register's previous blocks are its own
@@ -397,6 +496,19 @@ void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* cha
     }
 }
 
+void wideCbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    switch (rounds) {
+        case 10:
+            return wideCbcEncryptChainsWith<10>(roundKeys, chains, chainCount);
+        case 12:
+            return wideCbcEncryptChainsWith<12>(roundKeys, chains, chainCount);
+        case 14:
+            return wideCbcEncryptChainsWith<14>(roundKeys, chains, chainCount);
+        default:
+            return portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    }
+}
+
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out) {
     switch (rounds) {
@@ -447,6 +559,10 @@ void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_
 }
 
 void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+}
+
+void wideCbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
     portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
 }
 

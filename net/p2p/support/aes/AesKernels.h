@@ -28,8 +28,11 @@ void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint
 void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out);
 void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);
-// The chains' blocks side by side on 128-bit registers.
+// The chains' blocks side by side on 128-bit registers, eight at a time.
 void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
+// Four chains a 512-bit register: only where cpucrypto::wideAesAvailable()
+// says so (elsewhere the 128-bit form runs).
+void wideCbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount);
 // Eight blocks at a time on 128-bit registers.
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out);

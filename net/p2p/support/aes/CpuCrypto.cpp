@@ -22,6 +22,7 @@ struct Features {
     bool wideAes = false;
     bool sha = false;
     bool wideMultiply = false;
+    bool wideSum = false;
 };
 
 // cpuid rather than __builtin_cpu_supports: clang 14 knows neither "sha"
@@ -38,6 +39,7 @@ Features probe() {
     const bool sse41 = ecx & (1u << 19);
     const bool aesni = ecx & (1u << 25);
     features.aes = aesni && ssse3;
+    features.wideSum = __builtin_cpu_supports("avx2");
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
         return features;
     const bool sha = ebx & (1u << 29);
@@ -73,6 +75,10 @@ bool shaAvailable() {
 
 bool wideMultiplyAvailable() {
     return features().wideMultiply;
+}
+
+bool wideSumAvailable() {
+    return features().wideSum;
 }
 
 }  // namespace cpucrypto

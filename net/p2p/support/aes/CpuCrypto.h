@@ -17,5 +17,7 @@ bool shaAvailable();
 // 52-bit multiply-adds on 512-bit registers (AVX-512 IFMA), eight limb
 // products an instruction: the big integers' Montgomery arithmetic.
 bool wideMultiplyAvailable();
+// Integer lanes of 256-bit registers (AVX2): the packet checksum's sums.
+bool wideSumAvailable();
 
 }  // namespace cpucrypto

@@ -35,6 +35,7 @@ TEST(AesKernels, TheNarrowSwitchLeavesOnlyThePortableLoops) {
         EXPECT_FALSE(cpucrypto::wideAesAvailable());
         EXPECT_FALSE(cpucrypto::shaAvailable());
         EXPECT_FALSE(cpucrypto::wideMultiplyAvailable());
+        EXPECT_FALSE(cpucrypto::wideSumAvailable());
         return;
     }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -111,8 +112,8 @@ TEST(AesKernels, EveryHardwareFormGivesThePortableBytes) {
     }
 }
 
-// Bursts of one to eight chains of random lengths, equal ones among them,
-// side by side against one at a time.
+// Bursts of one to sixteen chains of random lengths, equal ones among them,
+// side by side (on 128-bit and on 512-bit registers) against one at a time.
 TEST(AesKernels, ChainsSideBySideGiveTheirBytesOneByOne) {
     if (!cpucrypto::aesAvailable())
         GTEST_SKIP() << "no AES instructions here (or TILERUNNER_NARROW_KERNELS)";
@@ -134,10 +135,20 @@ TEST(AesKernels, ChainsSideBySideGiveTheirBytesOneByOne) {
             hardwareChains[c] = {hardware[c].data(), blocks};
             portableChains[c] = {portable[c].data(), blocks};
         }
+        std::vector<std::vector<uint8_t>> wide = hardware;
+        aes::CbcChain wideChains[aes::kMaxChains];
+        for (size_t c = 0; c < chainCount; ++c)
+            wideChains[c] = {wide[c].data(), wide[c].size() / 16};
         aes::hardware::cbcEncryptChains(schedule, rounds, hardwareChains, chainCount);
         aes::portable::cbcEncryptChains(schedule, rounds, portableChains, chainCount);
-        for (size_t c = 0; c < chainCount; ++c)
+        if (cpucrypto::wideAesAvailable())
+            aes::hardware::wideCbcEncryptChains(schedule, rounds, wideChains, chainCount);
+        for (size_t c = 0; c < chainCount; ++c) {
             EXPECT_EQ(hexOf(hardware[c]), hexOf(portable[c])) << "round " << round << ", chain " << c;
+            if (cpucrypto::wideAesAvailable()) {
+                EXPECT_EQ(hexOf(wide[c]), hexOf(portable[c])) << "round " << round << ", chain " << c;
+            }
+        }
     }
 }
 

@@ -1,12 +1,15 @@
 // Reference counts, byte buffers, bit arrays and the internet checksum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "net/p2p/support/P2PBitArray.h"
+#include "net/p2p/support/ChecksumPairSums.h"
 #include "net/p2p/support/P2PBuffer.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
 #include "tests/net/p2p/support/P2PTestBytes.h"
 
 namespace {
@@ -163,6 +166,24 @@ TEST(InternetChecksum, TheWordSumGivesThePairSum) {
             bytes[i] = uint8_t(random());
         EXPECT_EQ(internetChecksum(bytes.data(), length), checksumByPairs(bytes.data(), length)) << length;
     }
+}
+
+// The 256-bit sums against the portable ones, over every even length up to
+// a packet and past, and runs of several MiB that empty the lanes.
+TEST(InternetChecksum, TheWideSumsGiveThePortableSum) {
+    if (!cpucrypto::wideSumAvailable())
+        GTEST_SKIP() << "no 256-bit integer lanes here (or TILERUNNER_NARROW_KERNELS)";
+    std::mt19937 random(6556);
+    std::vector<uint8_t> bytes(3 << 20);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    for (uint32_t length = 0; length <= 1300; length += 2)
+        ASSERT_EQ(checksum::widePairSum(bytes.data() + 1, length), checksum::portablePairSum(bytes.data() + 1, length))
+            << length;
+    std::fill(bytes.begin(), bytes.end(), 0xFF);
+    for (uint32_t length : {uint32_t(1) << 20, (uint32_t(3) << 20) - 64})
+        EXPECT_EQ(checksum::widePairSum(bytes.data(), length), checksum::portablePairSum(bytes.data(), length))
+            << length;
 }
 
 }  // namespace
