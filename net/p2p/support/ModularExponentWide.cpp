@@ -13,11 +13,13 @@
 // `limbs` rounds); each round adds b_i × a and y × n and moves one lane
 // down. y comes from the lowest lane alone, so the round's waiting is one
 // multiply-add for y, a broadcast, one for y × n and the lane shift.
+#include <algorithm>
 #include <cstring>
 
 #include "net/p2p/support/ModularExponent.h"
 #include "net/p2p/support/P2PBigInt.h"
 #include "net/p2p/support/WindowedPower.h"
+#include "net/p2p/support/aes/ConstantChoice.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -332,20 +334,11 @@ bool wideFits(const P2PBigInt& n) {
 
 int wide(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, const P2PBigInt& n) {
     const int limbs = limbsFor(n.bitLength());
-    switch ((limbs + 7) / 8) {
-        case 5:
-            return wideFor<5>(x, a, e, n, limbs);
-        case 6:
-            return wideFor<6>(x, a, e, n, limbs);
-        case 7:
-            return wideFor<7>(x, a, e, n, limbs);
-        case 8:
-            return wideFor<8>(x, a, e, n, limbs);
-        case 4:
-            return wideFor<4>(x, a, e, n, limbs);
-        default:
-            return wideFor<3>(x, a, e, n, limbs);
-    }
+    // Up to three registers all take three: the lanes above the limbs hold 0.
+    const int registers = std::max((limbs + 7) / 8, 3);
+    return chooseConstant<3, 4, 5, 6, 7, 8>(
+        registers, [&](auto r) { return wideFor<decltype(r)::value>(x, a, e, n, limbs); },
+        [] { return int(P2PBigInt::kBadInput); });
 }
 
 }  // namespace modexp

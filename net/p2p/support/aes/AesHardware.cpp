@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "net/p2p/support/aes/AesKernels.h"
+#include "net/p2p/support/aes/ConstantChoice.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -178,32 +179,12 @@ AES_TARGET void cbcEncryptChainsWith(const uint32_t* words, const CbcChain* chai
     size_t done = 0;
     while (active > 0) {
         const size_t steps = sorted[active - 1].count - done;
-        switch (active) {
-            case 8:
-                encryptChainsFor<kRounds, 8>(s, sorted, done, steps, previous);
-                break;
-            case 7:
-                encryptChainsFor<kRounds, 7>(s, sorted, done, steps, previous);
-                break;
-            case 6:
-                encryptChainsFor<kRounds, 6>(s, sorted, done, steps, previous);
-                break;
-            case 5:
-                encryptChainsFor<kRounds, 5>(s, sorted, done, steps, previous);
-                break;
-            case 4:
-                encryptChainsFor<kRounds, 4>(s, sorted, done, steps, previous);
-                break;
-            case 3:
-                encryptChainsFor<kRounds, 3>(s, sorted, done, steps, previous);
-                break;
-            case 2:
-                encryptChainsFor<kRounds, 2>(s, sorted, done, steps, previous);
-                break;
-            default:
-                encryptChainsFor<kRounds, 1>(s, sorted, done, steps, previous);
-                break;
-        }
+        chooseConstant<1, 2, 3, 4, 5, 6, 7, 8>(
+            int(active),
+            [&](auto chainsNow) AES_TARGET {
+                encryptChainsFor<kRounds, decltype(chainsNow)::value>(s, sorted, done, steps, previous);
+            },
+            [] {});
         done += steps;
         while (active > 0 && sorted[active - 1].count == done)
             --active;
@@ -277,20 +258,13 @@ WIDE_AES_TARGET void wideCbcEncryptChainsWith(const uint32_t* words, const CbcCh
     size_t done = 0;
     while (active > 0) {
         const size_t steps = sorted[active - 1].count - done;
-        switch ((active + 3) / 4) {
-            case 4:
-                wideEncryptChainsFor<kRounds, 4>(key, sorted, active, done, steps, previous, spare);
-                break;
-            case 3:
-                wideEncryptChainsFor<kRounds, 3>(key, sorted, active, done, steps, previous, spare);
-                break;
-            case 2:
-                wideEncryptChainsFor<kRounds, 2>(key, sorted, active, done, steps, previous, spare);
-                break;
-            default:
-                wideEncryptChainsFor<kRounds, 1>(key, sorted, active, done, steps, previous, spare);
-                break;
-        }
+        chooseConstant<1, 2, 3, 4>(
+            int((active + 3) / 4),
+            [&](auto registers) WIDE_AES_TARGET {
+                wideEncryptChainsFor<kRounds, decltype(registers)::value>(key, sorted, active, done, steps, previous,
+                                                                          spare);
+            },
+            [] {});
         done += steps;
         while (active > 0 && sorted[active - 1].count == done)
             --active;
@@ -330,31 +304,9 @@ AES_TARGET void cbcDecryptWith(const uint32_t* words, uint8_t* iv, const uint8_t
         decryptGroup<kRounds, 8>(s, previous, in + 16 * i, out + 16 * i);
     in += 16 * i;
     out += 16 * i;
-    switch (count - i) {
-        case 7:
-            decryptGroup<kRounds, 7>(s, previous, in, out);
-            break;
-        case 6:
-            decryptGroup<kRounds, 6>(s, previous, in, out);
-            break;
-        case 5:
-            decryptGroup<kRounds, 5>(s, previous, in, out);
-            break;
-        case 4:
-            decryptGroup<kRounds, 4>(s, previous, in, out);
-            break;
-        case 3:
-            decryptGroup<kRounds, 3>(s, previous, in, out);
-            break;
-        case 2:
-            decryptGroup<kRounds, 2>(s, previous, in, out);
-            break;
-        case 1:
-            decryptGroup<kRounds, 1>(s, previous, in, out);
-            break;
-        default:
-            break;
-    }
+    chooseConstant<1, 2, 3, 4, 5, 6, 7>(
+        int(count - i), [&](auto blocks) AES_TARGET { decryptGroup<kRounds, decltype(blocks)::value>(s, previous, in, out); },
+        [] {});
     store(iv, previous);
 }
 
@@ -408,32 +360,12 @@ WIDE_AES_TARGET void wideCbcDecryptWith(const uint32_t* words, uint8_t* iv, cons
         const size_t blocks = std::min<size_t>(count - i, 32);
         const uint8_t* from = in + 16 * i;
         uint8_t* to = out + 16 * i;
-        switch ((blocks + 3) / 4) {
-            case 8:
-                wideDecryptGroup<kRounds, 8>(key, tail, from, to, blocks);
-                break;
-            case 7:
-                wideDecryptGroup<kRounds, 7>(key, tail, from, to, blocks);
-                break;
-            case 6:
-                wideDecryptGroup<kRounds, 6>(key, tail, from, to, blocks);
-                break;
-            case 5:
-                wideDecryptGroup<kRounds, 5>(key, tail, from, to, blocks);
-                break;
-            case 4:
-                wideDecryptGroup<kRounds, 4>(key, tail, from, to, blocks);
-                break;
-            case 3:
-                wideDecryptGroup<kRounds, 3>(key, tail, from, to, blocks);
-                break;
-            case 2:
-                wideDecryptGroup<kRounds, 2>(key, tail, from, to, blocks);
-                break;
-            default:
-                wideDecryptGroup<kRounds, 1>(key, tail, from, to, blocks);
-                break;
-        }
+        chooseConstant<1, 2, 3, 4, 5, 6, 7, 8>(
+            int((blocks + 3) / 4),
+            [&](auto registers) WIDE_AES_TARGET {
+                wideDecryptGroup<kRounds, decltype(registers)::value>(key, tail, from, to, blocks);
+            },
+            [] {});
         i += blocks;
     }
     store(iv, last);
@@ -444,97 +376,48 @@ WIDE_AES_TARGET void wideCbcDecryptWith(const uint32_t* words, uint8_t* iv, cons
 // Schedules of other lengths than the three standard ones do not occur;
 // should one, the table loops read it as they always did.
 void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
-    switch (rounds) {
-        case 10:
-            return encryptOne<10>(roundKeys, in, out);
-        case 12:
-            return encryptOne<12>(roundKeys, in, out);
-        case 14:
-            return encryptOne<14>(roundKeys, in, out);
-        default:
-            return portable::encryptBlock(roundKeys, rounds, in, out);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { encryptOne<decltype(r)::value>(roundKeys, in, out); },
+        [&] { portable::encryptBlock(roundKeys, rounds, in, out); });
 }
 
 void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
-    switch (rounds) {
-        case 10:
-            return decryptOne<10>(roundKeys, in, out);
-        case 12:
-            return decryptOne<12>(roundKeys, in, out);
-        case 14:
-            return decryptOne<14>(roundKeys, in, out);
-        default:
-            return portable::decryptBlock(roundKeys, rounds, in, out);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { decryptOne<decltype(r)::value>(roundKeys, in, out); },
+        [&] { portable::decryptBlock(roundKeys, rounds, in, out); });
 }
 
 void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out) {
-    switch (rounds) {
-        case 10:
-            return cbcEncryptWith<10>(roundKeys, iv, in, count, out);
-        case 12:
-            return cbcEncryptWith<12>(roundKeys, iv, in, count, out);
-        case 14:
-            return cbcEncryptWith<14>(roundKeys, iv, in, count, out);
-        default:
-            return portable::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { cbcEncryptWith<decltype(r)::value>(roundKeys, iv, in, count, out); },
+        [&] { portable::cbcEncrypt(roundKeys, rounds, iv, in, count, out); });
 }
 
 void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
-    switch (rounds) {
-        case 10:
-            return cbcEncryptChainsWith<10>(roundKeys, chains, chainCount);
-        case 12:
-            return cbcEncryptChainsWith<12>(roundKeys, chains, chainCount);
-        case 14:
-            return cbcEncryptChainsWith<14>(roundKeys, chains, chainCount);
-        default:
-            return portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { cbcEncryptChainsWith<decltype(r)::value>(roundKeys, chains, chainCount); },
+        [&] { portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount); });
 }
 
 void wideCbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
-    switch (rounds) {
-        case 10:
-            return wideCbcEncryptChainsWith<10>(roundKeys, chains, chainCount);
-        case 12:
-            return wideCbcEncryptChainsWith<12>(roundKeys, chains, chainCount);
-        case 14:
-            return wideCbcEncryptChainsWith<14>(roundKeys, chains, chainCount);
-        default:
-            return portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { wideCbcEncryptChainsWith<decltype(r)::value>(roundKeys, chains, chainCount); },
+        [&] { portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount); });
 }
 
 void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                 uint8_t* out) {
-    switch (rounds) {
-        case 10:
-            return cbcDecryptWith<10>(roundKeys, iv, in, count, out);
-        case 12:
-            return cbcDecryptWith<12>(roundKeys, iv, in, count, out);
-        case 14:
-            return cbcDecryptWith<14>(roundKeys, iv, in, count, out);
-        default:
-            return portable::cbcDecrypt(roundKeys, rounds, iv, in, count, out);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { cbcDecryptWith<decltype(r)::value>(roundKeys, iv, in, count, out); },
+        [&] { portable::cbcDecrypt(roundKeys, rounds, iv, in, count, out); });
 }
 
 void wideCbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
                     uint8_t* out) {
-    switch (rounds) {
-        case 10:
-            return wideCbcDecryptWith<10>(roundKeys, iv, in, count, out);
-        case 12:
-            return wideCbcDecryptWith<12>(roundKeys, iv, in, count, out);
-        case 14:
-            return wideCbcDecryptWith<14>(roundKeys, iv, in, count, out);
-        default:
-            return portable::cbcDecrypt(roundKeys, rounds, iv, in, count, out);
-    }
+    chooseConstant<10, 12, 14>(
+        rounds, [&](auto r) { wideCbcDecryptWith<decltype(r)::value>(roundKeys, iv, in, count, out); },
+        [&] { portable::cbcDecrypt(roundKeys, rounds, iv, in, count, out); });
 }
 
 }  // namespace aes::hardware
