@@ -504,7 +504,7 @@ int P2PBigInt::expMod(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, cons
         return kBadInput;
     if (cpucrypto::wideMultiplyAvailable() && modexp::wideFits(n))
         return modexp::wide(x, a, e, n);
-    return modexp::portable(x, a, e, n);
+    return modexp::longLimbs(x, a, e, n);
 }
 
 int modexp::portable(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, const P2PBigInt& n) {

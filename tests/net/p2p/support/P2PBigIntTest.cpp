@@ -157,19 +157,20 @@ TEST(P2PBigInt, ExpModAgreesWithOpenSsl) {
     BN_CTX_free(context);
 }
 
+using ModularExponent = int (*)(P2PBigInt&, const P2PBigInt&, const P2PBigInt&, const P2PBigInt&);
+
 // Moduli across the sizes the registers take, those that fill every lane
-// (1,244, 2,048 and 3,324 bits) among them; bases 0, 1, 2, n − 1, random
-// and above n; exponents from 0 up to the modulus's length.
-TEST(P2PBigInt, TheWideFormGivesThePortableResults) {
-    if (!cpucrypto::wideMultiplyAvailable())
-        GTEST_SKIP() << "no 52-bit multiply-adds here (or TILERUNNER_NARROW_KERNELS)";
+// (1,244, 2,048 and 3,324 bits) among them, and odd and even counts of
+// 32-bit limbs; bases 0, 1, 2, n − 1, random and above n; exponents from 0
+// up to the modulus's length.
+void expectThePortableResults(ModularExponent form, bool (*fits)(const P2PBigInt&)) {
     std::mt19937 random(5252);
     const size_t modulusBits[] = {256, 300, 1024, 1200, 1244, 1536, 1660, 2000, 2048, 2076, 3000, 3324};
     for (size_t m : modulusBits) {
         const std::vector<uint8_t> nBytes = randomBytes(random, m, true, true);
         P2PBigInt n;
         n.readBinary(nBytes.data(), nBytes.size());
-        ASSERT_TRUE(modexp::wideFits(n)) << m;
+        ASSERT_TRUE(fits(n)) << m;
         P2PBigInt nMinusOne, one;
         one.setInt(1);
         P2PBigInt::subtract(nMinusOne, n, one);
@@ -192,13 +193,25 @@ TEST(P2PBigInt, TheWideFormGivesThePortableResults) {
                 } else {
                     ex.setInt(0);
                 }
-                P2PBigInt portable, wide;
+                P2PBigInt portable, fast;
                 ASSERT_EQ(modexp::portable(portable, a, ex, n), P2PBigInt::kOk);
-                ASSERT_EQ(modexp::wide(wide, a, ex, n), P2PBigInt::kOk);
-                EXPECT_EQ(hexOf(bytesOfInt(wide)), hexOf(bytesOfInt(portable)));
+                ASSERT_EQ(form(fast, a, ex, n), P2PBigInt::kOk);
+                EXPECT_EQ(hexOf(bytesOfInt(fast)), hexOf(bytesOfInt(portable)));
             }
         }
     }
+}
+
+TEST(P2PBigInt, TheWideFormGivesThePortableResults) {
+    if (!cpucrypto::wideMultiplyAvailable())
+        GTEST_SKIP() << "no 52-bit multiply-adds here (or TILERUNNER_NARROW_KERNELS)";
+    expectThePortableResults(modexp::wide, modexp::wideFits);
+}
+
+TEST(P2PBigInt, TheLongLimbsGiveThePortableResults) {
+    if (!modexp::longLimbsAvailable())
+        GTEST_SKIP() << "no 128-bit product in this build";
+    expectThePortableResults(modexp::longLimbs, [](const P2PBigInt&) { return true; });
 }
 
 }  // namespace
