@@ -69,6 +69,21 @@ void multiplyAccumulateTwo(uint64_t* d, const uint64_t* b, uint64_t u, const uin
     }
 }
 
+// d += v × n over `count` limbs, the carry propagated upward from d[count].
+void multiplyAccumulate(uint64_t* d, const uint64_t* n, uint64_t v, size_t count) {
+    uint64_t carry = 0;
+    for (size_t i = 0; i < count; i++) {
+        const Product sum = Product(n[i]) * v + d[i] + carry;
+        d[i] = uint64_t(sum);
+        carry = uint64_t(sum >> 64);
+    }
+    for (size_t j = count; carry != 0; j++) {
+        const Product sum = Product(d[j]) + carry;
+        d[j] = uint64_t(sum);
+        carry = uint64_t(sum >> 64);
+    }
+}
+
 // d = a − s over `count` limbs; the final borrow.
 uint64_t subtractLimbs(uint64_t* d, const uint64_t* a, const uint64_t* s, size_t count) {
     uint64_t borrow = 0;
@@ -95,7 +110,6 @@ public:
     uint64_t* entry(size_t i) { return m_table.get() + i * m_count; }
     uint64_t* accumulator() { return m_accumulator.get(); }
     void copy(uint64_t* to, const uint64_t* from) { std::memcpy(to, from, m_count * 8); }
-    void square(uint64_t* to) { multiply(to, to); }
 
     // to = to × by × R^−1 mod n (to, by < n).
     void multiply(uint64_t* to, const uint64_t* by) {
@@ -106,7 +120,52 @@ public:
             const uint64_t u1 = (t[i] + u0 * by[0]) * m_mm;
             multiplyAccumulateTwo(t + i, by, u0, m_n, u1, m_count);
         }
-        uint64_t* result = t + m_count;  // count + 1 limbs
+        reduceOnce(to, t + m_count);
+    }
+
+    // to = to² × R^−1 mod n (to < n): each product of two different limbs
+    // is formed once and doubled, so a square takes three quarters of a
+    // product's word products.
+    void square(uint64_t* to) {
+        const size_t count = m_count;
+        uint64_t* t = m_scratch.get();
+        std::memset(t, 0, (2 * count + 2) * 8);
+        for (size_t i = 0; i + 1 < count; i++) {
+            const uint64_t u = to[i];
+            uint64_t carry = 0;
+            for (size_t j = i + 1; j < count; j++) {
+                const Product sum = Product(u) * to[j] + t[i + j] + carry;
+                t[i + j] = uint64_t(sum);
+                carry = uint64_t(sum >> 64);
+            }
+            t[i + count] = carry;
+        }
+        // Doubled (to² < R², so nothing leaves the 2 × count limbs), then
+        // the squares of the limbs added on the diagonal.
+        uint64_t high = 0;
+        for (size_t i = 0; i < 2 * count; i++) {
+            const uint64_t word = t[i];
+            t[i] = (word << 1) | high;
+            high = word >> 63;
+        }
+        uint64_t carry = 0;
+        for (size_t i = 0; i < count; i++) {
+            const Product square = Product(to[i]) * to[i];
+            Product sum = Product(t[2 * i]) + uint64_t(square) + carry;
+            t[2 * i] = uint64_t(sum);
+            sum = Product(t[2 * i + 1]) + uint64_t(square >> 64) + uint64_t(sum >> 64);
+            t[2 * i + 1] = uint64_t(sum);
+            carry = uint64_t(sum >> 64);
+        }
+        for (size_t i = 0; i < count; i++)
+            multiplyAccumulate(t + i, m_n, t[i] * m_mm, count);
+        reduceOnce(to, t + count);
+    }
+
+private:
+    // to = result − n or result, for a result of count + 1 limbs below 2n.
+    // Both outcomes subtract, so the work does not depend on which it is.
+    void reduceOnce(uint64_t* to, const uint64_t* result) {
         bool atLeastN = result[m_count] != 0;
         if (!atLeastN) {
             atLeastN = true;
@@ -125,7 +184,6 @@ public:
         }
     }
 
-private:
     const uint64_t* m_n;
     size_t m_count;
     uint64_t m_mm;
