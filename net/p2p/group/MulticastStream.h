@@ -204,7 +204,6 @@ private:
     std::string m_key;
     std::string m_name;
     std::string m_description;
-    bool m_metadataAppended = false;
     std::map<GroupNeighbor*, MulticastPartner*, InCreationOrder> m_partners;  // retained
     std::vector<MulticastPartner*> m_pushList, m_pushMaskList, m_fetchList, m_availabilityList;
     std::map<uint64_t, MulticastFragment*> m_fragments;  // retained

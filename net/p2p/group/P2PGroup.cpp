@@ -37,6 +37,8 @@ P2PGroup::P2PGroup(const std::string& groupIdText, const std::string& canonicalT
 }
 
 P2PGroup::~P2PGroup() {
+    for (auto& entry : m_multicastReceived)
+        delete entry.second;
     closeServerFlows();
     for (P2PGroupHandle* handle : m_handles)
         release(handle);

@@ -14,6 +14,7 @@
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/rtmfp/FlowListener.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
+#include "net/p2p/rtmfp/RateMeter.h"
 #include "net/p2p/support/P2PAes.h"
 #include "net/p2p/support/P2PHmacSha256.h"
 #include "net/p2p/support/P2PObject.h"
@@ -115,8 +116,10 @@ public:
     void stopWaiting(P2PGroupHandle* handle);
     bool isWaiting(P2PGroupHandle* handle) const { return m_waiting.count(handle) != 0; }
     void detachPlayer(MulticastStream* stream, P2PGroupHandle* handle);
-    // What a far end pushing the stream brought, into the handle's record.
+    // What a far end pushing the stream brought, and what IP multicast
+    // brought, into the handle's record.
     void addPushedStreamInfo(MulticastStream* stream, P2PGroupHandle::MulticastInfo* out) const;
+    void addMulticastReceiveInfo(MulticastStream* stream, P2PGroupHandle::MulticastInfo* out) const;
 
     // A far end pushing a stream to us: its data flow (the first message
     // the stream's description, then fragments, numbers it holds and
@@ -144,6 +147,17 @@ public:
     static constexpr uint32_t kMembersAddedAsNeighbours = 10;
     static constexpr uint32_t kTagSize = 8;
     static constexpr uint32_t kLongestDatagram = 8192;
+    // Streams a datagram's stream keys may add while fewer are tracked.
+    static constexpr size_t kMulticastStreamLimit = 16;
+    // What IP multicast datagrams brought a tracked stream.
+    struct MulticastReceived {
+        explicit MulticastReceived(uint32_t now) : rate(now) {}
+        uint64_t fragments = 0;
+        uint64_t bytes = 0;
+        RateMeter rate;
+    };
+    // Null for a stream that is not tracked.
+    const MulticastReceived* multicastReceived(MulticastStream* stream) const;
     bool setMulticastKeys(const uint8_t* h1, const std::string& canonicalText);
     // Each new address is registered with the manager (which opens its
     // socket); with member updates on, two fast announcements follow.
@@ -190,6 +204,13 @@ private:
     // Enciphers the padded plaintext in place and appends the tag; false
     // when the keys refuse.
     bool sealDatagram(std::string* packet);
+    // A datagram's stream fragments (options 13), in order, for the stream
+    // its option 1 names.
+    struct MulticastPiece {
+        const uint8_t* bytes;
+        uint32_t length;
+    };
+    void receiveMulticastFragments(const std::string& key, const MulticastPiece* pieces, size_t count);
     void unregisterMulticastAddresses();
     // Each open handle in turn, held for the call: a handle may close
     // itself, or the group, from its listener.
@@ -224,6 +245,7 @@ private:
     std::set<P2PGroupHandle*, InCreationOrder> m_waiting;     // borrowed: open handles
     std::set<RecvFlow*, InCreationOrder> m_pendingDataFlows;  // retained
     std::map<MulticastStream*, PushedStream*, InCreationOrder> m_pushed;  // retained
+    std::map<MulticastStream*, MulticastReceived*, InCreationOrder> m_multicastReceived;  // owned
     bool m_serverChannelOpened = false;
     std::vector<std::string> m_streamKeys;  // waiting to be obtained
     OneShotTimer m_streamKeyTimer;

@@ -94,6 +94,7 @@ bool P2PGroupHandle::multicastInfo(MulticastInfo* out) const {
     out->bytesRequestedFromPeers = counters.requestedInBytes;
     out->fragmentsRequestedFromPeers = counters.requestedInFragments;
     m_group->addPushedStreamInfo(stream, out);
+    m_group->addMulticastReceiveInfo(stream, out);
     return true;
 }
 

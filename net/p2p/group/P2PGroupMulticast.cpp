@@ -2,8 +2,11 @@
 // announcements and the datagrams heard on the addresses' sockets.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "net/p2p/group/Group.h"
+#include "net/p2p/group/MulticastStreamEnds.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupManager.h"
 #include "net/p2p/group/P2PMulticastAddress.h"
@@ -18,8 +21,11 @@
 namespace {
 
 enum MulticastOption : uint64_t {
+    kFragmentsStream = 1,
+    kStreamFragment = 13,
     kMemberFingerprint = 26,
     kIntroducedMember = 27,
+    kStreamKey = 33,
     kFastAnnouncer = 42,
 };
 
@@ -157,11 +163,17 @@ void P2PGroup::receiveMulticast(const uint8_t* datagram, uint32_t length, const 
     if (cipherLength > 0 && !m_decrypt.cbcDecrypt(iv, datagram, cipherLength / P2PAes::kBlockSize, bytes))
         return;
 
+    // The group stays whole while what the datagram brings reaches the
+    // handles, which may close it.
+    retain(this);
     bool fastAnnouncer = false;
     bool ownPacket = false;
+    bool haveFragmentsStream = false;
+    std::string fragmentsStream;
+    std::vector<MulticastPiece> fragments;
     const uint8_t* p = bytes;
     const uint8_t* const end = bytes + cipherLength;
-    while (p < end) {
+    while (p < end && !isClosed()) {
         uint64_t optionLength = 0;
         const int lengthSize = vluRead(p, &optionLength, end);
         if (lengthSize == 0)
@@ -180,6 +192,14 @@ void P2PGroup::receiveMulticast(const uint8_t* datagram, uint32_t length, const 
         p += optionLength;
         if (type == kFastAnnouncer) {
             fastAnnouncer = true;
+        } else if (type == kFragmentsStream) {
+            fragmentsStream.assign(reinterpret_cast<const char*>(value), valueLength);
+            haveFragmentsStream = true;
+        } else if (type == kStreamFragment) {
+            fragments.push_back({value, valueLength});
+        } else if (type == kStreamKey && has(kMulticastEnabled) && trackedStreamCount() < kMulticastStreamLimit) {
+            // A stream key as the specifier's are: the stream's description.
+            m_core->streamFromMetadata(value, valueLength);
         } else if (type == kIntroducedMember && has(kMemberUpdatesEnabled)) {
             // Only a hint, reached through the server when there is one.
             addNeighbourByFingerprint(std::string(reinterpret_cast<const char*>(value), valueLength), 2);
@@ -208,4 +228,27 @@ void P2PGroup::receiveMulticast(const uint8_t* datagram, uint32_t length, const 
         scheduleAnnouncement(125, 375);
         m_announcementsToSkip = 5;
     }
+    if (haveFragmentsStream && !fragments.empty() && !isClosed())
+        receiveMulticastFragments(fragmentsStream, fragments.data(), fragments.size());
+    release(this);
+}
+
+void P2PGroup::receiveMulticastFragments(const std::string& key, const MulticastPiece* pieces, size_t count) {
+    MulticastStream* stream = m_core->findStream(key);
+    // A member's own stream takes no fragments from outside.
+    if (stream == nullptr || stream->isOrigin())
+        return;
+    retain(stream);
+    auto* remote = static_cast<RemoteMulticastStream*>(stream);
+    for (size_t i = 0; i < count && !isClosed(); ++i) {
+        remote->readFragment(pieces[i].bytes, pieces[i].length);
+        // A fragment may end the stream, and with it its record.
+        auto received = m_multicastReceived.find(stream);
+        if (received != m_multicastReceived.end()) {
+            received->second->fragments++;
+            received->second->bytes += pieces[i].length;
+            received->second->rate.add(pieces[i].length, m_core->getInstance()->now());
+        }
+    }
+    release(stream);
 }

@@ -25,6 +25,9 @@ constexpr uint64_t kPushedFragment = 32;
 constexpr uint64_t kHeldNumber = 34;
 constexpr uint64_t kReportRequest = 37;
 constexpr uint64_t kLostFragment = 43;
+// The report's options for what IP multicast brought.
+constexpr uint64_t kReportMulticastFragments = 13;
+constexpr uint64_t kReportMulticastBytes = 14;
 
 void appendNumber(P2PBuffer* out, uint64_t value) { vluAppend(value, out); }
 
@@ -50,6 +53,7 @@ void P2PGroup::onStreamAdded(MulticastStream* stream) {
     const bool newName = named.empty();
     named.insert(stream);
     m_streamPlayers[stream];
+    m_multicastReceived[stream] = new MulticastReceived(m_core->getInstance()->now());
     retain(stream);
     // The stream tells its fragments and messages with itself as context.
     stream->setContext(stream);
@@ -103,6 +107,11 @@ void P2PGroup::onStreamRemoved(MulticastStream* stream) {
         m_pushed.erase(pushed);
         closePushedStream(record);
         release(record);
+    }
+    auto received = m_multicastReceived.find(stream);
+    if (received != m_multicastReceived.end()) {
+        delete received->second;
+        m_multicastReceived.erase(received);
     }
     const std::string name = stream->name();
     auto named = m_streamsByName.find(name);
@@ -217,6 +226,22 @@ void P2PGroup::addPushedStreamInfo(MulticastStream* stream, P2PGroupHandle::Mult
     out->receiveDataBytesPerSecond += dataRate;
 }
 
+const P2PGroup::MulticastReceived* P2PGroup::multicastReceived(MulticastStream* stream) const {
+    auto found = m_multicastReceived.find(stream);
+    return found == m_multicastReceived.end() ? nullptr : found->second;
+}
+
+void P2PGroup::addMulticastReceiveInfo(MulticastStream* stream, P2PGroupHandle::MulticastInfo* out) const {
+    const MulticastReceived* received = multicastReceived(stream);
+    if (received == nullptr)
+        return;
+    const double rate = received->rate.rate(m_core->getInstance()->now());
+    out->receiveDataBytesPerSecondFromIPMulticast = rate;
+    out->bytesReceivedFromIPMulticast = received->bytes;
+    out->fragmentsReceivedFromIPMulticast = received->fragments;
+    out->receiveDataBytesPerSecond += rate;
+}
+
 void P2PGroup::closeStreams() {
     std::vector<MulticastStream*> streams;
     for (const auto& entry : m_streamPlayers)
@@ -321,6 +346,13 @@ bool P2PGroup::writeReport(PushedStream* pushed) {
     };
     P2PBuffer report;
     appendNumber(&report, kReportRequest);
+    // What IP multicast brought comes first, when the stream is tracked.
+    if (const MulticastReceived* received = multicastReceived(pushed->stream)) {
+        appendNumber(&report, kReportMulticastFragments);
+        appendNumber(&report, received->fragments);
+        appendNumber(&report, kReportMulticastBytes);
+        appendNumber(&report, received->bytes);
+    }
     for (uint64_t option = 0; option < sizeof values / sizeof values[0]; ++option) {
         appendNumber(&report, option);
         appendNumber(&report, values[option]);

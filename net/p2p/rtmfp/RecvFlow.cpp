@@ -121,7 +121,13 @@ void RecvFlow::onFragment(const uint8_t* bytes, uint32_t length, uint8_t control
     if (isOpen() && !abandon && m_heldCost + std::max<uint32_t>(length, kLeastFragmentCost) > bound)
         return;
     if (!abandon || final) {
-        m_received.addValue(seq);
+        // The next number in order with nothing held past it (a stream's
+        // every fragment) is forward at once, which is where the set would
+        // put it.
+        if (seq == m_forwardSeq + 1 && m_received.isEmpty() && forwardSeq <= m_forwardSeq)
+            m_forwardSeq = seq;
+        else
+            m_received.addValue(seq);
         recordDelivery(length, 1, 0, now);
     }
     if (isOpen() && !abandon) {
@@ -184,15 +190,24 @@ void RecvFlow::settleForward(uint64_t forwardSeq, uint32_t now) {
     }
 }
 
-uint64_t RecvFlow::contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole) const {
+uint64_t RecvFlow::contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole) {
     *whole = false;
     uint64_t seq = first->first;
-    for (auto it = first; it != m_reassembly.end() && it->first == seq; ++it, ++seq) {
+    auto it = first;
+    // A run looked at before is still there while it starts at the same
+    // place (only the front of the reassembly is ever taken away).
+    if (m_runFrom == seq && m_runTo > seq) {
+        it = m_reassembly.find(m_runTo);
+        seq = m_runTo;
+    }
+    for (; it != m_reassembly.end() && it->first == seq; ++it, ++seq) {
         if (it->second.flags & kLast) {
             *whole = true;
             return it->first;
         }
     }
+    m_runFrom = first->first;
+    m_runTo = seq;
     return seq - 1;
 }
 
@@ -225,16 +240,22 @@ void RecvFlow::deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint
         m_listener->onMessage(this, m_context, reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()),
                               firstSeq, 1);
     } else {
-        m_assembly.clear();
+        // The message is taken out of the assembly buffer while the
+        // listener reads it (it may deliver again), and the buffer's room
+        // is kept for the next message.
+        std::string data;
+        data.swap(m_assembly);
+        data.clear();
         auto it = first;
         while (it != m_reassembly.end() && it->first <= last) {
-            m_assembly += it->second.data;
+            data += it->second.data;
             forgetHeld(it->second.data.size());
             it = m_reassembly.erase(it);
         }
-        const std::string data = std::move(m_assembly);
         m_listener->onMessage(this, m_context, reinterpret_cast<const uint8_t*>(data.data()), uint32_t(data.size()),
                               firstSeq, count);
+        if (data.capacity() > m_assembly.capacity())
+            data.swap(m_assembly);
     }
     release(this);
 }
@@ -402,6 +423,7 @@ void RecvFlow::onSessionClosed() {
         }
     }
     m_reassembly.clear();
+    m_runTo = m_runFrom;
     m_bufferedBytes = 0;
     m_heldCost = 0;
     dropSession();

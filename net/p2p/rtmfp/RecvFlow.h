@@ -80,8 +80,9 @@ private:
     static void onReportTimer(P2PCallbackTimer* timer, uint32_t now, void* context);
     void deliver(uint64_t justReceived);
     // The last number of the contiguous run from `first`, and whether it
-    // ends a message.
-    uint64_t contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole) const;
+    // ends a message. A run without a message's end is remembered, so a
+    // long message is not walked again for each fragment that grows it.
+    uint64_t contiguousEnd(std::map<uint64_t, Fragment>::iterator first, bool* whole);
     void settleForward(uint64_t forwardSeq, uint32_t now);
     void deliverMessage(std::map<uint64_t, Fragment>::iterator first, uint64_t last);
     void dropThrough(std::map<uint64_t, Fragment>::iterator first);
@@ -96,6 +97,10 @@ private:
     uint64_t m_forwardSeq = 0;
     uint64_t m_finalSeq = 0;
     std::map<uint64_t, Fragment> m_reassembly;
+    // The fragments from m_runFrom up to before m_runTo are held, and none
+    // ends a message.
+    uint64_t m_runFrom = 0;
+    uint64_t m_runTo = 0;
     uint64_t m_bufferedBytes = 0;
     uint64_t m_heldCost = 0;  // what the held fragments count against the bound
     uint32_t m_capacity = 0;

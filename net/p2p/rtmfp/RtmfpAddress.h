@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "net/p2p/support/P2PAddress.h"
@@ -28,7 +29,11 @@ public:
     void setOrigin(uint8_t origin) { m_origin = origin & 3; }
     // Family, port and address (not the origin).
     std::string key() const;
-    bool operator==(const RtmfpAddress& other) const { return key() == other.key(); }
+    // Equal keys.
+    bool operator==(const RtmfpAddress& other) const {
+        return family() == other.family() && port() == other.port() &&
+               std::memcmp(addressBytes(), other.addressBytes(), addressLength()) == 0;
+    }
     bool operator!=(const RtmfpAddress& other) const { return !(*this == other); }
     // 7 or 19 bytes.
     std::string toWire() const;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -115,6 +116,23 @@ public:
     // Sends at most one packet: 2 while more is queued, 1 when the last
     // session sent one, 0 for nothing.
     int retryInterface(int index);
+    // A pass of the engine's loop as one burst of output: while a Burst
+    // lives, the packets sessions send wait until up to sixteen of them can
+    // be enciphered side by side; every datagram is with the platform, in
+    // the order sent, once it ends (bursts do not nest).
+    class Burst {
+    public:
+        explicit Burst(RtmfpInstance* instance) : m_instance(instance) { m_instance->m_inBurst = true; }
+        ~Burst() {
+            m_instance->m_inBurst = false;
+            m_instance->sendBurstPackets();
+        }
+        Burst(const Burst&) = delete;
+        Burst& operator=(const Burst&) = delete;
+
+    private:
+        RtmfpInstance* m_instance;
+    };
 
     // Services of the session and flow layers.
     P2PCallbackTimer* createTimer(uint32_t firstDelay, uint32_t interval, P2PCallbackTimer::Callback callback,
@@ -193,7 +211,8 @@ public:
     // The datagram's length (scrambled ID and ciphertext), 0 on failure.
     uint32_t finishPacket(P2PSessionCrypto* crypto, uint32_t farSessionId);
     const uint8_t* packetOutput() const { return m_output; }
-    // Finishes the packet and hands it to the platform.
+    // Finishes the packet and hands it to the platform (in a burst, holds a
+    // session's packet for the burst's ciphers).
     bool sendPacket(P2PSessionCrypto* crypto, uint32_t farSessionId, const RtmfpAddress& to, int interfaceIndex);
 
     // The responder's half of the handshake.
@@ -238,9 +257,31 @@ private:
         std::set<SessionBase*, InCreationOrder> queued[8];
     };
 
+    // Room in front of a packet for its header.
+    static constexpr uint32_t kHeadroom = 8;
+    // A session's packet waiting in a burst: its plain bytes from `start`,
+    // and where the datagram goes.
+    struct BurstPacket {
+        uint8_t plain[kHeadroom + kPacketCapacity + 32];
+        uint8_t output[4 + kPacketCapacity + 96];
+        P2PSessionCrypto* crypto;  // retained while it waits
+        uint32_t farSessionId;
+        RtmfpAddress to;
+        uint32_t interfaceKind;
+        uint32_t start;
+        uint32_t plainLength;
+    };
+    static constexpr size_t kBurstPackets = 16;
+
     static void onUptime(P2PCallbackTimer* timer, uint32_t now, void* context);
     static void onIdleSweep(P2PCallbackTimer* timer, uint32_t now, void* context);
     void timersChanged();
+    // The open packet's header, written in front of its chunks: where its
+    // plain bytes start.
+    uint32_t writePacketHeader();
+    // The ciphertext's first bytes scramble the session ID in front of it.
+    static uint32_t scrambleSessionId(uint8_t* datagram, uint32_t encrypted, uint32_t farSessionId);
+    void sendBurstPackets();
     void computeResponderKeying(class KeyingJob* job);
     void createResponder(class KeyingJob* job);
     void dropHold(P2PObject* object);
@@ -282,10 +323,13 @@ private:
     uint8_t m_inFlags = 0;
     uint16_t m_inTimestamp = 0;
     uint16_t m_inEcho = 0;
-    // Packet being built: 8 bytes of headroom for the header, room behind
-    // for the cipher's padding.
-    static constexpr uint32_t kHeadroom = 8;
-    uint8_t m_out[kHeadroom + kPacketCapacity + 32];
+    // Packet being built, after the headroom, with room behind for the
+    // cipher's padding. In a burst it is built where it waits.
+    uint8_t m_packet[kHeadroom + kPacketCapacity + 32];
+    uint8_t* m_out = m_packet;
+    bool m_inBurst = false;
+    size_t m_burstCount = 0;
+    std::unique_ptr<BurstPacket[]> m_burst;
     uint32_t m_outUsed = 0;
     uint32_t m_outMax = 0;
     uint32_t m_chunkStart = 0;

@@ -87,6 +87,15 @@ const uint8_t* RtmfpInstance::readChunk(uint8_t* type, uint32_t* length) {
 }
 
 bool RtmfpInstance::beginPacket(uint32_t maxLength, bool startup) {
+    // In a burst the packet is built in the next free place, where it may
+    // wait for its cipher.
+    if (m_inBurst) {
+        if (!m_burst)
+            m_burst.reset(new BurstPacket[kBurstPackets]);
+        m_out = m_burst[m_burstCount].plain;
+    } else {
+        m_out = m_packet;
+    }
     m_outOpen = true;
     m_inChunk = false;
     m_outUsed = 0;
@@ -153,9 +162,7 @@ void RtmfpInstance::cancelChunk() {
     }
 }
 
-uint32_t RtmfpInstance::finishPacket(P2PSessionCrypto* crypto, uint32_t farSessionId) {
-    if (!m_outOpen)
-        return 0;
+uint32_t RtmfpInstance::writePacketHeader() {
     m_outOpen = false;
     m_inChunk = false;
     uint32_t start = kHeadroom;
@@ -169,26 +176,83 @@ uint32_t RtmfpInstance::finishPacket(P2PSessionCrypto* crypto, uint32_t farSessi
         m_out[--start] = uint8_t(timestamp >> 8);
     }
     m_out[--start] = m_outFlags;
+    return start;
+}
+
+uint32_t RtmfpInstance::scrambleSessionId(uint8_t* datagram, uint32_t encrypted, uint32_t farSessionId) {
+    if (4 + encrypted <= 11)
+        std::memset(datagram + 4 + encrypted, 0, 8);
+    for (int k = 0; k < 4; ++k)
+        datagram[k] = uint8_t(farSessionId >> (8 * k)) ^ datagram[4 + k] ^ datagram[8 + k];
+    return 4 + encrypted;
+}
+
+uint32_t RtmfpInstance::finishPacket(P2PSessionCrypto* crypto, uint32_t farSessionId) {
+    if (!m_outOpen)
+        return 0;
+    const uint32_t start = writePacketHeader();
     const uint32_t plain = kHeadroom - start + m_outUsed;
     uint32_t encrypted = 0;
     if (!m_crypto->encrypt(crypto, m_out + start, plain, m_output + 4, &encrypted) ||
         encrypted > kPacketCapacity - 4)
         return 0;
-    if (4 + encrypted <= 11)
-        std::memset(m_output + 4 + encrypted, 0, 8);
-    for (int k = 0; k < 4; ++k)
-        m_output[k] = uint8_t(farSessionId >> (8 * k)) ^ m_output[4 + k] ^ m_output[8 + k];
-    return 4 + encrypted;
+    return scrambleSessionId(m_output, encrypted, farSessionId);
 }
 
 bool RtmfpInstance::sendPacket(P2PSessionCrypto* crypto, uint32_t farSessionId, const RtmfpAddress& to,
                                int interfaceIndex) {
+    if (!hasInterface(interfaceIndex)) {
+        clearPacket();
+        return false;
+    }
+    if (m_inBurst && crypto && m_outOpen) {
+        BurstPacket& waiting = m_burst[m_burstCount++];
+        waiting.start = writePacketHeader();
+        waiting.plainLength = kHeadroom - waiting.start + m_outUsed;
+        waiting.crypto = static_cast<P2PSessionCrypto*>(retain(crypto));
+        waiting.farSessionId = farSessionId;
+        waiting.to = to;
+        waiting.interfaceKind = interfaceKind(interfaceIndex);
+        if (m_burstCount == kBurstPackets)
+            sendBurstPackets();
+        m_lastSendAt = now();
+        return true;
+    }
+    // What waits goes first.
+    sendBurstPackets();
     const uint32_t length = finishPacket(crypto, farSessionId);
-    if (length == 0 || !hasInterface(interfaceIndex))
+    if (length == 0)
         return false;
     m_platform->sendDatagram(m_output, length, to, interfaceKind(interfaceIndex));
     m_lastSendAt = now();
     return true;
+}
+
+void RtmfpInstance::sendBurstPackets() {
+    const size_t count = m_burstCount;
+    m_burstCount = 0;
+    P2PSessionCrypto::Outgoing outgoing[kBurstPackets];
+    for (size_t i = 0; i < count; ++i) {
+        BurstPacket& waiting = m_burst[i];
+        outgoing[i] = {waiting.plain + waiting.start, waiting.plainLength, waiting.output + 4, 0};
+    }
+    // Runs of one session's packets share its cipher.
+    for (size_t first = 0; first < count;) {
+        size_t end = first + 1;
+        while (end < count && m_burst[end].crypto == m_burst[first].crypto)
+            ++end;
+        const bool sealed = m_crypto->encryptPackets(m_burst[first].crypto, outgoing + first, end - first);
+        for (size_t i = first; i < end; ++i) {
+            BurstPacket& waiting = m_burst[i];
+            if (sealed && outgoing[i].outLength <= kPacketCapacity - 4) {
+                const uint32_t length = scrambleSessionId(waiting.output, outgoing[i].outLength, waiting.farSessionId);
+                m_platform->sendDatagram(waiting.output, length, waiting.to, waiting.interfaceKind);
+            }
+            release(waiting.crypto);
+            waiting.crypto = nullptr;
+        }
+        first = end;
+    }
 }
 
 std::string RtmfpInstance::makeCookie(const RtmfpAddress& address, uint32_t epochsBack) {

@@ -319,7 +319,7 @@ void RtmfpSession::queueFlow(SendFlow* flow, int priority) {
 }
 
 void RtmfpSession::addInFlight(SendFragment* fragment) {
-    fragment->flightPosition = m_inFlight.insert(m_inFlight.end(), fragment);
+    m_inFlight.append(fragment);
     fragment->inFlight = true;
     fragment->accounting = std::max<uint32_t>(fragment->chunkSize + 32, 64);
     fragment->transmitCounter = m_transmitCounter;
@@ -329,7 +329,7 @@ void RtmfpSession::addInFlight(SendFragment* fragment) {
 void RtmfpSession::removeInFlight(SendFragment* fragment) {
     if (!fragment->inFlight)
         return;
-    m_inFlight.erase(fragment->flightPosition);
+    m_inFlight.remove(fragment);
     fragment->inFlight = false;
     m_flightBytes -= fragment->accounting;
 }
@@ -378,7 +378,7 @@ void RtmfpSession::retransmissionTimeout(uint32_t now) {
     m_timing.timeout(!m_inFlight.empty());
     m_packetsSinceAck = 0;
     while (!m_inFlight.empty())
-        declareLost(m_inFlight.front());
+        declareLost(m_inFlight.first());
     if (m_flags & kKeepaliveOutstanding) {
         sendChunk(kPing, nullptr, 0);
         armRetransmission();
@@ -388,9 +388,10 @@ void RtmfpSession::retransmissionTimeout(uint32_t now) {
 void RtmfpSession::lossDetection(uint32_t flightBefore) {
     bool passed = false;
     bool lost = false;
-    auto it = m_inFlight.begin();
-    while (it != m_inFlight.end() && (*it)->transmitCounter < m_highestAcked) {
-        SendFragment* fragment = *it++;
+    SendFragment* next = m_inFlight.first();
+    while (next && next->transmitCounter < m_highestAcked) {
+        SendFragment* fragment = next;
+        next = next->flightNext;
         passed = true;
         if (++fragment->misses >= 3) {
             lost = true;
@@ -488,8 +489,6 @@ int RtmfpSession::fillPacket(int interfaceIndex, uint32_t, int priority) {
 
 void RtmfpSession::dropFlows() {
     // The flight list goes first: the flows free their fragments.
-    for (SendFragment* fragment : m_inFlight)
-        fragment->inFlight = false;
     m_inFlight.clear();
     m_flightBytes = 0;
     for (RecvFlow* flow : m_ackSet)

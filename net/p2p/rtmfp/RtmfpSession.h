@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,14 +16,13 @@
 #include "net/p2p/rtmfp/RtmfpInstance.h"
 #include "net/p2p/rtmfp/OneShotTimer.h"
 #include "net/p2p/rtmfp/SessionBase.h"
+#include "net/p2p/rtmfp/SendFlow.h"
 #include "net/p2p/rtmfp/SessionTiming.h"
 #include "net/p2p/session/P2PSessionPeer.h"
 #include "net/p2p/support/P2PTimer.h"
 
 class P2PCertificate;
 class RecvFlow;
-class SendFlow;
-struct SendFragment;
 
 class RtmfpSession : public SessionBase, public P2PSessionPeer {
 public:
@@ -221,7 +219,7 @@ private:
     std::vector<SendFlow*> m_sendFlows;       // retained; the index is the flow ID
     std::map<uint64_t, RecvFlow*> m_recvFlows;  // retained
     std::vector<RecvFlow*> m_ackSet;           // retained
-    std::list<SendFragment*> m_inFlight;
+    FragmentFlight m_inFlight;
     uint32_t m_flightBytes = 0;
     std::deque<SendFlow*> m_priorityQueues[8];  // retained
     int m_users = 0;

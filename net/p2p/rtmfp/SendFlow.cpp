@@ -86,23 +86,25 @@ uint32_t SendFlow::budget() const {
 bool SendFlow::write(const void* bytes, uint32_t length, const MessageLimits* limits) {
     if (!isOpen() || !m_session || !m_session->isOpen() || (!bytes && length))
         return false;
-    auto shared = std::make_shared<MessageLimits>();
+    auto message = std::make_shared<SendMessage>();
     if (limits) {
-        shared->sinceQueued = limits->sinceQueued;
-        shared->sinceFirstSent = limits->sinceFirstSent;
+        message->limits.sinceQueued = limits->sinceQueued;
+        message->limits.sinceFirstSent = limits->sinceFirstSent;
     }
+    if (length)
+        message->bytes.assign(static_cast<const char*>(bytes), length);
     const uint32_t piece = budget();
     const uint32_t now = m_instance->now();
-    const auto* at = static_cast<const char*>(bytes);
     uint32_t offset = 0;
     do {
         const uint32_t size = std::min(piece, length - offset);
         auto* fragment = new SendFragment;
-        fragment->data.assign(at ? at + offset : "", size);
+        fragment->message = message;
+        fragment->offset = offset;
+        fragment->size = size;
         fragment->seq = m_nextSeq++;
         fragment->flow = this;
         fragment->queuedAt = now;
-        fragment->limits = shared;
         if (length <= piece)
             fragment->control = SendFragment::kWhole;
         else if (offset == 0)
@@ -111,7 +113,7 @@ bool SendFlow::write(const void* bytes, uint32_t length, const MessageLimits* li
             fragment->control = SendFragment::kLast;
         else
             fragment->control = SendFragment::kMiddle;
-        m_queue[fragment->seq] = fragment;
+        m_queue.emplace_hint(m_queue.end(), fragment->seq, fragment);
         m_queuedBytes += size;
         offset += size;
     } while (offset < length);
@@ -127,7 +129,7 @@ void SendFlow::reschedule() {
 }
 
 bool SendFlow::isAbandoned(SendFragment* fragment, uint32_t now) {
-    MessageLimits& limits = *fragment->limits;
+    MessageLimits& limits = fragment->message->limits;
     if (limits.abandoned)
         return true;
     bool expired = false;
@@ -156,7 +158,17 @@ int SendFlow::fillPacket(uint32_t now) {
     bool wrote = false;
     bool optionsWritten = false;
     uint64_t lastSeq = 0;
-    for (auto it = m_queue.begin(); it != m_queue.end();) {
+    // The search's next start: the first fragment it leaves unsent.
+    uint64_t firstLeft = 0;
+    const auto leave = [&](const SendFragment* fragment) {
+        if (firstLeft == 0)
+            firstLeft = fragment->seq;
+    };
+    const auto done = [&](int result) {
+        m_firstUnsent = firstLeft ? firstLeft : m_nextSeq;
+        return result;
+    };
+    for (auto it = m_queue.lower_bound(m_firstUnsent); it != m_queue.end();) {
         SendFragment* fragment = it->second;
         if (fragment->inFlight) {
             ++it;
@@ -170,6 +182,7 @@ int SendFlow::fillPacket(uint32_t now) {
                 recordDelivery(0, 0, 1, now);
             }
             if (wrote || it != m_queue.begin()) {
+                leave(fragment);
                 ++it;
                 continue;
             }
@@ -183,17 +196,21 @@ int SendFlow::fillPacket(uint32_t now) {
             }
             marker = true;
         }
-        if (windowFull())
+        if (windowFull()) {
+            leave(fragment);
             break;
+        }
         const bool options = !m_options.empty() && !optionsWritten;
         const bool follows = wrote && fragment->seq == lastSeq + 1 && !options;
-        const uint32_t dataSize = marker || (fragment->control & SendFragment::kAbandon) ? 0 : uint32_t(fragment->data.size());
+        const uint32_t dataSize = marker || (fragment->control & SendFragment::kAbandon) ? 0 : fragment->size;
         uint32_t need = 3 + 1 + dataSize;
         if (!follows)
             need += vluSize(m_flowId) + vluSize(fragment->seq) + vluSize(fragment->seq - m_forwardSeq) +
                     (options ? uint32_t(m_options.size()) + 1 : 0);
-        if (m_instance->packetRoom() < need)
-            return wrote ? 2 : 1;
+        if (m_instance->packetRoom() < need) {
+            leave(fragment);
+            return done(wrote ? 2 : 1);
+        }
         const uint8_t flags = uint8_t(fragment->control | (options ? 0x80 : 0));
         m_instance->beginChunk(follows ? RtmfpSession::kNextUserData : RtmfpSession::kUserData);
         m_instance->appendToChunk(&flags, 1);
@@ -209,7 +226,7 @@ int SendFlow::fillPacket(uint32_t now) {
             }
         }
         if (dataSize)
-            m_instance->appendToChunk(fragment->data.data(), dataSize);
+            m_instance->appendToChunk(fragment->data(), dataSize);
         fragment->chunkSize = 3 + m_instance->chunkPayloadLength();
         fragment->transmissions++;
         if (fragment->transmissions == 1)
@@ -224,7 +241,7 @@ int SendFlow::fillPacket(uint32_t now) {
         wrote = true;
         ++it;
     }
-    return wrote ? 2 : 0;
+    return done(wrote ? 2 : 0);
 }
 
 void SendFlow::removeFragment(SendFragment* fragment) {
@@ -232,7 +249,7 @@ void SendFlow::removeFragment(SendFragment* fragment) {
         m_session->removeInFlight(fragment);
         m_bytesInFlight -= fragment->flightSize;
     }
-    m_queuedBytes -= uint32_t(fragment->data.size());
+    m_queuedBytes -= fragment->size;
     m_queue.erase(fragment->seq);
     delete fragment;
 }
@@ -250,7 +267,7 @@ void SendFlow::onAck(uint8_t type, int64_t window, uint64_t cumulativeAck, const
     uint64_t count = 0;
     const auto take = [&](SendFragment* fragment) {
         highest = std::max(highest, fragment->transmitCounter);
-        bytes += fragment->data.size();
+        bytes += fragment->size;
         count++;
         removeFragment(fragment);
     };
@@ -301,7 +318,7 @@ void SendFlow::onAck(uint8_t type, int64_t window, uint64_t cumulativeAck, const
 
 void SendFlow::abandonAll() {
     for (auto& entry : m_queue)
-        entry.second->limits->abandoned = true;
+        entry.second->message->limits.abandoned = true;
 }
 
 void SendFlow::onException(uint64_t code) {
@@ -322,6 +339,7 @@ void SendFlow::onException(uint64_t code) {
 
 void SendFlow::onFragmentLost(SendFragment* fragment) {
     m_bytesInFlight -= fragment->flightSize;
+    m_firstUnsent = std::min(m_firstUnsent, fragment->seq);
     reschedule();
 }
 
@@ -345,7 +363,7 @@ void SendFlow::close() {
             fragment->seq = m_nextSeq++;
             fragment->flow = this;
             fragment->queuedAt = m_instance->now();
-            fragment->limits = std::make_shared<MessageLimits>();
+            fragment->message = std::make_shared<SendMessage>();
             fragment->control = SendFragment::kAbandon | SendFragment::kFinal;
             m_queue[fragment->seq] = fragment;
         }

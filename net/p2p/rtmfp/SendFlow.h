@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,11 +27,21 @@ struct MessageLimits {
     bool abandoned = false;
 };
 
+// One written message, held once for all its fragments.
+struct SendMessage {
+    MessageLimits limits;
+    std::string bytes;
+};
+
 struct SendFragment {
     // Fragment control bits of the user-data chunk.
     enum : uint8_t { kWhole = 0x00, kFirst = 0x10, kMiddle = 0x30, kLast = 0x20, kAbandon = 0x02, kFinal = 0x01 };
 
-    std::string data;
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(message->bytes.data()) + offset; }
+
+    std::shared_ptr<SendMessage> message;
+    uint32_t offset = 0;
+    uint32_t size = 0;
     uint64_t seq = 0;
     SendFlow* flow = nullptr;
     uint64_t transmitCounter = 0;
@@ -43,12 +52,50 @@ struct SendFragment {
     uint32_t accounting = 0;
     bool inFlight = false;
     bool countedAbandoned = false;
-    std::list<SendFragment*>::iterator flightPosition;
-    std::shared_ptr<MessageLimits> limits;
+    // Neighbours in the session's flight, in transmission order.
+    SendFragment* flightPrevious = nullptr;
+    SendFragment* flightNext = nullptr;
     uint32_t queuedAt = 0;
     uint32_t firstSentAt = 0;
     uint8_t control = kWhole;
     uint8_t misses = 0;
+};
+
+// A session's fragments in flight, in transmission order, linked through
+// the fragments themselves: a packet's fragments join and leave it without
+// an allocation.
+class FragmentFlight {
+public:
+    bool empty() const { return m_first == nullptr; }
+    SendFragment* first() const { return m_first; }
+    void append(SendFragment* fragment) {
+        fragment->flightPrevious = m_last;
+        fragment->flightNext = nullptr;
+        (m_last ? m_last->flightNext : m_first) = fragment;
+        m_last = fragment;
+    }
+    void remove(SendFragment* fragment) {
+        (fragment->flightPrevious ? fragment->flightPrevious->flightNext : m_first) = fragment->flightNext;
+        (fragment->flightNext ? fragment->flightNext->flightPrevious : m_last) = fragment->flightPrevious;
+        fragment->flightPrevious = nullptr;
+        fragment->flightNext = nullptr;
+    }
+    // Forgets every fragment at once (they are no longer in flight).
+    void clear() {
+        for (SendFragment* fragment = m_first; fragment;) {
+            SendFragment* next = fragment->flightNext;
+            fragment->inFlight = false;
+            fragment->flightPrevious = nullptr;
+            fragment->flightNext = nullptr;
+            fragment = next;
+        }
+        m_first = nullptr;
+        m_last = nullptr;
+    }
+
+private:
+    SendFragment* m_first = nullptr;
+    SendFragment* m_last = nullptr;
 };
 
 class SendFlow : public Flow {
@@ -136,6 +183,9 @@ private:
     uint64_t m_nextSeq = 1;
     uint64_t m_forwardSeq = 0;
     std::map<uint64_t, SendFragment*> m_queue;
+    // Every fragment numbered below this is in flight: a packet's search
+    // for fragments to send starts here rather than at the oldest.
+    uint64_t m_firstUnsent = 1;
     uint32_t m_queuedBytes = 0;
     P2PCallbackTimer* m_probeTimer = nullptr;
     uint32_t m_probeInterval = 1000;

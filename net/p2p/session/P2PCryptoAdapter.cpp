@@ -314,6 +314,10 @@ int P2PCryptoAdapter::encrypt(P2PSessionCrypto* session, uint8_t* packet, uint32
     return (session ? session : handshakeSession())->encryptPacket(packet, length, out, outLength);
 }
 
+int P2PCryptoAdapter::encryptPackets(P2PSessionCrypto* session, P2PSessionCrypto::Outgoing* packets, size_t count) {
+    return (session ? session : handshakeSession())->encryptPackets(packets, count);
+}
+
 int P2PCryptoAdapter::decrypt(P2PSessionCrypto* session, const uint8_t* body, uint32_t length, uint8_t* out,
                               uint32_t capacity, uint32_t* outLength) {
     return (session ? session : handshakeSession())->decryptPacket(body, length, out, capacity, outLength);

@@ -67,6 +67,8 @@ public:
     virtual void releaseSession(P2PSessionCrypto* session);
     virtual int encrypt(P2PSessionCrypto* session, uint8_t* packet, uint32_t length, uint8_t* out,
                         uint32_t* outLength);
+    // encrypt of each packet, in order, under one session's keys.
+    virtual int encryptPackets(P2PSessionCrypto* session, P2PSessionCrypto::Outgoing* packets, size_t count);
     virtual int decrypt(P2PSessionCrypto* session, const uint8_t* body, uint32_t length, uint8_t* out,
                         uint32_t capacity, uint32_t* outLength);
     virtual uint32_t nonceSize() { return P2PSessionCrypto::kNonceSize; }

@@ -1,5 +1,6 @@
 #include "net/p2p/session/P2PSessionCrypto.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/p2p/session/P2PDHGroups.h"
@@ -251,36 +252,48 @@ int P2PSessionCrypto::deriveKeys(const uint8_t* farPublic, uint32_t length, int 
 }
 
 int P2PSessionCrypto::encryptPacket(uint8_t* packet, uint32_t length, uint8_t* out, uint32_t* outLength) {
+    Outgoing one = {packet, length, out, 0};
+    const int done = encryptPackets(&one, 1);
+    *outLength = one.outLength;
+    return done;
+}
+
+int P2PSessionCrypto::encryptPackets(Outgoing* packets, size_t count) {
     createCiphers();
-    uint8_t first[kBlock];
-    uint32_t prefix = 0;
-    if (m_sendSequenceMode == kSendAlways)
-        prefix = uint32_t(vluWrite(m_nextSequence++, first));
-    const uint32_t sequenceSize = prefix;
-    if (m_sendHmacLength == 0)
-        prefix += 2;
-    const uint32_t padding = (kBlock - (prefix + length) % kBlock) % kBlock;
-    std::memset(packet + length, 0xFF, padding);
-    const uint32_t total = prefix + length + padding;
-    if (m_sendHmacLength == 0) {
-        const uint16_t sum = internetChecksum(packet, length + padding);
-        first[sequenceSize] = uint8_t(sum >> 8);
-        first[sequenceSize + 1] = uint8_t(sum);
-    }
-    uint8_t iv[kBlock] = {};
-    if (total >= kBlock) {
-        std::memcpy(first + prefix, packet, kBlock - prefix);
-        m_encrypt->cbcEncrypt(iv, first, 1, out);
-        m_encrypt->cbcEncrypt(iv, packet + kBlock - prefix, (total - kBlock) / kBlock, out + kBlock);
-    }
-    *outLength = total;
-    if (m_sendHmacLength != 0 && m_sendHmac) {
-        uint8_t tag[P2PHmacSha256::kTagSize];
-        m_sendHmac->restart();
-        m_sendHmac->update(out, total);
-        m_sendHmac->final(tag);
-        std::memcpy(out + total, tag, uint32_t(m_sendHmacLength));
-        *outLength += uint32_t(m_sendHmacLength);
+    for (size_t start = 0; start < count; start += aes::kMaxChains) {
+        const size_t group = std::min(count - start, aes::kMaxChains);
+        aes::CbcChain chains[aes::kMaxChains];
+        // Each body whole in front of its cipher: [sequence] [checksum]
+        // packet padding, enciphered in place.
+        for (size_t i = 0; i < group; ++i) {
+            Outgoing& p = packets[start + i];
+            uint32_t prefix = 0;
+            if (m_sendSequenceMode == kSendAlways)
+                prefix = uint32_t(vluWrite(m_nextSequence++, p.out));
+            const uint32_t sequenceSize = prefix;
+            if (m_sendHmacLength == 0)
+                prefix += 2;
+            const uint32_t padding = (kBlock - (prefix + p.length) % kBlock) % kBlock;
+            std::memset(p.packet + p.length, 0xFF, padding);
+            if (m_sendHmacLength == 0) {
+                const uint16_t sum = internetChecksum(p.packet, p.length + padding);
+                p.out[sequenceSize] = uint8_t(sum >> 8);
+                p.out[sequenceSize + 1] = uint8_t(sum);
+            }
+            std::memcpy(p.out + prefix, p.packet, p.length + padding);
+            p.outLength = prefix + p.length + padding;
+            chains[i] = {p.out, p.outLength / kBlock};
+        }
+        m_encrypt->cbcEncryptChains(chains, group);
+        for (size_t i = 0; i < group && m_sendHmacLength != 0 && m_sendHmac; ++i) {
+            Outgoing& p = packets[start + i];
+            uint8_t tag[P2PHmacSha256::kTagSize];
+            m_sendHmac->restart();
+            m_sendHmac->update(p.out, p.outLength);
+            m_sendHmac->final(tag);
+            std::memcpy(p.out + p.outLength, tag, uint32_t(m_sendHmacLength));
+            p.outLength += uint32_t(m_sendHmacLength);
+        }
     }
     return 1;
 }

@@ -72,6 +72,16 @@ public:
     // `packet` has kPaddingRoom writable bytes past `length`; `out` holds
     // length + kMaxOverhead bytes.
     int encryptPacket(uint8_t* packet, uint32_t length, uint8_t* out, uint32_t* outLength);
+    // One packet of a burst, as encryptPacket takes it.
+    struct Outgoing {
+        uint8_t* packet;
+        uint32_t length;
+        uint8_t* out;
+        uint32_t outLength;
+    };
+    // encryptPacket of each, in order (their sequence numbers too), the
+    // ciphers' chains run side by side.
+    int encryptPackets(Outgoing* packets, size_t count);
     // 0 for a refused body, the session unchanged. Writes at most
     // `capacity` bytes: a longer plaintext is refused.
     int decryptPacket(const uint8_t* body, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t* outLength);

@@ -1,7 +1,5 @@
 #include "net/p2p/support/P2PAes.h"
 
-#include <cstring>
-
 P2PAes::~P2PAes() {
     // The schedule is the key in another form.
     volatile uint32_t* words = m_roundKeys;
@@ -40,34 +38,20 @@ int P2PAes::decryptBlock(const uint8_t* in, uint8_t* out) {
 int P2PAes::cbcEncrypt(uint8_t* iv, const uint8_t* in, size_t count, uint8_t* out) {
     if (!keyedFor(true) || iv == nullptr || in == nullptr || out == nullptr)
         return 0;
-    uint8_t chain[kBlockSize];
-    std::memcpy(chain, iv, kBlockSize);
-    for (size_t block = 0; block < count; block++) {
-        for (size_t i = 0; i < kBlockSize; i++)
-            chain[i] ^= in[i];
-        aes::encryptBlock(m_roundKeys, m_rounds, chain, chain);
-        std::memcpy(out, chain, kBlockSize);
-        in += kBlockSize;
-        out += kBlockSize;
-    }
-    std::memcpy(iv, chain, kBlockSize);
+    aes::cbcEncrypt(m_roundKeys, m_rounds, iv, in, count, out);
+    return 1;
+}
+
+int P2PAes::cbcEncryptChains(const aes::CbcChain* chains, size_t count) {
+    if (!keyedFor(true) || chains == nullptr || count > aes::kMaxChains)
+        return 0;
+    aes::cbcEncryptChains(m_roundKeys, m_rounds, chains, count);
     return 1;
 }
 
 int P2PAes::cbcDecrypt(uint8_t* iv, const uint8_t* in, size_t count, uint8_t* out) {
     if (!keyedFor(false) || iv == nullptr || out == nullptr || in == nullptr)
         return 0;
-    if (count == 0)
-        return 1;
-    const uint8_t* previous = iv;
-    for (size_t block = 0; block < count; block++) {
-        aes::decryptBlock(m_roundKeys, m_rounds, in, out);
-        for (size_t i = 0; i < kBlockSize; i++)
-            out[i] ^= previous[i];
-        previous = in;
-        in += kBlockSize;
-        out += kBlockSize;
-    }
-    std::memcpy(iv, previous, kBlockSize);
+    aes::cbcDecrypt(m_roundKeys, m_rounds, iv, in, count, out);
     return 1;
 }

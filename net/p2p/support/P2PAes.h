@@ -30,6 +30,9 @@ public:
     // `count` blocks; the iv then holds the last input block. The output
     // must not overlap the input.
     virtual int cbcDecrypt(uint8_t* iv, const uint8_t* in, size_t count, uint8_t* out);
+    // Up to aes::kMaxChains chains side by side, each from an all-zero iv
+    // and in place (packets, each enciphered on its own).
+    int cbcEncryptChains(const aes::CbcChain* chains, size_t count);
 
 private:
     enum Flag : uint8_t { kEncrypting = 1, kKeyed = 2 };

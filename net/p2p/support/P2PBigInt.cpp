@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "net/p2p/support/ModularExponent.h"
 #include "net/p2p/support/P2PAlloc.h"
+#include "net/p2p/support/WindowedPower.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
 
 namespace {
 
@@ -466,9 +469,46 @@ void montgomeryMultiply(uint32_t* a, const uint32_t* b, const uint32_t* n, size_
 
 }  // namespace
 
+namespace {
+
+// The 32-bit limbs' arithmetic for the window walk: every number `count`
+// limbs in Montgomery form, R = 2^(32 × count).
+class MontgomeryLimbs {
+public:
+    MontgomeryLimbs(const P2PBigInt& n, size_t count, uint32_t mm, int window)
+        : m_n(n.limbs), m_count(count), m_mm(mm), m_scratch(2 * count + 2), m_spare(count),
+          m_table(windowedpower::tableSize(window) * count), m_accumulator(count) {}
+
+    uint32_t* entry(size_t i) { return m_table.get() + i * m_count; }
+    uint32_t* accumulator() { return m_accumulator.get(); }
+    void copy(uint32_t* to, const uint32_t* from) { std::memcpy(to, from, m_count * 4); }
+    void multiply(uint32_t* to, const uint32_t* by) {
+        montgomeryMultiply(to, by, m_n, m_count, m_mm, m_scratch.get(), m_spare.get());
+    }
+    void square(uint32_t* to) { multiply(to, to); }
+
+private:
+    const uint32_t* m_n;
+    size_t m_count;
+    uint32_t m_mm;
+    Limbs m_scratch;
+    Limbs m_spare;
+    Limbs m_table;
+    Limbs m_accumulator;
+};
+
+}  // namespace
+
 int P2PBigInt::expMod(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, const P2PBigInt& n) {
     if (n.sign < 0 || n.significantLimbs() == 0 || (n.limbs[0] & 1) == 0)
         return kBadInput;
+    if (cpucrypto::wideMultiplyAvailable() && modexp::wideFits(n))
+        return modexp::wide(x, a, e, n);
+    return modexp::longLimbs(x, a, e, n);
+}
+
+int modexp::portable(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, const P2PBigInt& n) {
+    using Result = P2PBigInt::Result;
     const size_t count = size_t(n.significantLimbs());
 
     // mm = −n^−1 mod 2^32 by Newton steps from a guess right in 4 bits.
@@ -479,94 +519,46 @@ int P2PBigInt::expMod(P2PBigInt& x, const P2PBigInt& a, const P2PBigInt& e, cons
     const uint32_t mm = uint32_t(0) - inverse;
 
     const size_t exponentBits = e.bitLength();
-    const int window = exponentBits > 671   ? 6
-                       : exponentBits > 239 ? 5
-                       : exponentBits > 79  ? 4
-                       : exponentBits > 23  ? 3
-                                            : 1;
+    const int window = windowedpower::windowFor(exponentBits);
 
     // RR = R^2 mod n.
     P2PBigInt rr;
     rr.setInt(1);
     rr.shiftLeft(size_t(64) * count);
-    int result = mod(rr, rr, n);
-    if (result != kOk)
+    int result = P2PBigInt::mod(rr, rr, n);
+    if (result != Result::kOk)
         return result;
 
-    Limbs scratch(2 * count + 2);
-    Limbs spare(count);
+    MontgomeryLimbs arithmetic(n, count, mm, window);
     Limbs rrLimbs(count);
     std::memcpy(rrLimbs.get(), rr.limbs, size_t(std::min<int>(int(count), rr.limbCount)) * 4);
 
-    // The window table: entry 1 and the odd upper half.
-    const size_t tableSize = size_t(1) << window;
-    Limbs table(tableSize * count);
-    auto entry = [&](size_t i) { return table.get() + i * count; };
+    // Entry 1: the base in Montgomery form.
     P2PBigInt base;
-    if (compare(a, n) >= 0 || a.sign < 0)
-        result = mod(base, a, n);
+    if (P2PBigInt::compare(a, n) >= 0 || a.sign < 0)
+        result = P2PBigInt::mod(base, a, n);
     else
         result = base.copy(a);
-    if (result != kOk)
+    if (result != Result::kOk)
         return result;
-    std::memcpy(entry(1), base.limbs, size_t(std::min<int>(int(count), base.limbCount)) * 4);
-    montgomeryMultiply(entry(1), rrLimbs.get(), n.limbs, count, mm, scratch.get(), spare.get());
+    uint32_t* first = arithmetic.entry(1);
+    std::memcpy(first, base.limbs, size_t(std::min<int>(int(count), base.limbCount)) * 4);
+    arithmetic.multiply(first, rrLimbs.get());
 
-    // x = R mod n, the Montgomery form of 1.
-    Limbs acc(count);
-    std::memcpy(acc.get(), rrLimbs.get(), count * 4);
+    // The accumulator: R mod n, the Montgomery form of 1.
+    uint32_t* acc = arithmetic.accumulator();
+    std::memcpy(acc, rrLimbs.get(), count * 4);
     Limbs one(count);
     one[0] = 1;
-    montgomeryMultiply(acc.get(), one.get(), n.limbs, count, mm, scratch.get(), spare.get());
+    arithmetic.multiply(acc, one.get());
 
-    if (window > 1) {
-        const size_t half = tableSize / 2;
-        std::memcpy(entry(half), entry(1), count * 4);
-        for (int i = 0; i < window - 1; i++)
-            montgomeryMultiply(entry(half), entry(half), n.limbs, count, mm, scratch.get(), spare.get());
-        for (size_t i = half + 1; i < tableSize; i++) {
-            std::memcpy(entry(i), entry(i - 1), count * 4);
-            montgomeryMultiply(entry(i), entry(1), n.limbs, count, mm, scratch.get(), spare.get());
-        }
-    }
-
-    auto square = [&] {
-        montgomeryMultiply(acc.get(), acc.get(), n.limbs, count, mm, scratch.get(), spare.get());
-    };
-    bool started = false;
-    int collected = 0;
-    size_t windowBits = 0;
-    for (size_t bit = exponentBits; bit-- > 0;) {
-        const uint32_t value = (e.limbs[bit / 32] >> (bit % 32)) & 1;
-        if (value == 0 && !started)
-            continue;
-        if (value == 0 && collected == 0) {
-            square();
-            continue;
-        }
-        started = true;
-        collected++;
-        windowBits |= size_t(value) << (window - collected);
-        if (collected == window) {
-            for (int i = 0; i < window; i++)
-                square();
-            montgomeryMultiply(acc.get(), entry(windowBits), n.limbs, count, mm, scratch.get(), spare.get());
-            collected = 0;
-            windowBits = 0;
-        }
-    }
-    for (int i = 0; i < collected; i++) {
-        square();
-        windowBits <<= 1;
-        if (windowBits & tableSize)
-            montgomeryMultiply(acc.get(), entry(1), n.limbs, count, mm, scratch.get(), spare.get());
-    }
+    windowedpower::raise(arithmetic, e.limbs, exponentBits, window);
 
     // Out of Montgomery form.
-    montgomeryMultiply(acc.get(), one.get(), n.limbs, count, mm, scratch.get(), spare.get());
+    arithmetic.multiply(acc, one.get());
     x.grow(int(count));
     std::memset(x.limbs, 0, size_t(x.limbCount) * 4);
-    std::memcpy(x.limbs, acc.get(), count * 4);
+    std::memcpy(x.limbs, acc, count * 4);
     x.sign = 1;
-    return kOk;
+    return Result::kOk;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/p2p/support/ChecksumPairSums.h"
 #include "net/p2p/support/P2PAlloc.h"
 
 P2PBuffer::P2PBuffer(const void* source, uint32_t length, int mode) {
@@ -162,15 +163,19 @@ int bufferEqual(const void* a, const void* b) {
     return static_cast<const P2PBuffer*>(a)->equalsBuffer(static_cast<const P2PBuffer*>(b));
 }
 
+// The fold of the byte-pair sum S answers ~0 for S = 0 only (all bytes
+// zero) and otherwise ~(S mod 0xFFFF, with 0xFFFF for 0), which is what it
+// is computed as here: 2^16 is 1 modulo 0xFFFF, so the sum of the
+// little-endian pairs is that of the words they form, and a big-endian
+// pair is a little-endian one turned by 8 bits, which is a product by 2^8.
 uint16_t internetChecksum(const void* bytes, uint32_t count) {
     const auto* in = static_cast<const uint8_t*>(bytes);
-    uint32_t sum = 0;
-    uint32_t i = 0;
-    for (; i + 1 < count; i += 2)
-        sum += uint32_t(in[i]) << 8 | in[i + 1];
-    if (i < count)
-        sum += in[i];
-    sum = (sum >> 16) + (sum & 0xFFFF);
-    sum += sum >> 16;
-    return uint16_t(~sum);
+    const uint64_t little = checksum::pairSum(in, count & ~uint32_t(1));
+    const uint32_t odd = count & 1 ? in[count - 1] : 0;
+    if (little == 0 && odd == 0)
+        return 0xFFFF;
+    uint32_t pairs = uint32_t(little % 0xFFFF);
+    pairs = (pairs << 8 | pairs >> 8) & 0xFFFF;
+    const uint32_t sum = (pairs + odd) % 0xFFFF;
+    return uint16_t(~(sum == 0 ? 0xFFFF : sum));
 }

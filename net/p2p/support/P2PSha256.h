@@ -35,8 +35,6 @@ public:
     static int digest(const void* bytes, size_t count, uint8_t* out);
 
 private:
-    void compress(const uint8_t* block);
-
     uint32_t m_state[8];
     uint32_t m_bitCountLow;
     uint32_t m_bitCountHigh;

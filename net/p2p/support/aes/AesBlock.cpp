@@ -1,5 +1,10 @@
 #include "net/p2p/support/aes/AesBlock.h"
 
+#include <cstring>
+
+#include "net/p2p/support/aes/AesKernels.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
+
 namespace aes {
 namespace {
 
@@ -32,14 +37,17 @@ constexpr uint32_t rotateRight32(uint32_t word, int shift) {
     return (word >> shift) | (word << (32 - shift));
 }
 
-// Te0..Te3 and Td0..Td3 are one column of the round function each (table k
-// is table 0 rotated right by 8k bits); Te4 and Td4 hold the (inverse)
+// One direction's tables: round[k] is one column of the round function
+// (table k is table 0 rotated right by 8k bits); last holds the (inverse)
 // S-box byte in all four positions for the last round.
+struct DirectionTables {
+    uint32_t round[4][256];
+    uint32_t last[256];
+};
+
 struct Tables {
-    uint32_t te[4][256];
-    uint32_t te4[256];
-    uint32_t td[4][256];
-    uint32_t td4[256];
+    DirectionTables forward;
+    DirectionTables inverse;
     uint8_t sbox[256];
 };
 
@@ -70,29 +78,18 @@ constexpr Tables makeTables() {
         const uint32_t td0 =
             packWord(gfMultiply(v, 14), gfMultiply(v, 9), gfMultiply(v, 13), gfMultiply(v, 11));
         for (int k = 0; k < 4; ++k) {
-            tables.te[k][i] = k == 0 ? te0 : rotateRight32(te0, 8 * k);
-            tables.td[k][i] = k == 0 ? td0 : rotateRight32(td0, 8 * k);
+            tables.forward.round[k][i] = k == 0 ? te0 : rotateRight32(te0, 8 * k);
+            tables.inverse.round[k][i] = k == 0 ? td0 : rotateRight32(td0, 8 * k);
         }
-        tables.te4[i] = packWord(s, s, s, s);
-        tables.td4[i] = packWord(v, v, v, v);
+        tables.forward.last[i] = packWord(s, s, s, s);
+        tables.inverse.last[i] = packWord(v, v, v, v);
         tables.sbox[i] = s;
     }
     return tables;
 }
 
 constexpr Tables kTables = makeTables();
-static_assert(kTables.te[0][0] == 0xC66363A5);
-
-constexpr const uint32_t* Te0 = kTables.te[0];
-constexpr const uint32_t* Te1 = kTables.te[1];
-constexpr const uint32_t* Te2 = kTables.te[2];
-constexpr const uint32_t* Te3 = kTables.te[3];
-constexpr const uint32_t* Te4 = kTables.te4;
-constexpr const uint32_t* Td0 = kTables.td[0];
-constexpr const uint32_t* Td1 = kTables.td[1];
-constexpr const uint32_t* Td2 = kTables.td[2];
-constexpr const uint32_t* Td3 = kTables.td[3];
-constexpr const uint32_t* Td4 = kTables.td4;
+static_assert(kTables.forward.round[0][0] == 0xC66363A5);
 
 inline uint32_t loadBigEndian(const uint8_t* bytes) {
     return packWord(bytes[0], bytes[1], bytes[2], bytes[3]);
@@ -106,15 +103,53 @@ inline void storeBigEndian(uint32_t word, uint8_t* bytes) {
 }
 
 uint32_t substituteWord(uint32_t word) {
-    return (Te4[word >> 24] & 0xFF000000) ^ (Te4[(word >> 16) & 0xFF] & 0x00FF0000) ^
-           (Te4[(word >> 8) & 0xFF] & 0x0000FF00) ^ (Te4[word & 0xFF] & 0x000000FF);
+    const uint32_t* s = kTables.forward.last;
+    return (s[word >> 24] & 0xFF000000) ^ (s[(word >> 16) & 0xFF] & 0x00FF0000) ^
+           (s[(word >> 8) & 0xFF] & 0x0000FF00) ^ (s[word & 0xFF] & 0x000000FF);
 }
 
 // InvMixColumns of one word: the decryption table of S[b] undoes the
 // inverse S-box its entries were built over.
 uint32_t inverseMixWord(uint32_t word) {
-    return Td0[kTables.sbox[word >> 24]] ^ Td1[kTables.sbox[(word >> 16) & 0xFF]] ^
-           Td2[kTables.sbox[(word >> 8) & 0xFF]] ^ Td3[kTables.sbox[word & 0xFF]];
+    const auto& td = kTables.inverse.round;
+    const uint8_t* s = kTables.sbox;
+    return td[0][s[word >> 24]] ^ td[1][s[(word >> 16) & 0xFF]] ^ td[2][s[(word >> 8) & 0xFF]] ^
+           td[3][s[word & 0xFF]];
+}
+
+// One block through the cipher (kInverse false) or the equivalent inverse
+// cipher (true). The two differ only in their tables and in the ShiftRows
+// pattern: output column c takes its second byte from state word c + 1 and
+// its fourth from c + 3 going forward, the other way round going back.
+template <bool kInverse>
+void cipherBlock(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out) {
+    constexpr const DirectionTables& t = kInverse ? kTables.inverse : kTables.forward;
+    constexpr int second = kInverse ? 3 : 1;
+    constexpr int fourth = kInverse ? 1 : 3;
+    uint32_t s[4];
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+        s[c] = loadBigEndian(in + 4 * c) ^ rk[c];
+    for (int round = 1; round < rounds; ++round) {
+        rk += 4;
+        uint32_t next[4];
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            next[c] = t.round[0][s[c] >> 24] ^ t.round[1][(s[(c + second) & 3] >> 16) & 0xFF] ^
+                      t.round[2][(s[(c + 2) & 3] >> 8) & 0xFF] ^ t.round[3][s[(c + fourth) & 3] & 0xFF] ^ rk[c];
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            s[c] = next[c];
+    }
+    rk += 4;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t word = (t.last[s[c] >> 24] & 0xFF000000) ^
+                              (t.last[(s[(c + second) & 3] >> 16) & 0xFF] & 0x00FF0000) ^
+                              (t.last[(s[(c + 2) & 3] >> 8) & 0xFF] & 0x0000FF00) ^
+                              (t.last[s[(c + fourth) & 3] & 0xFF] & 0x000000FF);
+        storeBigEndian(word ^ rk[c], out + 4 * c);
+    }
 }
 
 }  // namespace
@@ -167,60 +202,95 @@ int expandDecryptionKey(const uint8_t* key, size_t keyBytes, uint32_t* roundKeys
     return rounds;
 }
 
-void encryptBlock(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out) {
-    uint32_t s0 = loadBigEndian(in) ^ rk[0];
-    uint32_t s1 = loadBigEndian(in + 4) ^ rk[1];
-    uint32_t s2 = loadBigEndian(in + 8) ^ rk[2];
-    uint32_t s3 = loadBigEndian(in + 12) ^ rk[3];
-    for (int round = 1; round < rounds; ++round) {
-        rk += 4;
-        const uint32_t t0 =
-            Te0[s0 >> 24] ^ Te1[(s1 >> 16) & 0xFF] ^ Te2[(s2 >> 8) & 0xFF] ^ Te3[s3 & 0xFF] ^ rk[0];
-        const uint32_t t1 =
-            Te0[s1 >> 24] ^ Te1[(s2 >> 16) & 0xFF] ^ Te2[(s3 >> 8) & 0xFF] ^ Te3[s0 & 0xFF] ^ rk[1];
-        const uint32_t t2 =
-            Te0[s2 >> 24] ^ Te1[(s3 >> 16) & 0xFF] ^ Te2[(s0 >> 8) & 0xFF] ^ Te3[s1 & 0xFF] ^ rk[2];
-        const uint32_t t3 =
-            Te0[s3 >> 24] ^ Te1[(s0 >> 16) & 0xFF] ^ Te2[(s1 >> 8) & 0xFF] ^ Te3[s2 & 0xFF] ^ rk[3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-    }
-    rk += 4;
-    auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return (Te4[a >> 24] & 0xFF000000) ^ (Te4[(b >> 16) & 0xFF] & 0x00FF0000) ^
-               (Te4[(c >> 8) & 0xFF] & 0x0000FF00) ^ (Te4[d & 0xFF] & 0x000000FF);
-    };
-    storeBigEndian(last(s0, s1, s2, s3) ^ rk[0], out);
-    storeBigEndian(last(s1, s2, s3, s0) ^ rk[1], out + 4);
-    storeBigEndian(last(s2, s3, s0, s1) ^ rk[2], out + 8);
-    storeBigEndian(last(s3, s0, s1, s2) ^ rk[3], out + 12);
+namespace portable {
+
+void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
+    cipherBlock<false>(roundKeys, rounds, in, out);
 }
 
-void decryptBlock(const uint32_t* rk, int rounds, const uint8_t* in, uint8_t* out) {
-    uint32_t s0 = loadBigEndian(in) ^ rk[0];
-    uint32_t s1 = loadBigEndian(in + 4) ^ rk[1];
-    uint32_t s2 = loadBigEndian(in + 8) ^ rk[2];
-    uint32_t s3 = loadBigEndian(in + 12) ^ rk[3];
-    for (int round = 1; round < rounds; ++round) {
-        rk += 4;
-        const uint32_t t0 =
-            Td0[s0 >> 24] ^ Td1[(s3 >> 16) & 0xFF] ^ Td2[(s2 >> 8) & 0xFF] ^ Td3[s1 & 0xFF] ^ rk[0];
-        const uint32_t t1 =
-            Td0[s1 >> 24] ^ Td1[(s0 >> 16) & 0xFF] ^ Td2[(s3 >> 8) & 0xFF] ^ Td3[s2 & 0xFF] ^ rk[1];
-        const uint32_t t2 =
-            Td0[s2 >> 24] ^ Td1[(s1 >> 16) & 0xFF] ^ Td2[(s0 >> 8) & 0xFF] ^ Td3[s3 & 0xFF] ^ rk[2];
-        const uint32_t t3 =
-            Td0[s3 >> 24] ^ Td1[(s2 >> 16) & 0xFF] ^ Td2[(s1 >> 8) & 0xFF] ^ Td3[s0 & 0xFF] ^ rk[3];
-        s0 = t0, s1 = t1, s2 = t2, s3 = t3;
+void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
+    cipherBlock<true>(roundKeys, rounds, in, out);
+}
+
+void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
+                uint8_t* out) {
+    uint8_t chain[kBlockSize];
+    std::memcpy(chain, iv, kBlockSize);
+    for (size_t block = 0; block < count; block++) {
+        for (size_t i = 0; i < kBlockSize; i++)
+            chain[i] ^= in[i];
+        cipherBlock<false>(roundKeys, rounds, chain, chain);
+        std::memcpy(out, chain, kBlockSize);
+        in += kBlockSize;
+        out += kBlockSize;
     }
-    rk += 4;
-    auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-        return (Td4[a >> 24] & 0xFF000000) ^ (Td4[(b >> 16) & 0xFF] & 0x00FF0000) ^
-               (Td4[(c >> 8) & 0xFF] & 0x0000FF00) ^ (Td4[d & 0xFF] & 0x000000FF);
-    };
-    storeBigEndian(last(s0, s3, s2, s1) ^ rk[0], out);
-    storeBigEndian(last(s1, s0, s3, s2) ^ rk[1], out + 4);
-    storeBigEndian(last(s2, s1, s0, s3) ^ rk[2], out + 8);
-    storeBigEndian(last(s3, s2, s1, s0) ^ rk[3], out + 12);
+    std::memcpy(iv, chain, kBlockSize);
+}
+
+void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
+                uint8_t* out) {
+    if (count == 0)
+        return;
+    const uint8_t* previous = iv;
+    for (size_t block = 0; block < count; block++) {
+        cipherBlock<true>(roundKeys, rounds, in, out);
+        for (size_t i = 0; i < kBlockSize; i++)
+            out[i] ^= previous[i];
+        previous = in;
+        in += kBlockSize;
+        out += kBlockSize;
+    }
+    std::memcpy(iv, previous, kBlockSize);
+}
+
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    for (size_t i = 0; i < chainCount; ++i) {
+        uint8_t iv[kBlockSize] = {};
+        cbcEncrypt(roundKeys, rounds, iv, chains[i].blocks, chains[i].count, chains[i].blocks);
+    }
+}
+
+}  // namespace portable
+
+void encryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
+    if (cpucrypto::aesAvailable())
+        hardware::encryptBlock(roundKeys, rounds, in, out);
+    else
+        portable::encryptBlock(roundKeys, rounds, in, out);
+}
+
+void decryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t* in, uint8_t* out) {
+    if (cpucrypto::aesAvailable())
+        hardware::decryptBlock(roundKeys, rounds, in, out);
+    else
+        portable::decryptBlock(roundKeys, rounds, in, out);
+}
+
+void cbcEncrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
+                uint8_t* out) {
+    if (cpucrypto::aesAvailable())
+        hardware::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
+    else
+        portable::cbcEncrypt(roundKeys, rounds, iv, in, count, out);
+}
+
+void cbcEncryptChains(const uint32_t* roundKeys, int rounds, const CbcChain* chains, size_t chainCount) {
+    if (cpucrypto::wideAesAvailable())
+        hardware::wideCbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    else if (cpucrypto::aesAvailable())
+        hardware::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+    else
+        portable::cbcEncryptChains(roundKeys, rounds, chains, chainCount);
+}
+
+void cbcDecrypt(const uint32_t* roundKeys, int rounds, uint8_t* iv, const uint8_t* in, size_t count,
+                uint8_t* out) {
+    if (cpucrypto::wideAesAvailable())
+        hardware::wideCbcDecrypt(roundKeys, rounds, iv, in, count, out);
+    else if (cpucrypto::aesAvailable())
+        hardware::cbcDecrypt(roundKeys, rounds, iv, in, count, out);
+    else
+        portable::cbcDecrypt(roundKeys, rounds, iv, in, count, out);
 }
 
 }  // namespace aes

@@ -1,6 +1,8 @@
 // A test body run in a process inside a user and network namespace of its
-// own: loopback up with multicast on and 224.0.0.0/4 routed to it, no
-// other interface. There the wildcard binds, fixed ports and group
+// own: loopback up with multicast on and 224.0.0.0/4 routed to it, and no
+// other interface unless the test asks for the IPv6 link (a pair of
+// virtual Ethernet ends with fd00::1 and fd00::2, which IPv6 multicast
+// needs: loopback does not carry it). There the wildcard binds, fixed ports and group
 // addresses reach nothing outside the namespace. Where no namespace can be
 // made the test is skipped and says why.
 //
@@ -16,6 +18,10 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/veth.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -82,6 +88,116 @@ inline bool readyPrivateLoopback() {
     return ready;
 }
 
+// One route-netlink request, built attribute by attribute; nested
+// attributes close once their contents are in.
+class NetlinkRequest {
+public:
+    NetlinkRequest(uint16_t type, uint16_t flags) {
+        header()->nlmsg_len = NLMSG_LENGTH(0);
+        header()->nlmsg_type = type;
+        header()->nlmsg_flags = uint16_t(NLM_F_REQUEST | NLM_F_ACK | flags);
+        header()->nlmsg_seq = 1;
+    }
+    void* append(const void* bytes, size_t length) {
+        const size_t at = NLMSG_ALIGN(header()->nlmsg_len);
+        if (at + length > sizeof m_buffer)
+            return nullptr;
+        std::memset(m_buffer + header()->nlmsg_len, 0, at - header()->nlmsg_len);
+        if (bytes != nullptr)
+            std::memcpy(m_buffer + at, bytes, length);
+        else
+            std::memset(m_buffer + at, 0, length);
+        header()->nlmsg_len = uint32_t(at + length);
+        return m_buffer + at;
+    }
+    // The attribute's offset, for closing a nested one.
+    size_t attribute(uint16_t type, const void* value, size_t length) {
+        const size_t at = NLMSG_ALIGN(header()->nlmsg_len);
+        rtattr head = {};
+        head.rta_type = type;
+        head.rta_len = uint16_t(RTA_LENGTH(length));
+        append(&head, sizeof head);
+        if (length > 0)
+            std::memcpy(append(nullptr, length), value, length);
+        return at;
+    }
+    void close(size_t nested) {
+        reinterpret_cast<rtattr*>(m_buffer + nested)->rta_len = uint16_t(header()->nlmsg_len - nested);
+    }
+    // Sent, and answered with success.
+    bool send() const {
+        const int link = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+        if (link < 0)
+            return false;
+        sockaddr_nl kernel = {};
+        kernel.nl_family = AF_NETLINK;
+        bool done = ::sendto(link, m_buffer, header()->nlmsg_len, 0, reinterpret_cast<sockaddr*>(&kernel),
+                             sizeof kernel) == ssize_t(header()->nlmsg_len);
+        alignas(nlmsghdr) char answer[4096];
+        const ssize_t got = done ? ::recv(link, answer, sizeof answer, 0) : -1;
+        const auto* reply = reinterpret_cast<const nlmsghdr*>(answer);
+        done = got >= ssize_t(NLMSG_LENGTH(sizeof(nlmsgerr))) && reply->nlmsg_type == NLMSG_ERROR &&
+               reinterpret_cast<const nlmsgerr*>(NLMSG_DATA(reply))->error == 0;
+        ::close(link);
+        return done;
+    }
+
+private:
+    nlmsghdr* header() { return reinterpret_cast<nlmsghdr*>(m_buffer); }
+    const nlmsghdr* header() const { return reinterpret_cast<const nlmsghdr*>(m_buffer); }
+    alignas(nlmsghdr) char m_buffer[1024] = {};
+};
+
+inline bool setLinkUp(const char* name) {
+    const int control = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq link = {};
+    std::strncpy(link.ifr_name, name, IFNAMSIZ - 1);
+    bool up = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &link) == 0;
+    link.ifr_flags = short(link.ifr_flags | IFF_UP | IFF_MULTICAST);
+    up = up && ::ioctl(control, SIOCSIFFLAGS, &link) == 0;
+    if (control >= 0)
+        ::close(control);
+    return up;
+}
+
+// An IPv6 address without duplicate detection, usable at once.
+inline bool addIPv6Address(const char* name, const char* text) {
+    ifaddrmsg address = {};
+    address.ifa_family = AF_INET6;
+    address.ifa_prefixlen = 64;
+    address.ifa_flags = IFA_F_NODAD;
+    address.ifa_index = ::if_nametoindex(name);
+    in6_addr bytes = {};
+    if (address.ifa_index == 0 || ::inet_pton(AF_INET6, text, &bytes) != 1)
+        return false;
+    NetlinkRequest request(RTM_NEWADDR, NLM_F_CREATE | NLM_F_EXCL);
+    request.append(&address, sizeof address);
+    request.attribute(IFA_LOCAL, &bytes, sizeof bytes);
+    request.attribute(IFA_ADDRESS, &bytes, sizeof bytes);
+    return request.send();
+}
+
+// In the namespace: the IPv6 link, two virtual Ethernet ends joined to
+// each other, up, with fd00::1 and fd00::2. Multicast sent on either comes
+// back to the members on it.
+inline bool readyPrivateIPv6Link() {
+    NetlinkRequest request(RTM_NEWLINK, NLM_F_CREATE | NLM_F_EXCL);
+    ifinfomsg link = {};
+    request.append(&link, sizeof link);
+    request.attribute(IFLA_IFNAME, "rtmfp0", 7);
+    const size_t info = request.attribute(IFLA_LINKINFO, nullptr, 0);
+    request.attribute(IFLA_INFO_KIND, "veth", 4);
+    const size_t data = request.attribute(IFLA_INFO_DATA, nullptr, 0);
+    const size_t peer = request.attribute(VETH_INFO_PEER, nullptr, 0);
+    request.append(&link, sizeof link);
+    request.attribute(IFLA_IFNAME, "rtmfp1", 7);
+    request.close(peer);
+    request.close(data);
+    request.close(info);
+    return request.send() && setLinkUp("rtmfp0") && setLinkUp("rtmfp1") && addIPv6Address("rtmfp0", "fd00::1") &&
+           addIPv6Address("rtmfp1", "fd00::2");
+}
+
 // What the cloned child needs before its exec, all made by the parent:
 // between clone and exec the child only makes raw system calls (it shares
 // no lock with the parent's threads and runs no library code).
@@ -125,12 +241,13 @@ inline std::vector<std::string> privateNetworkEnvironment(int report) {
 // Runs `body` inside its own network: here when this process is the
 // child, else in a child started for this test. The child's failures are
 // printed there; only its verdict comes back. The body's own waits are
-// bounded; `limit` bounds the whole child, which is killed past it.
+// bounded; `limit` bounds the whole child, which is killed past it. With
+// `ipv6Link` the network has the IPv6 link too.
 inline void runInPrivateNetwork(const std::function<void()>& body,
-                                std::chrono::seconds limit = std::chrono::seconds(120)) {
+                                std::chrono::seconds limit = std::chrono::seconds(120), bool ipv6Link = false) {
     if (const char* reportText = std::getenv(kPrivateNetworkChild)) {
         const int report = std::atoi(reportText);
-        const bool ready = readyPrivateLoopback();
+        const bool ready = readyPrivateLoopback() && (!ipv6Link || readyPrivateIPv6Link());
         if (ready)
             body();
         const char verdict = ready ? 'r' : 'n';
@@ -216,8 +333,8 @@ inline void runInPrivateNetwork(const std::function<void()>& body,
         GTEST_SKIP() << "no user mapping can be written here: what runs inside a network namespace is not tested";
     ASSERT_TRUE(WIFEXITED(status)) << "the child process ended by signal " << WTERMSIG(status);
     if (reported && verdict == 'n')
-        GTEST_SKIP() << "loopback cannot be made ready in a network namespace here: what runs inside one is not "
-                        "tested";
+        GTEST_SKIP() << "the network (loopback" << (ipv6Link ? ", the IPv6 link" : "")
+                     << ") cannot be made ready in a network namespace here: what runs inside one is not tested";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the child process reported failures (above)";
     EXPECT_TRUE(reported && verdict == 'r') << "the child process did not run the test's body";
 }

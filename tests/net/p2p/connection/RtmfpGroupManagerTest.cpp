@@ -4,7 +4,8 @@
 // two connections to the test server meet in a group through it, and a
 // stream within the group plays what the other's publishes; a stream
 // within a group, refused or closed, sends the server nothing; two
-// server-less connections in a network of their own meet by IP multicast.
+// server-less connections in a network of their own meet by IP multicast,
+// on an IPv4 group address and on an IPv6 one.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -371,31 +372,48 @@ TEST(RtmfpGroupMeetingTest, AStreamWithinAGroupPlaysWhatTheOtherPublishes) {
 // multicast address (with member updates) find each other by the
 // announcements on it: each adds the other as neighbour at the address the
 // announcement came from, and a post crosses.
+// Two server-less connections join the specifier's group and meet by its
+// IP multicast announcements, then a post crosses.
+void meetByMulticast(const std::string& specifier) {
+    GroupMember sides[2];
+    // The steps in a body of their own: the loops are shut down
+    // whatever step fails.
+    [&] {
+        for (GroupMember& side : sides) {
+            side.connection.attach(&side.owner);
+            ASSERT_EQ(side.connection.connectRtmfp("", 0, "rtmfp:"), 1);
+            side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
+            ASSERT_NO_FATAL_FAILURE(side.join(specifier));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1;
+        }));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(sides[i].listener.heardNeighbours(),
+                      std::vector<std::string>{sides[1 - i].connection.getNearIdText()});
+        expectPostCrosses(sides[0], sides[1], "by multicast");
+    }();
+    for (GroupMember& side : sides)
+        side.leave();
+}
+
 TEST(RtmfpGroupMeetingTest, TwoServerlessConnectionsMeetByIPMulticastAndPost) {
     rtmfptest::runInPrivateNetwork([] {
         // Routing, posting, 239.1.2.3:30000 and member updates.
-        const std::string specifier = "G:01000103070aef0102037530011b" "00";
-        GroupMember sides[2];
-        // The steps in a body of their own: the loops are shut down
-        // whatever step fails.
-        [&] {
-            for (GroupMember& side : sides) {
-                side.connection.attach(&side.owner);
-                ASSERT_EQ(side.connection.connectRtmfp("", 0, "rtmfp:"), 1);
-                side.loop = std::async(std::launch::async, [&side] { return side.connection.runEventLoop(); });
-                ASSERT_NO_FATAL_FAILURE(side.join(specifier));
-            }
-            ASSERT_TRUE(waitUntil([&] {
-                return sides[0].listener.neighbourCount() >= 1 && sides[1].listener.neighbourCount() >= 1;
-            }));
-            for (int i = 0; i < 2; ++i)
-                EXPECT_EQ(sides[i].listener.heardNeighbours(),
-                          std::vector<std::string>{sides[1 - i].connection.getNearIdText()});
-            expectPostCrosses(sides[0], sides[1], "by multicast");
-        }();
-        for (GroupMember& side : sides)
-            side.leave();
+        meetByMulticast("G:01000103070aef0102037530011b" "00");
     });
+}
+
+// The same over IPv6: the group socket joins ff1e::1234, the announcements
+// leave on the IPv6 socket, and the members reach each other at the
+// address an announcement came from.
+TEST(RtmfpGroupMeetingTest, TwoServerlessConnectionsMeetByIPv6MulticastAndPost) {
+    rtmfptest::runInPrivateNetwork(
+        [] {
+            // Routing, posting, [ff1e::1234]:30000 and member updates.
+            meetByMulticast("G:01000103130a" "ff1e0000000000000000000000001234" "7530" "011b" "00");
+        },
+        std::chrono::seconds(120), true);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Group IP multicast: the announcements a member sends to its addresses,
-// and what the datagrams it hears add to the group.
+// and what the datagrams it hears add to the group: members, and stream
+// keys and fragments.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "GroupTestKit.h"
+#include "net/p2p/group/Group.h"
+#include "net/p2p/group/MulticastStream.h"
 #include "net/p2p/group/P2PGroup.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PGroupListener.h"
@@ -14,6 +17,7 @@
 #include "net/p2p/support/P2PAes.h"
 #include "net/p2p/support/P2PHmacSha256.h"
 #include "net/p2p/support/P2PSha256.h"
+#include "net/p2p/support/Vlu.h"
 
 namespace multicasttest {
 
@@ -71,17 +75,17 @@ std::string digest(const std::string& bytes) {
     return std::string(reinterpret_cast<const char*>(out), 32);
 }
 
-// A datagram as a member of kCanonical's group seals it.
-std::string seal(std::string plain) {
+// A datagram as a member of the canonical text's group seals it.
+std::string seal(std::string plain, const std::string& canonical = kCanonical) {
     plain.resize((plain.size() + 15) / 16 * 16, '\0');
-    const std::string h1 = digest(kCanonical);
+    const std::string h1 = digest(canonical);
     P2PAes aes;
     aes.setKey(reinterpret_cast<const uint8_t*>(h1.data()), P2PAes::kKey128, 0);
     uint8_t iv[16] = {};
     auto* bytes = reinterpret_cast<uint8_t*>(plain.data());
     aes.cbcEncrypt(iv, bytes, plain.size() / 16, bytes);
     uint8_t tag[32];
-    P2PHmacSha256::mac(kCanonical.data(), kCanonical.size(), bytes, plain.size(), tag);
+    P2PHmacSha256::mac(canonical.data(), canonical.size(), bytes, plain.size(), tag);
     return plain + std::string(reinterpret_cast<const char*>(tag), 8);
 }
 
@@ -96,12 +100,26 @@ std::string open(const std::string& datagram) {
     return plain;
 }
 
+// What a handle hears of streams.
+class StreamEvents : public P2PGroupListener {
+public:
+    void onStreamPublished(P2PGroupHandle*, void*, const char* name) override {
+        events.push_back(std::string("published ") + name);
+    }
+    void onStreamData(P2PGroupHandle*, void*, const uint8_t* data, uint32_t length, uint64_t, uint32_t) override {
+        events.push_back("data " + std::string(reinterpret_cast<const char*>(data), length));
+    }
+    std::vector<std::string> events;
+};
+
 struct MulticastMember {
-    explicit MulticastMember(uint32_t seed) : net(seed, true), sockets(&net.network) {
+    explicit MulticastMember(uint32_t seed, const std::string& canonical = kCanonical,
+                             P2PGroupListener* heard = nullptr)
+        : net(seed, true), sockets(&net.network) {
         endpoint = net.network.add();
         manager = new P2PGroupManager(endpoint->instance, &sockets, nullptr);
-        handle = manager->joinGroup(kCanonical + hexText(std::string(1, '\0') + kSendTo + kReceiveOnly), nullptr,
-                                    &listener);
+        handle = manager->joinGroup(canonical + hexText(std::string(1, '\0') + kSendTo + kReceiveOnly), nullptr,
+                                    heard ? heard : &listener);
     }
     ~MulticastMember() {
         release(handle);
@@ -233,6 +251,96 @@ TEST(P2PGroupMulticastTest, AFastNewcomerIsAnsweredSoonAndFiveMoreAnnouncementsK
     // The sixth postpones it again, 15 to 30 s away.
     member.hear(seal(multicastOption(26, std::string(32, 'z'))), 40);
     EXPECT_GE(group->announcementDueTime() - heardAt, 15000u);
+}
+
+// Routing, multicast and member updates.
+const std::string kStreamCanonical = "G:" + hexText(multicastOption(0) + multicastOption(1) + multicastOption(27));
+
+std::string vlu(uint64_t value) {
+    uint8_t bytes[10];
+    return std::string(reinterpret_cast<const char*>(bytes), size_t(vluWrite(value, bytes)));
+}
+
+// A stream key as the specifier's are: the description with the name and
+// the 32-byte key.
+std::string streamKey(const std::string& name, char keyByte) {
+    return "\x21" + multicastOption(0, name) + multicastOption(1, std::string(32, keyByte));
+}
+
+// A stream fragment: the first of its message (flags 0x20), its number,
+// its bytes.
+std::string streamFragment(uint64_t seq, const std::string& bytes) {
+    return "\x20" + vlu(seq) + bytes;
+}
+
+// Option 33 makes the stream of its key known (the handle waiting for its
+// name plays it); options 13 behind option 1 reach that stream in order,
+// and what they brought is counted for it.
+TEST(P2PGroupMulticastTest, StreamKeysAndFragmentsHeardOnAnAddressFeedTheStream) {
+    StreamEvents heard;
+    MulticastMember member(45, kStreamCanonical, &heard);
+    ASSERT_NE(member.handle, nullptr);
+    ASSERT_TRUE(member.handle->playStream("live"));
+    member.hear(seal(multicastOption(33, streamKey("live", 'L')), kStreamCanonical));
+    P2PGroup* group = member.handle->group();
+    ASSERT_EQ(group->trackedStreamCount(), 1u);
+    MulticastStream* stream = group->core()->findStream(std::string(32, 'L'));
+    ASSERT_NE(stream, nullptr);
+    const std::string first = streamFragment(1, "one");
+    const std::string second = streamFragment(2, "two");
+    member.hear(seal(multicastOption(1, std::string(32, 'L')) + multicastOption(13, first) +
+                         multicastOption(13, second),
+                     kStreamCanonical));
+    EXPECT_EQ(heard.events, (std::vector<std::string>{"published live", "data one", "data two"}));
+    const P2PGroup::MulticastReceived* received = group->multicastReceived(stream);
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->fragments, 2u);
+    EXPECT_EQ(received->bytes, first.size() + second.size());
+    P2PGroupHandle::MulticastInfo info;
+    ASSERT_TRUE(member.handle->multicastInfo(&info));
+    EXPECT_EQ(info.fragmentsReceivedFromIPMulticast, 2u);
+    EXPECT_EQ(info.bytesReceivedFromIPMulticast, first.size() + second.size());
+    EXPECT_GT(info.receiveDataBytesPerSecondFromIPMulticast, 0);
+    EXPECT_GE(info.receiveDataBytesPerSecond, info.receiveDataBytesPerSecondFromIPMulticast);
+}
+
+// What stream keys and fragments need before they act: multicast on, fewer
+// than sixteen streams tracked, fragments behind a key the group knows;
+// and what came before a malformed option still acts.
+TEST(P2PGroupMulticastTest, StreamKeysAndFragmentsActOnlyWhereTheGroupTakesThem) {
+    {
+        // Without multicast a key adds nothing.
+        MulticastMember member(46);
+        ASSERT_NE(member.handle, nullptr);
+        member.hear(seal(multicastOption(33, streamKey("live", 'L'))));
+        EXPECT_EQ(member.handle->group()->trackedStreamCount(), 0u);
+        EXPECT_EQ(member.handle->group()->core()->streamCount(), 0u);
+    }
+    StreamEvents heard;
+    MulticastMember member(47, kStreamCanonical, &heard);
+    ASSERT_NE(member.handle, nullptr);
+    ASSERT_TRUE(member.handle->playStream("s0"));
+    P2PGroup* group = member.handle->group();
+    // Sixteen keys in one datagram are taken, the seventeenth is not.
+    std::string keys;
+    for (int i = 0; i < 17; ++i)
+        keys += multicastOption(33, streamKey("s" + std::to_string(i), char('a' + i)));
+    member.hear(seal(keys, kStreamCanonical));
+    EXPECT_EQ(group->trackedStreamCount(), 16u);
+    EXPECT_EQ(group->core()->findStream(std::string(32, char('a' + 16))), nullptr);
+    // Fragments without a key, or behind a key no stream has, reach nothing.
+    member.hear(seal(multicastOption(13, streamFragment(1, "lost")), kStreamCanonical));
+    member.hear(seal(multicastOption(1, std::string(32, 'Q')) + multicastOption(13, streamFragment(1, "lost")),
+                     kStreamCanonical));
+    EXPECT_EQ(heard.events.size(), 16u);
+    // A length past the end stops the reading; the fragment before it
+    // still arrives.
+    member.hear(seal(multicastOption(1, std::string(32, 'a')) + multicastOption(13, streamFragment(1, "kept")) +
+                         std::string("\x7f\x0d", 2),
+                     kStreamCanonical));
+    ASSERT_EQ(heard.events.size(), 17u);
+    EXPECT_EQ(heard.events.back(), "data kept");
+    EXPECT_EQ(group->multicastReceived(group->core()->findStream(std::string(32, 'a')))->fragments, 1u);
 }
 
 }  // namespace multicasttest

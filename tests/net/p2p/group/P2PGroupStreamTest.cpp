@@ -284,8 +284,9 @@ TEST(P2PGroupStreamTest, AFarEndPushingAStreamFeedsItsPlayersAndHearsWhatIsMissi
     EXPECT_EQ(info.fragmentsReceivedFromServer, 2u);
     EXPECT_EQ(info.bytesReceivedFromServer, pushedFragment(1, "one").size() - 1 + pushedFragment(2, "two").size() - 1);
 
-    // A report request is answered on the control flow: thirteen numbered
-    // values, the handler's five first.
+    // A report request is answered on the control flow: what IP multicast
+    // brought the stream (nothing), then thirteen numbered values, the
+    // handler's five first.
     ASSERT_TRUE(write(data, vlu(37)));
     auto firstOf = [&](uint8_t type) -> const rtmfptest::Message* {
         for (const rtmfptest::Message& message : server->delegate.messages)
@@ -294,7 +295,7 @@ TEST(P2PGroupStreamTest, AFarEndPushingAStreamFeedsItsPlayersAndHearsWhatIsMissi
         return nullptr;
     };
     ASSERT_TRUE(net.net.network.runUntil([&] { return firstOf(37) != nullptr; }, 10000));
-    std::string expected = vlu(37);
+    std::string expected = vlu(37) + vlu(13) + vlu(0) + vlu(14) + vlu(0);
     const uint64_t handlerValues[] = {2, 2, 6, 2, pushed->bytesReceived};
     for (uint64_t i = 0; i < 5; ++i)
         expected += vlu(i) + vlu(handlerValues[i]);

@@ -28,7 +28,7 @@ struct OpenPair {
 std::vector<std::pair<uint8_t, size_t>> fragments(const SendFlow* flow) {
     std::vector<std::pair<uint8_t, size_t>> out;
     for (auto& entry : flow->queue())
-        out.emplace_back(entry.second->control, entry.second->data.size());
+        out.emplace_back(entry.second->control, entry.second->size);
     return out;
 }
 

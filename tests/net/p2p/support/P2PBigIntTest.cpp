@@ -1,11 +1,14 @@
 // Multi-precision integers: the small cases by hand, reduction and
-// exponentiation against OpenSSL's BIGNUM over a seeded table.
+// exponentiation against OpenSSL's BIGNUM over a seeded table, and the
+// exponentiation on 512-bit registers against the 32-bit limbs' form.
 #include <gtest/gtest.h>
 #include <openssl/bn.h>
 
 #include <random>
 
+#include "net/p2p/support/ModularExponent.h"
 #include "net/p2p/support/P2PBigInt.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
 #include "tests/net/p2p/support/P2PTestBytes.h"
 #include "tests/net/p2p/support/P2PTestOracle.h"
 
@@ -152,6 +155,63 @@ TEST(P2PBigInt, ExpModAgreesWithOpenSsl) {
         }
     }
     BN_CTX_free(context);
+}
+
+using ModularExponent = int (*)(P2PBigInt&, const P2PBigInt&, const P2PBigInt&, const P2PBigInt&);
+
+// Moduli across the sizes the registers take, those that fill every lane
+// (1,244, 2,048 and 3,324 bits) among them, and odd and even counts of
+// 32-bit limbs; bases 0, 1, 2, n − 1, random and above n; exponents from 0
+// up to the modulus's length.
+void expectThePortableResults(ModularExponent form, bool (*fits)(const P2PBigInt&)) {
+    std::mt19937 random(5252);
+    const size_t modulusBits[] = {256, 300, 1024, 1200, 1244, 1536, 1660, 2000, 2048, 2076, 3000, 3324};
+    for (size_t m : modulusBits) {
+        const std::vector<uint8_t> nBytes = randomBytes(random, m, true, true);
+        P2PBigInt n;
+        n.readBinary(nBytes.data(), nBytes.size());
+        ASSERT_TRUE(fits(n)) << m;
+        P2PBigInt nMinusOne, one;
+        one.setInt(1);
+        P2PBigInt::subtract(nMinusOne, n, one);
+        for (int kind = 0; kind < 6; ++kind) {
+            P2PBigInt a;
+            if (kind == 0 || kind == 1 || kind == 2) {
+                a.setInt(kind);
+            } else if (kind == 3) {
+                a.copy(nMinusOne);
+            } else {
+                const std::vector<uint8_t> aBytes = randomBytes(random, kind == 4 ? m - 1 : m + 70, false, false);
+                a.readBinary(aBytes.data(), aBytes.size());
+            }
+            for (size_t e : {size_t(0), size_t(1), size_t(7), size_t(128), size_t(384), m}) {
+                SCOPED_TRACE(testing::Message() << m << "-bit modulus, base kind " << kind << ", " << e << "-bit exponent");
+                P2PBigInt ex;
+                if (e > 0) {
+                    const std::vector<uint8_t> eBytes = randomBytes(random, e, true, false);
+                    ex.readBinary(eBytes.data(), eBytes.size());
+                } else {
+                    ex.setInt(0);
+                }
+                P2PBigInt portable, fast;
+                ASSERT_EQ(modexp::portable(portable, a, ex, n), P2PBigInt::kOk);
+                ASSERT_EQ(form(fast, a, ex, n), P2PBigInt::kOk);
+                EXPECT_EQ(hexOf(bytesOfInt(fast)), hexOf(bytesOfInt(portable)));
+            }
+        }
+    }
+}
+
+TEST(P2PBigInt, TheWideFormGivesThePortableResults) {
+    if (!cpucrypto::wideMultiplyAvailable())
+        GTEST_SKIP() << "no 52-bit multiply-adds here (or TILERUNNER_NARROW_KERNELS)";
+    expectThePortableResults(modexp::wide, modexp::wideFits);
+}
+
+TEST(P2PBigInt, TheLongLimbsGiveThePortableResults) {
+    if (!modexp::longLimbsAvailable())
+        GTEST_SKIP() << "no 128-bit product in this build";
+    expectThePortableResults(modexp::longLimbs, [](const P2PBigInt&) { return true; });
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Reference counts, byte buffers, bit arrays and the internet checksum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "net/p2p/support/P2PBitArray.h"
+#include "net/p2p/support/ChecksumPairSums.h"
 #include "net/p2p/support/P2PBuffer.h"
+#include "net/p2p/support/aes/CpuCrypto.h"
 #include "tests/net/p2p/support/P2PTestBytes.h"
 
 namespace {
@@ -122,6 +127,63 @@ TEST(InternetChecksum, FoldsPairsAndAnOddTail) {
     EXPECT_EQ(internetChecksum("\x01\x02\x03", 3), 0xFEFA);
     EXPECT_EQ(internetChecksum("", 0), 0xFFFF);
     EXPECT_EQ(internetChecksum("\xff\xff\xff\xff", 4), 0x0000);
+}
+
+// The sum as the byte pairs define it, one pair at a time.
+uint16_t checksumByPairs(const uint8_t* in, uint32_t count) {
+    uint32_t sum = 0;
+    uint32_t i = 0;
+    for (; i + 1 < count; i += 2)
+        sum += uint32_t(in[i]) << 8 | in[i + 1];
+    if (i < count)
+        sum += in[i];
+    sum = (sum >> 16) + (sum & 0xFFFF);
+    sum += sum >> 16;
+    return uint16_t(~sum);
+}
+
+// The word-wide sum against the pairs: every length up to a packet and
+// past, random bytes, all zeros, all ones, and runs whose sum is a
+// multiple of 0xFFFF without being 0.
+TEST(InternetChecksum, TheWordSumGivesThePairSum) {
+    std::mt19937 random(1071);
+    std::vector<uint8_t> bytes(8200);
+    for (uint32_t length = 0; length <= 1300; ++length) {
+        for (int fill = 0; fill < 4; ++fill) {
+            for (uint32_t i = 0; i < length; ++i)
+                bytes[i] = fill == 0 ? uint8_t(random()) : fill == 1 ? 0 : fill == 2 ? 0xFF : uint8_t(i & 1 ? 0x01 : 0xFE);
+            ASSERT_EQ(internetChecksum(bytes.data(), length), checksumByPairs(bytes.data(), length))
+                << length << " bytes, fill " << fill;
+        }
+    }
+    // 0xFFFF pairs of 0x0001 sum to 0xFFFF: folded, not zero.
+    std::vector<uint8_t> ones(2 * 0xFFF, 0);
+    for (size_t i = 1; i < ones.size(); i += 2)
+        ones[i] = 0x10;
+    EXPECT_EQ(internetChecksum(ones.data(), uint32_t(ones.size())), checksumByPairs(ones.data(), uint32_t(ones.size())));
+    for (uint32_t length : {4096u, 8191u, 8192u}) {
+        for (uint32_t i = 0; i < length; ++i)
+            bytes[i] = uint8_t(random());
+        EXPECT_EQ(internetChecksum(bytes.data(), length), checksumByPairs(bytes.data(), length)) << length;
+    }
+}
+
+// The 256-bit sums against the portable ones, over every even length up to
+// a packet and past, and runs of several MiB that empty the lanes.
+TEST(InternetChecksum, TheWideSumsGiveThePortableSum) {
+    if (!cpucrypto::wideSumAvailable())
+        GTEST_SKIP() << "no 256-bit integer lanes here (or TILERUNNER_NARROW_KERNELS)";
+    std::mt19937 random(6556);
+    std::vector<uint8_t> bytes(3 << 20);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    for (uint32_t length = 0; length <= 1300; length += 2)
+        ASSERT_EQ(checksum::widePairSum(bytes.data() + 1, length), checksum::portablePairSum(bytes.data() + 1, length))
+            << length;
+    std::fill(bytes.begin(), bytes.end(), 0xFF);
+    for (uint32_t length : {uint32_t(1) << 20, (uint32_t(3) << 20) - 64})
+        EXPECT_EQ(checksum::widePairSum(bytes.data(), length), checksum::portablePairSum(bytes.data(), length))
+            << length;
 }
 
 }  // namespace
