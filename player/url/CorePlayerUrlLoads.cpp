@@ -62,7 +62,7 @@ void CorePlayer::resetStageScriptObject() {
 
 URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request,
                                       uint32_t flags, LoadRequestRef** loadRef, bool immediate, LoaderOptions options) {
-    TelemetrySpan span(&m_telemetry, ".network.loadfile");
+    TelemetrySpan span(&m_telemetry, ".network.loadfile", url.url.c_str() != nullptr ? url.url.c_str() : "");
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
     if (m_globals->admin.localFileReadDisable && resolveURLForContext(text, context).kind == kUrlLocalFile)
