@@ -5,12 +5,13 @@
 #include "diagnostics/TelemetryValue.h"
 #include "platform/ioskit/Clock.h"
 
-void Telemetry::writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds) {
+void Telemetry::writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds,
+                          std::string value) {
     if (!m_active) {
         return;
     }
     std::lock_guard<std::mutex> hold(m_lock);
-    m_spans.push_back({name, startMicroseconds, endMicroseconds});
+    m_spans.push_back({name, startMicroseconds, endMicroseconds, std::move(value)});
 }
 
 std::vector<Telemetry::Span> Telemetry::spans() const {
@@ -74,8 +75,15 @@ TelemetrySpan::TelemetrySpan(Telemetry* telemetry, const char* name)
     }
 }
 
+TelemetrySpan::TelemetrySpan(Telemetry* telemetry, const char* name, std::string value)
+    : TelemetrySpan(telemetry, name) {
+    if (m_telemetry)
+        m_value = std::move(value);
+}
+
 TelemetrySpan::~TelemetrySpan() {
     if (m_telemetry) {
-        m_telemetry->writeSpan(m_name, m_start, ioskit::currentClock().monotonicMicroseconds());
+        m_telemetry->writeSpan(m_name, m_start, ioskit::currentClock().monotonicMicroseconds(),
+                               std::move(m_value));
     }
 }

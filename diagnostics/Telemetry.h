@@ -18,6 +18,8 @@ public:
         const char* name;  // a metric name of static storage
         uint64_t startMicroseconds;
         uint64_t endMicroseconds;
+        // What the span is about (a URL, an endpoint id); empty for none.
+        std::string value = {};
     };
 
     // A metric value: a marker carries none, a rectangle its four sides
@@ -43,7 +45,8 @@ public:
     void set3DCapture(bool capture) { m_capture3D = capture; }
 
     // Writes a finished span when telemetry is active.
-    void writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds);
+    void writeSpan(const char* name, uint64_t startMicroseconds, uint64_t endMicroseconds,
+                   std::string value = {});
     // The spans written so far, oldest first.
     std::vector<Span> spans() const;
 
@@ -82,6 +85,8 @@ private:
 class TelemetrySpan {
 public:
     TelemetrySpan(Telemetry* telemetry, const char* name);
+    // A span with the value it is about, written with it.
+    TelemetrySpan(Telemetry* telemetry, const char* name, std::string value);
     ~TelemetrySpan();
     TelemetrySpan(const TelemetrySpan&) = delete;
     TelemetrySpan& operator=(const TelemetrySpan&) = delete;
@@ -89,5 +94,6 @@ public:
 private:
     Telemetry* m_telemetry;
     const char* m_name;
+    std::string m_value;
     uint64_t m_start = 0;
 };

@@ -1,6 +1,5 @@
 #include "net/PolicyFile.h"
 
-#include "net/socket/PolicySocketConnection.h"
 #include <strings.h>
 
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "net/SandboxDomain.h"
 #include "net/UrlAccessCheck.h"
 #include "net/security/IPAddress.h"
+#include "net/socket/PolicyFetch.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 
@@ -52,11 +52,8 @@ PolicyFile::PolicyFile(PolicyFileManager* manager, CorePlayer* player, SandboxDo
     : GCRoot(player->gc()), isExplicit(isExplicit), m_manager(manager), m_player(player), m_domain(domain) {}
 
 PolicyFile::~PolicyFile() {
-    if (connection != nullptr) {
-        connection->detach();
-        connection->closeSocket();
-        connection->setState(PlatformSocket::kClosed, true);
-    }
+    if (connection != nullptr)
+        connection->abandon();
     if (m_domain != nullptr && m_domain->masterPolicyFile() == this)
         m_domain->setMasterPolicyFile(nullptr);
     while (UrlAccessCheck* check = m_waitingHead) {

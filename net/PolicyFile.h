@@ -14,7 +14,7 @@
 
 class CorePlayer;
 class PolicyFileManager;
-class PolicySocketConnection;
+class PolicyFetch;
 class SandboxDomain;
 class UrlAccessCheck;
 
@@ -97,8 +97,9 @@ public:
     // The address the fetch reached, with the file's port; invalid until
     // then (the file then speaks for every address of its host).
     SocketAddress addresses;
-    // The fetch under way (not owned: the endpoint registry deletes it).
-    PolicySocketConnection* connection = nullptr;
+    // The fetch under way (not owned: the endpoint registry deletes a
+    // fetch in the clear, the manager one over TLS).
+    PolicyFetch* connection = nullptr;
     int32_t fetchError = kFetchOk;
     // Fetches not named by Security.loadPolicyFile are given up after 3 s.
     bool appliesTimeout = false;

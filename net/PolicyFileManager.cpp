@@ -15,6 +15,7 @@
 #include "net/security/IPAddress.h"
 #include "net/security/UrlDomainKey.h"
 #include "net/socket/PolicySocketConnection.h"
+#include "net/socket/SecurePolicySocketConnection.h"
 #include "net/socket/SocketUrl.h"
 #include "net/url/HttpHeaders.h"
 #include "net/url/UrlResolution.h"
@@ -127,6 +128,8 @@ bool isPolicyContentType(const std::string& type) {
 
 }  // namespace
 
+PolicyFileManager::PolicyFileManager(CorePlayer* owner) : m_owner(owner) {}
+
 PolicyFileManager::~PolicyFileManager() {
     clear();
 }
@@ -203,6 +206,8 @@ void PolicyFileManager::clear() {
         m_files = file->next;
         delete file;
     }
+    // Every file let go of its fetch above: none reports any more.
+    m_secureFetches.clear();
     m_socketLocations.clear();
     m_logLines.clear();
     m_noHeadersWarned = false;
@@ -237,6 +242,13 @@ void PolicyFileManager::loadPolicyFile(const char* urlText, SecurityContext* req
 void PolicyFileManager::poll() {
     if (isIdle())
         return;
+    // A fetch that ends releases checks, which may start other fetches:
+    // the list is walked by index and pruned after.
+    for (size_t i = 0; i < m_secureFetches.size(); i++)
+        m_secureFetches[i]->poll();
+    std::erase_if(m_secureFetches, [](const std::unique_ptr<SecurePolicySocketConnection>& fetch) {
+        return fetch->isFinished();
+    });
     uint32_t removalsSeen = m_removals;
     for (PolicyFile* file = m_files; file != nullptr;) {
         PolicyFile* next = file->next;
@@ -761,12 +773,16 @@ void PolicyFileManager::checkSocketAccess(UrlAccessCheck* check, bool tls, const
 
 void PolicyFileManager::startSocketFetch(PolicyFile* file) {
     m_activeSocketFetches++;
+    file->fetchStart = m_owner->getTimeMs();
     if (strncasecmp(file->finalUrl.c_str(), "tlssocket://", 12) == 0) {
-        std::fprintf(stderr, "not built yet: socket policy files over TLS (%s)\n", file->finalUrl.c_str());
-        onSocketPolicyLoaded(file, false, "");
+        // The streams find the host's addresses themselves: the name is
+        // what the server's certificate must prove.
+        auto fetch = std::make_unique<SecurePolicySocketConnection>(this, file);
+        file->connection = fetch.get();
+        fetch->connect(file->host, file->servedPort);
+        m_secureFetches.push_back(std::move(fetch));
         return;
     }
-    file->fetchStart = m_owner->getTimeMs();
     auto* connection = new PolicySocketConnection(*m_owner, this, file);
     file->connection = connection;
     if (file->addresses.isValid())
@@ -791,7 +807,7 @@ void PolicyFileManager::onSocketConnected(PolicyFile* file) {
     if (file == nullptr || file->state != PolicyFile::kLoading || file->connection == nullptr ||
         file->addresses.isValid())
         return;
-    const SocketAddress& reached = file->connection->targetAddress();
+    const SocketAddress& reached = file->connection->reachedAddress();
     if (!reached.isValid())
         return;
     file->addresses.copyWithPort(reached, file->servedPort);

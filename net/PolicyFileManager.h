@@ -6,13 +6,14 @@
 // response headers set, and decides each pending check by walking the
 // loaded files; a check that needs a file not loaded yet waits on it.
 //
-// Main thread only. Socket policy files need the socket layer, which this
-// player does not have: locations announced for them are kept, and a check
-// of a socket target is refused.
+// Socket targets are decided by socket policy files, fetched from the
+// host's policy servers in the clear ("xmlsocket://") or over TLS
+// ("tlssocket://"). Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class CorePlayer;
 class HttpHeaders;
 class PolicyFile;
 class SandboxDomain;
+class SecurePolicySocketConnection;
 class SecurityContext;
 class UrlAccessCheck;
 struct PolicyPortRange;
@@ -29,7 +31,7 @@ public:
     // Log levels.
     enum Level : int32_t { kInfo = 0, kWarning = 2, kError = 3 };
 
-    explicit PolicyFileManager(CorePlayer* owner) : m_owner(owner) {}
+    explicit PolicyFileManager(CorePlayer* owner);
     ~PolicyFileManager();
     PolicyFileManager(const PolicyFileManager&) = delete;
     PolicyFileManager& operator=(const PolicyFileManager&) = delete;
@@ -144,6 +146,9 @@ private:
     uint32_t m_removals = 0;
     int32_t m_masterSocketPort = kDefaultMasterSocketPort;
     std::vector<std::string> m_logLines;
+    // The fetches over TLS, polled with the files; a finished one is
+    // deleted after the poll that saw it finish.
+    std::vector<std::unique_ptr<SecurePolicySocketConnection>> m_secureFetches;
 };
 
 // ---- The document's value forms ----

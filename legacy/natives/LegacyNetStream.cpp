@@ -160,6 +160,13 @@ int LegacyNetStream::dispatchStatusInfo(ScriptAtom info) {
     return result;
 }
 
+void LegacyNetStream::callHandler(const char* name, const ScriptAtom* arguments, int32_t count) {
+    if (!hasMethod(m_object, name))
+        return;
+    CurrentSecurityContextScope scope(m_player, m_object->securityContext());
+    callScript(m_player, m_object, nullptr, legacyStreamAtom(m_player, name), arguments, count);
+}
+
 void LegacyNetStream::seekScriptTo(double seconds) {
     if (!hasMethod(m_object, "seek"))
         return;

@@ -1,5 +1,7 @@
 // LegacyNetStream: the engine of a legacy NetStream object (class 2101) on
-// a legacy NetConnection to a streaming server. Its statuses go to the
+// a legacy NetConnection to a streaming server, or to null (then it plays
+// files and downloads progressively, LegacyNullConnectionLink). Its
+// statuses go to the
 // object's "onStatus" (an error no handler took goes on to the
 // connection's "onStatus"); the server's commands to
 // the stream are read as AMF0: "onStatus" after the engine's own
@@ -43,6 +45,9 @@ public:
     // "level"); an error no handler took goes to the connection's
     // "onStatus". 1 when a handler answered true, else 0.
     int dispatchStatusInfo(ScriptAtom info);
+    // The object's own method of that name with the arguments, when it has
+    // one, under the object's context.
+    void callHandler(const char* name, const ScriptAtom* arguments, int32_t count);
 
 private:
     void receiveStatus(ScriptObject* info);

@@ -1,6 +1,7 @@
 // The legacy NetStream (class 2101): one dispatcher for every numbered
 // operation of a stream (the script class's numbers). Construction (200)
-// makes a LegacyNetStream engine on a legacy NetConnection to a server and
+// makes a LegacyNetStream engine on a legacy NetConnection to a server, or
+// on one connected to null (it plays files and downloads itself), and
 // installs the legacy getters on the object's prototype; the server's
 // createStream answer (201) gives it its stream id; the call operation
 // (202) hands play2, play, seek, pause and publish to the stream's control
@@ -8,8 +9,8 @@
 // getters and setters. attachAudio and attachVideo give a publishing
 // stream the microphone and the camera a legacy object stands for, as a
 // script stream takes them; send, attach and the info object answer as a
-// script stream's. Streams on a connection to null or to a peer are not
-// built for legacy content: they say so once.
+// script stream's. Streams to a peer or a group are not built for legacy
+// content: they say so once.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -21,6 +22,7 @@
 #include "legacy/ScriptObject.h"
 #include "legacy/natives/LegacyNetConnection.h"
 #include "legacy/natives/LegacyNetStream.h"
+#include "legacy/natives/LegacyNullConnectionLink.h"
 #include "legacy/natives/NativeConventions.h"
 #include "legacy/natives/NativeDispatchers.h"
 #include "media/audio/SoundMix.h"
@@ -30,6 +32,7 @@
 #include "memory/SystemMalloc.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/connection/PublishedDeviceAttach.h"
+#include "net/stream/media/ProgressiveStreamControl.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "storage/amf/Amf0Serializer.h"
@@ -230,12 +233,11 @@ void constructLegacyStream(NativeCallInfo* call) {
     ScriptObject* connectionObject = call->argument(1).isObject() ? call->argument(1).objectValue() : nullptr;
     if (object == nullptr || connectionObject == nullptr || object->kind() == kObjectKindNetStream)
         return;
+    // A connection to null has no engine: its streams play files and
+    // downloads themselves.
     LegacyNetConnection* connection = LegacyNetConnection::of(connectionObject);
-    if (connection == nullptr) {
-        if (LegacyNetConnection::isConnectedMember(connectionObject))
-            sayLegacyStreamNotBuilt("streams on a connection to null");
+    if (connection == nullptr && !LegacyNetConnection::isConnectedMember(connectionObject))
         return;
-    }
     const ScriptAtom peer = call->argument(2);
     if (peer.isString()) {
         const std::string spec = legacyStreamTextOf(player, peer);
@@ -252,7 +254,15 @@ void constructLegacyStream(NativeCallInfo* call) {
     bindNetStreamEngine(object, engine);
     engine->setVideoOutput(std::make_unique<StreamVideoOutput>(*engine, player->videoActivity()));
     engine->setSoundOutput(std::make_unique<MixerStreamSound>(player, object->securityContext(), engine));
-    connection->addStream(engine);
+    if (connection != nullptr) {
+        connection->addStream(engine);
+    } else {
+        // Its URLs are checked for the code that made it.
+        SecurityContext* maker = player->currentSecurityContext();
+        auto link = std::make_unique<LegacyNullConnectionLink>(
+            player, engine, maker != nullptr ? maker : object->securityContext());
+        engine->setControl(std::make_unique<ProgressiveStreamControl>(*engine, std::move(link), false));
+    }
     installLegacyGetters(player, object);
 }
 

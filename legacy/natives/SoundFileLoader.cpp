@@ -7,6 +7,7 @@
 #include "legacy/natives/LegacySoundRecord.h"
 
 #include <memory>
+#include <string>
 
 #include "content/ScriptPlayer.h"
 #include "diagnostics/Telemetry.h"
@@ -44,7 +45,7 @@ public:
         ScriptPlayer* content = getTarget();
         if (isEndpointClosed() || content == nullptr || player()->isClosing() || player()->isTearingDown())
             return;
-        TelemetrySpan span(player()->telemetry(), ".network.loader.receive");
+        TelemetrySpan span(player()->telemetry(), ".network.loader.receive", std::to_string(provider()->id()));
         const bool first = m_firstChunk;
         m_firstChunk = false;
         content->sniffContentKind(bytes, length, first);

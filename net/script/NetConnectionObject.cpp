@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <string>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
@@ -35,6 +36,10 @@ namespace {
 
 constexpr int32_t kErrorNetConnectionInHandler = 2132;
 constexpr int32_t kErrorAsfunctionUrl = 2157;
+
+Nerith::TaggedValue textOrNull(Nerith::String* text) {
+    return text != nullptr ? Nerith::stringValue(text) : Nerith::kNullObjectValue;
+}
 
 }  // namespace
 
@@ -78,12 +83,6 @@ bool NetConnectionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
         gc->markReachable(m_unconnectedPeerStreams.value());
     }
     return more;
-}
-
-void NetConnectionObject::notBuilt(const char* member) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->throwError(Nerith::kErrorNotImplemented,
-                         toplevel->errorArg((std::string("not built yet: NetConnection/") + member).c_str()));
 }
 
 void NetConnectionObject::checkConnected() {
@@ -233,52 +232,76 @@ void NetConnectionObject::sendStatusInfo(Nerith::ScriptInstance* info) {
 
 // ---- Calls ----
 
-Nerith::TaggedValue NetConnectionObject::invoke(uint32_t code, Nerith::TaggedValue*, uint32_t) {
-    if (code == kNetConnectionClose) {
-        closeConnection();
-        return Nerith::kUndefinedValue;
-    }
-    notBuilt("invoke");
+Nerith::TaggedValue NetConnectionObject::invoke(uint32_t code, Nerith::TaggedValue* args, uint32_t argc) {
+    return runCommand(code, args, argc);
 }
 
 Nerith::TaggedValue NetConnectionObject::invokeWithArgsArray(uint32_t code, Nerith::ScriptInstance* args) {
     Nerith::ArrayObject* array = args != nullptr ? args->asArrayObject() : nullptr;
+    std::vector<Nerith::TaggedValue> values;
+    for (uint32_t i = 0; array != nullptr && i < array->getLength(); i++)
+        values.push_back(array->getIndexedProperty(i));
+    return runCommand(code, values.data(), uint32_t(values.size()));
+}
+
+Nerith::TaggedValue NetConnectionObject::runCommand(uint32_t code, Nerith::TaggedValue* args, uint32_t argc) {
     switch (code) {
+        case kNetConnectionConnect: {
+            Nerith::String* command =
+                argc > 0 && !Nerith::isNullOrUndefined(args[0]) ? core()->valueToString(args[0]) : nullptr;
+            connect(command, argc > 0 ? args + 1 : args, argc > 0 ? argc - 1 : 0);
+            return Nerith::kUndefinedValue;
+        }
+        case kNetConnectionClose:
+            closeConnection();
+            return Nerith::kUndefinedValue;
         case kNetConnectionCall:
-            callServer(array);
+            callServer(args, argc);
             return Nerith::kUndefinedValue;
         case kNetConnectionAddHeader:
-            addHeader(array);
+            addHeader(args, argc);
             return Nerith::kUndefinedValue;
+        case kNetConnectionGetConnectedProxyType:
+            return textOrNull(get_connectedProxyType());
+        case kNetConnectionGetUsingTLS:
+            return Nerith::booleanValue(get_usingTLS());
+        case kNetConnectionGetProtocol:
+            return textOrNull(get_protocol());
+        case kNetConnectionGetNearID:
+            return textOrNull(get_nearID());
+        case kNetConnectionGetFarID:
+            return textOrNull(get_farID());
+        case kNetConnectionGetNearNonce:
+            return textOrNull(get_nearNonce());
+        case kNetConnectionGetFarNonce:
+            return textOrNull(get_farNonce());
         default:
-            notBuilt("invoke");
+            // No such command: the class's own code passes only codes of the set.
+            PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                              Nerith::kErrorInvalidParameter);
     }
 }
 
-void NetConnectionObject::callServer(Nerith::ArrayObject* args) {
-    if (m_engine == nullptr || args == nullptr || args->getLength() < 1)
+void NetConnectionObject::callServer(Nerith::TaggedValue* args, uint32_t argc) {
+    if (m_engine == nullptr || argc < 1)
         return;
-    const Nerith::TaggedValue name = args->getIndexedProperty(0);
+    const Nerith::TaggedValue name = args[0];
     if (!Nerith::isStringValue(name))
         return;
-    const Nerith::TaggedValue responder = args->getLength() > 1 ? args->getIndexedProperty(1) : Nerith::kNullObjectValue;
-    std::vector<Nerith::TaggedValue> rest;
-    for (uint32_t i = 2; i < args->getLength(); i++)
-        rest.push_back(args->getIndexedProperty(i));
+    const Nerith::TaggedValue responder = argc > 1 ? args[1] : Nerith::kNullObjectValue;
     m_engine->call(Nerith::stringOf(name),
                    Nerith::isObjectValue(responder) && !Nerith::isNull(responder) ? Nerith::scriptObjectOf(responder)
                                                                                   : nullptr,
-                   rest.data(), uint32_t(rest.size()));
+                   argc > 2 ? args + 2 : nullptr, argc > 2 ? argc - 2 : 0);
 }
 
-void NetConnectionObject::addHeader(Nerith::ArrayObject* args) {
-    if (m_engine == nullptr || args == nullptr || args->getLength() < 3)
+void NetConnectionObject::addHeader(Nerith::TaggedValue* args, uint32_t argc) {
+    if (m_engine == nullptr || argc < 3)
         return;
-    const Nerith::TaggedValue name = args->getIndexedProperty(0);
+    const Nerith::TaggedValue name = args[0];
     if (!Nerith::isStringValue(name) || Nerith::stringOf(name) == nullptr)
         return;
-    m_engine->addGatewayHeader(Nerith::stringOf(name), core()->valueToBoolean(args->getIndexedProperty(1)),
-                               args->getIndexedProperty(2));
+    m_engine->addGatewayHeader(Nerith::stringOf(name), core()->valueToBoolean(args[1]), args[2]);
 }
 
 // ---- Properties ----

@@ -5,8 +5,9 @@
 // calls and closing and reports through this object's "netStatus" events.
 // The connection state, the options (proxy type, object encoding, peer
 // limit) and the client are kept here. An http: or https: URL makes the
-// same engine connection with batches of remote calls to a gateway. Peer
-// ids are not built and raise Error 1001 naming themselves.
+// same engine connection with batches of remote calls to a gateway. The
+// two invoke natives run any command of the engine connection's set by its
+// code, whichever of them the class's own code passes it to.
 #pragma once
 
 #include <cstddef>
@@ -151,7 +152,9 @@ public:
     static NetConnectionObject* connectedOrThrow(Nerith::ScriptInstance* connection, Nerith::ScriptInstance* maker);
 
 private:
-    [[noreturn]] void notBuilt(const char* member);
+    // One command of the engine connection's set, by code; ArgumentError
+    // 2004 for a code outside it.
+    Nerith::TaggedValue runCommand(uint32_t code, Nerith::TaggedValue* args, uint32_t argc);
     // The peer-to-peer engine of an "rtmfp:" connection, or null.
     RtmfpConnection* peerEngine() const;
     // ArgumentError 2126 while not connected.
@@ -159,10 +162,10 @@ private:
     // Connect's work once the URL passed its checks: true when started.
     bool startConnection(Nerith::String* command, const std::string& url, Nerith::TaggedValue* args,
                          uint32_t argc);
-    void callServer(Nerith::ArrayObject* args);
+    void callServer(Nerith::TaggedValue* args, uint32_t argc);
     // addHeader (name, mustUnderstand, value): a header of every later
     // envelope of a gateway connection; nothing for other connections.
-    void addHeader(Nerith::ArrayObject* args);
+    void addHeader(Nerith::TaggedValue* args, uint32_t argc);
     // The engine connection from now on (null: none); the bridge follows.
     void setEngine(ScriptNetConnection* engine);
 

@@ -190,6 +190,12 @@ RemotingConnection* ScriptNetConnection::createRemotingConnection(ScriptObject* 
     return new ScriptRemotingConnection(uri(), player(), client, this);
 }
 
+std::optional<double> ScriptNetConnection::httpIdleTimeoutMs() const {
+    if (m_vmObject == nullptr)
+        return std::nullopt;
+    return m_vmObject->get_httpIdleTimeout();
+}
+
 void ScriptNetConnection::callGateway(Nerith::String* name, Nerith::ScriptInstance* responder,
                                       const Nerith::TaggedValue* args, uint32_t argc) {
     RemotingConnection* batch = remotingConnection();

@@ -59,6 +59,8 @@ public:
     void addGatewayHeader(Nerith::String* name, bool mustUnderstand, Nerith::TaggedValue value);
     uint16_t amfVersion() const override { return usesAmf3() ? 3 : 0; }
     RemotingConnection* createRemotingConnection(ScriptObject* client) override;
+    // The VM object's "httpIdleTimeout" while the connection serves it.
+    std::optional<double> httpIdleTimeoutMs() const override;
 
     bool processCommandMessage(const MediaMessage& message) override;
     int32_t serverCapabilities() const override { return m_capabilities; }

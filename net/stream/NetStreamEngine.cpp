@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -16,8 +15,6 @@ namespace {
 // The chunk writer's share of each channel kind.
 constexpr uint32_t kChannelWeights[NetStreamEngine::kChannelCount] = {100, 1, 10, 10};
 
-// What is not built is said once per process.
-std::atomic<bool> s_legacyCommandsSaid{false};
 // The newest arrival a zero-buffer play asks for.
 constexpr uint32_t kNewestArrival = 0x7FFFFFFE;
 
@@ -477,8 +474,8 @@ void NetStreamEngine::dispatchStatus(const char* code, const char*, const char*)
 }
 
 void NetStreamEngine::receiveCommand(const MediaMessage&) {
-    if (!s_legacyCommandsSaid.exchange(true))
-        std::fprintf(stderr, "not built yet: commands to a NetStream without a script object (dropped)\n");
+    // Every player stream is bound to a script or a legacy object, whose
+    // engine class reads its commands; a bare engine has no one to call.
 }
 
 void NetStreamEngine::receiveDataMessage(const MediaMessage& message) {

@@ -9,11 +9,16 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
-#include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorFeatureNotAvailable = 2014;
+
+}  // namespace
 
 // ---- ClipboardClass ----
 
@@ -75,10 +80,11 @@ bool ClipboardObject::isGeneral() const {
     return m_platform != nullptr && m_platform->kind() == PlatformClipboard::kGeneral;
 }
 
+// A player whose platform makes no clipboard (none but the phone's does)
+// has nowhere to keep the data: the feature is not available there.
 PlatformClipboard& ClipboardObject::data() {
     if (m_platform == nullptr) [[unlikely]]
-        toplevel()->throwError(Nerith::kErrorNotImplemented,
-                               core()->internCString("Clipboard: this player keeps no clipboard data (not built yet)"));
+        PlayerToplevel::of(this)->throwIllegalOperationError(kErrorFeatureNotAvailable);
     return *m_platform;
 }
 

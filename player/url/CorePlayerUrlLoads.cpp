@@ -3,13 +3,17 @@
 // movie. Each becomes a URLStreamLoader whose requester is the context of
 // the load's reference.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/ScriptPlayer.h"
 #include "diagnostics/PlayerDebugger.h"
 #include "diagnostics/Telemetry.h"
 #include "display/DisplayList.h"
+#include "legacy/ScriptObject.h"
 #include "net/SecurityContext.h"
+#include "net/stream/connection/NetConnectionCore.h"
+#include "net/stream/connection/RemotingConnection.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "net/url/provider/URLStreamLoader.h"
@@ -28,6 +32,21 @@ namespace {
 constexpr int32_t kFirstUnicodeVersion = 6;
 // The layout reason of a new root movie.
 constexpr int32_t kLayoutForNewMovie = 2;
+// From this API version on, a remoting post of a script NetConnection waits
+// for its server as long as the connection's httpIdleTimeout says.
+constexpr int32_t kFirstHttpIdleTimeoutApiVersion = 11;
+
+// The idle time-out of a remoting post to `target` (its packet): the
+// script connection's own, else none (0: the platform's default).
+double remotingIdleTimeoutMs(const CorePlayer& player, ScriptAtom target) {
+    ScriptObject* packet = target.objectValue();
+    if (player.minApiVersion() < kFirstHttpIdleTimeoutApiVersion || packet == nullptr ||
+        packet->kind() != kObjectKindRemotingPacket)
+        return 0;
+    const NetConnectionCore* owner = player.findRemotingOwner(packet);
+    const std::optional<double> timeout = owner != nullptr ? owner->httpIdleTimeoutMs() : std::nullopt;
+    return timeout.value_or(0);
+}
 
 }  // namespace
 
@@ -43,7 +62,7 @@ void CorePlayer::resetStageScriptObject() {
 
 URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom target, URLRequest* request,
                                       uint32_t flags, LoadRequestRef** loadRef, bool immediate, LoaderOptions options) {
-    TelemetrySpan span(&m_telemetry, ".network.loadfile");
+    TelemetrySpan span(&m_telemetry, ".network.loadfile", url.url.c_str() != nullptr ? url.url.c_str() : "");
     SecurityContext* context = loadRef != nullptr && *loadRef != nullptr ? (*loadRef)->context() : nullptr;
     const char* text = url.url.c_str() != nullptr ? url.url.c_str() : "";
     if (m_globals->admin.localFileReadDisable && resolveURLForContext(text, context).kind == kUrlLocalFile)
@@ -70,6 +89,8 @@ URLStreamLoader* CorePlayer::loadFile(const UrlResolution& url, ScriptAtom targe
         if (request->headers != nullptr)
             streamRequest.headerText = request->headers;
     }
+    if ((flags & URLRequest::kRemoting) != 0)
+        streamRequest.idleTimeoutMs = remotingIdleTimeoutMs(*this, target);
     URLStreamLoader* loader = request != nullptr && request->loaderMaker != nullptr
                                   ? request->loaderMaker->makeLoader(this)
                                   : new URLStreamLoader(this);

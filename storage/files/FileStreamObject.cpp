@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "PlayerLibraryConstants.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -47,8 +48,14 @@ constexpr uint32_t kModeAppends = 0x40;
 
 }  // namespace
 
-FileStreamClass::FileStreamClass(Nerith::DispatchTable* classTable)
-    : ClassClosure(classTable, Nerith::createNativeInstance<FileStreamObject>) {}
+FileStreamClass::FileStreamClass(Nerith::DispatchTable* classTable) : ClassClosure(classTable, createStream) {}
+
+Nerith::ScriptInstance* FileStreamClass::createStream(Nerith::ClassClosure* cls) {
+    auto* files =
+        static_cast<FileClass*>(PlayerToplevel::of(cls)->playerClass(PlayerLibraryAbc::File::kClassId));
+    files->checkPrivilege(FilePrivilege::kFile);
+    return Nerith::createNativeInstance<FileStreamObject>(cls);
+}
 
 Nerith::ClassClosure* FileStreamClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<FileStreamClass>(classTable);

@@ -25,6 +25,12 @@ class FileStreamClass final : public Nerith::ClassClosure {
 public:
     explicit FileStreamClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+private:
+    // The creator of every FileStream, a subclass's too: the running code
+    // must hold the File class's "file" privilege first (the runtime
+    // hooks' refusal is raised).
+    static Nerith::ScriptInstance* createStream(Nerith::ClassClosure* cls);
 };
 
 class FileStreamObject final : public EventDispatcherObject,

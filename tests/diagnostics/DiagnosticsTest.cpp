@@ -13,10 +13,11 @@ struct VirtualTime {
     ioskit::Clock* previous;
 };
 
-TEST(TelemetryTest, SpansAreTimedOnlyWhileActive) {
+TEST(TelemetryTest, SpansAreTimedAndKeepTheirValuesOnlyWhileActive) {
     VirtualTime time;
     Telemetry telemetry;
     { TelemetrySpan off(&telemetry, ".rend.paintbits"); }
+    { TelemetrySpan off(&telemetry, ".network.loader.receive", "3"); }
     EXPECT_TRUE(telemetry.spans().empty());
     telemetry.setActive(true);
     {
@@ -24,11 +25,15 @@ TEST(TelemetryTest, SpansAreTimedOnlyWhileActive) {
         time.clock.advanceMicroseconds(250);
     }
     { TelemetrySpan none(nullptr, ".rend.paintbits"); }
+    { TelemetrySpan valued(&telemetry, ".network.loader.receive", "3"); }
     std::vector<Telemetry::Span> spans = telemetry.spans();
-    ASSERT_EQ(spans.size(), 1u);
+    ASSERT_EQ(spans.size(), 2u);
     EXPECT_STREQ(spans[0].name, ".rend.paintbits");
     EXPECT_EQ(spans[0].startMicroseconds, 5000u);
     EXPECT_EQ(spans[0].endMicroseconds, 5250u);
+    EXPECT_EQ(spans[0].value, "");
+    EXPECT_STREQ(spans[1].name, ".network.loader.receive");
+    EXPECT_EQ(spans[1].value, "3") << "a span keeps the value it is about";
 }
 
 TEST(TelemetryTest, CachedMetricsAreWrittenOnlyWhenThePairChanges) {

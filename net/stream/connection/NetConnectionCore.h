@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,10 @@ public:
     virtual RemotingConnection* createRemotingConnection(ScriptObject* client);
     // The batch collecting calls now (null when none).
     RemotingConnection* remotingConnection() const;
+    // The idle time-out, in milliseconds, that the script side gave the
+    // posts of its remote calls (its "httpIdleTimeout", 0 or NaN too); none
+    // for a connection without a script side.
+    virtual std::optional<double> httpIdleTimeoutMs() const { return std::nullopt; }
     size_t remotingConnectionCount() const { return m_remoting.size(); }
     // A call: with a responder it is numbered and its response URI is "/"
     // and the number, else "/"; the arguments travel as one AMF0 array.

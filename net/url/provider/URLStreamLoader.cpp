@@ -247,7 +247,7 @@ void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
         return;
     if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown())
         return;
-    TelemetrySpan span(m_player->telemetry(), ".network.loader.receive");
+    TelemetrySpan span(m_player->telemetry(), ".network.loader.receive", std::to_string(m_provider->id()));
     m_player->onLoaderData(this, bytes, length);
     tellLoadProgress();
 }

@@ -7,13 +7,16 @@
 // status no handler took reaches the connection's "onStatus". A legacy
 // Video attached to a playing stream shows its Sorenson frames, decoded
 // through the stream's pipeline; a publishing stream sends the legacy
-// Camera's and Microphone's media until they are detached. The connection
+// Camera's and Microphone's media until they are detached. On a connection
+// to null a stream plays a local file itself. The connection
 // service and the device pumps run on the test's thread, as the idle pass
 // runs them; the capture and decode threads in real time. Every wait is
 // bounded by 30 s.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -33,15 +36,20 @@
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/camera/CameraInstance.h"
 #include "media/camera/CameraInstanceManager.h"
+#include "net/SecurityContextTable.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
+#include "net/url/UrlResolution.h"
 #include "platform/ioskit/AudioInputSource.h"
 #include "platform/ioskit/AudioSession.h"
 #include "platform/ioskit/CameraPattern.h"
+#include "platform/ioskit/SystemClock.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "tests/legacy/natives/NativeCallTestSupport.h"
 #include "tests/legacy/natives/NativeTestSupport.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
+#include "tests/net/stream/media/MediaFileWriter.h"
 #include "tests/RealTimeWait.h"
 
 namespace natives_testing {
@@ -193,6 +201,88 @@ std::vector<uint8_t> textDataMessage(const std::string& text) {
         {Amf0Value::str("onTextData"), Amf0Value::object({{"text", Amf0Value::str(text)}})});
 }
 
+void hearMetaData(NativeCallInfo* call) {
+    ScriptObject* data = call->argc >= 1 ? call->player->atomToObject(call->argv[0]) : nullptr;
+    char duration[32] = "<none>";
+    if (data != nullptr)
+        snprintf(duration, sizeof duration, "%g",
+                 call->player->atomToNumber(legacy_testing::memberValue(data, *call->player, "duration"), 0));
+    g_streamHeard.push_back(std::string("onMetaData ") + duration);
+}
+
+// onMetaData {duration: 0.25}, then ten MP3 audio tags 26 ms apart.
+media_test::Bytes localMp3Flv() {
+    media_test::Bytes file = media_test::flvHeader(true, false);
+    media_test::put(file, media_test::flvTag(18, 0,
+                                             net_testing::encodeAmf0({Amf0Value::str("onMetaData"),
+                                                                      Amf0Value::object({{"duration", Amf0Value::num(0.25)}})})));
+    for (uint32_t i = 0; i < 10; ++i)
+        media_test::put(file, media_test::flvTag(8, i * 26, media_test::Bytes(104, 0x2F)));
+    return file;
+}
+
+// On a NetConnection connected to null a stream plays a local file itself:
+// its statuses reach "onStatus" from the start to the stop, the file's
+// metadata its "onMetaData", and its time runs to the file's end.
+TEST_F(NetStreamNativesTest, OnAConnectionToNullALocalFlvPlaysToItsStop) {
+    char folder[] = "/tmp/legacy-progressive-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/clip.flv";
+    const media_test::Bytes file = localMp3Flv();
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(file.data(), 1, file.size(), out);
+    fclose(out);
+    PosixFileManager files{folder};
+    // The stream plays on the real clock.
+    ioskit::Clock* virtualClock = ioskit::installClock(&ioskit::systemClock());
+    withNatives(10, [&](CorePlayer& player) {
+        g_streamHeard.clear();
+        player.lendContentFileManager(&files);
+        // Made by a local movie's code, which may read local files.
+        UrlResolution movie;
+        ASSERT_TRUE(movie.set(("file://" + std::string(folder) + "/movie.swf").c_str()));
+        SecurityContext* local = player.securityContexts().getContext(player.gc(), movie, 10, true,
+                                                                      SecurityContextTable::kDefaultHint, nullptr);
+        ASSERT_EQ(local->getSandboxType(), SecurityContext::kLocalWithFile);
+        player.setCurrentSecurityContext(local);
+        ScriptObject* connection = legacy_testing::newKeptObject(player);
+        connection->setKind(kObjectKindNetConnection);
+        setStreamMethod(player, connection, "onStatus", &hearConnectionStatus);
+        legacy_testing::callNative(player, &NetConnectionNatives::dispatch, 0, ScriptAtom::ofObject(connection),
+                                   {ScriptAtom::null()});
+        EXPECT_TRUE(streamHeard("connection NetConnection.Connect.Success status"));
+        ScriptObject* stream = legacy_testing::newKeptObject(player);
+        ScriptObject* prototype = legacy_testing::newKeptObject(player);
+        stream->setProto(ScriptAtom::ofObject(prototype), 0);
+        setStreamMethod(player, stream, "onStatus", &hearStreamStatus);
+        setStreamMethod(player, stream, "onMetaData", &hearMetaData);
+        legacy_testing::callNative(player, &NetStreamNatives::dispatch, 200, ScriptAtom::undefined(),
+                                   {ScriptAtom::ofObject(stream), ScriptAtom::ofObject(connection)});
+        LegacyNetStream* engine = LegacyNetStream::of(stream);
+        ASSERT_NE(engine, nullptr);
+        playStream(player, stream, ("file://" + path).c_str());
+        // The file's reader posts to the player's queue; the connection
+        // service steps the stream.
+        bool stopped = false;
+        for (RealTimeWait wait(std::chrono::milliseconds(5)); wait.next() && !stopped;) {
+            player.messageQueue().processASyncMessages(100);
+            player.serviceNetConnections();
+            stopped = streamHeard("stream NetStream.Play.Stop status");
+        }
+        ASSERT_TRUE(stopped) << (g_streamHeard.empty() ? std::string("nothing") : g_streamHeard.back());
+        EXPECT_EQ(g_streamHeard[1], "stream NetStream.Play.Start status");
+        EXPECT_TRUE(streamHeard("onMetaData 0.25"));
+        EXPECT_GE(streamNumber(player, stream, "time"), 0.234);
+        EXPECT_FALSE(streamHeard("connection NetStream.Play.Stop status")) << "the connection hears none of it";
+        streamOperation(player, stream, 0, {});
+        player.lendContentFileManager(nullptr);
+    });
+    ioskit::installClock(virtualClock);
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
 TEST_F(NetStreamNativesTest, PlaysTheServersStreamWithItsStatusesReachingOnStatus) {
     RtmpTestServer server;
     server.setCommandHandler([](RtmpTestServer& s, const std::vector<Amf0Value>& values) {
@@ -278,7 +368,7 @@ TEST_F(NetStreamNativesTest, AnErrorNoHandlerTookReachesTheConnection) {
     });
 }
 
-TEST_F(NetStreamNativesTest, ConstructionNeedsAServerConnectionAndGettersAnswerZeroWithoutAnEngine) {
+TEST_F(NetStreamNativesTest, ConstructionNeedsAConnectedNetConnectionAndGettersAnswerZeroWithoutAnEngine) {
     withNatives(10, [&](CorePlayer& player) {
         ScriptObject* connection = legacy_testing::newKeptObject(player);
         ScriptObject* stream = legacy_testing::newKeptObject(player);

@@ -1,6 +1,6 @@
 // Socket policy files fetched from loopback policy servers: the request, the
 // reply's limits, the master file and its meta-policy, the port a grant
-// opens and the time-out of a silent server.
+// opens, the time-out of a silent server, and a server that requires TLS.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -22,8 +22,10 @@
 #include "net/socket/PolicySocketConnection.h"
 #include "net/socket/SocketConnection.h"
 #include "net/url/UrlResolution.h"
+#include "platform/ioskit/SocketStreamPair.h"
 #include "player/CorePlayer.h"
 #include "tests/RealTimeWait.h"
+#include "tests/platform/ioskit/LoopbackTls.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_policy_testing {
@@ -104,6 +106,96 @@ private:
     std::mutex m_lock;
     std::vector<std::string> m_requests;
     std::vector<int> m_peers;
+    std::thread m_thread;
+};
+
+// A policy server on 127.0.0.1 that speaks TLS to a client that opens
+// with a TLS handshake (presenting `identity`) and the clear to any other:
+// each connection's request is read to its zero byte and answered with the
+// reply of its kind, then closed (TLS with its orderly close).
+class LoopbackTlsPolicyServer {
+public:
+    LoopbackTlsPolicyServer(const loopback_tls::KeyAndCertificate& identity, std::string clearReply,
+                            std::string tlsReply)
+        : m_context(loopback_tls::makeServerContext(identity)), m_clearReply(std::move(clearReply)),
+          m_tlsReply(std::move(tlsReply)), m_listener(loopback_tls::listenOnLoopback(8, port)) {
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackTlsPolicyServer() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+        SSL_CTX_free(m_context);
+    }
+    int clearServed() const { return m_clearServed.load(); }
+    int tlsServed() const { return m_tlsServed.load(); }
+    // The requests that came over TLS, each up to its zero byte.
+    std::vector<std::string> tlsRequests() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_tlsRequests;
+    }
+
+    int32_t port = 0;
+
+private:
+    void serve() {
+        loopback_tls::blockSigPipeOnThisThread();
+        while (!m_stop) {
+            pollfd watched{m_listener, POLLIN, 0};
+            if (::poll(&watched, 1, 10) != 1)
+                continue;
+            const int peer = ::accept(m_listener, nullptr, nullptr);
+            if (peer < 0)
+                continue;
+            timeval limit{5, 0};
+            setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            uint8_t first = 0;
+            pollfd readable{peer, POLLIN, 0};
+            const bool tls = ::poll(&readable, 1, 5000) == 1 && ::recv(peer, &first, 1, MSG_PEEK) == 1 &&
+                             first == kTlsHandshakeRecord;
+            if (tls)
+                serveTls(peer);
+            else
+                serveClear(peer);
+            ::close(peer);
+        }
+    }
+    void serveClear(int peer) {
+        char byte = 1;
+        while (byte != 0 && ::recv(peer, &byte, 1, 0) == 1) {
+        }
+        ::send(peer, m_clearReply.data(), m_clearReply.size(), MSG_NOSIGNAL);
+        m_clearServed++;
+    }
+    void serveTls(int peer) {
+        SSL* ssl = SSL_new(m_context);
+        SSL_set_fd(ssl, peer);
+        if (SSL_accept(ssl) == 1) {
+            std::string request;
+            char byte = 1;
+            while (byte != 0 && SSL_read(ssl, &byte, 1) == 1)
+                request += byte;
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_tlsRequests.push_back(request);
+            }
+            SSL_write(ssl, m_tlsReply.data(), int(m_tlsReply.size()));
+            SSL_shutdown(ssl);
+            m_tlsServed++;
+        }
+        SSL_free(ssl);
+    }
+
+    static constexpr uint8_t kTlsHandshakeRecord = 0x16;
+    SSL_CTX* m_context;
+    std::string m_clearReply;
+    std::string m_tlsReply;
+    int m_listener;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_clearServed{0};
+    std::atomic<int> m_tlsServed{0};
+    std::mutex m_lock;
+    std::vector<std::string> m_tlsRequests;
     std::thread m_thread;
 };
 
@@ -336,6 +428,57 @@ TEST_F(SocketPolicyTest, AHostNoServerAnsweredForIsUnavailable) {
         EXPECT_EQ(decide(player, requester(player, gc), target(nobodyElse)), 0);
         EXPECT_TRUE(logHas(player, "IDS_CONSOLE_SOCKET_UNAVAILABLE"));
     });
+}
+
+// A master server that answers in the clear with "tls-required" is asked
+// again over TLS, where its certificate must prove the host's name: its
+// grant over TLS opens the port; a certificate for another name, or a
+// server that speaks no TLS, grants nothing.
+TEST_F(SocketPolicyTest, AServerThatRequiresTlsIsAskedAgainOverTlsAndMustProveItsName) {
+    loopback_tls::KeyAndCertificate authority;
+    loopback_tls::makeCertificate(authority, "Policy Test Authority", nullptr, -1, 30, 1);
+    loopback_tls::KeyAndCertificate localhost;
+    loopback_tls::makeCertificate(localhost, "localhost", &authority, -1, 30, 2);
+    loopback_tls::KeyAndCertificate stranger;
+    loopback_tls::makeCertificate(stranger, "other.example", &authority, -1, 30, 3);
+    ioskit::addTrustedCertificates(loopback_tls::pemOf(authority.certificate));
+    const std::string tlsRequired =
+        std::string("<cross-domain-policy><tls-required/></cross-domain-policy>") + std::string(1, '\0');
+    struct Case {
+        const char* what;
+        const loopback_tls::KeyAndCertificate* identity;
+        std::string tlsReply;
+        int32_t verdict;
+        int tlsServed;
+    };
+    const Case cases[] = {
+        {"a grant over TLS", &localhost, grantFor("1024-65535") + std::string(1, '\0'), 1, 1},
+        {"a certificate for another name", &stranger, grantFor("1024-65535") + std::string(1, '\0'), 0, 0},
+    };
+    for (const Case& c : cases) {
+        withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            LoopbackTlsPolicyServer master(*c.identity, tlsRequired, c.tlsReply);
+            player.policyFiles().setMasterSocketPort(master.port);
+            SecurityContext* from = requester(player, gc);
+            EXPECT_EQ(decide(player, from, "xmlsocket://localhost:5000"), c.verdict) << c.what;
+            EXPECT_EQ(master.clearServed(), 1) << c.what;
+            EXPECT_EQ(master.tlsServed(), c.tlsServed) << c.what;
+            if (c.tlsServed > 0) {
+                EXPECT_EQ(master.tlsRequests(),
+                          std::vector<std::string>{std::string("<policy-file-request/>", 23)})
+                    << c.what;
+            }
+        });
+    }
+    withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        // Every connection, the TLS one too, hears "tls-required" in the
+        // clear: the handshake fails.
+        LoopbackPolicyServer clearOnly(tlsRequired);
+        player.policyFiles().setMasterSocketPort(clearOnly.port);
+        EXPECT_EQ(decide(player, requester(player, gc), "xmlsocket://localhost:5000"), 0);
+        EXPECT_EQ(clearOnly.served(), 2) << "asked in the clear, then (in vain) over TLS";
+    });
+    ioskit::clearTrustedCertificates();
 }
 
 }  // namespace

@@ -2350,6 +2350,36 @@ TEST_F(NetConnectionServerTest, CallsToAGatewayGoOutOncePerFrameAndTheAnswersRea
     });
 }
 
+// A post to a gateway that never answers waits as long as the connection's
+// httpIdleTimeout says, then its call fails (without the time-out the
+// platform's default of a minute holds).
+TEST_F(NetConnectionServerTest, AGatewayPostWaitsForItsServerAsLongAsTheHttpIdleTimeoutSays) {
+    net_testing::LoopbackHttpServer gateway;
+    gateway.silence("/silent");
+    withLog([&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+        Nerith::ScriptInstance* log = nullptr;
+        NetConnectionObject* connection = heardConnection(toplevel, core, loaded, &log);
+        const Nerith::TaggedValue value = connection->toValue();
+        ASSERT_EQ(raised(core, [&] {
+                      set(toplevel, value, "objectEncoding", core.intToValue(0));
+                      set(toplevel, value, "httpIdleTimeout", core.intToValue(300));
+                      call(toplevel, value, "connect", {textValue(core, gateway.url("127.0.0.1", "/silent").c_str())});
+                      call(toplevel, value, "call", {textValue(core, "svc"), Nerith::kNullObjectValue});
+                  }).name,
+                  "");
+        player.flushRemotingConnections();
+        player.processURLRequests(false);
+        const auto start = std::chrono::steady_clock::now();
+        for (RealTimeWait wait(std::chrono::milliseconds(5), std::chrono::milliseconds(20000));
+             wait.next() && codes(core, toplevel, log).empty();)
+            player.messageQueue().processASyncMessages(10);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        ASSERT_EQ(codes(core, toplevel, log), std::vector<std::string>{"NetConnection.Call.Failed (HTTP: Failed)"});
+        EXPECT_GE(waited, std::chrono::milliseconds(250));
+        EXPECT_LT(waited, std::chrono::milliseconds(15000));
+    });
+}
+
 TEST_F(NetConnectionServerTest, APostToAGatewayTheContentMayNotReachIsASecurityError) {
     // Content of 127.0.0.1 posting to localhost, which serves no policy file.
     net_testing::LoopbackHttpServer gateway;

@@ -1,7 +1,7 @@
 // NetConnection's script code and natives without a server: calls of an
 // unconnected connection, the idle time-out checked before it reaches the
-// engine, the client, the encodings, the options and their errors; what is
-// not built says so.
+// engine, the client, the encodings, the options and their errors, and the
+// command codes of the invoke natives.
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -131,6 +131,53 @@ TEST_F(NetConnectionTest, NativesRefuseWhatTheyMustInOrder) {
         EXPECT_EQ(connected.id, 1074);
         EXPECT_FALSE(get(toplevel, value, "usingTLS") == Nerith::kTrueValue);
         EXPECT_EQ(textOf(core, get(toplevel, value, "connectedProxyType")), "none");
+    });
+}
+
+TEST_F(NetConnectionTest, EveryCommandCodeRunsItsCommandThroughEitherInvokeNative) {
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        NetConnectionObject* connection = nullptr;
+        ASSERT_EQ(raised(core, [&] { connection = newConnection(toplevel); }).name, "");
+        const Nerith::TaggedValue value = connection->toValue();
+        const Raised unconnected =
+            raised(core, [&] { connection->invoke(PlayerScript::kNetConnectionGetUsingTLS, nullptr, 0); });
+        EXPECT_EQ(unconnected.id, 2126) << "a getter's command refuses as the getter does";
+        const Raised unknown = raised(core, [&] { connection->invokeWithArgsArray(11, nullptr); });
+        EXPECT_EQ(unknown.name, "ArgumentError");
+        EXPECT_EQ(unknown.id, 2004);
+        Nerith::TaggedValue toNull = Nerith::kNullObjectValue;
+        ASSERT_EQ(raised(core, [&] { connection->invoke(PlayerScript::kNetConnectionConnect, &toNull, 1); }).name,
+                  "");
+        EXPECT_TRUE(connection->get_connected());
+        struct Case {
+            uint32_t code;
+            const char* property;
+        };
+        const Case getters[] = {
+            {PlayerScript::kNetConnectionGetConnectedProxyType, "connectedProxyType"},
+            {PlayerScript::kNetConnectionGetUsingTLS, "usingTLS"},
+            {PlayerScript::kNetConnectionGetNearID, "nearID"},
+            {PlayerScript::kNetConnectionGetFarID, "farID"},
+            {PlayerScript::kNetConnectionGetNearNonce, "nearNonce"},
+            {PlayerScript::kNetConnectionGetFarNonce, "farNonce"},
+        };
+        for (const Case& c : getters) {
+            Nerith::TaggedValue byCode = Nerith::kUndefinedValue;
+            Nerith::TaggedValue byArray = Nerith::kUndefinedValue;
+            ASSERT_EQ(raised(core, [&] {
+                          byCode = connection->invoke(c.code, nullptr, 0);
+                          byArray = connection->invokeWithArgsArray(c.code, nullptr);
+                      }).name,
+                      "")
+                << c.property;
+            const Nerith::TaggedValue read = get(toplevel, value, c.property);
+            EXPECT_EQ(textOf(core, byCode), textOf(core, read)) << c.property;
+            EXPECT_EQ(textOf(core, byArray), textOf(core, read)) << c.property;
+        }
+        EXPECT_EQ(raised(core, [&] { connection->invokeWithArgsArray(PlayerScript::kNetConnectionClose, nullptr); })
+                      .name,
+                  "");
+        EXPECT_FALSE(connection->get_connected());
     });
 }
 

@@ -133,9 +133,17 @@ TEST_F(LegacyLoadEventsTest, AClipLoadersListenerHearsItsLoadByVersionAndStatus)
             pumpUntilEnded(player);
             EXPECT_EQ(g_loadEventCalls, c.calls) << c.version << " " << c.path;
             std::vector<std::string> spans;
-            for (const Telemetry::Span& span : player.telemetry()->spans())
-                if (std::string(span.name).rfind(".network.loader.", 0) == 0)
-                    spans.emplace_back(span.name);
+            for (const Telemetry::Span& span : player.telemetry()->spans()) {
+                if (std::string(span.name).rfind(".network.loader.", 0) != 0)
+                    continue;
+                spans.emplace_back(span.name);
+                // The bytes received are tagged with their load's endpoint.
+                const bool receive = spans.back() == ".network.loader.receive";
+                EXPECT_EQ(!span.value.empty() && span.value.find_first_not_of("0123456789") == std::string::npos &&
+                              span.value != "0",
+                          receive)
+                    << span.name << " " << span.value;
+            }
             EXPECT_EQ(spans, c.spans) << c.version << " " << c.path;
             // A completed load waits in the player's list of clip loads
             // until the frame step tells its listener "onLoadInit", once.

@@ -222,9 +222,10 @@ TEST_F(UrlDispatchTest, ARootMovieLoadReplacesTheRootUrl) {
         for (const Telemetry::Metric& metric : player.telemetry()->metrics())
             reported.push_back(std::string(metric.name) + "=" + metric.text);
         for (const Telemetry::Span& span : player.telemetry()->spans())
-            reported.push_back(std::string("span ") + span.name);
+            reported.push_back(std::string("span ") + span.name + (span.value.empty() ? "" : "=" + span.value));
         EXPECT_EQ(reported, (std::vector<std::string>{".network.loadmovie=app:/missing.swf",
-                                                     "span .network.loadfile", "span .network.dourlrequests"}));
+                                                     "span .network.loadfile=app:/missing.swf",
+                                                     "span .network.dourlrequests"}));
         player.loadMovie("", false, nullptr);
         EXPECT_EQ(player.rootUrl().url.length(), 0);
     }));

@@ -213,5 +213,23 @@ TEST_F(FileStreamClassTest, EachModeWritesWhereItShould) {
     });
 }
 
+// Making a FileStream asks for the "file" privilege first: application code
+// holds it; remote code is refused before any stream exists.
+TEST_F(FileStreamClassTest, MakingAStreamAsksForTheFilePrivilege) {
+    withFiles(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised made = raised(core, [&] { make(toplevel->playerClass(Abc::FileStream::kClassId), {}); });
+        EXPECT_EQ(made.name, "") << made.message;
+        EXPECT_EQ(asked, std::vector<std::string>{"file"});
+    });
+    asked.clear();
+    withFiles(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const Raised refused =
+            raised(core, [&] { make(toplevel->playerClass(Abc::FileStream::kClassId), {}); });
+        EXPECT_EQ(refused.name, "SecurityError");
+        EXPECT_EQ(refused.message, "file");
+        EXPECT_EQ(asked, std::vector<std::string>{"file"});
+    });
+}
+
 }  // namespace
 }  // namespace file_script_testing

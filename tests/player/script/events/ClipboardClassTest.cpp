@@ -276,6 +276,21 @@ TEST_F(ClipboardClassTest, AClipboardThatKeepsReferencesGivesTheOriginalOrACopyB
     });
 }
 
+// A player whose platform makes no clipboard keeps no data: every member
+// over the data says the feature is not available.
+TEST_F(ClipboardClassTest, WithoutAPlatformClipboardTheDataIsNotAvailable) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.player.setComponentFactory(new ComponentFactory());
+        ClipboardObject* clipboard = newClipboard(scene);
+        scene.player.setComponentFactory(new CTComponentFactory());
+        EXPECT_EQ(clipboard->platform(), nullptr);
+        const Raised reading = raised(scene.core, [&] { clipboard->getString(); });
+        EXPECT_EQ(reading.id, 2014);
+        EXPECT_EQ(reading.name, "Error") << "an IllegalOperationError names itself Error";
+        EXPECT_EQ(raised(scene.core, [&] { clipboard->clear(); }).id, 2014);
+    });
+}
+
 TEST_F(ClipboardClassTest, FilePromisesAreCheckedButNotSupported) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         ClipboardObject* clipboard = newClipboard(scene);
