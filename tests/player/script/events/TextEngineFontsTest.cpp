@@ -209,6 +209,12 @@ TEST_F(TextEngineFontsTest, ARegisteredDefineFont4FontServesContentWithoutFonts)
         EXPECT_GT(std::abs(textWidthOf(scene, registered) - fallbackWidth), 1.0);
         EXPECT_TRUE(compatible("normal"));
         EXPECT_FALSE(compatible("bold")) << "only the registered style";
+        // The line keeps the font's content, once for its five glyphs; a
+        // line of the device's font or of the built-in one keeps none.
+        ASSERT_EQ(registered->fontOwners().length(), 1u);
+        EXPECT_EQ(registered->fontOwners().get(0), library);
+        EXPECT_EQ(helloLine(scene, "DejaVu Sans", "device")->fontOwners().length(), 0u);
+        EXPECT_EQ(helloLine(scene, "Unheard Of", "embeddedCFF")->fontOwners().length(), 0u);
     });
 }
 
