@@ -43,8 +43,8 @@ using Place = std::function<bool(GlyphImage& image, int64_t pixelX, int64_t pixe
 class RecentImages {
 public:
     static constexpr uint32_t kKeyWords = 11;  // GlyphEngine::kImageKeyWords
-    static constexpr uint32_t kSets = 1024;
-    static constexpr uint32_t kWays = 2;
+    static constexpr uint32_t kSets = 512;
+    static constexpr uint32_t kWays = 4;
 
     // A new drawing: images the cache did not take are forgotten.
     void startOver();
