@@ -83,7 +83,7 @@ bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_
 // Where the image handed to `place` came from.
 struct Origin {
     GlyphCache::Entry* entry = nullptr;  // the cache's entry holding it; null when the cache did not take it
-    bool repeated = false;               // found among the recent images: placed before in this drawing
+    bool repeated = false;               // placed before in this drawing
 };
 // The same with the image handed to `place` at its placement, found first
 // among the recent images when given. With `origin`, where the image came
