@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "extensions/stagetext/TextControlBlend.h"
 #include "platform/ioskit/TextControl.h"
 #include "text/field/device/DeviceFont.h"
 
@@ -22,43 +23,10 @@ Straight straightOf(const ioskit::TextControl::Color& color) {
     return {channel(color.alpha), channel(color.red), channel(color.green), channel(color.blue)};
 }
 
-// A premultiplied colour word's channels.
-struct Premultiplied {
-    uint32_t a, r, g, b;
-};
-
 // The colour premultiplied, its alpha scaled by `coverage` (0..255).
 Premultiplied premultiplied(const Straight& color, uint32_t coverage) {
     const uint32_t alpha = (color.a * coverage + 127) / 255;
     return {alpha, (color.r * alpha + 127) / 255, (color.g * alpha + 127) / 255, (color.b * alpha + 127) / 255};
-}
-
-// Source over the pixel.
-void blend(uint32_t& pixel, const Premultiplied& source, bool premultipliedTarget) {
-    if (source.a == 0)
-        return;
-    // An opaque source covers the pixel whatever its form.
-    if (source.a == 255) {
-        pixel = 0xFF000000u | (source.r << 16) | (source.g << 8) | source.b;
-        return;
-    }
-    uint32_t a = pixel >> 24, r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-    if (!premultipliedTarget) {
-        r = (r * a + 127) / 255;
-        g = (g * a + 127) / 255;
-        b = (b * a + 127) / 255;
-    }
-    const uint32_t keep = 255 - source.a;
-    a = source.a + (a * keep + 127) / 255;
-    r = source.r + (r * keep + 127) / 255;
-    g = source.g + (g * keep + 127) / 255;
-    b = source.b + (b * keep + 127) / 255;
-    if (!premultipliedTarget && a != 0) {
-        r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-        g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-        b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-    }
-    pixel = (a << 24) | (r << 16) | (g << 8) | b;
 }
 
 void fill(const PixelRows& target, int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -73,7 +41,7 @@ void fill(const PixelRows& target, int32_t left, int32_t top, int32_t right, int
         for (int32_t y = top; y < bottom; y++) {
             uint32_t* row = target.pixels + int64_t(y) * target.rowStride;
             for (int32_t x = left; x < right; x++)
-                blend(row[x], color, target.premultiplied);
+                blendOver(row[x], color, target.premultiplied);
         }
         return;
     }
@@ -100,22 +68,6 @@ std::vector<std::u16string> linesOf(const ioskit::TextControl& control) {
     return lines;
 }
 
-// (v + 127) / 255 for each 16-bit lane's product v of two channels,
-// without dividing.
-inline uint32_t scaledLanes(uint32_t lanes) {
-    lanes += 0x00800080u;
-    return ((lanes + ((lanes >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-// Source over an opaque pixel, whichever form the target keeps (an opaque
-// pixel reads the same in both): the blend above, two channels at a time.
-inline uint32_t blendOverOpaque(uint32_t pixel, uint32_t source) {
-    const uint32_t keep = 255 - (source >> 24);
-    const uint32_t redBlue = scaledLanes((pixel & 0x00FF00FFu) * keep);
-    const uint32_t green = scaledLanes(((pixel >> 8) & 0xFFu) * keep);
-    return 0xFF000000u | ((source & 0x00FFFFFFu) + (redBlue | (green << 8)));
-}
-
 // The glyph's coverage blended at its pixel; `levels` holds the text
 // colour premultiplied at each coverage level.
 void blendCoverage(const DeviceFont::Coverage& coverage, int32_t penX, int32_t penY,
@@ -128,20 +80,8 @@ void blendCoverage(const DeviceFont::Coverage& coverage, int32_t penX, int32_t p
         const uint8_t* levels = coverage.alpha.data() + size_t(y) * size_t(coverage.width);
         const int32_t from = std::max(0, -(penX + coverage.left));
         const int32_t to = std::min(coverage.width, target.width - (penX + coverage.left));
-        for (int32_t x = from; x < to; x++) {
-            const uint32_t source = colors[levels[x]];
-            const uint32_t alpha = source >> 24;
-            if (alpha == 0)
-                continue;
-            uint32_t& pixel = row[x];
-            if (alpha == 255)
-                pixel = source;
-            else if (pixel >> 24 == 255)
-                pixel = blendOverOpaque(pixel, source);
-            else
-                blend(pixel, {alpha, (source >> 16) & 0xFF, (source >> 8) & 0xFF, source & 0xFF},
-                      target.premultiplied);
-        }
+        if (from < to)
+            blendCoverageRow(levels + from, to - from, colors.data(), row + from, target.premultiplied);
     }
 }
 

@@ -54,7 +54,7 @@ bool FontDescriptionClass::isFontCompatible(Nerith::String* fontName, Nerith::St
     ScriptPlayer* content = runningContentOrRoot(PlayerToplevel::of(this));
     if (content == nullptr)
         return false;
-    FontCharacter* font = content->fonts().findByName(name.c_str(), style, true);
+    FontCharacter* font = content->findFontCharacter(name.c_str(), style, false, true);
     return font != nullptr && font->fontEngineFont() != nullptr;
 }
 

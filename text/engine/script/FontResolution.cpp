@@ -58,8 +58,10 @@ SfntFont* findFontForDescription(PlayerToplevel* toplevel, FontDescriptionObject
         if (description->lookup() == FontDescriptionObject::kLookupEmbeddedCFF) {
             ScriptPlayer* content = runningContentOrRoot(toplevel);
             const uint8_t style = uint8_t((description->bold() ? 1 : 0) | (description->italic() ? 2 : 0));
+            // The content's own DefineFont4 fonts of the style, then those
+            // script registered by class.
             FontCharacter* character =
-                content != nullptr ? content->fonts().findByName(name.c_str(), style, true) : nullptr;
+                content != nullptr ? content->findFontCharacter(name.c_str(), style, false, true) : nullptr;
             if (SfntFont* font = character != nullptr ? character->textEngineFont() : nullptr)
                 return font;
             continue;

@@ -115,6 +115,9 @@ public:
     int32_t lineRotationCode() const { return m_lineRotation; }
     int32_t deviceGlyphCount() const { return m_deviceGlyphCount; }
     int32_t embeddedGlyphCount() const { return m_embeddedGlyphCount; }
+    // The contents owning the embedded fonts of the line's glyphs, each
+    // once (the engine's built-in font has none): kept while the line is.
+    const TXgc::GCList<ScriptPlayer>& fontOwners() const { return m_fonts; }
     // Ink and layout boxes in twips (left, right, top, bottom); the ink
     // box is 134217727 on every side when the line has no glyphs.
     const int32_t* glyphBounds() const { return m_glyphBounds; }

@@ -23,6 +23,7 @@ constexpr GlyphElement freshElement() {
     e.transform[0] = e.transform[3] = e.accumulated[0] = e.accumulated[3] = 0x10000;
     e.scaled = true;
     e.state = kElementToLoad;
+    e.dropoutMode = kDropoutUnset;
     return e;
 }
 // Copied from, not built in place: the copy is a few vector moves where
@@ -162,6 +163,23 @@ int32_t roundToSample(int32_t v, int32_t samples) {
     return int32_t(((int64_t(v) * samples + 32) & ~int64_t(63)) / samples);
 }
 
+// Whether the scan control turns dropout control on at the size: up to its
+// ppem threshold (0xFF: every size) with bit 8, for a rotated size with bit
+// 9, a stretched one with bit 10.
+bool dropoutControlApplies(uint32_t control, const SizeValues& size) {
+    const uint32_t threshold = control & 0xFF;
+    if ((control & 0x100) && (threshold == 0xFF || uint32_t(size.ppem) <= threshold))
+        return true;
+    if ((control & 0x200) && (size.getInfoBits & 1))
+        return true;
+    return (control & 0x400) && (size.getInfoBits & 2);
+}
+
+// A transform whose determinant is negative mirrors what it places.
+bool mirrors(const int32_t m[4]) {
+    return int64_t(m[0]) * m[3] - int64_t(m[1]) * m[2] < 0;
+}
+
 // Grid fitting of one scaled element: the origin on a whole pixel, the
 // advances rounded, then the element's own program (for a composite, over
 // its assembled points measured as they stand).
@@ -202,9 +220,15 @@ int32_t hintElement(ScalerKey* key, GlyphElement* e, bool composite) {
     const int32_t rc = runGlyphProgram(&key->twilight, &view, e->data + e->instructionOffset, e->instructionLength,
                                        g, key->hintRequest, &scan, &scanChanged);
     g->useScaledOriginals = false;
-    if (rc)
+    if (rc) {
         key->outputFlags &= ~0x800u;
-    return rc;
+        return rc;
+    }
+    // A simple glyph's program chooses its dropout mode; a composite's
+    // comes from its components.
+    if (!composite && scanChanged && dropoutControlApplies(scan & 0xFFFF, key->size))
+        e->dropoutMode = uint16_t(scan >> 16);
+    return kScalerOk;
 }
 
 // The element's bytes from glyf, through its loca entry.
@@ -274,6 +298,9 @@ int32_t loadElement(ScalerKey* key, int32_t index, ReadGlyphBytes bytes) {
     setPhantomPoints(key, *e);
     scaleElementPoints(key, *e, e->firstPoint, e->pointCount + kPhantomPoints);
     e->state = kElementInProgress;
+    e->dropoutMode = kPlainDropoutMode;
+    std::fill(key->contourReversed + e->firstContour, key->contourReversed + e->firstContour + e->contourCount,
+              uint8_t(mirrors(e->accumulated)));
     return hintElement(key, e, false);
 }
 
@@ -324,6 +351,9 @@ int32_t placeComponent(ScalerKey* key, int32_t index) {
         for (uint32_t i = first; i < first + child.pointCount; ++i)
             z.x[i] = saturated(int64_t(z.x[i]) + dx), z.y[i] = saturated(int64_t(z.y[i]) + dy);
     }
+    parent.dropoutMode = parent.dropoutMode == kDropoutUnset
+                             ? child.dropoutMode
+                             : uint16_t(parent.dropoutMode & ((child.dropoutMode & 3) | 4));
     if (child.flags & kUseMyMetrics) {
         const uint32_t p = first + child.pointCount;
         parent.savedPhantoms[0] = z.x[p], parent.savedPhantoms[1] = z.y[p];
@@ -415,6 +445,7 @@ int32_t processGlyphElements(ScalerKey* key, bool gridFit, HintRequest* request,
     PointZone& z = key->zone;
     z.pointCount = done.pointCount + kPhantomPoints;
     z.contourCount = int32_t(done.contourCount);
+    key->dropoutMode = done.dropoutMode;
     for (int32_t c = 0; c < z.contourCount; ++c)
         z.contourStarts[c] = c == 0 ? 0 : uint16_t(z.contourEnds[c - 1] + 1);
     return kScalerOk;

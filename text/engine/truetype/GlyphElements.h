@@ -31,8 +31,12 @@ struct GlyphElement {
     bool metricsSaved;
     int32_t savedPhantoms[4];  // x, y of phantoms 1 and 2 of a USE_MY_METRICS child
     uint32_t instructionOffset, instructionLength;  // into the glyph data
+    uint16_t dropoutMode;                           // kDropoutUnset until known
 };
 static_assert(sizeof(GlyphElement) <= kElementRecordBytes, "an element record fits its planned bytes");
+
+// A composite's dropout mode before its first component is placed.
+constexpr uint16_t kDropoutUnset = 0xFFFF;
 
 enum ElementState : uint8_t { kElementDone = 0, kElementInProgress = 1, kElementAwaitingChildren = 2, kElementToLoad = 3 };
 

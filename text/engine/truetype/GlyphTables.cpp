@@ -134,7 +134,7 @@ int32_t planGlyphBlock(const MaxpRecord& maxp, uint32_t* bytes) {
     const uint64_t points = glyphZonePoints(maxp), contours = glyphZoneContours(maxp);
     uint64_t size = records * kElementRecordBytes + records * 4;
     size += align(points * 6 * 4) + align(points) + align(points);  // coordinates, on-curve, touch
-    size += align(contours * 2) * 2;                                  // starts and ends
+    size += align(contours * 2) * 2 + align(contours);                // starts, ends, directions
     size += uint64_t(std::max<uint32_t>(maxp.maxStackElements, 1)) * 4;
     size += std::max<uint64_t>(48 * (uint64_t(maxp.maxComponentDepth) + 1), 96);
     if (size + 4 > kMaxGlyphBlockBytes)

@@ -48,6 +48,7 @@ void layOutGlyphBlock(ScalerKey* key, uint8_t* block) {
     z.touch = carve<uint8_t>(&cursor, points);
     z.contourStarts = carve<uint16_t>(&cursor, contours);
     z.contourEnds = carve<uint16_t>(&cursor, contours);
+    key->contourReversed = carve<uint8_t>(&cursor, contours);
     key->stack = carve<int32_t>(&cursor, std::max<uint32_t>(key->maxp.maxStackElements, 1));
     key->laidOutBlock = block;
     if (key->hints)
@@ -389,6 +390,8 @@ int32_t finishOutput(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutput* 
                      uint8_t* fontBlock) {
     out->flags = key->outputFlags | request->hint.resultFlags;
     out->zone = &key->zone;
+    out->dropoutMode = key->dropoutMode;
+    out->contourReversed = key->contourReversed;
     key->state = kStateOutline;
     if (!guardIntact(key->glyphBlockBytes, glyphBlock) || !guardIntact(key->fontBlockBytes, fontBlock))
         return kScalerLimits;

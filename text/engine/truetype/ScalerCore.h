@@ -68,11 +68,21 @@ enum ScalerRequestOption : uint32_t {
     kRequestElementWalk = 0x800,
 };
 
+// The dropout mode of a glyph whose programs asked for no dropout control.
+constexpr uint16_t kPlainDropoutMode = 2;
+
 struct ScalerGlyphOutput {
     int32_t advanceX, advanceY;          // 16.16 pixels, before the matrix
     int32_t verticalAdvanceX, verticalAdvanceY;
     uint32_t flags;
     PointZone* zone;  // the finished outline (16.16, mapped), phantoms after it
+    // The scan type the glyph's programs chose where their scan control
+    // turns dropout control on at this size, else 2; a composite's is
+    // merged from its components'.
+    uint16_t dropoutMode;
+    // One per contour of the zone: nonzero where the contour runs against
+    // the glyph's direction (its component's transform mirrors it).
+    const uint8_t* contourReversed;
     // The bounds of the contours' points (phantoms left out), when asked
     // for and the upright placement gathered them on its way.
     bool contourBoundsKnown;
@@ -104,6 +114,8 @@ struct ScalerKey {
     bool gridFit;              // of the glyph being walked
     bool ranGlyphProgram;      // some element of the glyph had instructions
     HintRequest* hintRequest;  // of the glyph being walked
+    uint16_t dropoutMode;      // of the glyph walked last
+    uint8_t* contourReversed;  // one per glyph zone contour
     int32_t* stack;
     GlyphElement* elements;
     uint32_t* freeMap;

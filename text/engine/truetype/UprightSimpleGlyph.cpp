@@ -28,6 +28,10 @@ int32_t placeSimpleGlyph(ScalerKey* key, ScalerRequest* request, ScalerGlyphOutp
     SimpleGlyph glyph;
     if (int32_t rc = readSimpleGlyph(data, length, target, &glyph))
         return rc;
+    // Unhinted and unturned: no program chose a dropout mode, no contour is
+    // mirrored.
+    key->dropoutMode = kPlainDropoutMode;
+    std::fill(key->contourReversed, key->contourReversed + glyph.contours, uint8_t(0));
     int32_t advance, leftSideBearing, advanceHeight, topSideBearing;
     readGlyphMetrics(key->caller, key->glyph, header.yMax, &advance, &leftSideBearing, &advanceHeight,
                      &topSideBearing);

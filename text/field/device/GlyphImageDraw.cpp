@@ -4,6 +4,7 @@
 // draw of it is one rectangle filled with that image at whole pixels. Filling the outline again every frame
 // is what text costs most.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "content/FontCharacter.h"
@@ -42,11 +43,20 @@ uint32_t high32(const void* pointer) {
 }
 
 // Up to four bytes of the glyph's shape records, little-endian.
-uint32_t shapeWord(const FontCharacter& font, int64_t shapeStart) {
+uint32_t shapeWord(const uint8_t* data, int64_t dataLength, int64_t shapeStart) {
     uint32_t word = 0;
-    for (int64_t i = 0; i < 4 && shapeStart + i < font.dataLength(); i++)
-        word |= uint32_t(font.data()[shapeStart + i]) << (8 * i);
+    for (int64_t i = 0; i < 4 && shapeStart + i < dataLength; i++)
+        word |= uint32_t(data[shapeStart + i]) << (8 * i);
     return word;
+}
+
+// floorDivide by the anti-aliasing factor, which is mostly a power of two:
+// a shift then, where a division would cost the most of all a glyph's key
+// takes.
+int64_t floorDivideByFactor(int64_t value, int32_t aa) {
+    if ((aa & (aa - 1)) == 0)
+        return value >> std::countr_zero(uint32_t(aa));
+    return floorDivide(value, aa);
 }
 
 // The sub-pixel bounds of every point of the edges; false for no edges.
@@ -150,19 +160,20 @@ bool GlyphImageFill::placeOutlineGlyph(GlyphEngine& engine, NodeEdges& glyphs, i
                                        RecentImages* recent, Origin* origin) {
     if (!canDrawImages(glyphs, aa) || !isUpright(matrix))
         return false;
-    const int64_t pixelX = floorDivide(matrix.tx, aa);
-    const int64_t pixelY = floorDivide(matrix.ty, aa);
+    const int64_t pixelX = floorDivideByFactor(matrix.tx, aa);
+    const int64_t pixelY = floorDivideByFactor(matrix.ty, aa);
     const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
     const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
     // The font is known by where its data lies; the glyph's first shape
     // bytes keep a font whose data later lands at the same place from
     // taking its images.
+    const uint8_t* data = font.data();
     const uint32_t key[GlyphEngine::kImageKeyWords] = {
-        low32(font.data()),
-        high32(font.data()),
+        low32(data),
+        high32(data),
         uint32_t(font.dataLength()),
         uint32_t(shapeStart),
-        shapeWord(font, shapeStart),
+        shapeWord(data, font.dataLength(), shapeStart),
         uint32_t(glyph) | uint32_t(aa) << 16,
         elementBits(matrix.a),
         elementBits(matrix.d),

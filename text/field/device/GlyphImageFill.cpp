@@ -73,14 +73,14 @@ bool GlyphImageFill::drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t a
         [&](GlyphImage& image, int64_t x, int64_t y) { return fill(glyphs, aa, image, x, y); });
 }
 
-uint32_t GlyphImageFill::RecentImages::slotOf(const uint32_t* key) {
-    // The words that tell apart the glyphs of one drawing: shape, glyph,
+uint32_t GlyphImageFill::RecentImages::setOf(const uint32_t* key) {
+    // The words that tell apart the glyphs of one text: shape, glyph,
     // scale, phase and shade.
     uint32_t h = key[3] * 0x9E3779B1u ^ key[5] * 0x85EBCA77u ^ key[6] * 0xC2B2AE3Du ^ key[9] * 0x27D4EB2Fu ^
                  key[10] * 0x165667B1u;
     h ^= h >> 15;
     h *= 0x2C1B3C6Du;
-    return (h ^ h >> 16) % kSlots;
+    return (h ^ h >> 16) % kSets;
 }
 
 void GlyphImageFill::RecentImages::startOver() {
@@ -92,43 +92,69 @@ void GlyphImageFill::RecentImages::startOver() {
     }
 }
 
-bool GlyphImageFill::RecentImages::find(const uint32_t* key, GlyphImage** image,
-                                        GlyphCache::Entry** entry) const {
-    const Slot& slot = m_slots[slotOf(key)];
-    if (slot.drawing != m_drawing || std::memcmp(slot.key, key, sizeof slot.key) != 0)
-        return false;
-    *image = slot.image;
-    *entry = slot.entry;
-    return true;
+bool GlyphImageFill::RecentImages::valid(const Slot& slot, uint64_t generation) const {
+    // Generations start at 1: 0 marks an image only this drawing holds.
+    return slot.generation != 0 ? slot.generation == generation : slot.drawing == m_drawing;
 }
 
-void GlyphImageFill::RecentImages::remember(const uint32_t* key, GlyphImage* image, GlyphCache::Entry* entry) {
-    Slot& slot = m_slots[slotOf(key)];
-    slot.drawing = m_drawing;
-    slot.image = image;
-    slot.entry = entry;
-    std::memcpy(slot.key, key, sizeof slot.key);
+bool GlyphImageFill::RecentImages::find(const uint32_t* key, uint64_t generation, uint32_t now, Found* found) {
+    Slot* set = &m_slots[setOf(key) * kWays];
+    for (uint32_t way = 0; way < kWays; way++) {
+        Slot& slot = set[way];
+        if (!valid(slot, generation) || std::memcmp(slot.key, key, sizeof slot.key) != 0)
+            continue;
+        *found = {slot.image, slot.entry, slot.drawing == m_drawing, slot.used != now};
+        slot.drawing = m_drawing;
+        slot.used = now;
+        return true;
+    }
+    return false;
+}
+
+void GlyphImageFill::RecentImages::remember(const uint32_t* key, uint64_t generation, uint32_t now,
+                                            GlyphImage* image, GlyphCache::Entry* entry) {
+    Slot* set = &m_slots[setOf(key) * kWays];
+    // An invalid way first, else the one placed longer ago.
+    Slot* slot = &set[0];
+    for (uint32_t way = 0; way < kWays; way++) {
+        if (!valid(set[way], generation)) {
+            slot = &set[way];
+            break;
+        }
+        if (set[way].drawing < slot->drawing)
+            slot = &set[way];
+    }
+    // What the cache holds (or shows nothing) lasts while the cache's
+    // entries do; an image it did not take, only this drawing.
+    slot->generation = entry != nullptr || image == nullptr ? generation : 0;
+    slot->drawing = m_drawing;
+    slot->used = now;
+    slot->image = image;
+    slot->entry = entry;
+    std::memcpy(slot->key, key, sizeof slot->key);
 }
 
 bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64_t pixelX, int64_t pixelY,
                                  const Render& render, const Place& place, RecentImages* recent,
                                  Origin* origin) {
     static_assert(RecentImages::kKeyWords == GlyphEngine::kImageKeyWords);
-    if (recent != nullptr) {
-        GlyphImage* known = nullptr;
-        GlyphCache::Entry* knownEntry = nullptr;
-        if (recent->find(key, &known, &knownEntry)) {
-            if (known == nullptr)
-                return true;
-            if (origin != nullptr)
-                *origin = {knownEntry, true};
-            return place(*known, pixelX, pixelY);
-        }
-    }
     GlyphCache* cache = engine.imageCache();
     if (cache == nullptr)
         return false;
     const uint32_t now = engine.clock();
+    if (recent != nullptr) {
+        RecentImages::Found known;
+        if (recent->find(key, cache->generation(), now, &known)) {
+            if (known.image == nullptr)
+                return true;
+            // Used again, as a lookup would have stamped it.
+            if (known.entry != nullptr && known.stale)
+                cache->touch(known.entry, now);
+            if (origin != nullptr)
+                *origin = {known.entry, known.repeated};
+            return place(*known.image, pixelX, pixelY);
+        }
+    }
     GlyphCache::Slot slot = cache->lookup(key, true, now);
     auto* image = static_cast<GlyphImage*>(slot.value);
     GlyphCache::Entry* cachedEntry = slot.entry;
@@ -138,7 +164,7 @@ bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64
             return false;
         if (image == nullptr) {
             if (recent != nullptr)
-                recent->remember(key, nullptr, nullptr);
+                recent->remember(key, cache->generation(), now, nullptr, nullptr);
             return true;
         }
         cached = cache->insert(slot.link, key, image, now, &cachedEntry) == 0;
@@ -152,7 +178,7 @@ bool GlyphImageFill::placeCached(GlyphEngine& engine, const uint32_t* key, int64
     const bool drawn = place(*image, pixelX, pixelY);
     // Only a placed image is held by the caller.
     if (drawn && recent != nullptr)
-        recent->remember(key, image, cachedEntry);
+        recent->remember(key, cache->generation(), now, image, cachedEntry);
     if (!cached)
         GlyphImage::release(image);
     return drawn;

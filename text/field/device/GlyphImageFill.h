@@ -33,34 +33,46 @@ using Render = std::function<bool(GlyphImage** out)>;
 // reference for the call: the placement takes its own to keep it.
 using Place = std::function<bool(GlyphImage& image, int64_t pixelX, int64_t pixelY)>;
 
-// The images one drawing placed, by key, so that a glyph repeated in it is
+// The images drawings placed, by key, so that a glyph placed before is
 // placed again without a cache lookup (and glyphs that show nothing are not
-// rendered again). Valid while the caller's placements hold the images:
-// each drawing starts it over (kept by the thread, the slots are not
-// cleared).
+// rendered again). What the cache holds stays known from drawing to drawing
+// for as long as the cache's generation is the one it was found in (no
+// entry has left the cache since); an image the cache did not take only for
+// the drawing that placed it, while its placements hold it. Kept by the
+// thread; the slots are not cleared.
 class RecentImages {
 public:
     static constexpr uint32_t kKeyWords = 11;  // GlyphEngine::kImageKeyWords
-    static constexpr uint32_t kSlots = 1024;
+    static constexpr uint32_t kSets = 512;
+    static constexpr uint32_t kWays = 4;
 
-    // Forgets every image.
+    // A new drawing: images the cache did not take are forgotten.
     void startOver();
-    // True with *image (null: nothing to show) when the key was placed.
-    // With the cache's entry of the image (null when the cache did not take
-    // it).
-    bool find(const uint32_t* key, GlyphImage** image, GlyphCache::Entry** entry) const;
-    void remember(const uint32_t* key, GlyphImage* image, GlyphCache::Entry* entry);
+    struct Found {
+        GlyphImage* image;         // null: nothing to show
+        GlyphCache::Entry* entry;  // the cache's entry of the image; null when the cache did not take it
+        bool repeated;             // placed before in this drawing
+        bool stale;                // its entry was last used before `now`
+    };
+    // True with what was placed under the key, when it is still valid with
+    // the cache at `generation`; the image counts as used `now` from then on.
+    bool find(const uint32_t* key, uint64_t generation, uint32_t now, Found* found);
+    void remember(const uint32_t* key, uint64_t generation, uint32_t now, GlyphImage* image,
+                  GlyphCache::Entry* entry);
 
 private:
     struct Slot {
-        uint32_t drawing = 0;  // the drawing that placed the image
+        uint64_t generation = 0;  // the cache's when found in it (0: only for `drawing`)
+        uint32_t drawing = 0;     // the drawing that placed the image last
+        uint32_t used = 0;        // the clock when it was last placed
         GlyphImage* image = nullptr;
         GlyphCache::Entry* entry = nullptr;
         uint32_t key[kKeyWords] = {};
     };
-    static uint32_t slotOf(const uint32_t* key);
+    static uint32_t setOf(const uint32_t* key);
+    bool valid(const Slot& slot, uint64_t generation) const;
     uint32_t m_drawing = 1;
-    Slot m_slots[kSlots];
+    Slot m_slots[kSets * kWays];
 };
 
 // The image cached under the key (GlyphEngine::kImageKeyWords words) filled
@@ -71,7 +83,7 @@ bool drawCached(CorePlayer& player, NodeEdges& glyphs, int32_t aa, const uint32_
 // Where the image handed to `place` came from.
 struct Origin {
     GlyphCache::Entry* entry = nullptr;  // the cache's entry holding it; null when the cache did not take it
-    bool repeated = false;               // found among the recent images: placed before in this drawing
+    bool repeated = false;               // placed before in this drawing
 };
 // The same with the image handed to `place` at its placement, found first
 // among the recent images when given. With `origin`, where the image came

@@ -138,6 +138,24 @@ TEST_F(TextEngineFontsTest, GlyphsAreCheckedInTheCodeTableOrThroughTheEngine) {
     });
 }
 
+// A line of "Hello" at 20 px in the font of the name (normal weight and
+// posture) looked up on the device or as "embeddedCFF".
+PlayerScript::TextLineObject* helloLine(EventScene& scene, const char* name, const char* lookup) {
+    Tree tree{scene};
+    namespace Abc = PlayerScript::PlayerLibraryAbc;
+    ScriptInstance* description = tree.make(
+        Abc::FontDescription::kClassId, {tree.text(name), tree.text("normal"), tree.text("normal"), tree.text(lookup)});
+    ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(20)});
+    ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text("Hello"), format->toValue()});
+    ScriptInstance* block = tree.make(Abc::TextBlock::kClassId, {words->toValue()});
+    return static_cast<PlayerScript::TextLineObject*>(Nerith::scriptObjectOf(scene.block.call(
+        Globals::invoke2, {block->toValue(), tree.text("createTextLine"), Nerith::kNullObjectValue, tree.number(400)})));
+}
+
+double textWidthOf(EventScene& scene, PlayerScript::TextLineObject* line) {
+    return scene.core.valueToNumber(scene.property(line, "textWidth"));
+}
+
 // fontLookup "embeddedCFF": the content's DefineFont4 font of the name and
 // style lays the line out (its glyphs embedded, none the device's); a name
 // the content does not hold falls to the engine's built-in font, whose
@@ -145,33 +163,58 @@ TEST_F(TextEngineFontsTest, GlyphsAreCheckedInTheCodeTableOrThroughTheEngine) {
 TEST_F(TextEngineFontsTest, ALineFindsTheContentsDefineFont4FontByName) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         defineFonts(scene.block.content);
-        Tree tree{scene};
-        namespace Abc = PlayerScript::PlayerLibraryAbc;
-        const auto lineIn = [&](const char* name, const char* lookup) {
-            ScriptInstance* description = tree.make(
-                Abc::FontDescription::kClassId, {tree.text(name), tree.text("normal"), tree.text("normal"), tree.text(lookup)});
-            ScriptInstance* format = tree.make(Abc::ElementFormat::kClassId, {description->toValue(), tree.number(20)});
-            ScriptInstance* words = tree.make(Abc::TextElement::kClassId, {tree.text("Hello"), format->toValue()});
-            ScriptInstance* block = tree.make(Abc::TextBlock::kClassId, {words->toValue()});
-            return static_cast<PlayerScript::TextLineObject*>(Nerith::scriptObjectOf(scene.block.call(
-                Globals::invoke2, {block->toValue(), tree.text("createTextLine"), Nerith::kNullObjectValue, tree.number(400)})));
-        };
-        PlayerScript::TextLineObject* embedded = lineIn("DejaVu Sans", "embeddedCFF");
-        PlayerScript::TextLineObject* missing = lineIn("Unheard Of", "embeddedCFF");
-        PlayerScript::TextLineObject* device = lineIn("DejaVu Sans", "device");
+        PlayerScript::TextLineObject* embedded = helloLine(scene, "DejaVu Sans", "embeddedCFF");
+        PlayerScript::TextLineObject* missing = helloLine(scene, "Unheard Of", "embeddedCFF");
+        PlayerScript::TextLineObject* device = helloLine(scene, "DejaVu Sans", "device");
         ASSERT_NE(embedded, nullptr);
         ASSERT_NE(missing, nullptr);
         ASSERT_NE(device, nullptr);
         EXPECT_EQ(embedded->embeddedGlyphCount(), 5);
         EXPECT_EQ(embedded->deviceGlyphCount(), 0);
         EXPECT_EQ(device->deviceGlyphCount(), 5);
-        const auto width = [&](PlayerScript::TextLineObject* line) {
-            return scene.core.valueToNumber(scene.property(line, "textWidth"));
-        };
         // The same outlines as the device's DejaVu Sans, not the built-in
         // font's.
-        EXPECT_NEAR(width(embedded), width(device), 0.5);
-        EXPECT_GT(std::abs(width(embedded) - width(missing)), 1.0);
+        EXPECT_NEAR(textWidthOf(scene, embedded), textWidthOf(scene, device), 0.5);
+        EXPECT_GT(std::abs(textWidthOf(scene, embedded) - textWidthOf(scene, missing)), 1.0);
+    });
+}
+
+// A DefineFont4 font that another content's class registered serves the
+// running content, which defines no font: its text lines are laid out with
+// it and FontDescription.isFontCompatible holds for its name and style.
+TEST_F(TextEngineFontsTest, ARegisteredDefineFont4FontServesContentWithoutFonts) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        ScriptPlayer* library = newContent(scene.player, scene.block.content->securityContext()->getSandboxDomain());
+        library->setSwfVersion(10);
+        library->setDomainEnv(scene.block.content->domainEnv());
+        FontCharacter* dejaVu = text_testing::defineFont(library, text_testing::dejaVuSansFont4Tag(), "DejaVu Sans", 0);
+        ASSERT_NE(dejaVu, nullptr);
+        ASSERT_TRUE(PlayerScript::bindSymbolClass(&scene.core, library, dejaVu, "playertest.display.EmbeddedFont"));
+        Tree tree{scene};
+        const TaggedValue description =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::FontDescription::kClassId)->toValue();
+        const auto compatible = [&](const char* weight) {
+            return scene.block.call(Globals::invoke3, {description, tree.text("isFontCompatible"), tree.text("DejaVu Sans"),
+                                                       tree.text(weight), tree.text("normal")}) == Nerith::kTrueValue;
+        };
+        const double fallbackWidth = textWidthOf(scene, helloLine(scene, "DejaVu Sans", "embeddedCFF"));
+        EXPECT_FALSE(compatible("normal")) << "not registered yet";
+
+        const TaggedValue fontClass = scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+        const TaggedValue embedded = library->symbolTables()->classOfCharacter(dejaVu)->toValue();
+        scene.block.call(Globals::invoke1, {fontClass, tree.text("registerFont"), embedded});
+        PlayerScript::TextLineObject* registered = helloLine(scene, "DejaVu Sans", "embeddedCFF");
+        ASSERT_NE(registered, nullptr);
+        EXPECT_NEAR(textWidthOf(scene, registered), textWidthOf(scene, helloLine(scene, "DejaVu Sans", "device")), 0.5);
+        EXPECT_GT(std::abs(textWidthOf(scene, registered) - fallbackWidth), 1.0);
+        EXPECT_TRUE(compatible("normal"));
+        EXPECT_FALSE(compatible("bold")) << "only the registered style";
+        // The line keeps the font's content, once for its five glyphs; a
+        // line of the device's font or of the built-in one keeps none.
+        ASSERT_EQ(registered->fontOwners().length(), 1u);
+        EXPECT_EQ(registered->fontOwners().get(0), library);
+        EXPECT_EQ(helloLine(scene, "DejaVu Sans", "device")->fontOwners().length(), 0u);
+        EXPECT_EQ(helloLine(scene, "Unheard Of", "embeddedCFF")->fontOwners().length(), 0u);
     });
 }
 

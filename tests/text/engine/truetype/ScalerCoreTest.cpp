@@ -293,6 +293,65 @@ TEST(ScalerCoreTest, CompositesPlaceTheirComponents) {
     EXPECT_EQ(font.outstanding, 0);
 }
 
+// The dropout mode a glyph reports: the scan type its program set where its
+// scan control turns dropout control on at the size (0x1FF: every size;
+// 0x10A: up to 10 ppem), else 2, as without hinting or without a scan
+// word the program changed; a composite takes its first component's mode,
+// then keeps of it what each later one allows (mode & ((later & 3) | 4)).
+TEST(ScalerCoreTest, GlyphsReportTheDropoutModeTheirProgramsChose) {
+    const Bytes everySize{0xB8, 0x01, 0xFF, 0x85, 0xB0, 0x05, 0x8D};  // PUSHW 0x1FF, SCANCTRL, PUSHB 5, SCANTYPE
+    const Bytes upToTen{0xB8, 0x01, 0x0A, 0x85, 0xB0, 0x05, 0x8D};    // PUSHW 0x10A, SCANCTRL, PUSHB 5, SCANTYPE
+    const Bytes other{0x01, 0xB0, 0x02, 0x2F};                          // SVTCA[x], PUSHB 2, MDAP[round]
+    FakeFont font({simpleGlyph({kSquare}, everySize), simpleGlyph({kSquare}, upToTen), simpleGlyph({kSquare}, other),
+                   simpleGlyph({kSquare}), compositeGlyph({{0, 0, 0, 0, {}}, {3, 0, 600, 0, {}}}),
+                   compositeGlyph({{3, 0, 0, 0, {}}, {0, 0, 600, 0, {}}})},
+                  maxpTable(6));
+    const struct {
+        int32_t ppem;
+        uint32_t glyph;
+        bool hinted;
+        uint16_t mode;
+    } cases[] = {
+        {12, 0, true, 5},  {12, 0, false, 2}, {12, 1, true, 2}, {10, 1, true, 5}, {12, 2, true, 2},
+        {12, 3, true, 2},  {12, 4, true, 4},  {12, 5, true, 0}, {12, 4, false, 2},
+    };
+    for (const auto& c : cases) {
+        Scaler scaler;
+        ASSERT_EQ(scaler.open(font, c.ppem), kScalerOk);
+        ASSERT_EQ(scaler.outline(c.glyph, c.hinted), kScalerOk) << c.glyph;
+        EXPECT_EQ(scaler.out.dropoutMode, c.mode) << "glyph " << c.glyph << " at " << c.ppem << (c.hinted ? " hinted" : "");
+    }
+}
+
+// Each contour says whether it runs against the glyph's direction: those of
+// a component whose transform mirrors it (a negative determinant, however
+// deep) do; a simple glyph's, and those of a component turned by a half
+// turn, do not, also on the direct path after a mirrored glyph.
+TEST(ScalerCoreTest, ContoursOfAMirroredComponentAreReportedReversed) {
+    FakeFont font({simpleGlyph({kSquare}), compositeGlyph({{0, 0, 0, 0, {}}, {0, 0, 0, 0, {-0x4000, 0, 0, 0x4000}}}),
+                   compositeGlyph({{0, 0, 0, 0, {-0x4000, 0, 0, -0x4000}}}), compositeGlyph({{1, 0, 0, 0, {0x4000, 0, 0, -0x4000}}}),
+                   simpleGlyph({kSquare, kSquare})},
+                  maxpTable(5));
+    const struct {
+        uint32_t glyph;
+        uint32_t options;
+        std::vector<uint8_t> reversed;
+    } cases[] = {
+        {1, 0, {0, 1}}, {2, 0, {0}}, {3, 0, {1, 0}}, {0, kRequestElementWalk, {0}}, {1, 0, {0, 1}}, {4, 0, {0, 0}},
+    };
+    Scaler scaler;
+    ASSERT_EQ(scaler.open(font, 12), kScalerOk);
+    for (const auto& c : cases) {
+        ASSERT_EQ(scaler.outline(c.glyph, false, c.options), kScalerOk) << c.glyph;
+        const PointZone* z = scaler.out.zone;
+        ASSERT_EQ(size_t(z->contourCount), c.reversed.size()) << c.glyph;
+        EXPECT_EQ(std::vector<uint8_t>(scaler.out.contourReversed, scaler.out.contourReversed + z->contourCount),
+                  c.reversed)
+            << "glyph " << c.glyph;
+    }
+    EXPECT_EQ(font.outstanding, 0);
+}
+
 // The subpixel mode's requests to the glyph source: a glyph whose program
 // moved nothing at whole-pixel resolution is to be drawn unhinted (when
 // hinting was asked for), and one too busy for its pixels again at twice
