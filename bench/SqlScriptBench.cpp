@@ -49,6 +49,12 @@ void BM_CApi(benchmark::State& state) {
 }
 BENCHMARK(BM_CApi)->Unit(benchmark::kMillisecond);
 
+// The peer of the encrypted run: the same page cipher done by OpenSSL.
+void BM_CApiEvpCipher(benchmark::State& state) {
+    benchsupport::runSqlWorkloadThroughTheCApi(state, true);
+}
+BENCHMARK(BM_CApiEvpCipher)->Unit(benchmark::kMillisecond);
+
 // What content code does with values: reads and writes public properties,
 // calls bound methods, constructs classes.
 struct ContentCode {

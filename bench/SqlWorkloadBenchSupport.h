@@ -3,7 +3,8 @@
 // one transaction, runs 1,000 indexed selects and one update over half the
 // rows. Here the same work straight through the sqlite3 C API, on the same
 // file layer (the codec VFS, unencrypted) and the same database settings
-// (UTF-16, 1 KiB pages) as a connection's.
+// (UTF-16, 1 KiB pages) as a connection's; for encrypted databases, the
+// same through OpenSSL's EVP doing the codec's page cipher.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/SqlEvpPageCipherSupport.h"
 #include "storage/sql/CodecVfs.h"
 
 namespace benchsupport {
@@ -71,15 +73,28 @@ inline void sqlWorkloadThroughTheCApi(sqlite3* db, int64_t& checksum) {
     sqlite3_exec(db, "update t set b = b || 'x' where a < 5000;", nullptr, nullptr, nullptr);
 }
 
-// The workload's benchmark loop through the C API.
-inline void runSqlWorkloadThroughTheCApi(benchmark::State& state) {
-    const std::string path = sqlScratchPath("sqlbench-capi");
+// The workload's benchmark loop through the C API; `encrypted`: on the
+// EVP shim of the codec's page cipher, with the codec's 32 reserved bytes.
+inline void runSqlWorkloadThroughTheCApi(benchmark::State& state, bool encrypted = false) {
+    const std::string path = sqlScratchPath(encrypted ? "sqlbench-capi-evp" : "sqlbench-capi");
+    static const uint8_t key[16] = {0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a,
+                                    0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a, 0x5a};
+    EvpPageCipher cipher(key);
     sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, storage::sql::codecVfsName());
-    sqlite3_exec(db,
-                 "PRAGMA encoding = 'UTF-16'; PRAGMA page_size = 1024; create table t(a integer, b text); "
-                 "create index ta on t(a);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                    encrypted ? EvpCodecVfs::name(&cipher) : storage::sql::codecVfsName());
+    sqlite3_exec(db, "PRAGMA encoding = 'UTF-16'; PRAGMA page_size = 1024;", nullptr, nullptr, nullptr);
+    if (encrypted) {
+        int reserve = EvpPageCipher::kReserve;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    }
+    sqlite3_exec(db, "create table t(a integer, b text); create index ta on t(a);", nullptr, nullptr, nullptr);
+    int reserve = -1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    if (reserve != (encrypted ? EvpPageCipher::kReserve : 0)) {
+        std::fprintf(stderr, "the database keeps %d reserved bytes\n", reserve);
+        std::abort();
+    }
     int64_t checksum = 0;
     for (auto _ : state)
         sqlWorkloadThroughTheCApi(db, checksum);

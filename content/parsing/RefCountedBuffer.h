@@ -20,8 +20,11 @@ public:
     // as memory it depends on.
     static constexpr int kDependentMemoryKind = 2;
 
-    // Room up to this size comes from systemMalloc; larger room is mapped.
-    static constexpr size_t kMallocRoomLimit = size_t(1) << 20;
+    // Room up to this size comes from systemMalloc, whose blocks of a few
+    // MiB come back from load to load with their pages already there (fresh
+    // mapped pages cost a sixth of inflating into them); larger room is
+    // mapped.
+    static constexpr size_t kMallocRoomLimit = size_t(4) << 20;
 
     // A buffer with one reference, or null when memory runs out. Owned data
     // comes from systemMalloc and is freed with the last reference.

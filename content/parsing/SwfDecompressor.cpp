@@ -1,5 +1,6 @@
 #include "content/parsing/SwfDecompressor.h"
 
+#include <libdeflate.h>
 #include <lzma/LzmaDec.h>
 #include <zlib.h>
 
@@ -10,8 +11,15 @@
 #include "content/parsing/RefCountedBuffer.h"
 #include "memory/SystemMalloc.h"
 
+// zlib reads the header and the check value; the check is summed by
+// libdeflate, whose vector loop takes a fraction of zlib's time, over each
+// step's output as it is written.
 struct SwfDecompressor::ZlibState {
     z_stream stream;
+    uint32_t adler;
+    // The last four input bytes inflate consumed: at the stream's end, its
+    // check value (big-endian), which may span chunks.
+    uint8_t tail[4];
 };
 
 struct SwfDecompressor::LzmaState {
@@ -63,6 +71,8 @@ SwfDecompressor* SwfDecompressor::create(Kind kind) {
             delete decompressor;
             return nullptr;
         }
+        inflateValidate(&decompressor->m_zlib->stream, 0);
+        decompressor->m_zlib->adler = 1;
     }
     return decompressor;
 }
@@ -118,6 +128,7 @@ bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, RefCount
         stream.avail_out = uInt(end - at);
         result = inflate(&stream, Z_NO_FLUSH);
         const size_t written = (end - at) - stream.avail_out;
+        m_zlib->adler = uint32_t(libdeflate_adler32(m_zlib->adler, buffer.data + at, written));
         at += written;
         *produced += int32_t(written);
         // Output that filled the writable pages short of the declared
@@ -126,13 +137,27 @@ bool SwfDecompressor::inflateStep(const uint8_t* input, int32_t length, RefCount
             break;
     }
     m_leftOver = stream.avail_in;
+    keepTail(input, size_t(std::max(length, 0)) - stream.avail_in);
     if (result == Z_STREAM_END) {
-        m_finished = true;
-        return true;
+        // A wrong check value fails as zlib's own check would.
+        const uint8_t* check = m_zlib->tail;
+        m_finished = m_zlib->adler ==
+                     (uint32_t(check[0]) << 24 | uint32_t(check[1]) << 16 | uint32_t(check[2]) << 8 | check[3]);
+        return m_finished;
     }
     // Z_BUF_ERROR only says nothing could move: with input left that is a
     // full buffer, which the next step reports.
     return result == Z_OK || (result == Z_BUF_ERROR && stream.avail_in == 0);
+}
+
+void SwfDecompressor::keepTail(const uint8_t* consumed, size_t count) {
+    uint8_t* tail = m_zlib->tail;
+    if (count >= sizeof(m_zlib->tail)) {
+        std::memcpy(tail, consumed + count - sizeof(m_zlib->tail), sizeof(m_zlib->tail));
+        return;
+    }
+    std::memmove(tail, tail + count, sizeof(m_zlib->tail) - count);
+    std::memcpy(tail + sizeof(m_zlib->tail) - count, consumed, count);
 }
 
 bool SwfDecompressor::lzmaStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer,

@@ -40,6 +40,8 @@ private:
                      int32_t* produced);
     bool lzmaStep(const uint8_t* input, int32_t length, RefCountedBuffer& buffer, int32_t capacity,
                   int32_t* produced);
+    // The zlib state's tail takes the input bytes inflate consumed.
+    void keepTail(const uint8_t* consumed, size_t count);
 
     struct ZlibState;
     struct LzmaState;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "media/video/BgrPixelLines.h"
 #include "media/video/ScreenVideoPalette.h"
 #include "render/bitmap/MipChain.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -45,13 +46,7 @@ bool ScreenVideoDecoder::decompressBlock(uint8_t*, size_t&, const uint8_t*, size
 
 bool ZlibScreenVideoDecoder::decompressBlock(uint8_t* destination, size_t& destinationLength,
                                              const uint8_t* source, size_t sourceLength) {
-    if (sourceLength == 0)
-        return true;
-    uLongf length = destinationLength;
-    if (uncompress(destination, &length, source, sourceLength) != Z_OK)
-        return false;
-    destinationLength = length;
-    return true;
+    return sourceLength == 0 || m_inflater.inflate(destination, destinationLength, source, sourceLength);
 }
 
 bool ScreenVideoDecoder::readHeader(const uint8_t* frame, size_t length, Header& header) {
@@ -218,7 +213,9 @@ bool ScreenVideoDecoder::decodeV2Block(ScreenVideoBlock& block, const uint8_t* d
         size_t codes = m_scratch.size();
         if (!decompressBlock(m_scratch.data(), codes, data, size))
             return false;
-        block.paletteCodes.emplace(m_scratch.begin(), m_scratch.begin() + static_cast<ptrdiff_t>(codes));
+        if (!block.paletteCodes)
+            block.paletteCodes.emplace();
+        block.paletteCodes->assign(m_scratch.begin(), m_scratch.begin() + static_cast<ptrdiff_t>(codes));
         // Depths 1 and 3 are not drawn: the pixels stay as they were.
         if (colourDepth(block.format) != 2)
             return true;
@@ -231,7 +228,10 @@ bool ScreenVideoDecoder::decodeV2Block(ScreenVideoBlock& block, const uint8_t* d
     }
     if (produced == 0)
         return true;
-    block.reference.emplace(block.pixels.begin(), block.pixels.begin() + static_cast<ptrdiff_t>(produced));
+    // Assigned, not made anew: the copy keeps its room from record to record.
+    if (!block.reference)
+        block.reference.emplace();
+    block.reference->assign(block.pixels.begin(), block.pixels.begin() + static_cast<ptrdiff_t>(produced));
     block.length = produced;
     return true;
 }
@@ -367,11 +367,8 @@ void ScreenVideoDecoder::drawIntoBitmap(SBitmapCore& bitmap, bool wholePicture) 
                 const size_t whole = first < produced ? (produced - first) / 3 : 0;
                 const int32_t decoded =
                     static_cast<int32_t>(std::min<size_t>(whole, static_cast<size_t>(shown)));
-                for (int32_t i = 0; i < decoded; ++i) {
-                    const uint8_t* in = &block.pixels[first + static_cast<size_t>(i) * 3];
-                    out[i] = 0xFF000000u | static_cast<uint32_t>(in[2]) << 16 |
-                             static_cast<uint32_t>(in[1]) << 8 | in[0];
-                }
+                if (decoded > 0)
+                    writeBgrAsOpaquePixels(&block.pixels[first], block.pixels.size() - first, out, decoded);
                 for (int32_t i = decoded; i < shown; ++i)
                     out[i] = 0xFF000000u;
             }

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "media/video/ZlibBlockInflater.h"
+
 class SBitmapCore;
 
 struct ScreenVideoBlock {
@@ -105,9 +107,13 @@ private:
     std::vector<ScreenVideoBlock> m_grid;
 };
 
-// The decoder with zlib's one-shot inflate as its block inflater.
+// The decoder with zlib's one-shot inflate (ZlibBlockInflater) as its block
+// inflater.
 class ZlibScreenVideoDecoder final : public ScreenVideoDecoder {
 public:
     bool decompressBlock(uint8_t* destination, size_t& destinationLength, const uint8_t* source,
                          size_t sourceLength) override;
+
+private:
+    ZlibBlockInflater m_inflater;
 };

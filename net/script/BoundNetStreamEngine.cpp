@@ -58,7 +58,9 @@ BoundNetStreamEngine::BoundNetStreamEngine(ScriptNetConnection* connection, NetS
 }
 
 ScriptNetConnection* BoundNetStreamEngine::scriptConnection() const {
-    return dynamic_cast<ScriptNetConnection*>(connection());
+    // Made on a script connection and moved only to another (attach), the
+    // engine never has a connection of another kind.
+    return static_cast<ScriptNetConnection*>(connection());
 }
 
 void BoundNetStreamEngine::dispatchStatus(const char* code, const char* level, const char* description) {

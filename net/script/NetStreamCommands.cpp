@@ -10,6 +10,7 @@
 #include "legacy/ScriptObject.h"
 #include "media/audio/script/SoundTransformObject.h"
 #include "net/NetMonitor.h"
+#include "net/p2p/connection/RtmfpConnection.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
@@ -17,14 +18,14 @@
 #include "net/script/NullConnectionPlayerLink.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/script/UrlAccessErrors.h"
-#include "net/p2p/connection/RtmfpConnection.h"
+#include "net/stream/StreamControl.h"
 #include "net/stream/connection/NetConnectionIO.h"
 #include "net/stream/media/ProgressiveStreamControl.h"
-#include "net/stream/StreamControl.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
@@ -112,7 +113,7 @@ void NetStreamObject::ctor(Nerith::ScriptInstance* connection, Nerith::String* p
     ScriptNetConnection* connectionEngine = netConnection->engine();
     auto* engine = new BoundNetStreamEngine(connectionEngine, this);
     engine->setContentVersion(player->getContentVersion());
-    bindEngine(player->newScriptObject(0), engine);
+    bindScriptEngine(player->newScriptObject(0), engine);
     if (connectionEngine != nullptr) {
         if (farPeer || groupMember)
             engine->takeStreamId(connectionEngine->takeLocalStreamId());
@@ -164,7 +165,9 @@ NetStreamObject* NetStreamObject::makePeerSubscriber(NetConnectionObject* connec
             // here, for the peer.
             Nerith::TaggedValue argv[3] = {cls->toValue(), connection->toValue(),
                                            Nerith::stringValue(core->internCString("connectToZIV"))};
-            stream = dynamic_cast<NetStreamObject*>(Nerith::scriptObjectOf(cls->construct(2, argv)));
+            const Nerith::TaggedValue made = cls->construct(2, argv);
+            if (isPlayerClassInstance(connection->playerCore(), made, PlayerLibraryAbc::NetStream::kClassId))
+                stream = static_cast<NetStreamObject*>(Nerith::scriptObjectOf(made));
             return true;
         },
         [&](Nerith::Exception*) { return false; });
@@ -173,7 +176,7 @@ NetStreamObject* NetStreamObject::makePeerSubscriber(NetConnectionObject* connec
     CorePlayer* player = stream->playerCore()->player();
     auto* engine = new BoundNetStreamEngine(connectionEngine, stream);
     engine->setContentVersion(player->getContentVersion());
-    stream->bindEngine(player->newScriptObject(0), engine);
+    stream->bindScriptEngine(player->newScriptObject(0), engine);
     engine->setPeerRole(BoundNetStreamEngine::kPeerSubscriber);
     engine->takeStreamId(connectionEngine->takeLocalStreamId());
     engine->control();
@@ -318,7 +321,7 @@ void NetStreamObject::appendBytesAction(Nerith::String* action) {
 }
 
 Nerith::ScriptInstance* NetStreamObject::get_multicastInfo() {
-    auto* stream = dynamic_cast<BoundNetStreamEngine*>(engine());
+    BoundNetStreamEngine* stream = scriptEngine();
     P2PGroupHandle::MulticastInfo info;
     if (stream == nullptr || !stream->fillMulticastInfo(&info))
         return nullptr;
@@ -358,8 +361,8 @@ uint32_t NetStreamObject::get_objectEncoding() {
 }
 
 Nerith::String* NetStreamObject::peerSessionText(std::string RtmfpConnection::PeerStreamState::*member) {
-    NetStreamEngine* stream = engine();
-    auto* connection = stream != nullptr ? dynamic_cast<ScriptNetConnection*>(stream->connection()) : nullptr;
+    BoundNetStreamEngine* stream = scriptEngine();
+    ScriptNetConnection* connection = stream != nullptr ? stream->scriptConnection() : nullptr;
     if (connection == nullptr)
         return nullptr;
     NetConnectionObject::connectedOrThrow(connection->vmObject(), this);
@@ -429,13 +432,15 @@ void NetStreamObject::set_videoStreamSettings(Nerith::TaggedValue) {}
 // The six multicast settings of a stream within a group, by index, in
 // script units; without an RTMFP engine set does nothing and get reads 0.
 double NetStreamObject::multicastSetting(int index) {
-    auto* stream = dynamic_cast<BoundNetStreamEngine*>(validEngine());
+    validEngine();
+    BoundNetStreamEngine* stream = scriptEngine();
     RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr;
     return rtmfp != nullptr ? rtmfp->getMulticastSetting(stream->streamId(), index) : 0;
 }
 
 void NetStreamObject::setMulticastSetting(int index, double value) {
-    auto* stream = dynamic_cast<BoundNetStreamEngine*>(validEngine());
+    validEngine();
+    BoundNetStreamEngine* stream = scriptEngine();
     if (RtmfpConnection* rtmfp = stream != nullptr ? stream->rtmfp() : nullptr)
         rtmfp->setMulticastSetting(stream->streamId(), index, value);
 }
@@ -494,7 +499,7 @@ bool NetStreamObject::get_audioReliable() {
 
 void NetStreamObject::set_audioReliable(bool reliable) {
     NetStreamEngine* stream = validEngine();
-    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+    if (BoundNetStreamEngine* bound = scriptEngine())
         bound->setReliableByScript(NetStreamEngine::kReliableAudio, reliable);
     else
         stream->setReliable(NetStreamEngine::kReliableAudio, reliable);
@@ -506,7 +511,7 @@ bool NetStreamObject::get_videoReliable() {
 
 void NetStreamObject::set_videoReliable(bool reliable) {
     NetStreamEngine* stream = validEngine();
-    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+    if (BoundNetStreamEngine* bound = scriptEngine())
         bound->setReliableByScript(NetStreamEngine::kReliableVideo, reliable);
     else
         stream->setReliable(NetStreamEngine::kReliableVideo, reliable);
@@ -518,7 +523,7 @@ bool NetStreamObject::get_dataReliable() {
 
 void NetStreamObject::set_dataReliable(bool reliable) {
     NetStreamEngine* stream = validEngine();
-    if (auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream))
+    if (BoundNetStreamEngine* bound = scriptEngine())
         bound->setReliableByScript(NetStreamEngine::kReliableData, reliable);
     else
         stream->setReliable(NetStreamEngine::kReliableData, reliable);
@@ -527,8 +532,8 @@ void NetStreamObject::set_dataReliable(bool reliable) {
 // Sample access is what a publisher grants the peers that play it: only a
 // stream publishing over an open RTMFP connection has it to give.
 NetStreamEngine* NetStreamObject::samplePublisher() {
-    NetStreamEngine* stream = engine();
-    auto* connection = stream != nullptr ? dynamic_cast<ScriptNetConnection*>(stream->connection()) : nullptr;
+    BoundNetStreamEngine* stream = scriptEngine();
+    ScriptNetConnection* connection = stream != nullptr ? stream->scriptConnection() : nullptr;
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (connection == nullptr)
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorStreamInvalid);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "PlayerLibraryConstants.h"
 #include "media/audio/script/MicrophoneObject.h"
 #include "media/video/script/VideoObject.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetStreamObject.h"
 #include "net/stream/connection/PublishedDeviceAttach.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/PlayerClassCheck.h"
 
 namespace PlayerScript {
 
@@ -27,8 +30,10 @@ void refuseGroupStream(NetStreamObject* stream, BoundNetStreamEngine& engine, co
 void attachStreamMicrophone(NetStreamObject* stream, BoundNetStreamEngine& engine, Nerith::TaggedValue microphone) {
     refuseGroupStream(stream, engine, "attachAudio on a group stream");
     if (Nerith::ScriptInstance* object = objectOf(microphone)) {
-        auto* script = dynamic_cast<MicrophoneObject*>(object);
-        attachPublishedMicrophone(engine, script != nullptr ? script->instance() : nullptr);
+        const bool isMicrophone =
+            isPlayerClassInstance(stream->playerCore(), object, PlayerLibraryAbc::Microphone::kClassId);
+        attachPublishedMicrophone(
+            engine, isMicrophone ? static_cast<MicrophoneObject*>(object)->instance() : nullptr);
     } else {
         detachPublishedMicrophone(engine);
     }

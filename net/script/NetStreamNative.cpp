@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "media/audio/SoundMix.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
@@ -20,6 +21,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -172,9 +174,10 @@ void sendData(NetStreamObject* stream, BoundNetStreamEngine& engine, const std::
 void moveToConnection(NetStreamObject* stream, BoundNetStreamEngine& engine,
                       const std::vector<Nerith::TaggedValue>& args) {
     const Nerith::TaggedValue target = args.size() > 1 ? args[1] : Nerith::kUndefinedValue;
-    auto* connection = Nerith::isObjectValue(target) && !Nerith::isNull(target)
-                           ? dynamic_cast<NetConnectionObject*>(Nerith::scriptObjectOf(target))
-                           : nullptr;
+    auto* connection =
+        isPlayerClassInstance(stream->playerCore(), target, PlayerLibraryAbc::NetConnection::kClassId)
+            ? static_cast<NetConnectionObject*>(Nerith::scriptObjectOf(target))
+            : nullptr;
     ScriptNetConnection* next = connection != nullptr ? connection->engine() : nullptr;
     if (next == nullptr || !engine.moveToConnection(next))
         return;
@@ -187,7 +190,7 @@ void moveToConnection(NetStreamObject* stream, BoundNetStreamEngine& engine,
 }  // namespace
 
 Nerith::TaggedValue NetStreamObject::runNative(uint32_t code, const std::vector<Nerith::TaggedValue>& args) {
-    auto* engine = dynamic_cast<BoundNetStreamEngine*>(this->engine());
+    BoundNetStreamEngine* engine = scriptEngine();
     Nerith::AvmCore* core = this->core();
     auto number = [&](double value) { return core->doubleToValue(value); };
     auto argument = [&](size_t index) {

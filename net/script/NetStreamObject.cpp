@@ -7,9 +7,10 @@
 #include "PlayerLibraryConstants.h"
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
-#include "memory/GC.h"
 #include "media/audio/StreamSoundSource.h"
 #include "media/video/StreamVideoOutput.h"
+#include "memory/GC.h"
+#include "net/script/BoundNetStreamEngine.h"
 #include "net/stream/connection/NetStreamEngineBinding.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "player/CorePlayer.h"
@@ -139,6 +140,15 @@ void NetStreamObject::bindEngine(ScriptObject* legacy, NetStreamEngine* engine) 
         *engine, player != nullptr ? player->videoActivity() : std::shared_ptr<ActiveVideos>()));
     engine->setSoundOutput(
         std::make_unique<MixerStreamSound>(player, PlayerToplevel::of(this)->getCurrentSecurityContext(), engine));
+}
+
+void NetStreamObject::bindScriptEngine(ScriptObject* legacy, BoundNetStreamEngine* engine) {
+    bindEngine(legacy, engine);
+    m_boundScriptEngine = true;
+}
+
+BoundNetStreamEngine* NetStreamObject::scriptEngine() const {
+    return m_boundScriptEngine ? static_cast<BoundNetStreamEngine*>(engine()) : nullptr;
 }
 
 NetStreamEngine* NetStreamObject::engine() const {

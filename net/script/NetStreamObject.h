@@ -29,6 +29,7 @@ class ScriptObject;
 
 namespace PlayerScript {
 
+class BoundNetStreamEngine;
 class NetConnectionObject;
 class NetStreamObject;
 
@@ -125,8 +126,14 @@ public:
     // native data; the engine reports to this instance and gets the video
     // output Video objects attach to.
     void bindEngine(ScriptObject* legacy, NetStreamEngine* engine);
+    // The same for the engine the constructor makes on a script connection;
+    // only such an engine is the script side's own.
+    void bindScriptEngine(ScriptObject* legacy, BoundNetStreamEngine* engine);
     // The bound engine, or null.
     NetStreamEngine* engine() const;
+    // The bound engine when the script side made it (tests bind plain
+    // engines), or null.
+    BoundNetStreamEngine* scriptEngine() const;
     // Both caches undefined again.
     void resetInfoCache();
     // The decoded message (null when none came), decoded and kept while the
@@ -167,6 +174,8 @@ private:
     TXgc::TaggedSlot m_xmpData;
     InfoCacheLink m_infoCacheLink{this};
     CommandRecord m_commands;
+    // The engine was bound by bindScriptEngine.
+    bool m_boundScriptEngine = false;
 };
 
 }  // namespace PlayerScript

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "net/script/BoundNetStreamEngine.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
 #include "net/script/ScriptNetConnection.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
 #include "vm/core/AvmCore.h"
 #include "vm/exec/TryFrame.h"
@@ -25,17 +28,17 @@ namespace {
 
 constexpr uint8_t kUserControl = 4;
 
-BoundNetStreamEngine* engineOfValue(Nerith::TaggedValue value) {
-    if (!Nerith::isObjectValue(value) || Nerith::isNull(value))
+BoundNetStreamEngine* engineOfValue(PlayerAvmCore* core, Nerith::TaggedValue value) {
+    if (!isPlayerClassInstance(core, value, PlayerLibraryAbc::NetStream::kClassId))
         return nullptr;
-    auto* object = dynamic_cast<NetStreamObject*>(Nerith::scriptObjectOf(value));
-    return object != nullptr ? dynamic_cast<BoundNetStreamEngine*>(object->engine()) : nullptr;
+    return static_cast<NetStreamObject*>(Nerith::scriptObjectOf(value))->scriptEngine();
 }
 
 std::vector<BoundNetStreamEngine*> enginesOf(Nerith::ArrayObject* list) {
     std::vector<BoundNetStreamEngine*> engines;
     for (uint32_t i = 0; list != nullptr && i < list->getLength(); i++)
-        if (BoundNetStreamEngine* engine = engineOfValue(list->getIndexedProperty(i)))
+        if (BoundNetStreamEngine* engine =
+                engineOfValue(static_cast<PlayerAvmCore*>(list->core()), list->getIndexedProperty(i)))
             engines.push_back(engine);
     return engines;
 }
@@ -111,8 +114,9 @@ std::vector<BoundNetStreamEngine*> BoundNetStreamEngine::directPublishers() cons
     if (connection == nullptr)
         return publishers;
     for (NetStreamEngine* stream : connection->listedStreams()) {
-        auto* bound = dynamic_cast<BoundNetStreamEngine*>(stream);
-        if (bound != nullptr && bound->m_peerRole == kDirectPublisher)
+        // A script connection lists only the script side's engines.
+        auto* bound = static_cast<BoundNetStreamEngine*>(stream);
+        if (bound->m_peerRole == kDirectPublisher)
             publishers.push_back(bound);
     }
     return publishers;

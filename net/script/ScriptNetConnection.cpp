@@ -6,6 +6,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "legacy/ScriptObject.h"
 #include "net/p2p/connection/RtmfpConnection.h"
@@ -26,6 +27,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "player/script/system/ScriptBridge.h"
 #include "player/url/PlayerCapabilities.h"
 #include "storage/amf/script/Amf0ScriptCodec.h"
@@ -358,8 +360,12 @@ void ScriptNetConnection::onCallAnswer(bool isResult, uint32_t id, Nerith::Tagge
     m_responders.removeAt(index);
     m_responderIds.erase(found);
     bool handled = false;
-    if (auto* answered = dynamic_cast<PlayerScript::ResponderObject*>(responder))
+    if (responder != nullptr &&
+        PlayerScript::isPlayerClassInstance(static_cast<PlayerScript::PlayerAvmCore*>(responder->core()),
+                                            responder, PlayerScript::PlayerLibraryAbc::Responder::kClassId)) {
+        auto* answered = static_cast<PlayerScript::ResponderObject*>(responder);
         handled = answered->callFunction(isResult ? answered->result() : answered->status(), value);
+    }
     if (!handled && !isResult && m_vmObject != nullptr && isCommandObject(value))
         m_vmObject->sendStatusInfo(Nerith::scriptObjectOf(value));
 }
@@ -498,7 +504,8 @@ void ScriptNetConnection::serviceGroupStreams() {
         PlayerScript::BoundNetStreamEngine* stream = nullptr;
         for (NetStreamEngine* listed : listedStreams())
             if (listed->streamId() == event.streamId) {
-                stream = dynamic_cast<PlayerScript::BoundNetStreamEngine*>(listed);
+                // A script connection lists only the script side's engines.
+                stream = static_cast<PlayerScript::BoundNetStreamEngine*>(listed);
                 break;
             }
         if (stream == nullptr)

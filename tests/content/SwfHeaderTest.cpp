@@ -4,6 +4,7 @@
 // the error states of damaged or impossible files with the reason a failed
 // load gives the user.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -281,6 +282,31 @@ TEST_F(SwfHeaderTest, ZlibDataPastTheDeclaredLengthFailsWithMinusFour) {
         EXPECT_NE(root->loadFailure().find("zlib-compressed body is corrupt"), std::string::npos)
             << root->loadFailure();
     });
+}
+
+// The body's check value is summed apart from zlib's inflate: a damaged
+// check byte fails the load however the trailer falls across chunks, as
+// zlib's own check refuses the same body, and a sound one loads.
+TEST_F(SwfHeaderTest, AZlibBodyWithAWrongCheckValueFailsAsZlibRefusesIt) {
+    const std::vector<uint8_t> sound = headerTestFile(SwfCompression::Zlib);
+    const uLongf declared = sound[4] | sound[5] << 8 | sound[6] << 16 | uLongf(sound[7]) << 24;
+    for (size_t damaged = 0; damaged <= 4; damaged++) {
+        std::vector<uint8_t> file = sound;
+        if (damaged != 0)
+            file[file.size() - damaged] ^= 0x10;
+        std::vector<uint8_t> inflated(declared);
+        uLongf inflatedLength = declared - 8;
+        const bool zlibTakesIt =
+            uncompress(inflated.data(), &inflatedLength, file.data() + 8, uLong(file.size() - 8)) == Z_OK;
+        EXPECT_EQ(zlibTakesIt, damaged == 0) << damaged;
+        for (size_t chunk : {size_t(1), size_t(3), size_t(7), size_t(0)}) {
+            withRoot([&](CorePlayer&, ScriptPlayer* root) {
+                feedSwf(root, file, chunk);
+                EXPECT_EQ(root->status(), zlibTakesIt ? 0 : ScriptPlayer::kErrorDecompression)
+                    << damaged << " " << chunk;
+            });
+        }
+    }
 }
 
 TEST_F(SwfHeaderTest, AFileCutShortSaysHowMuchOfItArrived) {
