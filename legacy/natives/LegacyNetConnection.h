@@ -35,6 +35,7 @@ public:
     // `object` is the legacy NetConnection; `url` the complete URL.
     LegacyNetConnection(CorePlayer* player, const char* url, ScriptObject* object);
     ~LegacyNetConnection() override;
+    bool isLegacyConnection() const override { return true; }
 
     // The connection an object of kind 15 holds, or null.
     static LegacyNetConnection* of(ScriptObject* object);

@@ -107,12 +107,13 @@ LegacyNetStream::LegacyNetStream(CorePlayer* player, LegacyNetConnection* connec
 LegacyNetStream* LegacyNetStream::of(ScriptObject* object) {
     if (object == nullptr || object->kind() != kObjectKindNetStream || object->auxiliaryData() == nullptr)
         return nullptr;
-    return dynamic_cast<LegacyNetStream*>(
-        static_cast<NetStreamEngine*>(object->auxiliaryData()->nativeData()));
+    auto* engine = static_cast<NetStreamEngine*>(object->auxiliaryData()->nativeData());
+    return engine != nullptr && engine->isLegacyStream() ? static_cast<LegacyNetStream*>(engine) : nullptr;
 }
 
 LegacyNetConnection* LegacyNetStream::legacyConnection() const {
-    return dynamic_cast<LegacyNetConnection*>(connection());
+    NetStreamConnectionLink* link = connection();
+    return link != nullptr && link->isLegacyConnection() ? static_cast<LegacyNetConnection*>(link) : nullptr;
 }
 
 bool LegacyNetStream::hasMethod(ScriptObject* target, const char* name) const {

@@ -26,6 +26,7 @@ public:
     // engine). The NetConnection object of `connection` hears, in its
     // "onStatus", the errors the stream's own handler left.
     LegacyNetStream(CorePlayer* player, LegacyNetConnection* connection, ScriptObject* object);
+    bool isLegacyStream() const override { return true; }
 
     // The engine of an object of kind 16 whose engine is a legacy one, or null.
     static LegacyNetStream* of(ScriptObject* object);

@@ -103,7 +103,9 @@ ScriptPlayer* LegacyNetConnection::creatorContent() const {
 LegacyNetConnection* LegacyNetConnection::of(ScriptObject* object) {
     if (object == nullptr || object->kind() != kObjectKindNetConnection || object->auxiliaryData() == nullptr)
         return nullptr;
-    return dynamic_cast<LegacyNetConnection*>(static_cast<NetConnectionCore*>(object->auxiliaryData()->nativeData()));
+    auto* connection = static_cast<NetConnectionCore*>(object->auxiliaryData()->nativeData());
+    return connection != nullptr && connection->isLegacyConnection() ? static_cast<LegacyNetConnection*>(connection)
+                                                                      : nullptr;
 }
 
 ScriptObject* LegacyNetConnection::object() const {

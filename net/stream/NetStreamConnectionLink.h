@@ -17,6 +17,9 @@ public:
     virtual const char* connectionUri() = 0;
     // A connection made with a null URL (local and progressive play).
     virtual bool isNullConnection() = 0;
+    // A legacy NetConnection (a LegacyNetConnection), rather than a script
+    // one or a stream's own link to local files.
+    virtual bool isLegacyConnection() const { return false; }
     // Whether what a stream publishes goes out now: the connection's
     // transport is up.
     virtual bool canSendMedia() = 0;

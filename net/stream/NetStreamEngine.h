@@ -138,6 +138,9 @@ public:
     // server sent the stream, in the frame's service. Only the script side
     // reads them.
     virtual void receiveCommand(const MediaMessage& message);
+    // A legacy NetStream's engine (a LegacyNetStream), rather than a script
+    // one's or a bare engine.
+    virtual bool isLegacyStream() const { return false; }
     virtual void receiveDataMessage(const MediaMessage& message);
     // Delivers the next data message when its time came; false when none
     // is due. "onPlayStatus" with "NetStream.Play.Complete" waits for the
