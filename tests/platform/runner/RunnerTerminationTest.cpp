@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -21,8 +22,22 @@ namespace {
 
 // The longest real time to wait for the run to show a frame, and then to
 // end after the signal.
-constexpr int kStartDeadlineMilliseconds = 60000;
-constexpr int kEndDeadlineMilliseconds = 10000;
+constexpr std::chrono::seconds kStartDeadline{60};
+constexpr std::chrono::seconds kEndDeadline{10};
+
+// Polls until `done` holds or `limit` has passed. The bound is the clock: on
+// a loaded machine (or under the sanitizers) every sleep runs long, and a
+// count of sleeps would wait several times the time it names.
+template <class Done>
+bool waitUntil(Done&& done, std::chrono::steady_clock::duration limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 std::atomic<int> g_straySignals{0};
 
@@ -54,14 +69,11 @@ TEST(RunnerTerminationTest, SigtermEndsAHeadlessRunAsClosingItsWindowDoes) {
     std::atomic<bool> ended{false};
     std::atomic<bool> endedByTheTest{false};
     std::thread signaller([&] {
-        for (int waited = 0; waited < kStartDeadlineMilliseconds && !std::filesystem::exists(started); waited++)
-            usleep(1000);
+        waitUntil([&] { return std::filesystem::exists(started); }, kStartDeadline);
         sent = kill(getpid(), SIGTERM) == 0;
-        for (int waited = 0; waited < kEndDeadlineMilliseconds && !ended; waited++)
-            usleep(1000);
         // A run that missed the signal is stopped here, so that it fails
         // the test rather than hangs it.
-        if (!ended) {
+        if (!waitUntil([&] { return ended.load(); }, kEndDeadline)) {
             endedByTheTest = true;
             ioskit::performOnMainThread([] { ioskit::mainRunLoop().stop(); });
         }

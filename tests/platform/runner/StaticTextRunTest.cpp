@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -105,14 +106,17 @@ protected:
                                              runner_testing::RunnerProcess::Keep::ErrorOnly);
     }
 
-    // Waits for the screenshot (the frames have been drawn, glyphs and all).
+    // Waits for the screenshot (the frames have been drawn, glyphs and all)
+    // for at most the run's deadline of real time: a loaded machine makes
+    // every sleep run long, so the bound is the clock, not a count of them.
     bool waitForShot(runner_testing::RunnerProcess& run) const {
-        for (int waited = 0; waited < kRunDeadlineSeconds * 100; waited++) {
-            if (std::filesystem::exists(shot()) || run.hasEnded())
-                return std::filesystem::exists(shot());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kRunDeadlineSeconds);
+        while (!std::filesystem::exists(shot()) && !run.hasEnded()) {
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        return std::filesystem::exists(shot());
     }
 
     std::string shot() const { return root + "/text.png"; }
