@@ -214,7 +214,9 @@ public:
             available = 0;
         }
         int32_t copied = count < available ? count : available;
-        putText(digits.digits + index, copied);
+        // A value without digits (zero) has no digit text to offset into.
+        if (copied > 0)
+            putText(digits.digits + index, copied);
         putZeros(count - copied);
     }
 
