@@ -2,12 +2,27 @@
 
 #include <sched.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ioskit {
 
 VirtualClock::VirtualClock(uint64_t startMicroseconds, double utcMillisecondsAtStart)
     : m_now(startMicroseconds), m_start(startMicroseconds), m_utcAtStart(utcMillisecondsAtStart) {}
 
-VirtualClock::~VirtualClock() = default;
+VirtualClock::~VirtualClock() {
+    // Its waiters would wake in it again, and read and wait in a clock that
+    // has gone.
+    if (&currentClock() == this) {
+        std::fprintf(stderr, "VirtualClock: destroyed while it is the installed clock\n");
+        std::abort();
+    }
+    m_closing.store(true);
+    while (m_waitingThreads.load() > 0) {
+        TimedCondition::wakeEveryWaiter();
+        sched_yield();
+    }
+}
 
 uint64_t VirtualClock::monotonicMicroseconds() const {
     return m_now.load();
@@ -24,10 +39,11 @@ void VirtualClock::sleepUntil(uint64_t deadlineMicroseconds) {
     }
     pthread_mutex_lock(&m_sleepMutex);
     ++m_waitingThreads;
-    while (m_now.load() < deadlineMicroseconds)
+    while (m_now.load() < deadlineMicroseconds && !m_closing.load())
         m_sleepCondition.wait();
-    --m_waitingThreads;
     pthread_mutex_unlock(&m_sleepMutex);
+    // The count goes last: once it is down the clock may be gone.
+    --m_waitingThreads;
 }
 
 bool VirtualClock::waitUntil(TimedCondition& condition, uint64_t deadlineMicroseconds) {
@@ -38,8 +54,10 @@ bool VirtualClock::waitUntil(TimedCondition& condition, uint64_t deadlineMicrose
     // missed in between.
     ++m_waitingThreads;
     condition.wait();
+    // The count goes last: once it is down the clock may be gone.
+    const bool reached = m_now.load() >= deadlineMicroseconds;
     --m_waitingThreads;
-    return m_now.load() >= deadlineMicroseconds;
+    return reached;
 }
 
 void VirtualClock::advanceMicroseconds(uint64_t microseconds) {

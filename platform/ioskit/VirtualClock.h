@@ -18,6 +18,11 @@ public:
     // The monotonic time starts at `startMicroseconds`; the wall clock then
     // reads `utcMillisecondsAtStart`.
     explicit VirtualClock(uint64_t startMicroseconds = 0, double utcMillisecondsAtStart = 1.6e12);
+    // Lets out first every thread still in a sleep or a timed wait of this
+    // clock (a player's worker that outlives a test's clock, say): a timed
+    // waiter wakes as if its wait ended early and waits again on the clock
+    // installed by then, a sleeper wakes before its deadline. The clock must
+    // no longer be the installed one.
     ~VirtualClock() override;
 
     uint64_t monotonicMicroseconds() const override;
@@ -50,6 +55,7 @@ private:
     const double m_utcAtStart;
     std::atomic<bool> m_sleepsAdvanceTime{false};
     std::atomic<int> m_waitingThreads{0};
+    std::atomic<bool> m_closing{false};
     pthread_mutex_t m_sleepMutex = PTHREAD_MUTEX_INITIALIZER;
     TimedCondition m_sleepCondition{&m_sleepMutex};
 };

@@ -2,6 +2,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "platform/ioskit/Clock.h"
@@ -93,6 +94,45 @@ TEST_F(VirtualClockTest, SleepsCanMoveTheTimeThemselves) {
     for (int poll = 0; poll < 3; ++poll)
         ioskit::currentClock().sleepUntil(ioskit::deadlineAfterMilliseconds(20));
     EXPECT_EQ(clock.monotonicMicroseconds(), 5'060'000u);
+}
+
+// A clock that goes while threads still wait or sleep in it (a player's
+// worker after a test's own clock) lets them out first. A timed waiter goes
+// on waiting on the clock installed by then; left inside, it would write to
+// the freed clock when it wakes (AddressSanitizer reports it).
+TEST(VirtualClockLifetimeTest, AClockThatGoesLetsItsTimedWaitersOut) {
+    auto clock = std::make_unique<ioskit::VirtualClock>();
+    ioskit::Clock* previous = ioskit::installClock(clock.get());
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    ioskit::TimedCondition condition(&mutex);
+    bool signalled = false;
+    std::thread waiter([&] {
+        pthread_mutex_lock(&mutex);
+        // Each wait takes its deadline from the clock installed as it starts.
+        while (!signalled)
+            condition.waitUntil(ioskit::deadlineAfterMilliseconds(60'000));
+        pthread_mutex_unlock(&mutex);
+    });
+    clock->awaitWaitingThreads(1);
+    ioskit::installClock(previous);
+    clock.reset();
+    pthread_mutex_lock(&mutex);
+    signalled = true;
+    condition.signal();
+    pthread_mutex_unlock(&mutex);
+    waiter.join();
+}
+
+// A sleeper wakes before its deadline; left inside, it would keep the
+// clock's own condition, and the clock's end, waiting for ever.
+TEST(VirtualClockLifetimeTest, AClockThatGoesWakesItsSleepers) {
+    auto clock = std::make_unique<ioskit::VirtualClock>();
+    ioskit::Clock* previous = ioskit::installClock(clock.get());
+    std::thread sleeper([&] { ioskit::currentClock().sleepUntil(ioskit::deadlineAfterMilliseconds(60'000)); });
+    clock->awaitWaitingThreads(1);
+    ioskit::installClock(previous);
+    clock.reset();
+    sleeper.join();
 }
 
 TEST(SystemClockTest, AWaitPastItsDeadlineTimesOut) {
