@@ -16,9 +16,9 @@
 #include "tests/player/script/system/SystemCallerSupport.h"
 #include "vm/objects/ClassClosure.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+// The leak checker's switch, linked in only by the sanitizer builds (of
+// either compiler: clang has no macro that says so).
+extern "C" __attribute__((weak)) void __lsan_disable();
 
 namespace player_script_testing {
 namespace {
@@ -107,11 +107,10 @@ TEST_F(SystemClassesTest, ExitWithTheSwitchSetEmptyEndsTheProcessWithItsCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-#if defined(__SANITIZE_ADDRESS__)
             // The process ends with the test's player still up: what the
             // child makes from here on is no leak.
-            __lsan_disable();
-#endif
+            if (__lsan_disable != nullptr)
+                __lsan_disable();
             setenv(PlayerScript::SystemClass::kEnableExitVariable, "", 1);
             asContentOf(kApplicationSandbox, [](SystemCaller& caller) {
                 caller.call(Abc::System::kClassId, "exit", {caller.core.intToValue(3)});
