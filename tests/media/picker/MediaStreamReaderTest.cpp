@@ -47,10 +47,14 @@ public:
     void dispatchStreamError() override { events.push_back("ioError 2032"); }
     void dispatchProgress(uint32_t loaded, uint32_t total) override {
         events.push_back("progress " + std::to_string(loaded) + "/" + std::to_string(total));
+        if (onProgress)
+            onProgress();
     }
     void dispatchComplete() override { events.push_back("complete"); }
     void dispatchClose() override { events.push_back("close"); }
     std::vector<std::string> events;
+    // Runs after a progress event is recorded, as a script handler would.
+    std::function<void()> onProgress;
 };
 
 class MediaStreamReaderTest : public async_testing::AsyncMessageTest {
@@ -137,11 +141,19 @@ TEST_F(MediaStreamReaderTest, ReadingMoreThanReleasedConsumesNothing) {
     EXPECT_EQ(bytes[1], KnownBytesSource::byteAt(1));
 }
 
+// The close comes from the first progress handler: each chunk waits for the
+// main thread to take the one before, so at most one more is released after
+// it. Closed after a drain instead, the run could already be complete: one
+// drain takes every notice that comes within its budget, and a worker that
+// keeps pace with it (spinning rather than asleep, as slow locks keep it
+// under ThreadSanitizer) can release all hundred chunks in that one drain.
 TEST_F(MediaStreamReaderTest, CloseWhileReleasingGivesCloseAndNoComplete) {
     makeReader(std::make_unique<KnownBytesSource>(100 * 8192));
+    stream->onProgress = [&] {
+        if (stream->events.size() == 1)
+            reader->close();
+    };
     reader->start();
-    ASSERT_TRUE(waitFor([&] { return !stream->events.empty(); }));
-    reader->close();
     ASSERT_TRUE(waitFor([&] { return heard("close"); }));
     settle();
     EXPECT_FALSE(heard("complete"));
