@@ -336,37 +336,42 @@ TEST_F(JSONBlockTest, StringsEscapeAlikeAtEveryWidthAndLength) {
 // Texts far longer than one chunk of the writer's memory come out whole:
 // 8-bit throughout, Latin-1 beyond seven bits, widened to 16 bits at the
 // start, after many chunks or in a string longer than a chunk, with escapes
-// where a chunk ends.
+// where a chunk ends. The texts are a few hundred strings of a few hundred
+// units rather than thousands of short ones: the collector's stress run
+// collects before every allocation, and a string each is what it pays for.
 TEST_F(JSONBlockTest, LongTextsComeOutWholeWhereverTheyWiden) {
     runWithBlock([](const Loaded& block) {
         const struct {
             const char* name;
             int strings;
             int stringLength;
+            int tabEvery;          // a tab after every this many letters (0: none)
             int oddOneAt;          // the string that holds `odd` (-1: none)
             const char* odd;       // UTF-8
             const char* oddWritten;
         } cases[] = {
-            {"ascii", 9000, 37, -1, "", ""},
-            {"latin1", 9000, 37, 8000, "\xc3\xa9", "\xc3\xa9"},
-            {"wide at the start", 9000, 37, 0, "\xe2\x82\xac", "\xe2\x82\xac"},
-            {"wide after many chunks", 9000, 37, 7000, "\xe2\x82\xac", "\xe2\x82\xac"},
-            {"one string of many chunks", 3, 300000, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
-            {"escapes everywhere", 20000, 5, 19999, "\t", "\\t"},
+            {"ascii", 900, 397, 0, -1, "", ""},
+            {"latin1", 900, 397, 0, 800, "\xc3\xa9", "\xc3\xa9"},
+            {"wide at the start", 900, 397, 0, 0, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"wide after many chunks", 900, 397, 0, 700, "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"one string of many chunks", 3, 300000, 0, 1, "\n\xe2\x82\xac", "\\n\xe2\x82\xac"},
+            {"escapes everywhere", 2000, 50, 5, 1999, "\t", "\\t"},
         };
         for (const auto& c : cases) {
             // Filled as the strings are made, so that the array keeps them.
             ScriptInstance* list = newArray(block, {});
             std::string expected = "[";
             for (int i = 0; i < c.strings; i++) {
-                std::string text(size_t(c.stringLength), char('a' + i % 26));
-                std::string written = text;
-                if (i == c.oddOneAt) {
-                    text.insert(text.size() / 2, c.odd);
-                    written.insert(written.size() / 2, c.oddWritten);
+                const char letter = char('a' + i % 26);
+                std::string text;
+                std::string written;
+                for (int k = 0; k < c.stringLength; k++) {
+                    if (i == c.oddOneAt && k == c.stringLength / 2)
+                        text += c.odd, written += c.oddWritten;
+                    text += letter, written += letter;
+                    if (c.tabEvery != 0 && k % c.tabEvery == c.tabEvery - 1)
+                        text += "\t", written += "\\t";
                 }
-                if (c.stringLength <= 5)
-                    text += "\t", written += "\\t";
                 list->setIndexedProperty(uint32_t(i), utf8(block, text));
                 expected += (i == 0 ? "\"" : ",\"") + written + "\"";
             }
