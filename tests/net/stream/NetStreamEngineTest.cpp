@@ -1384,12 +1384,14 @@ TEST(NetStreamEngine, OnlyTheFirstVideoShowsTheStreamAfterSwf7AndAStageVideoRepl
     } cases[] = {{7, true}, {10, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
+        // The records outlive the engine, as a Video outlives the streams
+        // it shows: the engine's end lets go of those still attached.
+        VideoRecord first, second, third, stage;
         NetStreamEngine engine;
         engine.setContentVersion(c.version);
         auto owned = std::make_unique<BindingVideoOutput>();
         BindingVideoOutput* display = owned.get();
         engine.setVideoOutput(std::move(owned));
-        VideoRecord first, second, third, stage;
         attachRecord(engine, first);
         attachRecord(engine, second);
         attachRecord(engine, third);
