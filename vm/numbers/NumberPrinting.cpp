@@ -54,6 +54,14 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
+// The same pairs as 16-bit values, the first digit in the low byte.
+constexpr std::array<uint16_t, 100> kDigitPairWords = [] {
+    std::array<uint16_t, 100> pairs{};
+    for (int i = 0; i < 100; i++)
+        pairs[size_t(i)] = uint16_t(('0' + i / 10) | ('0' + i % 10) << 8);
+    return pairs;
+}();
+
 // Eight digits of value (below 10^8), leading zeros included: four pairs
 // from two independent divisions, where a digit at a time would wait on
 // each division in turn.
@@ -66,33 +74,35 @@ void writeEightDigits(uint32_t value, char* out) {
     std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
+// 10^0 to 10^19, every power of ten in 64 bits.
+constexpr uint64_t kIntegerPowersOfTen[] = {1u,
+                                            10u,
+                                            100u,
+                                            1000u,
+                                            10000u,
+                                            100000u,
+                                            1000000u,
+                                            10000000u,
+                                            100000000u,
+                                            1000000000u,
+                                            10000000000u,
+                                            100000000000u,
+                                            1000000000000u,
+                                            10000000000000u,
+                                            100000000000000u,
+                                            1000000000000000u,
+                                            10000000000000000u,
+                                            100000000000000000u,
+                                            1000000000000000000u,
+                                            10000000000000000000u};
+
 // The count of decimal digits of value: from its bit length (1233 / 4096 is
 // just above log10 2), less one below that power of ten. An odd number has
 // as many digits as the even one before it, and 0 takes one.
 uint32_t decimalLength(uint64_t value) {
-    static constexpr uint64_t kPowers[] = {1u,
-                                           10u,
-                                           100u,
-                                           1000u,
-                                           10000u,
-                                           100000u,
-                                           1000000u,
-                                           10000000u,
-                                           100000000u,
-                                           1000000000u,
-                                           10000000000u,
-                                           100000000000u,
-                                           1000000000000u,
-                                           10000000000000u,
-                                           100000000000000u,
-                                           1000000000000000u,
-                                           10000000000000000u,
-                                           100000000000000000u,
-                                           1000000000000000000u,
-                                           10000000000000000000u};
     const uint64_t odd = value | 1;
     const uint32_t guess = uint32_t((std::bit_width(odd) * 1233) >> 12);
-    return guess + (odd >= kPowers[guess] ? 1 : 0);
+    return guess + (odd >= kIntegerPowersOfTen[guess] ? 1 : 0);
 }
 
 // The `count` decimal digits of value (decimalLength), right-aligned in the
@@ -124,6 +134,58 @@ uint32_t writeDecimal(uint64_t value, char* out) {
     std::memcpy(out, buffer + kRightAlignedDigits - count, count);
     return count;
 }
+
+// The digits of a value below 10^20 as 24 characters, leading zeros first,
+// held in three words of eight (the first character in a word's low byte).
+// A run of them is written with whole-word stores from the words, so that no
+// store is read back in pieces before it reaches the cache, as a copy out of
+// a buffer of two-byte stores would be.
+class DigitWords {
+public:
+    static constexpr uint32_t kCharacters = 24;
+
+    // `count` is decimalLength(value).
+    DigitWords(uint64_t value, uint32_t count) {
+        constexpr uint64_t kTenToEight = 100000000;
+        constexpr uint64_t kZeros = 0x3030303030303030u;
+        m_words[0] = kZeros;
+        m_words[1] = kZeros;
+        m_words[2] = wordOfEight(uint32_t(value % kTenToEight));
+        if (count > 8) {
+            const uint64_t high = value / kTenToEight;
+            m_words[1] = wordOfEight(uint32_t(high % kTenToEight));
+            if (count > 16)
+                m_words[0] = wordOfEight(uint32_t(high / kTenToEight));
+        }
+    }
+
+    char at(uint32_t index) const { return char(m_words[index / 8] >> (8 * (index % 8))); }
+
+    // The characters from `from` to the last at out, and as many bytes after
+    // them as make the 24 bytes a caller has room for.
+    void store(uint32_t from, char* out) const {
+        const uint32_t word = from / 8;
+        const uint32_t shift = 8 * (from % 8);
+        for (uint32_t i = word; i < 3; i++) {
+            uint64_t units =
+                shift == 0 ? m_words[i] : (m_words[i] >> shift) | (m_words[i + 1] << (64 - shift));
+            if constexpr (std::endian::native == std::endian::big)
+                units = __builtin_bswap64(units);
+            std::memcpy(out + 8 * (i - word), &units, sizeof units);
+        }
+    }
+
+private:
+    // Eight digits of value (below 10^8) as a word.
+    static uint64_t wordOfEight(uint32_t value) {
+        const uint32_t high = value / 10000;
+        const uint32_t low = value % 10000;
+        return uint64_t(kDigitPairWords[high / 100]) | uint64_t(kDigitPairWords[high % 100]) << 16 |
+               uint64_t(kDigitPairWords[low / 100]) << 32 | uint64_t(kDigitPairWords[low % 100]) << 48;
+    }
+
+    uint64_t m_words[4]{0, 0, 0, 0};
+};
 
 uint32_t copyText(const char* text, char* out) {
     uint32_t length = static_cast<uint32_t>(std::strlen(text));
@@ -390,38 +452,42 @@ char* writeShortestNormal(ShortestDecimal shortest, int32_t precision, char* out
         // DecimalDigits::roundTo on the digits: the first `precision` of
         // them, one up when the next is 5 or more (a carry out of the first
         // makes the next power of ten), then without their trailing zeros.
-        uint64_t divisor = 1;
-        for (int32_t i = precision; i < count - 1; i++)
-            divisor *= 10;
-        const uint64_t kept = shortest.significand / divisor;
+        // The VM's precision of 15 leaves one or two digits past the next
+        // one, divided off by constants.
+        const int32_t past = count - 1 - precision;
+        const uint64_t kept = past == 0   ? shortest.significand
+                              : past == 1 ? shortest.significand / 10
+                              : past == 2 ? shortest.significand / 100
+                                          : shortest.significand / kIntegerPowersOfTen[past];
         shortest = removeTrailingZerosOf(kept / 10 + (kept % 10 >= 5 ? 1 : 0),
                                          shortest.exponent + count - precision);
         count = int32_t(decimalLength(shortest.significand));
         e = shortest.exponent + count - 1;
     }
-    char buffer[2 * kRightAlignedDigits];
-    writeDecimalRightAligned(shortest.significand, uint32_t(count), buffer);
-    const char* digits = buffer + kRightAlignedDigits - count;
+    const DigitWords digits(shortest.significand, uint32_t(count));
+    const uint32_t first = DigitWords::kCharacters - uint32_t(count);
     if (e >= kSmallestPositionalExponent && e <= -1) {
         std::memcpy(out, "0.000000", 8);
-        std::memcpy(out + 1 - e, digits, kRightAlignedDigits);
+        digits.store(first, out + 1 - e);
         return out + 1 - e + count;
     }
     if (e >= 0 && e <= kLargestPositionalExponent) {
-        std::memcpy(out, digits, kRightAlignedDigits);
+        digits.store(first, out);
         if (count <= e + 1) {
-            std::memset(out + count, '0', kRightAlignedDigits);
+            std::memset(out + count, '0', DigitWords::kCharacters);
             return out + e + 1;
         }
+        // The fraction's digits go over the copy of them written one place
+        // to the left.
         out[e + 1] = '.';
-        std::memcpy(out + e + 2, digits + e + 1, kRightAlignedDigits);
+        digits.store(first + uint32_t(e) + 1, out + e + 2);
         return out + count + 1;
     }
     char* end = out + 1;
-    out[0] = digits[0];
+    out[0] = digits.at(first);
     if (count > 1) {
         out[1] = '.';
-        std::memcpy(out + 2, digits + 1, kRightAlignedDigits);
+        digits.store(first + 1, out + 2);
         end = out + count + 1;
     }
     *end++ = 'e';
