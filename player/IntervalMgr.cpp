@@ -1,5 +1,7 @@
 #include "player/IntervalMgr.h"
 
+#include <cmath>
+
 #include "player/CorePlayer.h"
 #include "player/TimerRecord.h"
 
@@ -42,9 +44,13 @@ IntervalMgr::TimerTable::~TimerTable() {
 }
 
 IntervalMgr::IntervalMgr(CorePlayer* player)
-    : TXgc::GCRoot(player->gc()), m_player(player), m_kept(player->gc(), 0) {}
+    : TXgc::GCRoot(player->gc()), m_player(player), m_kept(player->gc(), 0), m_order(player->gc(), 0) {}
 
-IntervalMgr::~IntervalMgr() = default;
+IntervalMgr::~IntervalMgr() {
+    // The records may outlive the manager.
+    for (uint32_t i = 0; i < m_kept.length(); i++)
+        m_kept.get(i)->m_manager = nullptr;
+}
 
 int IntervalMgr::addTimer(TimerRecord* record, double* id) {
     record->m_generation = m_generation;
@@ -56,6 +62,10 @@ int IntervalMgr::addTimer(TimerRecord* record, double* id) {
     record->m_id = m_nextId;
     record->m_keepIndex = m_kept.length();
     m_kept.add(record);
+    record->m_manager = this;
+    m_orderCurrent = false;
+    if (record->isCleared())
+        m_purgeNeeded = true;
     *id = m_nextId;
     m_nextId += 1;
     const double framePeriod = m_player->framePeriodMs();
@@ -74,6 +84,12 @@ TimerRecord* IntervalMgr::find(double id) const {
     return reinterpret_cast<TimerRecord*>(value);
 }
 
+void IntervalMgr::forgetQuietSpan(const TimerRecord* record) {
+    // A record added since the order was made has no place in it yet.
+    if (record->m_orderIndex < m_order.length() && m_order.get(record->m_orderIndex) == record)
+        m_quietSpans[record->m_orderIndex] = TimerRecord::kNeverQuiet;
+}
+
 void IntervalMgr::runTimers() {
     if (m_reentryGuard)
         return;
@@ -85,7 +101,8 @@ void IntervalMgr::runTimers() {
             FlagScope dispatching(m_dispatching, true);
             runPass(false);
         }
-        purgeCleared();
+        if (m_purgeNeeded)
+            purgeCleared();
     }
 }
 
@@ -104,22 +121,64 @@ void IntervalMgr::runFastTimers() {
     }
 }
 
-void IntervalMgr::runPass(bool fastPass) {
-    m_passIds.clear();
+void IntervalMgr::rebuildOrder(double framePeriod) {
+    m_order.clear();
     m_table.forEachUntil(
-        [](uintptr_t key, uintptr_t, void* ids) {
-            static_cast<std::vector<uintptr_t>*>(ids)->push_back(key);
+        [](uintptr_t, uintptr_t value, void* order) {
+            static_cast<TXgc::GCList<TimerRecord>*>(order)->add(reinterpret_cast<TimerRecord*>(value));
             return 1;
         },
-        &m_passIds);
+        &m_order);
+    for (uint32_t i = 0; i < m_order.length(); i++)
+        m_order.get(i)->m_orderIndex = i;
+    m_orderCurrent = true;
+    makeQuietSpans(framePeriod);
+}
+
+void IntervalMgr::makeQuietSpans(double framePeriod) {
+    m_spansFramePeriod = framePeriod;
+    m_spansClamped = m_player->clampTimerIntervals();
+    m_quietSpans.resize(m_order.length());
+    for (uint32_t i = 0; i < m_order.length(); i++) {
+        const TimerRecord* record = m_order.get(i);
+        m_quietSpans[i] = record->m_manager == this && !record->isCleared() ? record->quietSpan(framePeriod)
+                                                                             : TimerRecord::kAlwaysQuiet;
+    }
+}
+
+void IntervalMgr::runPass(bool fastPass) {
     // The clock is read once: a pass serves the timers due when it began.
     const PassState pass{m_player->getTimeMs(), m_player->getContentVersion(), m_player->framePeriodMs()};
+    if (!m_orderCurrent)
+        rebuildOrder(pass.framePeriod);
+    else if (pass.framePeriod != m_spansFramePeriod || m_player->clampTimerIntervals() != m_spansClamped)
+        makeQuietSpans(pass.framePeriod);
     const double firstAdded = m_nextId;
-    // Indexed: a record's action may add records (and grow the table), but
-    // never starts another pass.
-    for (size_t i = 0; i < m_passIds.size(); i++) {
-        if (TimerRecord* record = find(double(m_passIds[i])))
-            checkAndFire(record, fastPass, pass);
+    // Indexed, over the order of the pass's start: a record's action may
+    // add records (and grow the table), but never starts another pass, and
+    // the order is only made again by the next one.
+    const uint32_t count = m_order.length();
+    const bool passOverQuiet = m_useQuietSpans;
+    for (uint32_t i = 0;; i++) {
+        // The records that need no look, in one tight loop.
+        const TimerRecord::QuietSpan* spans = m_quietSpans.data();
+        while (i < count && passOverQuiet && spans[i].contains(pass.now))
+            i++;
+        if (i == count)
+            break;
+        TimerRecord* record = m_order.get(i);
+        // Dropped by clearAll during the pass.
+        if (record->m_manager != this)
+            continue;
+        checkAndFire(record, fastPass, pass);
+        if (record->m_manager != this || record->isCleared()) {
+            m_quietSpans[i] = TimerRecord::kAlwaysQuiet;
+        } else if (m_player->clampTimerIntervals() != m_spansClamped) {
+            // An action changed the clamping: every span is made again.
+            makeQuietSpans(pass.framePeriod);
+        } else {
+            m_quietSpans[i] = record->quietSpan(pass.framePeriod);
+        }
     }
     // Older content lets a 0 ms timer added by this pass's actions run in
     // the pass too (ids are consecutive).
@@ -160,6 +219,7 @@ void IntervalMgr::recountFast(double framePeriod) {
 }
 
 void IntervalMgr::purgeCleared() {
+    m_purgeNeeded = false;
     // Downwards: a dropped record's slot takes the last one, already seen.
     for (uint32_t i = m_kept.length(); i-- > 0;) {
         TimerRecord* record = m_kept.get(i);
@@ -170,6 +230,8 @@ void IntervalMgr::purgeCleared() {
 
 void IntervalMgr::drop(TimerRecord* record, uintptr_t key) {
     m_table.remove(key);
+    record->m_manager = nullptr;
+    m_orderCurrent = false;
     const double framePeriod = m_player->framePeriodMs();
     if (record->isFast(framePeriod)) {
         if (m_fastCount > 0)
@@ -203,6 +265,9 @@ void IntervalMgr::clearOwner(ScriptPlayer* content) {
 
 void IntervalMgr::clearAll() {
     m_table.clear();
+    for (uint32_t i = 0; i < m_kept.length(); i++)
+        m_kept.get(i)->m_manager = nullptr;
     m_kept.clear();
     m_fastCount = 0;
+    m_orderCurrent = false;
 }

@@ -12,9 +12,16 @@
 // a pass never sees its table change under it. A pass started from inside
 // a fired action returns at once.
 //
+// A pass walks the records in table order, but looks only at those that may
+// be due: each record's quiet span (the clock times at which a check would
+// find it not due and change nothing) is kept beside the pass order, and a
+// record inside its span is passed over as its check would pass it over.
+// The spans are made again after each check, when the frame period or the
+// clamping changes, and when a record is scheduled from outside a pass.
+//
 // One per player: the player makes it with `new` and deletes it when it
-// stops. It is a collector root over its own extent, which holds the list
-// that keeps the records alive. Main thread only.
+// stops. It is a collector root over its own extent, which holds the lists
+// that keep the records alive. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +29,11 @@
 
 #include "memory/GCList.h"
 #include "memory/GCRoot.h"
+#include "player/TimerRecord.h"
 #include "player/util/HashTable.h"
 
 class CorePlayer;
 class ScriptPlayer;
-class TimerRecord;
 
 class IntervalMgr : public TXgc::GCRoot {
 public:
@@ -52,6 +59,16 @@ public:
     void clearAll();
     // The live record of `id`, or null.
     TimerRecord* find(double id) const;
+    // Off: every pass checks every record (what the quiet spans must
+    // answer alike, for the tests).
+    void useQuietSpans(bool on) { m_useQuietSpans = on; }
+
+    // ---- From the records ----
+    // A record was cleared: the next main pass purges.
+    void notePurgeNeeded() { m_purgeNeeded = true; }
+    // A record's schedule changed outside a check: its span is made again
+    // after its next check.
+    void forgetQuietSpan(const TimerRecord* record);
 
     // ---- State ----
     CorePlayer* player() const { return m_player; }
@@ -77,8 +94,12 @@ private:
     };
     // Check and fire of one record in a pass.
     void checkAndFire(TimerRecord* record, bool fastPass, const PassState& pass);
-    // Fires the due records of the ids in m_passIds.
+    // Fires the due records, in the table order of the pass's start.
     void runPass(bool fastPass);
+    // The pass order from the table, with every record's span.
+    void rebuildOrder(double framePeriod);
+    // Every record's span, for frames of `framePeriod`.
+    void makeQuietSpans(double framePeriod);
     // Drops the cleared records.
     void purgeCleared();
     void drop(TimerRecord* record, uintptr_t key);
@@ -89,9 +110,19 @@ private:
     TimerTable m_table;
     // Keeps the collected records alive; each record knows its index.
     TXgc::GCList<TimerRecord> m_kept;
-    // The ids of the pass under way, in table order (the table may grow
-    // while records fire).
-    std::vector<uintptr_t> m_passIds;
+    // The records in table order, made again at the start of a pass after
+    // the table changed (a pass walks the order of its start, while its
+    // actions may add records and grow the table), and each one's span.
+    // Records dropped since stay here until then, passed over.
+    TXgc::GCList<TimerRecord> m_order;
+    std::vector<TimerRecord::QuietSpan> m_quietSpans;
+    bool m_orderCurrent = false;
+    // What the spans were made for.
+    double m_spansFramePeriod = 0;
+    bool m_spansClamped = false;
+    bool m_useQuietSpans = true;
+    // Some record was cleared since the last purge.
+    bool m_purgeNeeded = false;
     double m_nextId = 1;
     int32_t m_fastCount = 0;
     double m_periodSnapshot = 0;

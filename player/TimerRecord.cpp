@@ -7,6 +7,14 @@
 #include "memory/GCWeakRef.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/IntervalMgr.h"
+
+namespace {
+
+// The player's clock counts 0 .. 2^31 - 1 ms, then starts again at 0.
+constexpr double kClockRange = 2147483648.0;
+
+}  // namespace
 
 TimerRecord::TimerRecord(double intervalMs, bool repeat, CorePlayer* player, ScriptPlayer* owner,
                          SecurityContext* context)
@@ -25,6 +33,12 @@ bool TimerRecord::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_owner.get());
     gc->markReachable(m_securityContext.get());
     return false;
+}
+
+void TimerRecord::clear() {
+    m_cleared = true;
+    if (m_manager != nullptr)
+        m_manager->notePurgeNeeded();
 }
 
 ScriptPlayer* TimerRecord::owner() const {
@@ -74,14 +88,16 @@ void TimerRecord::schedule() {
     if (isFast(framePeriod))
         scheduleOnGrid();
     m_scheduled = true;
+    if (m_manager != nullptr)
+        m_manager->forgetQuietSpan(this);
 }
 
 bool TimerRecord::isDueAt(int32_t now, double framePeriodMs) {
-    // The player's clock counts 0 .. 2^31 - 1 ms, then starts again at 0.
-    constexpr double kClockRange = 2147483648.0;
     if (m_lastDue - now > kClockRange / 2) {
         m_lastDue -= kClockRange;
         m_cadenceDue -= kClockRange;
+        if (m_manager != nullptr)
+            m_manager->forgetQuietSpan(this);
     }
     return now >= std::floor(nextDue(framePeriodMs));
 }
@@ -102,4 +118,24 @@ void TimerRecord::scheduleOnGrid() {
     const double tick = lastTick + 1 + step;
     m_dueAtNextFrame = tick == frameTick;
     m_cadenceDue = m_dueAtNextFrame ? m_player->nextFrameDueMs() : tick * kTickMs;
+}
+
+TimerRecord::QuietSpan TimerRecord::quietSpan(double framePeriodMs) const {
+    // Beyond this the differences below would round by a millisecond or
+    // more; such a schedule is checked every time.
+    constexpr double kExactRange = 0x1p50;
+    // A bound past this is as good as any: the clock never gets there.
+    constexpr double kFarFuture = 0x1p60;
+    if (m_checksTargetEveryPass || !(std::fabs(m_lastDue) < kExactRange))
+        return kNeverQuiet;
+    // Not due while now < floor(next due), exactly (now is a whole number).
+    // The wrap test of isDueAt (last due - now > 2^30) stays false from one
+    // millisecond past the rounded bound on: in this range either
+    // subtraction rounds by an eighth of a millisecond at most.
+    const double from = std::ceil(m_lastDue - kClockRange / 2) + 1;
+    const double until = std::fmin(std::floor(nextDue(framePeriodMs)), kFarFuture);
+    // Also false for a NaN due time (a NaN interval).
+    if (!(until > from))
+        return kNeverQuiet;
+    return {int64_t(from), uint64_t(int64_t(until) - int64_t(from))};
 }

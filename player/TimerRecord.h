@@ -58,7 +58,7 @@ public:
     bool repeats() const { return m_repeat; }
     bool isCleared() const { return m_cleared; }
     // The timer is dead; the manager drops it at its next purge.
-    void clear() { m_cleared = true; }
+    void clear();
     CorePlayer* player() const { return m_player; }
     // The owner content while it lives.
     ScriptPlayer* owner() const;
@@ -79,6 +79,27 @@ public:
     // 2^31 ms: a clock that went back by more than half its range since the
     // last due time has wrapped, and the schedule moves back with it.
     bool isDueAt(int32_t now, double framePeriodMs);
+
+    // The times of the player's clock at which a check of this record,
+    // for frames of `framePeriodMs`, surely finds it not due and changes
+    // nothing: from <= now < from + width. The manager passes over such
+    // records without looking at them. Empty for a record whose target
+    // must be checked on every pass.
+    struct QuietSpan {
+        int64_t from;
+        uint64_t width;
+        // One subtraction and one comparison: a pass tests every record.
+        bool contains(int32_t now) const { return uint64_t(int64_t(now)) - uint64_t(from) < width; }
+    };
+    static constexpr QuietSpan kNeverQuiet{0, 0};
+    // Every clock time (the span of a cleared or dropped record).
+    static constexpr QuietSpan kAlwaysQuiet{INT64_MIN, UINT64_MAX};
+    QuietSpan quietSpan(double framePeriodMs) const;
+
+protected:
+    // A subclass whose checkTarget can clear it asks for the check on
+    // every pass, due or not.
+    void checkTargetOnEveryPass() { m_checksTargetEveryPass = true; }
 
 private:
     friend class IntervalMgr;
@@ -102,8 +123,13 @@ private:
     double m_cadenceDue = 0;
     bool m_dueAtNextFrame = false;
     bool m_scheduled = false;
+    bool m_checksTargetEveryPass = false;
     // The manager's id of the record, and its place in the manager's list
     // that keeps it alive.
     double m_id = 0;
     uint32_t m_keepIndex = 0;
+    // The manager that keeps the record (null before it is added and once
+    // it is dropped), and the record's place in the manager's pass order.
+    IntervalMgr* m_manager = nullptr;
+    uint32_t m_orderIndex = 0;
 };

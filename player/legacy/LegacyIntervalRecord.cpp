@@ -22,7 +22,10 @@ LegacyIntervalRecord::LegacyIntervalRecord(double intervalMs, bool repeat, CoreP
                                            ScriptPlayer* owner, SecurityContext* context, int32_t argc)
     : TimerRecord(intervalMs, repeat, player, owner, context),
       m_argc(argc),
-      m_values(std::make_unique<Values>(player->gc(), argc + 1)) {}
+      m_values(std::make_unique<Values>(player->gc(), argc + 1)) {
+    // Its target may go at any time, and the record with it.
+    checkTargetOnEveryPass();
+}
 
 LegacyIntervalRecord::~LegacyIntervalRecord() = default;
 

@@ -1,5 +1,6 @@
 #include "player/legacy/NameTable.h"
 
+#include <cstring>
 #include <string>
 
 #include "legacy/NumberParsing.h"
@@ -7,6 +8,7 @@
 #include "memory/GCHeap.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "player/util/WideString.h"
 
 namespace {
 
@@ -63,14 +65,14 @@ StringRep16* NameTable::emptyRecord() const {
 StringRep16* NameTable::intern(StringRep16* text) {
     rebuildWhenFull();
     const char16_t* units = text->getUTF16();
-    const Probe probed = probe(units, text->length());
+    const Probe probed = probe(units, text->length(), wideStrLen(units));
     return probed.found != nullptr ? probed.found : insert(probed.slot, text);
 }
 
 StringRep16* NameTable::internUTF16(const char16_t* text) {
     rebuildWhenFull();
     const int32_t length = int32_t(std::char_traits<char16_t>::length(text));
-    const Probe probed = probe(text, length);
+    const Probe probed = probe(text, length, length);
     if (probed.found != nullptr)
         return probed.found;
     // Making the record may run a collection, which may empty slots: the
@@ -110,7 +112,23 @@ void NameTable::rebuild(uint32_t capacity) {
     TXgc::systemFree(old);
 }
 
-NameTable::Probe NameTable::probe(const char16_t* units, int32_t length) const {
+bool NameTable::holdsText(StringRep16* record, const char16_t* text, int32_t textLength, bool legacy) {
+    // Records of the other legacy mark take the full comparison (they differ
+    // when either text is not ASCII).
+    if (record->isLegacy() != legacy)
+        return StringRep16::compareUTF16(record, text, legacy) == 0;
+    const char16_t* units = record->getUTF16();
+    if (units == text)
+        return true;
+    if (textLength == 0)
+        return record->isEmpty();
+    // The units up to the text's NUL and a NUL after them: a record's units
+    // are NUL-terminated, so a shorter record differs at its end.
+    return record->length() >= textLength && units[textLength] == 0 &&
+           std::memcmp(units, text, sizeof(char16_t) * size_t(textLength)) == 0;
+}
+
+NameTable::Probe NameTable::probe(const char16_t* units, int32_t length, int32_t textLength) const {
     const uint32_t mask = m_capacity - 1;
     const uintptr_t tag = tagOf(units, length);
     const bool legacy = m_player->getContentVersion() < 6;
@@ -123,8 +141,7 @@ NameTable::Probe NameTable::probe(const char16_t* units, int32_t length) const {
         if (*slot == kDeletedSlot) {
             if (firstDeleted == nullptr)
                 firstDeleted = slot;
-        } else if ((*slot & kTagMask) == tag &&
-                   StringRep16::compareUTF16(recordOf(*slot), units, legacy) == 0) {
+        } else if ((*slot & kTagMask) == tag && holdsText(recordOf(*slot), units, textLength, legacy)) {
             return {slot, recordOf(*slot)};
         }
         index = (index + step) & mask;

@@ -48,6 +48,11 @@ public:
     // deleted slots.
     void sweepUnmarked();
 
+    // StringRep16::compareUTF16(record, text, legacy) == 0 for a text whose
+    // first NUL is at `textLength`, without measuring the text again for
+    // every record a probe meets.
+    static bool holdsText(StringRep16* record, const char16_t* text, int32_t textLength, bool legacy);
+
     uint32_t capacity() const { return m_capacity; }
     uint32_t count() const { return m_count; }
     uint32_t deletedCount() const { return m_deleted; }
@@ -65,8 +70,9 @@ private:
     // Rebuilds the table when count + deleted reach four fifths of it.
     void rebuildWhenFull();
     void rebuild(uint32_t capacity);
-    // The entry of the text, or the slot where it goes.
-    Probe probe(const char16_t* units, int32_t length) const;
+    // The entry of the text (of `length` units, the first NUL at
+    // `textLength`), or the slot where it goes.
+    Probe probe(const char16_t* units, int32_t length, int32_t textLength) const;
     // Stores the record in the slot of a miss.
     StringRep16* insert(uintptr_t* slot, StringRep16* record);
 

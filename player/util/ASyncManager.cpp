@@ -51,6 +51,7 @@ void ASyncManager::reap(MessageQueue* player) {
         if (endpoint->isReapable() &&
             (!endpoint->hasPlayer() || owner == nullptr || player == nullptr || owner == player)) {
             *link = endpoint->m_next;
+            m_deletions.fetch_add(1, std::memory_order_release);
             delete endpoint;
             continue;
         }

@@ -4,6 +4,7 @@
 // deletes them, and shuts down the endpoints of a stopping player.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -46,6 +47,9 @@ public:
 
     PlatformCriticalSection& lock() { return m_lock; }
     int32_t lastId() const { return m_lastId; }
+    // How many endpoints the manager has deleted: while it stays the same,
+    // every endpoint found before is still registered.
+    uint64_t deletions() const { return m_deletions.load(std::memory_order_acquire); }
 
 private:
     friend class NetworkASync;
@@ -59,6 +63,7 @@ private:
     NetworkASync* m_head = nullptr;
     PlatformCriticalSection m_lock;  // guards the list and m_lastId
     int32_t m_lastId = 0;
+    std::atomic<uint64_t> m_deletions{0};
 };
 
 // Walks the endpoints of one player (every endpoint for null), newest first,

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/ios/system/PlatformClock.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "platform/ioskit/MainThreadQueue.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/MessageQueueOwner.h"
@@ -39,6 +40,35 @@ void deliverMessage(void* context) {
     delivery->message->deliver(delivery->endpoint);
 }
 
+// A drain's budget, in the player's milliseconds: a rounding of the
+// microsecond clock, worked out (a division, a remainder and a rounding)
+// only once the microseconds since the start no longer leave the budget a
+// whole millisecond to spare. Two roundings differ by at most a
+// millisecond more than the microseconds between them, and the starting
+// microseconds are read first.
+class DrainBudget {
+public:
+    explicit DrainBudget(int32_t milliseconds)
+        : m_startMicroseconds(getMediaTimeMicroseconds()),
+          m_start(getMillisecondsSinceStart()),
+          m_budget(milliseconds),
+          m_sureMicroseconds((int64_t(milliseconds) - 1) * 1000) {}
+
+    bool spent() const {
+        const uint64_t now = getMediaTimeMicroseconds();
+        if (now >= m_startMicroseconds && int64_t(now - m_startMicroseconds) <= m_sureMicroseconds)
+            return false;
+        return elapsedMillisecondsSince(m_start, getMillisecondsSinceStart()) > m_budget;
+    }
+
+private:
+    const uint64_t m_startMicroseconds;
+    const int32_t m_start;
+    const int32_t m_budget;
+    // Microseconds after the start within which the budget cannot be spent.
+    const int64_t m_sureMicroseconds;
+};
+
 }  // namespace
 
 // Clears the draining flag when a delivery unwinds through the drain, so
@@ -70,10 +100,10 @@ MessageQueue::~MessageQueue() {
         CriticalSectionHolder hold(&queues.lock);
         queues.byId.erase(m_id);
     }
-    while (NetworkASyncMessageImpl* message = m_head) {
-        m_head = message->next;
+    for (size_t i = m_nextTaken; i < m_taken.size(); i++)
+        delete m_taken[i];
+    for (NetworkASyncMessageImpl* message : m_queued)
         delete message;
-    }
 }
 
 MessageQueue* MessageQueue::findLive(int32_t id) {
@@ -88,60 +118,96 @@ void MessageQueue::postAsyncMessage(NetworkASyncMessageImpl* message) {
     const int32_t endpointId = message->id;
     bool wasEmpty;
     {
-        CriticalSectionHolder hold(&m_lock);
-        message->next = nullptr;
-        wasEmpty = m_head == nullptr;
-        if (wasEmpty)
-            m_head = message;
-        else
-            m_tail->next = message;
-        m_tail = message;
+        VmpiSpinLockHolder hold(&m_lock);
+        wasEmpty = m_queued.empty() && !m_holdsTaken;
+        m_queued.push_back(message);
     }
     // A queue that held messages already has its wake-up pending.
     if (wasEmpty && m_manager.findOpen(endpointId) != nullptr)
         wakeMainThread();
 }
 
-NetworkASyncMessageImpl* MessageQueue::popHead() {
-    NetworkASyncMessageImpl* message = m_head;
-    m_head = message->next;
-    if (m_head == nullptr)
-        m_tail = nullptr;
-    message->next = nullptr;
-    return message;
+void MessageQueue::takeQueuedLocked() {
+    m_taken.clear();
+    m_nextTaken = 0;
+    m_queued.swap(m_taken);
+    m_holdsTaken = true;
+}
+
+bool MessageQueue::takeQueuedOrEndDrain() {
+    VmpiSpinLockHolder hold(&m_lock);
+    if (m_queued.empty()) {
+        m_holdsTaken = false;
+        m_draining = false;
+        return false;
+    }
+    takeQueuedLocked();
+    return true;
+}
+
+void MessageQueue::returnTaken() {
+    VmpiSpinLockHolder hold(&m_lock);
+    // Also when the array was delivered to its end: posts that found it
+    // holding messages woke nobody, and from now on they must.
+    m_holdsTaken = false;
+    if (m_nextTaken == m_taken.size())
+        return;
+    m_queued.insert(m_queued.begin(), m_taken.begin() + ptrdiff_t(m_nextTaken), m_taken.end());
+    m_taken.clear();
+    m_nextTaken = 0;
 }
 
 void MessageQueue::endDrain() {
-    CriticalSectionHolder hold(&m_lock);
+    VmpiSpinLockHolder hold(&m_lock);
     m_draining = false;
 }
 
+NetworkASync* MessageQueue::findOpenEndpoint(int32_t id) {
+    FoundEndpoint& found = m_found[uint32_t(id) % kFoundEndpoints];
+    const uint64_t deletions = m_manager.deletions();
+    // An id is never given twice, and an endpoint is deleted only by the
+    // manager: the one found is still registered.
+    if (found.endpoint != nullptr && found.id == id && found.deletions == deletions)
+        return found.endpoint->isClosed() ? nullptr : found.endpoint;
+    NetworkASync* endpoint = m_manager.findOpen(id);
+    if (endpoint != nullptr)
+        found = {id, endpoint, deletions};
+    return endpoint;
+}
+
 void MessageQueue::processASyncMessages(int32_t budgetMilliseconds) {
-    const int32_t start = getMillisecondsSinceStart();
-    int32_t elapsed = 0;
-    bool firstPass = true;
-    for (;;) {
-        NetworkASyncMessageImpl* popped = nullptr;
-        {
-            CriticalSectionHolder hold(&m_lock);
-            // A drain further up the stack (a handler's) owns the queue.
-            if (firstPass && m_draining)
-                return;
-            firstPass = false;
-            m_draining = true;
-            if (m_head == nullptr) {
-                m_draining = false;
-                return;
-            }
-            if (elapsed > budgetMilliseconds)
-                m_draining = false;
-            else
-                popped = popHead();
+    {
+        VmpiSpinLockHolder hold(&m_lock);
+        // A drain further up the stack (a handler's) owns the queue; an
+        // empty queue leaves nothing to do.
+        if (m_draining || m_queued.empty())
+            return;
+        m_draining = true;
+        takeQueuedLocked();
+    }
+    // However the drain ends, what it took and did not deliver is queued
+    // again ahead of what came since (m_holdsTaken is only ever written on
+    // this thread).
+    struct TakenReturn {
+        MessageQueue& queue;
+        ~TakenReturn() {
+            if (queue.m_holdsTaken || queue.m_nextTaken != queue.m_taken.size())
+                queue.returnTaken();
         }
-        if (popped == nullptr) {
-            // Out of budget with messages left: another drain follows while
-            // the player has endpoints. The manager's lock is taken after the
-            // queue's is released, in the order posting threads take them.
+    } takenReturn{*this};
+    // The budget runs from the first message: nothing is delivered before.
+    const DrainBudget budget(budgetMilliseconds);
+    bool spent = false;
+    for (;;) {
+        if (m_nextTaken == m_taken.size() && !takeQueuedOrEndDrain())
+            return;
+        if (spent) {
+            // Out of budget with messages left: they are queued again, and
+            // another drain follows while the player has endpoints. The
+            // manager's lock is taken after the queue's is released, in the
+            // order posting threads take them.
+            returnTaken();
+            endDrain();
             bool hasEndpoints = false;
             {
                 ASyncIterator endpoints(m_manager, this);
@@ -151,8 +217,22 @@ void MessageQueue::processASyncMessages(int32_t budgetMilliseconds) {
                 wakeMainThread();
             return;
         }
-        std::unique_ptr<NetworkASyncMessageImpl> message(popped);
-        if (NetworkASync* endpoint = m_manager.findOpen(message->id)) {
+        // The messages were written by other threads, likely long enough
+        // ago to have left this core's caches: the memory of one a few
+        // places on is asked for now, so that waiting for it overlaps the
+        // deliveries before it.
+        constexpr size_t kPrefetchDistance = 4;
+        if (m_nextTaken + kPrefetchDistance < m_taken.size())
+            __builtin_prefetch(m_taken[m_nextTaken + kPrefetchDistance]);
+        std::unique_ptr<NetworkASyncMessageImpl> message(m_taken[m_nextTaken++]);
+        // With its last message taken the drain holds none: a post while
+        // that one is delivered finds the queue empty and wakes the main
+        // thread, as it would had each message been taken on its own.
+        if (m_nextTaken == m_taken.size()) {
+            VmpiSpinLockHolder hold(&m_lock);
+            m_holdsTaken = false;
+        }
+        if (NetworkASync* endpoint = findOpenEndpoint(message->id)) {
             // The player is closing: draining stays set.
             if (m_owner.mustClose()) {
                 m_owner.closeGuarded();
@@ -165,7 +245,7 @@ void MessageQueue::processASyncMessages(int32_t budgetMilliseconds) {
             scope.disarm();
         }
         message.reset();
-        elapsed = elapsedMillisecondsSince(start, getMillisecondsSinceStart());
+        spent = budget.spent();
     }
 }
 
@@ -175,37 +255,25 @@ void MessageQueue::serviceFromPlatform() {
 }
 
 void MessageQueue::purgeAsyncMessages() {
-    NetworkASyncMessageImpl* detached;
+    // A drain's messages (when a handler purges) are the queue's first.
+    returnTaken();
+    std::vector<NetworkASyncMessageImpl*> detached;
     {
-        CriticalSectionHolder hold(&m_lock);
+        VmpiSpinLockHolder hold(&m_lock);
         m_draining = true;
-        detached = m_head;
-        m_head = m_tail = nullptr;
+        detached.swap(m_queued);
     }
-    NetworkASyncMessageImpl* keptHead = nullptr;
-    NetworkASyncMessageImpl* keptTail = nullptr;
-    while (NetworkASyncMessageImpl* message = detached) {
-        detached = message->next;
-        message->next = nullptr;
+    std::vector<NetworkASyncMessageImpl*> kept;
+    for (NetworkASyncMessageImpl* message : detached) {
         NetworkASync* endpoint = m_manager.findOpen(message->id);
-        if (endpoint == nullptr || endpoint->player() == this || endpoint->isReapable()) {
+        if (endpoint == nullptr || endpoint->player() == this || endpoint->isReapable())
             delete message;
-            continue;
-        }
-        if (keptTail != nullptr)
-            keptTail->next = message;
         else
-            keptHead = message;
-        keptTail = message;
+            kept.push_back(message);
     }
-    CriticalSectionHolder hold(&m_lock);
+    VmpiSpinLockHolder hold(&m_lock);
     // Messages posted meanwhile follow the ones kept.
-    if (keptHead != nullptr) {
-        keptTail->next = m_head;
-        if (m_head == nullptr)
-            m_tail = keptTail;
-        m_head = keptHead;
-    }
+    m_queued.insert(m_queued.begin(), kept.begin(), kept.end());
     m_draining = false;
 }
 
@@ -218,14 +286,12 @@ void MessageQueue::wakeMainThread() {
 }
 
 bool MessageQueue::isDraining() {
-    CriticalSectionHolder hold(&m_lock);
+    VmpiSpinLockHolder hold(&m_lock);
     return m_draining;
 }
 
 int32_t MessageQueue::queuedCount() {
-    CriticalSectionHolder hold(&m_lock);
-    int32_t count = 0;
-    for (NetworkASyncMessageImpl* message = m_head; message != nullptr; message = message->next)
-        ++count;
-    return count;
+    const size_t taken = m_taken.size() - m_nextTaken;
+    VmpiSpinLockHolder hold(&m_lock);
+    return int32_t(taken + m_queued.size());
 }

@@ -33,7 +33,6 @@ void NetworkASync::postMessage(NetworkASyncMessageImpl* message, MessageQueue* p
         delete message;
         return;
     }
-    message->next = nullptr;
     message->id = m_id;
     target->postAsyncMessage(message);
 }

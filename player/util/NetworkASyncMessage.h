@@ -16,6 +16,5 @@ public:
     // On the main thread, inside the player's entry scope.
     virtual void deliver(NetworkASync* endpoint) = 0;
 
-    NetworkASyncMessageImpl* next = nullptr;
     int32_t id = 0;  // the endpoint's
 };

@@ -1,10 +1,13 @@
 // The player's interval timers: ids, the main and fast passes, the 60 Hz
 // grid of clamped timers, re-phasing, records added or cleared during a
 // pass, unloading a content and the clock's wrap.
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "memory/GCList.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "player/IntervalMgr.h"
@@ -66,6 +69,13 @@ protected:
 
     void advance(uint64_t milliseconds) { clock.advanceMilliseconds(milliseconds); }
 
+public:
+    struct Env {
+        CTPlayer& player;
+        ioskit::VirtualClock& clock;
+    };
+
+protected:
     // The player's clock reads 0 at the start of each test, so times fall
     // on whole milliseconds and the 60 Hz grid starts with the test.
     ioskit::VirtualClock clock{getStartupTimestamp()};
@@ -297,6 +307,222 @@ TEST_F(IntervalMgrTest, RecordsLiveThroughCollectionsWhileRunning) {
         auto* timer = static_cast<NotingTimer*>(timers.find(id));
         ASSERT_NE(timer, nullptr);
         EXPECT_EQ(timer->fireTimes.size(), 1u);
+    });
+}
+
+
+// ---- Passing over quiet records answers what checking them answers ----
+
+// A record of the scenario below: it logs its firings and its target
+// checks, and its actions change the manager, the player and the clock.
+class ScenarioTimer final : public TimerRecord {
+public:
+    enum Action {
+        kNone,
+        kAddTimer,
+        kClearNext,
+        kRescheduleNext,
+        kToggleClamp,
+        kChangeFrameRate,
+        kAdvanceClock,
+        kClearAll,
+        kActions
+    };
+
+    struct World {
+        ioskit::VirtualClock* clock;
+        std::vector<std::string>* log;
+        // Every record made (the list keeps them alive).
+        TXgc::GCList<ScenarioTimer>* timers;
+        int* made;
+    };
+
+    static ScenarioTimer* make(CorePlayer& player, const World& world, double intervalMs, bool repeat,
+                               Action action, int checksLeft) {
+        auto* timer = new (player.gc(), kAllocFlags) ScenarioTimer(intervalMs, repeat, &player, world, action,
+                                                                    checksLeft, (*world.made)++);
+        world.timers->add(timer);
+        return timer;
+    }
+
+    void fire() override {
+        note("fire");
+        if (!repeats())
+            clear();
+        CorePlayer& p = *player();
+        switch (m_action) {
+            case kAddTimer: {
+                double id = 0;
+                p.intervalMgr()->addTimer(make(p, m_world, interval() + 3, true, kNone, -1), &id);
+                break;
+            }
+            case kClearNext:
+                for (uint32_t i = 0; i < m_world.timers->length(); i++) {
+                    ScenarioTimer* other = m_world.timers->get(i);
+                    if (other != this && !other->isCleared()) {
+                        other->clear();
+                        break;
+                    }
+                }
+                break;
+            case kRescheduleNext:
+                // A schedule made outside the record's own check.
+                if (m_world.timers->length() > 1)
+                    m_world.timers->get((m_label + 1) % m_world.timers->length())->schedule();
+                break;
+            case kToggleClamp:
+                p.setClampTimerIntervals(!p.clampTimerIntervals());
+                break;
+            case kChangeFrameRate:
+                p.rootPlayer()->setFrameRate(p.rootPlayer()->frameRate() == 24 ? 60 : 24);
+                break;
+            case kAdvanceClock:
+                m_world.clock->advanceMilliseconds(7);
+                break;
+            case kClearAll:
+                p.intervalMgr()->clearAll();
+                break;
+            case kNone:
+            case kActions:
+                break;
+        }
+    }
+    // A target that goes after so many checks (never when -1).
+    void checkTarget() override {
+        if (m_checksLeft < 0)
+            return;
+        note("check");
+        if (m_checksLeft-- == 0)
+            clear();
+    }
+
+private:
+    ScenarioTimer(double intervalMs, bool repeat, CorePlayer* player, const World& world, Action action,
+                  int checksLeft, int label)
+        : TimerRecord(intervalMs, repeat, player, nullptr, nullptr),
+          m_world(world),
+          m_action(action),
+          m_checksLeft(checksLeft),
+          m_label(label) {
+        if (checksLeft >= 0)
+            checkTargetOnEveryPass();
+    }
+    void note(const char* what) {
+        m_world.log->push_back(std::string(what) + " " + std::to_string(m_label) + " at " +
+                               std::to_string(player()->getTimeMs()));
+    }
+
+    World m_world;
+    Action m_action;
+    int m_checksLeft;
+    int m_label;
+};
+
+// Timers of many intervals (a NaN one, 0, below a tick, near a frame, far
+// off), one-shots, timers whose targets go, and actions that add and clear
+// timers, empty the manager, change the clamping, the frame rate and the
+// clock, over passes of both kinds from shortly before the clock wraps.
+std::vector<std::string> runTimerScenario(IntervalMgrTest::Env& env, bool quietSpans) {
+    std::vector<std::string> log;
+    CTPlayer& player = env.player;
+    TXgc::GCList<ScenarioTimer> timers(player.gc(), 0);
+    int made = 0;
+    IntervalMgr& manager = *player.intervalMgr();
+    manager.useQuietSpans(quietSpans);
+    const ScenarioTimer::World world{&env.clock, &log, &timers, &made};
+    env.clock.advanceMilliseconds(uint64_t(2147483648 - 3000) - uint64_t(player.getTimeMs()));
+    const double intervals[] = {NAN, 0, 1, 5, 16.666666666666668, 20, 33, 41.7, 50, 99.5, 100, 250, 1000, 1e12};
+    uint32_t random = 12345;
+    auto next = [&](uint32_t n) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % n;
+    };
+    auto addOne = [&](double interval) {
+        const auto action =
+            ScenarioTimer::Action(next(40) < 32 ? 0 : 1 + next(ScenarioTimer::kActions - 1));
+        const int checks = next(5) == 0 ? int(next(30)) : -1;
+        double id = 0;
+        manager.addTimer(ScenarioTimer::make(player, world, interval, next(6) != 0, action, checks), &id);
+    };
+    for (int round = 0; round < 3; round++) {
+        for (double interval : intervals)
+            addOne(interval);
+    }
+    for (int step = 0; step < 600; step++) {
+        env.clock.advanceMilliseconds(next(12) == 0 ? 300 + next(400) : 1 + next(30));
+        if (step % 4 == 3)
+            manager.runTimers();
+        else
+            manager.runFastTimers();
+        // Between passes: clients clear and add timers, the settings change.
+        switch (next(16)) {
+            case 0:
+                if (timers.length() != 0)
+                    timers.get(next(timers.length()))->clear();
+                break;
+            case 1:
+                addOne(intervals[next(std::size(intervals))]);
+                break;
+            case 2:
+                player.setClampTimerIntervals(!player.clampTimerIntervals());
+                break;
+            case 3:
+                player.rootPlayer()->setFrameRate(next(2) == 0 ? 12 : 30);
+                break;
+            default:
+                break;
+        }
+        if (manager.count() < 10)
+            addOne(intervals[next(std::size(intervals))]);
+        log.push_back("after " + std::to_string(step) + ": " + std::to_string(manager.count()) + " timers, " +
+                      std::to_string(manager.fastCount()) + " fast");
+    }
+    return log;
+}
+
+TEST_F(IntervalMgrTest, PassingOverQuietRecordsFiresWhatCheckingEveryRecordFires) {
+    std::vector<std::string> checked;
+    std::vector<std::string> passedOver;
+    for (bool quietSpans : {false, true}) {
+        withTimers([&](CTPlayer& player, IntervalMgr&) {
+            Env env{player, clock};
+            (quietSpans ? passedOver : checked) = runTimerScenario(env, quietSpans);
+        });
+    }
+    size_t firings = 0;
+    size_t checks = 0;
+    for (const std::string& line : checked) {
+        firings += line.rfind("fire ", 0) == 0;
+        checks += line.rfind("check ", 0) == 0;
+    }
+    EXPECT_GT(firings, 1000u);
+    EXPECT_GT(checks, 100u);
+    ASSERT_EQ(passedOver.size(), checked.size());
+    for (size_t i = 0; i < checked.size(); i++)
+        ASSERT_EQ(passedOver[i], checked[i]) << "line " << i;
+}
+
+TEST_F(IntervalMgrTest, ATimerClearedBetweenPassesIsPurgedByTheNextMainPass) {
+    withTimers([&](CTPlayer& player, IntervalMgr& timers) {
+        NotingTimer* first = NotingTimer::make(player, 100);
+        NotingTimer* second = NotingTimer::make(player, 100);
+        double id = 0;
+        timers.addTimer(first, &id);
+        timers.addTimer(second, &id);
+        timers.runTimers();
+        first->clear();
+        timers.runFastTimers();
+        EXPECT_EQ(timers.count(), 2) << "the fast pass does not purge";
+        timers.runTimers();
+        EXPECT_EQ(timers.count(), 1);
+        EXPECT_EQ(timers.find(2), second);
+        // Cleared before it was added: dropped by the first main pass.
+        NotingTimer* stillborn = NotingTimer::make(player, 100);
+        stillborn->clear();
+        timers.addTimer(stillborn, &id);
+        EXPECT_EQ(timers.count(), 2);
+        timers.runTimers();
+        EXPECT_EQ(timers.count(), 1);
     });
 }
 

@@ -43,6 +43,12 @@ constexpr uint32_t kDoubleTextCapacity = 380;
 // bytes) and returns its length; 0 when the precision is out of range.
 uint32_t formatDouble(double value, NumberFormatMode mode, int32_t precision, uint32_t compatibilityFlags,
                       char* out);
+// The same text by the general route alone: the standard library's digits
+// (and the exact ones where it rounds ties otherwise), without the shortcuts
+// that formatDouble takes where they give the same text. For the tests that
+// hold the shortcuts to it.
+uint32_t formatDoubleByGeneralRoute(double value, NumberFormatMode mode, int32_t precision,
+                                    uint32_t compatibilityFlags, char* out);
 
 // Buffer sizes of the integer printers' callers: any radix, and decimal.
 constexpr int32_t kIntegerTextCapacity = 65;

@@ -116,5 +116,35 @@ TEST_F(NameTableTest, NamesAStoppedPlayerLetsGoAreForgottenToo) {
     }));
 }
 
+// The probe's comparison against the records' own: every pair of texts
+// (embedded NULs, prefixes, non-ASCII units, the empty text) in every pair
+// of legacy marks gives compareUTF16's answer.
+TEST_F(NameTableTest, TheProbesComparisonIsTheRecordsComparison) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        using namespace std::string_literals;
+        const std::u16string texts[] = {u""s,    u"a"s,         u"ab"s,         u"abc"s,       u"abd"s,
+                                        u"b"s,   u"member1_7"s, u"member1_70"s, u"caf\u00e9"s, u"caf\u00e8"s,
+                                        u"x\0"s, u"ab\0c"s,     u"ab\0d"s,      u"\0"s};
+        for (int recordVersion : {5, 6}) {
+            for (const std::u16string& recordText : texts) {
+                StringRep16* record = StringRep16::fromUTF16N(player.nameTable(), recordText.c_str(),
+                                                              int32_t(recordText.size()), recordVersion);
+                for (bool legacy : {true, false}) {
+                    for (const std::u16string& text : texts) {
+                        const int32_t textLength = int32_t(std::char_traits<char16_t>::length(text.c_str()));
+                        EXPECT_EQ(NameTable::holdsText(record, text.c_str(), textLength, legacy),
+                                  StringRep16::compareUTF16(record, text.c_str(), legacy) == 0)
+                            << "record of version " << recordVersion << " length " << recordText.size()
+                            << ", text length " << text.size() << ", legacy " << legacy;
+                    }
+                    EXPECT_TRUE(NameTable::holdsText(
+                        record, record->getUTF16(),
+                        int32_t(std::char_traits<char16_t>::length(record->getUTF16())), legacy));
+                }
+            }
+        }
+    }));
+}
+
 }  // namespace
 }  // namespace player_testing

@@ -163,9 +163,122 @@ TEST_F(AsyncMessageTest, AHandlerThatPostsHasItsMessageDeliveredLaterInTheSameDr
     };
     post(s_endpoint, 1);
     post(s_endpoint, 2);
+    ioskit::mainThreadQueue().runPending();
     queue.processASyncMessages(100);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(RecordingMessage::lastEndpoint, s_endpoint);
+    // Posted while message 2 was still queued: no wake-up.
+    EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), 0u);
+    // Posted while the queue's last message is delivered: the queue was
+    // empty, so the post wakes the main thread (and the drain delivers it).
+    log.clear();
+    RecordingMessage::onDeliver = [](int tag) {
+        if (tag == 4)
+            s_endpoint->postMessage(new RecordingMessage(s_log, 5));
+    };
+    post(s_endpoint, 4);
+    ioskit::mainThreadQueue().runPending();
+    queue.processASyncMessages(100);
+    EXPECT_EQ(log, (std::vector<int>{4, 5}));
+    EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), 1u);
+}
+
+// The deliveries a budget allows, for steps of the clock from a microsecond
+// to a few milliseconds a delivery and phases of the first delivery within
+// its millisecond: the drain stops after the first delivery past which the
+// player's milliseconds (read as the rule reads them, after each delivery)
+// are more than the budget on from those of the first.
+TEST_F(AsyncMessageTest, ADrainDeliversWhatItsBudgetInThePlayersMillisecondsAllows) {
+    static ioskit::VirtualClock* s_clock;
+    static uint64_t s_stepMicroseconds;
+    static std::vector<int32_t>* s_readings;
+    std::vector<int32_t> readings;
+    s_clock = &clock;
+    s_readings = &readings;
+    RecordingMessage::onDeliver = [](int) {
+        if (s_readings->empty())
+            s_readings->push_back(getMillisecondsSinceStart());
+        s_clock->advanceMicroseconds(s_stepMicroseconds);
+        s_readings->push_back(getMillisecondsSinceStart());
+    };
+    TestEndpoint* endpoint = new TestEndpoint(queue);
+    for (const int32_t budget : {0, 1, 2, 5}) {
+        for (const uint64_t step : {1, 250, 499, 500, 501, 999, 1000, 1001, 2500}) {
+            if (step == 1 && budget > 2)
+                continue;
+            for (const uint64_t phase : {0, 1, 499, 500, 501, 999, 1500}) {
+                SCOPED_TRACE(testing::Message() << budget << " ms, steps of " << step << " us from "
+                                                << phase << " us");
+                const uint64_t into = (clock.monotonicMicroseconds() - getStartupTimestamp()) % 2000;
+                clock.advanceMicroseconds(2000 + phase - into);
+                const size_t posted = size_t(budget + 2) * 1000 / step + 3;
+                log.clear();
+                readings.clear();
+                for (size_t i = 0; i < posted; i++)
+                    post(endpoint, int(i));
+                s_stepMicroseconds = step;
+                queue.processASyncMessages(budget);
+                ASSERT_FALSE(log.empty());
+                ASSERT_EQ(readings.size(), log.size() + 1);
+                for (size_t i = 1; i < log.size(); i++)
+                    EXPECT_LE(elapsedMillisecondsSince(readings[0], readings[i]), budget) << i;
+                EXPECT_GT(elapsedMillisecondsSince(readings[0], readings[log.size()]), budget);
+                EXPECT_EQ(size_t(queue.queuedCount()), posted - log.size());
+                queue.purgeAsyncMessages();
+                ioskit::mainThreadQueue().runPending();
+            }
+        }
+    }
+}
+
+// The drain keeps the endpoints it found: one closed by a delivery, or
+// closed and deleted between drains, gets nothing more.
+TEST_F(AsyncMessageTest, AnEndpointFoundBeforeGetsNothingOnceClosedOrDeleted) {
+    static TestEndpoint* s_closing;
+    s_closing = new TestEndpoint(queue);
+    TestEndpoint* open = new TestEndpoint(queue);
+    RecordingMessage::onDeliver = [](int tag) {
+        if (tag == 2)
+            s_closing->close();
+    };
+    post(s_closing, 1);
+    post(open, 2);
+    post(s_closing, 3);
+    post(open, 4);
+    queue.processASyncMessages(100);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 4}));
+    // Deleted: a message still stamped with its id finds nothing.
+    const int32_t goneId = s_closing->id();
+    manager.reap(&queue);
+    EXPECT_EQ(TestEndpoint::destroyed.load(), 1);
+    auto* stray = new RecordingMessage(&log, 5);
+    stray->id = goneId;
+    queue.postAsyncMessage(stray);
+    post(open, 6);
+    queue.processASyncMessages(100);
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 4, 6}));
+    EXPECT_EQ(RecordingMessage::deleted.load(), 6);
+}
+
+// A handler that purges its player's queue: the messages the drain had
+// taken but not delivered go with the rest.
+TEST_F(AsyncMessageTest, AHandlerThatPurgesDropsWhatTheDrainHadNotDelivered) {
+    static MessageQueue* s_queue;
+    s_queue = &queue;
+    TestEndpoint* endpoint = new TestEndpoint(queue);
+    RecordingMessage::onDeliver = [](int tag) {
+        if (tag == 1)
+            s_queue->purgeAsyncMessages();
+    };
+    for (int tag = 1; tag <= 3; ++tag)
+        post(endpoint, tag);
+    queue.processASyncMessages(100);
+    EXPECT_EQ(log, (std::vector<int>{1}));
+    EXPECT_EQ(RecordingMessage::deleted.load(), 3);
+    EXPECT_EQ(queue.queuedCount(), 0);
+    post(endpoint, 4);
+    queue.processASyncMessages(100);
+    EXPECT_EQ(log, (std::vector<int>{1, 4}));
 }
 
 // A delivery that unwinds to the entry scope (or through the drain) still

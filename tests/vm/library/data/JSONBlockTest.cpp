@@ -233,6 +233,40 @@ TEST_F(JSONBlockTest, DeepNestingEndsInTheStackOverflowError) {
     });
 }
 
+// Arrays nested 1,500 deep, in and out of text, within the half megabyte of
+// stack the other natives that recurse over script data are held to (four
+// times that under AddressSanitizer, whose frames are larger), with and
+// without a gap.
+TEST_F(JSONBlockTest, ArraysNestedFifteenHundredDeepFitHalfAMegabyteOfStack) {
+    constexpr int kDepth = 1500;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr uintptr_t kStack = 4 * 512 * 1024;
+#else
+    constexpr uintptr_t kStack = 512 * 1024;
+#endif
+    runWithBlock([](const Loaded& block) {
+        ScriptInstance* outer = newArray(block, {});
+        ScriptInstance* inner = outer;
+        for (int i = 1; i < kDepth; i++) {
+            ScriptInstance* next = newArray(block, {});
+            inner->setIndexedProperty(0, next->toValue());
+            inner = next;
+        }
+        const std::string compact = std::string(kDepth, '[') + std::string(kDepth, ']');
+        std::string indented;
+        for (int i = 0; i < kDepth; i++)
+            indented += (i == 0 ? "[" : "\n" + std::string(size_t(i), ' ') + "[");
+        for (int i = kDepth - 1; i >= 0; i--)
+            indented += (i == kDepth - 1 ? "]" : "\n" + std::string(size_t(i), ' ') + "]");
+        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        block.core->setStackBoundary(here - kStack);
+        EXPECT_EQ(stringify(block, outer->toValue()), compact);
+        EXPECT_EQ(stringify(block, outer->toValue(), kNullObjectValue, integerValue(1)), indented);
+        EXPECT_EQ(stringify(block, parse(block, compact)), compact);
+        block.core->setStackBoundary(0);
+    });
+}
+
 // Objects enumerate their names in hash order: a property list fixes the
 // order of the members written.
 TEST_F(JSONBlockTest, GapsIndentAsAJavaScriptEngineIndents) {

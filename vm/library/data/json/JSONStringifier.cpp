@@ -53,6 +53,7 @@ JSONStringifier::JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInsta
       m_propertyList(propertyList),
       m_replacer(replacer),
       m_gap(gap != nullptr ? gap : toplevel->core()->emptyString()),
+      m_indented(m_gap->length() != 0),
       m_indent(toplevel->core()->emptyString()),
       m_toJSON(m_core->internCString("toJSON")),
       m_toJSONInBuiltin(as3, m_toJSON),
@@ -69,7 +70,7 @@ String* JSONStringifier::stringify(TaggedValue value) {
     ScriptInstance* holder = m_toplevel->objectClass()->constructNoArguments();
     String* empty = m_core->emptyString();
     holder->setNamedProperty(stringValue(empty), value);
-    if (!writeMember(value, stringValue(empty), holder, JSONTextOutput::Units(), false))
+    if (!writeMember(value, stringValue(empty), holder, kNoSeparator, false))
         return nullptr;
     return m_output.toString(m_core);
 }
@@ -223,8 +224,8 @@ TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, Scrip
     return value;
 }
 
-bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
-                                  JSONTextOutput::Units separator, bool withKey) {
+bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, Separator separator,
+                                  bool withKey) {
     checkNativeStack(m_core, m_toplevel);
     // Most values of a document are primitives of a kind already found
     // without toJSON: with no replacer, nothing transforms them.
@@ -232,7 +233,7 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
         value = transform(value, key, holder);
     if (value == kUndefinedValue || isNamespaceValue(value) || isFunction(value))
         return false;
-    m_output.write(separator);
+    writeSeparator(separator);
     if (withKey)
         writeKey(keyString(key));
     if (isNull(value)) {
@@ -289,22 +290,25 @@ void JSONStringifier::leave(ScriptInstance* object) {
         m_deepPath->remove(object->toValue());
 }
 
-JSONStringifier::Separators JSONStringifier::openLevel() {
-    if (m_gap->length() == 0)
-        return {JSONTextOutput::Units(), JSONTextOutput::Units::ascii(",", 1), JSONTextOutput::Units()};
-    String* outerIndent = m_indent;
-    m_indent = m_core->concatStrings(outerIndent, m_gap);
-    return {JSONTextOutput::Units::of(m_core->concatStrings(m_newline, m_indent)),
-            JSONTextOutput::Units::of(m_core->concatStrings(m_commaNewline, m_indent)),
-            JSONTextOutput::Units::of(m_core->concatStrings(m_newline, outerIndent))};
+void JSONStringifier::indentOneLevel() {
+    if (m_indented)
+        m_indent = m_core->concatStrings(m_indent, m_gap);
+}
+
+void JSONStringifier::writeIndentation(Separator which) {
+    // A line break (after a comma between members), then the indentation:
+    // the level's own before a member, the outer one (put back by then)
+    // before the closing bracket.
+    m_output.write(JSONTextOutput::Units::of(which == kFollowingSeparator ? m_commaNewline : m_newline));
+    m_output.write(JSONTextOutput::Units::of(m_indent));
 }
 
 void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     enter(list);
     String* outerIndent = m_indent;
-    const Separators separators = openLevel();
+    indentOneLevel();
     m_output.writeAscii('[');
-    JSONTextOutput::Units separator = separators.first;
+    Separator separator = kFirstSeparator;
     // An Array's next element is read one ahead, as a plain object's next
     // member is (an Array's elements are read without running script).
     const bool readsAhead = list->traits() == m_arrayType;
@@ -321,16 +325,16 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
             prefetchReferent(ahead);
         }
         if (!writeMember(element, m_core->uintToValue(i), list, separator, false)) {
-            m_output.write(separator);
+            writeSeparator(separator);
             m_output.writeCString("null");
         }
-        separator = separators.following;
+        separator = kFollowingSeparator;
     }
+    m_indent = outerIndent;
     if (length != 0)
-        m_output.write(separators.closing);
+        writeSeparator(kClosingSeparator);
     m_output.writeAscii(']');
     leave(list);
-    m_indent = outerIndent;
 }
 
 uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity) {
@@ -344,14 +348,13 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
     return count;
 }
 
-bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, JSONTextOutput::Units separator) {
+bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, Separator separator) {
     scriptMayRun();
     const TaggedValue value = m_toplevel->getPublicProperty(object->toValue(), name);
     return writeMember(value, stringValue(name), object, separator, true);
 }
 
-bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name,
-                                         JSONTextOutput::Units separator) {
+bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name, Separator separator) {
     scriptMayRun();
     const TaggedValue key = isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
     return writeMember(object->getNamedProperty(name), key, object, separator, true);
@@ -360,13 +363,13 @@ bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue nam
 void JSONStringifier::writeObject(ScriptInstance* object) {
     enter(object);
     String* outerIndent = m_indent;
-    const Separators separators = openLevel();
+    indentOneLevel();
     m_output.writeAscii('{');
-    JSONTextOutput::Units separator = separators.first;
+    Separator separator = kFirstSeparator;
     bool wroteAny = false;
     auto wrote = [&](bool written) {
         if (written) {
-            separator = separators.following;
+            separator = kFollowingSeparator;
             wroteAny = true;
         }
     };
@@ -410,7 +413,7 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         const uint64_t takenChances = m_scriptChances;
 
         if (!plain)
-            writeSealedMembers(object, separator, wroteAny, separators.following);
+            writeSealedMembers(object, separator, wroteAny);
 
         // A plain object answers from its own table in one probe: an
         // enumerable name there is the member. A string name that is gone
@@ -450,11 +453,11 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
             }
         }
     }
+    m_indent = outerIndent;
     if (wroteAny)
-        m_output.write(separators.closing);
+        writeSeparator(kClosingSeparator);
     m_output.writeAscii('}');
     leave(object);
-    m_indent = outerIndent;
 }
 
 namespace {
@@ -487,8 +490,7 @@ bool JSONStringifier::readableAndKept(TaggedValue member) {
     return true;
 }
 
-void JSONStringifier::writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator,
-                                         bool& wroteAny, JSONTextOutput::Units following) {
+void JSONStringifier::writeSealedMembers(ScriptInstance* object, Separator& separator, bool& wroteAny) {
     TypeDescriptionBuilder describer(m_toplevel);
     const TaggedValue description = describer.describeType(object->toValue(), kSealedMemberFlags);
     const TaggedValue traits = fieldOf(m_core, description, "traits");
@@ -506,7 +508,7 @@ void JSONStringifier::writeSealedMembers(ScriptInstance* object, JSONTextOutput:
             if (!isStringValue(name) || isNull(name))
                 continue;
             if (writeNamedMember(object, stringOf(name), separator)) {
-                separator = following;
+                separator = kFollowingSeparator;
                 wroteAny = true;
             }
         }

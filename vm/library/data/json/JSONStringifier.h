@@ -44,11 +44,29 @@ public:
     String* stringify(TaggedValue value);
 
 private:
+    // What goes between the members of a list or an object: nothing before
+    // the first one and the closing bracket without a gap; with one, a line
+    // break and the indentation before each member and the closing bracket.
+    // The text is written from the level's indentation when needed, so that
+    // deep data, which nests a frame pair a level, keeps no separators in
+    // its frames.
+    enum Separator : uint8_t { kNoSeparator, kFirstSeparator, kFollowingSeparator, kClosingSeparator };
+    void writeSeparator(Separator which) {
+        if (!m_indented) {
+            if (which == kFollowingSeparator)
+                m_output.writeAscii(',');
+            return;
+        }
+        if (which != kNoSeparator)
+            writeIndentation(which);
+    }
+    [[gnu::noinline]] void writeIndentation(Separator which);
+
     // One member: its value, key (a string or an integer) and holder. The
     // separator is written before anything else, the key prefix when
     // `withKey`. Whether anything was written.
-    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
-                     JSONTextOutput::Units separator, bool withKey);
+    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, Separator separator,
+                     bool withKey);
     void writeList(ScriptInstance* list, uint32_t length);
     void writeObject(ScriptInstance* object);
     // The value toJSON and the replacer make of it.
@@ -59,25 +77,18 @@ private:
     // Whether the type binds toJSON in the builtin or the public namespace.
     bool bindsToJSON(Traits* type);
     // Reads a member of `object` by name and writes it; whether written.
-    bool writeNamedMember(ScriptInstance* object, String* name, JSONTextOutput::Units separator);
+    bool writeNamedMember(ScriptInstance* object, String* name, Separator separator);
     // Reads a dynamic property (a string or an integer name) and writes it.
-    bool writeDynamicMember(ScriptInstance* object, TaggedValue name, JSONTextOutput::Units separator);
+    bool writeDynamicMember(ScriptInstance* object, TaggedValue name, Separator separator);
     // The names of the object's enumerable dynamic properties, the first
     // `capacity` of them into `names`; answers how many there are.
     uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
-    void writeSealedMembers(ScriptInstance* object, JSONTextOutput::Units& separator, bool& wroteAny,
-                            JSONTextOutput::Units following);
+    void writeSealedMembers(ScriptInstance* object, Separator& separator, bool& wroteAny);
     bool readableAndKept(TaggedValue member);
 
-    // The separators of one list's or object's members: the first, the
-    // following ones and the closing text. With a gap, the indentation
-    // grows by it until the caller puts the outer one back.
-    struct Separators {
-        JSONTextOutput::Units first;
-        JSONTextOutput::Units following;
-        JSONTextOutput::Units closing;
-    };
-    Separators openLevel();
+    // With a gap, the indentation of one more level; the caller puts the
+    // outer one back.
+    void indentOneLevel();
     void enter(ScriptInstance* object);
     void leave(ScriptInstance* object);
 
@@ -101,6 +112,7 @@ private:
     ScriptInstance* const m_propertyList;
     ScriptInstance* const m_replacer;
     String* const m_gap;
+    const bool m_indented;
     String* m_indent;
     // The objects and arrays on the path being written: the first
     // kShallowPath in a list searched in order, the deeper ones also in a
