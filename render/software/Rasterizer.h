@@ -252,6 +252,10 @@ private:
 
     // Active edges and fill rules.
     void insertEdges(int32_t bucketRow, int32_t targetRow);
+    // Links the edge into the active list at its x, walking from the edge
+    // linked last.
+    void linkActiveEdge(RActiveEdge* active);
+    std::vector<RActiveEdge*> m_enteringEdges;  // a bucket's edges, while they are ordered
     void setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow);
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
