@@ -33,9 +33,10 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
     // after every edge at its x or left of it. The bucket's edges go in
     // ordered by x (those at one x as the bucket has them), each found from
     // the last one's place, so that a row's edges cost one walk of the
-    // list, not one each. Edges that moved since the last sort are walked
-    // to one by one, as they come.
-    const bool ordered = !m_needsSort && !m_activeInArray;
+    // list, not one each; the list comes out as linking them one by one
+    // leaves it. Edges that moved since the last sort are walked to one by
+    // one, as they come.
+    const bool ordered = shortcuts && !m_needsSort && !m_activeInArray;
     m_enteringEdges.clear();
     for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
         if (edge->curve.anchor2.y <= targetRow) {

@@ -157,8 +157,10 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     // The sweep makes a state for every span an edge's change passes over,
     // each copying the fills above the one that changed: through stacks
     // many fills deep on average its cost grows with the square of the
-    // depth, where the general walk's grows with the depth alone.
-    if (paintedArea() > kMaxMeanDepth * int64_t(m_xMax - m_xMin) * (endRow - y)) {
+    // depth, where the general walk's grows with the depth alone. A pass
+    // of few edges costs little either way.
+    if (m_events.size() >= kDeepPassEvents &&
+        paintedArea() > kMaxMeanDepth * int64_t(m_xMax - m_xMin) * (endRow - y)) {
         return false;
     }
     for (Event& e : m_events) {

@@ -25,6 +25,7 @@ void matrixToMat4(const MATRIX& m, float* out) {
 }  // namespace
 
 GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
+    settleBatch();
     const ShaderTextOptions options{m_hasFramebufferFetch, m_projectiveLookup};
     return program(probe, [&options](GLSLProgramBuilder& builder, const ProgramKey& key) {
         if (writeProgramText(builder, key, options))
@@ -35,6 +36,7 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
 }
 
 GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const ProgramTextWriter& write) {
+    settleBatch();
     ProgramKey key = probe;
     key.owner = this;
     if (GLShaderProgram* cached = m_programs.lookup(key))
@@ -63,6 +65,7 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const Progr
 }
 
 void GLRenderInterface::useProgram(GLShaderProgram* program) {
+    settleBatch();
     if (program == m_currentProgram)
         return;
     m_currentProgram = program;
@@ -73,6 +76,7 @@ void GLRenderInterface::useProgram(GLShaderProgram* program) {
 }
 
 void GLRenderInterface::setColorTransformUniforms(const GpuColorTransform& t) {
+    settleBatch();
     if (m_currentProgram == nullptr)
         return;
     constexpr float kUnit = 0.00390625f;
@@ -94,6 +98,7 @@ void GLRenderInterface::setColorTransformUniforms(const GpuColorTransform& t) {
 }
 
 void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping) {
+    settleBatch();
     if (m_currentProgram == nullptr)
         return;
     const float inner[4] = {float(grid.inner.xmin), float(grid.inner.ymin), float(grid.inner.xmax),
@@ -115,6 +120,8 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 }
 
 void GLRenderInterface::releaseGpuResources() {
+    // What was taken but not drawn goes with the targets.
+    m_solidBatch.clear();
     beginFrame();
     // Each listener unlinks itself when told.
     m_resourceListeners.notifyAll();
@@ -129,6 +136,7 @@ void GLRenderInterface::releaseGpuResources() {
     releaseGlyphLightTextures();
     releaseBlendDestination();
     m_programs.clear();
+    m_batchProgram = nullptr;
     m_currentProgram = nullptr;
     m_glyphLightProgram = nullptr;
     m_ramps.clear(*this);

@@ -38,6 +38,9 @@ struct ProgramKey {
     static constexpr uint16_t kKeepUnderTransparent = 0x0800;
     static constexpr uint16_t kPerVertexUVT = 0x1000;
     static constexpr uint16_t kAlphaOnlyTransform = 0x2000;
+    // Solid fills drawn together: each vertex in target units with its
+    // own colour.
+    static constexpr uint16_t kPerVertexColour = 0x4000;
 
     uint32_t kind = 0;
     uint16_t features = 0;
