@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "render/3d/kgal/GLSLProgramBuilder.h"
 #include "render/3d/kgal/GLShaderProgram.h"
@@ -20,6 +21,21 @@ void matrixToMat4(const MATRIX& m, float* out) {
     const float values[16] = {float(m.getA()), float(m.getB()), 0, 0, float(m.getC()), float(m.getD()), 0, 0,
                               0, 0, 1, 0, float(m.tx), float(m.ty), 0, 1};
     std::copy(values, values + 16, out);
+}
+
+// What a program is made of: both stages' text, the attribute locations,
+// the sampler units and the constants' form.
+std::string programText(const GLSLProgramBuilder& builder) {
+    std::string text = builder.source(GLSLProgramBuilder::kVertex);
+    text += '\0';
+    text += builder.source(GLSLProgramBuilder::kFragment);
+    for (const auto* bindings : {&builder.attributeBindings(), &builder.samplerBindings()}) {
+        text += '\0';
+        for (const GLSLProgramBuilder::Binding& binding : *bindings)
+            text += std::to_string(binding.value) + ' ' + binding.name + '\n';
+    }
+    text += builder.constantArray() ? '1' : '0';
+    return text;
 }
 
 }  // namespace
@@ -45,6 +61,10 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const Progr
     GLSLProgramBuilder builder;
     if (!write(builder, key))
         return nullptr;
+    // A key whose text another key's program has takes that program.
+    const std::string text = programText(builder);
+    if (GLShaderProgram* same = m_programs.lookupText(text))
+        return m_programs.insertShared(key, same);
     std::unique_ptr<GLShaderProgram> built = builder.build();
     if (built == nullptr) {
         const bool reported = std::any_of(m_refusedKeys.begin(), m_refusedKeys.end(),
@@ -61,7 +81,7 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const Progr
     }
     // Building made the new program current behind the interface's back.
     m_currentProgram = nullptr;
-    return m_programs.insert(key, std::move(built));
+    return m_programs.insert(key, text, std::move(built));
 }
 
 void GLRenderInterface::useProgram(GLShaderProgram* program) {
