@@ -225,6 +225,7 @@ void Rasterizer::clearColourList() {
     }
     m_colourTop = m_colourBottom = nullptr;
     m_topOpaque = nullptr;
+    m_lastPlaced = nullptr;
     m_stackKey = 0;
 }
 

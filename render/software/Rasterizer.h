@@ -480,6 +480,8 @@ private:
         return size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     }
     RColor* m_colourTop = nullptr;
+    // The fill placeOf placed last (listed or not): where its next search starts.
+    mutable RColor* m_lastPlaced = nullptr;
     RColor* m_colourBottom = nullptr;
     RColor* m_topOpaque = nullptr;  // the first opaque fill of the list
     int32_t m_spanStart = 0;
