@@ -10,6 +10,15 @@
 // overlapping the nine before it (argument 1), all redrawn every frame,
 // with cairo drawing the same squares between our frames: the counter
 // cairo_ratio is our time over cairo's.
+// Then the whole frame step over such a scene, as the runner plays a file
+// of it: a SWF whose first frame places the 10,000 scattered squares and
+// whose 59 other frames move every one of them (a PlaceObject2 move with a
+// matrix each), looping; each frame is stepped (the timeline's records),
+// passed for dirty areas and drawn through a view (cpu mode into its
+// canvas, gpu mode through a GL context on Mesa, read back as the view
+// presents), beside cairo drawing the same squares where that frame puts
+// them. The argument is the stage quality: 1 medium (the runner's, which
+// the gpu mode draws without anti-aliasing), 2 high.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -18,10 +27,18 @@
 #include <vector>
 
 #include "bench/PlayerBenchSupport.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
+#include "display/PlaceInfo.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
+#include "tests/display/support/GLViewClient.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tools/swfgen/SwfDisplayTags.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 namespace {
 
@@ -198,5 +215,123 @@ void BM_SquaresBesideCairo(benchmark::State& state) {
     state.counters["cairo_ratio"] = cairoSeconds > 0 ? ourSeconds / cairoSeconds : 0;
 }
 BENCHMARK(BM_SquaresBesideCairo)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The whole frame step: 10,000 squares moved by the timeline ----
+
+constexpr int32_t kBusyFrames = 60;
+
+// Where frame `frame` (from 0) moves a square: right by frame % 8 pixels
+// and down by frame % 5.
+ScatteredSquare movedSquare(const ScatteredSquare& square, int32_t frame) {
+    return {square.x + frame % 8, square.y + frame % 5, square.rgb};
+}
+
+int colourIndexOf(uint32_t rgb) {
+    int colour = 0;
+    while (kSquareColours[colour] != rgb)
+        colour++;
+    return colour;
+}
+
+std::vector<uint8_t> busyFrameSwf(const std::vector<ScatteredSquare>& squares) {
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.setBackgroundColor(0xFF000000u | TileScene::kBackground);
+    for (int i = 0; i < 8; i++) {
+        const auto id = uint16_t(1 + i);
+        timeline.defineTag(id, SwfTag::kDefineShape3,
+                           SwfGen::roundRectShapeBody(id, SwfGen::RoundRect{{0, kSquareSide * 20, 0, kSquareSide * 20},
+                                                                            0xFF000000u | kSquareColours[i]}));
+    }
+    for (int32_t frame = 0; frame < kBusyFrames; frame++) {
+        for (size_t i = 0; i < squares.size(); i++) {
+            const ScatteredSquare at = movedSquare(squares[i], frame);
+            SwfGen::SwfBuffer place;
+            place.ui8(frame == 0 ? PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix
+                                 : PlaceInfo::kMove | PlaceInfo::kHasMatrix);
+            place.ui16(uint32_t(1 + i));
+            if (frame == 0)
+                place.ui16(uint32_t(1 + colourIndexOf(at.rgb)));
+            MATRIX m;
+            m.setTranslation(at.x * 20, at.y * 20, MatrixForm::Fixed);
+            place.matrix(m);
+            timeline.tag(SwfTag::kPlaceObject2, place);
+        }
+        timeline.showFrame();
+    }
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameSize = {0, TileScene::kWidth * 20, 0, TileScene::kHeight * 20};
+    header.frameCount = kBusyFrames;
+    return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+template <class Client>
+void busyFramesBesideCairo(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<ScatteredSquare> squares = scatteredSquares(false);
+    const std::vector<uint8_t> file = busyFrameSwf(squares);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, TileScene::kWidth, TileScene::kHeight);
+    cairo_t* cr = cairo_create(surface);
+    double cairoSeconds = 0, ourSeconds = 0;
+    benchsupport::withPlayer([&](CTPlayer& player) {
+        DisplayList& list = *player.displayList();
+        ScriptPlayer* root = player.rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+        root->checkLoadedFrames();
+        player.setQualityByName(state.range(0) == 0 ? "LOW" : state.range(0) == 1 ? "MEDIUM" : "HIGH");
+        Client client(TileScene::kWidth, TileScene::kHeight);
+        coreplayer::View view(&list, &client);
+        view.updateLayout(0);
+        // The first frame places the squares and reads their shapes.
+        if (player.idle(0) == 1)
+            player.advanceFrame();
+        list.render();
+        if (list.root()->firstChild() == nullptr) {
+            state.SkipWithError("the file placed nothing");
+            return;
+        }
+        int32_t frame = 1;
+        for (auto _ : state) {
+            const Clock::time_point start = Clock::now();
+            if (player.idle(0) == 1)
+                player.advanceFrame();
+            list.render();
+            list.clearPresentRects();
+            const Clock::time_point ours = Clock::now();
+            fillRect(cr, 0, 0, TileScene::kWidth, TileScene::kHeight, TileScene::kBackground);
+            for (const ScatteredSquare& s : squares) {
+                const ScatteredSquare at = movedSquare(s, frame);
+                fillRect(cr, at.x, at.y, kSquareSide, kSquareSide, at.rgb);
+            }
+            cairo_surface_flush(surface);
+            const Clock::time_point theirs = Clock::now();
+            const double seconds = std::chrono::duration<double>(ours - start).count();
+            ourSeconds += seconds;
+            cairoSeconds += std::chrono::duration<double>(theirs - ours).count();
+            state.SetIterationTime(seconds);
+            frame = (frame + 1) % kBusyFrames;
+        }
+    });
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.counters["cairo_ms"] = benchmark::Counter(cairoSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["cairo_ratio"] = cairoSeconds > 0 ? ourSeconds / cairoSeconds : 0;
+}
+
+void BM_BusyFrameCpuBesideCairo(benchmark::State& state) {
+    busyFramesBesideCairo<HeadlessViewClient>(state);
+}
+BENCHMARK(BM_BusyFrameCpuBesideCairo)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BusyFrameGpuBesideCairo(benchmark::State& state) {
+    if (!ioskit::GLContext::isAvailable()) {
+        state.SkipWithError("EGL makes no OpenGL ES context on this machine");
+        return;
+    }
+    busyFramesBesideCairo<display_testing::GpuViewClient>(state);
+    ioskit::GLContext::setCurrentContext(nullptr);
+}
+BENCHMARK(BM_BusyFrameGpuBesideCairo)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

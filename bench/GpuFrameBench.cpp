@@ -8,12 +8,18 @@
 // reported time is wall time; cpu_ms_per_frame is the CPU time of the whole
 // process (getrusage: the driver's threads and the paint threads included)
 // divided by the frames. No goal: llvmpipe is itself software.
+// Last, the first gpu frame of the filter scene (a square per filter kind,
+// each in a sprite of its own, a cached sprite cut by a cached mask, a
+// scrolled sprite with a shadow) on a render interface of its own, as a
+// player's first frame: the programs its passes need are made there. The
+// counters are the keys asked for and the GL programs made.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "bench/PlayerBenchSupport.h"
@@ -23,6 +29,7 @@
 #include "player/view/View.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
+#include "tests/display/support/FilterScene.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/gpu/support/OffscreenTestTarget.h"
@@ -32,6 +39,7 @@
 namespace {
 
 using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
 using display_testing::TileScene;
 
 // User and system time of every thread of the process, in milliseconds.
@@ -123,5 +131,53 @@ void BM_CpuModeOneTileMove(benchmark::State& state) {
     cpuFrames(state, true);
 }
 BENCHMARK(BM_CpuModeOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilterSceneFirstGpuFrame(benchmark::State& state) {
+    if (!ioskit::GLContext::isAvailable()) {
+        state.SkipWithError("EGL makes no OpenGL ES context on this machine");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const int32_t width = display_testing::kFilterSceneWidth, height = display_testing::kFilterSceneHeight;
+    const int32_t size = std::max(width, height);
+    size_t keys = 0, programs = 0;
+    for (auto _ : state) {
+        benchsupport::withPlayer([&](CTPlayer& player) {
+            DisplayList& list = *player.displayList();
+            SceneContent content(player, 10);
+            list.setBackgroundColor(0xFFFFFF, -1);
+            list.setStageRect({0, width * 20, 0, height * 20});
+            list.setCamera({0, width * 20, 0, height * 20}, {0, width, 0, height}, 2, StageCamera::kShowAll);
+            display_testing::buildFilterScene(content, list);
+            auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+            StageHost host;
+            host.context = glContext.get();
+            auto layer = std::make_unique<ioskit::EAGLLayer>(size, size);
+            host.layer = layer.get();
+            GLGPUDisplayContext context(GLDisplayTarget{&host, &host, &testCanvasLock(), nullptr}, size, size);
+            if (!context.initialize()) {
+                state.SkipWithError("the gpu display context did not start");
+                return;
+            }
+            {
+                const Clock::time_point start = Clock::now();
+                GLRenderInterface ri(context);
+                OffscreenTestTarget target(context, size);
+                ri.setupTextureFormats();
+                ri.setStageProvider(&target);
+                if (!list.updateScreenGpu(ri, SRECT{0, width, 0, height}))
+                    state.SkipWithError("the render pass did not open");
+                target.resolvedPixels();
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+                keys = ri.programCache().size();
+                programs = ri.programCache().programCount();
+            }
+            ioskit::GLContext::setCurrentContext(nullptr);
+        });
+    }
+    state.counters["keys"] = double(keys);
+    state.counters["programs"] = double(programs);
+}
+BENCHMARK(BM_FilterSceneFirstGpuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace

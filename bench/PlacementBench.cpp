@@ -7,7 +7,12 @@
 // The shapes lie apart, one pixel each, or (the piles) as 10 × 10 pixel
 // squares at a hundred places along a diagonal, N / 100 on top of each
 // other and each overlapping the nine before it, as a scene of many
-// sprites over one another draws.
+// sprites over one another draws. Last, as the runner shows such a scene
+// on the phone's screen: squares of 40 or 100 pixels (the second argument)
+// scattered over a 768 × 1024 stage drawn into a 640 × 1136 view, scaled
+// by 5/6 at the player's 2× anti-aliasing, so that no edge lies on a
+// whole pixel and each pixel lies under many squares (on average N / 490
+// or N / 80 of them).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,16 +43,33 @@ using Clock = std::chrono::steady_clock;
 const Nerith::AotAbcDescriptor* const kBlocks[] = {&BenchBlocks::Content::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kBlockTable{kBlocks, 1};
 
-enum class Layout { Apart, Piles };
+enum class Layout { Apart, Piles, Scattered };
 
-// A square at every depth 1..count on a 400 × 300 pixel stage: 20 × 20
-// twips laid out in rows, or 200 × 200 twips in piles.
-std::vector<uint8_t> placementSwf(int32_t count, Layout layout) {
+struct LayoutSizes {
+    int32_t stageWidth, stageHeight;  // pixels
+    int32_t viewWidth, viewHeight;
+};
+
+LayoutSizes sizesOf(Layout layout) {
+    if (layout == Layout::Scattered)
+        return {768, 1024, 640, 1136};
+    return {400, 300, 400, 300};
+}
+
+// A square at every depth 1..count: 20 × 20 twips laid out in rows, or
+// 200 × 200 twips in piles, on a 400 × 300 pixel stage; or squares of
+// `side` twips scattered by a fixed walk over a 768 × 1024 stage.
+std::vector<uint8_t> placementSwf(int32_t count, Layout layout, int32_t side) {
+    const LayoutSizes sizes = sizesOf(layout);
     const auto stub = Nerith::AotAbcStub{0, BenchBlocks::Content::aotAbcDescriptor.identifier}.toBytes();
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
     timeline.doAbc({stub.begin(), stub.end()});
-    const int32_t side = layout == Layout::Apart ? 20 : 200;
+    uint32_t seed = 12345;
+    const auto next = [&seed](int32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int32_t((seed >> 8) % uint32_t(below));
+    };
     timeline.defineTag(1, SwfTag::kDefineShape3,
                        SwfGen::roundRectShapeBody(1, SwfGen::RoundRect{{0, side, 0, side}, 0xFF3080C0}));
     timeline.symbolClass({{0, "BenchMain"}});
@@ -57,23 +79,30 @@ std::vector<uint8_t> placementSwf(int32_t count, Layout layout) {
         place.ui16(uint32_t(depth));
         place.ui16(1);
         MATRIX m;
-        if (layout == Layout::Apart)
+        if (layout == Layout::Apart) {
             m.setTranslation((depth % 400) * 20, (depth / 400 % 300) * 20, MatrixForm::Fixed);
-        else
+        } else if (layout == Layout::Piles) {
             m.setTranslation((depth % 100) * 20, (depth % 100) * 20, MatrixForm::Fixed);
+        } else {
+            const int32_t x = next(sizes.stageWidth * 20 - side);
+            m.setTranslation(x, next(sizes.stageHeight * 20 - side), MatrixForm::Fixed);
+        }
         place.matrix(m);
         timeline.tag(SwfTag::kPlaceObject2, place);
     }
     timeline.showFrame();
     timeline.end();
     SwfGen::SwfHeader header;
-    header.frameSize = {0, 8000, 0, 6000};
+    header.frameSize = {0, sizes.stageWidth * 20, 0, sizes.stageHeight * 20};
     return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
 }
 
 void firstFrameOf(benchmark::State& state, Layout layout) {
     const int32_t count = int32_t(state.range(0));
-    const std::vector<uint8_t> file = placementSwf(count, layout);
+    const int32_t side = layout == Layout::Apart   ? 20
+                         : layout == Layout::Piles ? 200
+                                                   : int32_t(state.range(1)) * 20;
+    const std::vector<uint8_t> file = placementSwf(count, layout, side);
     CTGlobals globals;
     benchsupport::onFreshHeap(state, [&](TXgc::GC* gc) {
         CTPlayer* player = new CTPlayer(&globals, gc);
@@ -82,7 +111,8 @@ void firstFrameOf(benchmark::State& state, Layout layout) {
         ScriptPlayer* host = ScriptPlayer::create(player);
         host->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
         core->getToplevelForScriptPlayer(host);
-        display_testing::HeadlessViewClient client(400, 300);
+        const LayoutSizes sizes = sizesOf(layout);
+        display_testing::HeadlessViewClient client(sizes.viewWidth, sizes.viewHeight);
         coreplayer::View view(player->displayList(), &client);
         view.updateLayout(0);
 
@@ -90,6 +120,13 @@ void firstFrameOf(benchmark::State& state, Layout layout) {
         ScriptPlayer* root = player->rootPlayer();
         root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
         root->checkLoadedFrames();
+        if (layout == Layout::Scattered) {
+            // As the runner's view shows the stage on the phone's screen:
+            // the whole stage, at the player's anti-aliasing.
+            DisplayList& list = *player->displayList();
+            list.setCamera({0, sizes.stageWidth * 20, 0, sizes.stageHeight * 20},
+                           {0, sizes.viewWidth, 0, sizes.viewHeight}, 1, StageCamera::kShowAll);
+        }
         if (player->idle(0) == 1)
             player->advanceFrame();
         player->displayList()->render();
@@ -116,6 +153,9 @@ void BM_FirstFramePlacements(benchmark::State& state) {
 void BM_FirstFramePiles(benchmark::State& state) {
     firstFrameOf(state, Layout::Piles);
 }
+void BM_FirstFrameScaledScatter(benchmark::State& state) {
+    firstFrameOf(state, Layout::Scattered);
+}
 // Depths are 16-bit: 65,535 placements fill them all.
 BENCHMARK(BM_FirstFramePlacements)
     ->Arg(1024)
@@ -129,6 +169,10 @@ BENCHMARK(BM_FirstFramePiles)
     ->Arg(4000)
     ->Arg(8000)
     ->Arg(16000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameScaledScatter)
+    ->ArgsProduct({{4000, 8000, 16000}, {40, 100}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -44,12 +44,17 @@ bool keepsItsKind(int32_t kind) {
 
 // The first child at or above the depth, or null. Every child before the
 // placement hint lies below the hint's depth: a search above it starts
-// there.
+// there. Every child before the one found lies below the depth searched,
+// so that child becomes the hint: a timeline moves its children in the
+// order of their depths, and each move's search starts where the last
+// one stopped.
 SObject* childAtOrAbove(SObject* parent, int32_t depth) {
     SObject* hint = parent->placementHint();
     SObject* child = hint != nullptr && hint->depth() <= depth ? hint : parent->firstChild();
     while (child != nullptr && child->depth() < depth)
         child = child->nextSibling();
+    if (child != nullptr)
+        parent->setPlacementHint(child);
     return child;
 }
 

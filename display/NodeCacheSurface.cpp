@@ -96,11 +96,6 @@ int32_t ceilDiv(int32_t value, int32_t divisor) {
     return int32_t(-floorDivide(-int64_t(value), divisor));
 }
 
-bool sameMatrix(const MATRIX& x, const MATRIX& y) {
-    return x.isFloat == y.isFloat && x.a.fixed == y.a.fixed && x.b.fixed == y.b.fixed &&
-           x.c.fixed == y.c.fixed && x.d.fixed == y.d.fixed && x.tx == y.tx && x.ty == y.ty;
-}
-
 // The subtree's render caches were built for the bitmap's matrix: a hit
 // test or a later uncached draw builds them again for the stage.
 void freeSubtreeCaches(SObject& node) {
@@ -173,7 +168,7 @@ bool NodeCacheSurface::mayPurge() const {
 }
 
 void NodeCacheSurface::setCacheMatrix(const MATRIX* matrix) {
-    if (matrix == nullptr ? !m_hasCacheMatrix : m_hasCacheMatrix && sameMatrix(*matrix, m_cacheMatrix))
+    if (matrix == nullptr ? !m_hasCacheMatrix : m_hasCacheMatrix && matrix->sameBits(m_cacheMatrix))
         return;
     m_hasCacheMatrix = matrix != nullptr;
     if (matrix != nullptr)
@@ -457,7 +452,7 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const bool sameFilters = !filtered || (m_filterCanvas && samePlacement(filterRect, m_filterRect) &&
                                            sameFilterScale(place.filterScale, m_filterScale));
     const bool current = m_canvas && !m_stale && sameSize && sameMask && sameFilters &&
-                         m_drawnFactor == factor && sameMatrix(m_drawnMatrix, surfaceMatrix) &&
+                         m_drawnFactor == factor && m_drawnMatrix.sameBits(surfaceMatrix) &&
                          sameColorTerms(m_drawnColour, baked);
     SRECT areas[RasterTarget::kMaxDirtyRects];
     int32_t count = 0;

@@ -3,6 +3,7 @@
 // it masks shows: a mask's subtree repaints its areas even where it is
 // hidden.
 #include "display/NodeCacheSurface.h"
+#include "display/NodeRenderCache.h"
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -44,8 +45,10 @@ void SObject::updateDirty(const MATRIX& parentMatrix, const Scale9Transform* sca
                 caches->noteArea(m_bounds);
         }
         setFlag(kDrawn, false);
-        // The geometry was built in device space.
-        freeRenderCache();
+        // The geometry was built in device space: a shape's edges that a
+        // move shifts follow the node, the rest is built again.
+        if (m_renderCache == nullptr || !m_renderCache->follow(matrix))
+            freeRenderCache();
         SRECT device = SRECT::empty();
         if (grid != nullptr) {
             SRECT local;

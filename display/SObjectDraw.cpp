@@ -94,6 +94,10 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
     const uint16_t clipDepth = asMask ? std::max<uint16_t>(aux().clipDepth, 1) : aux().clipDepth;
     if (m_renderCache && m_renderCache->edges.edges && m_renderCache->edges.clipDepth != clipDepth)
         freeRenderCache();
+    // Edges a move shifted are those of the character where it is drawn
+    // now; a change of its colours or of the character builds them again.
+    if (!forHitTest && m_renderCache && m_renderCache->movable && !m_renderCache->builtFor(m_character, state))
+        freeRenderCache();
     const bool cached = m_renderCache && m_renderCache->edges.edges;
     if (!cached) {
         setFlag(kEdgesForHitTest, forHitTest);
@@ -151,6 +155,14 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         drawCharacterRecords(*movie, state, scale9, forHitTest, edges);
     if (drawn)
         drawGraphics(edges, state, scale9, forHitTest);
+    // The dirty pass moves the stage's shapes through the matrices it
+    // works out, those their edges are built through here.
+    const DisplayList* list = drawingDisplayList(*this);
+    const bool onStage = list != nullptr && m_renderSurface.get() == list->stageSurface() &&
+                         target == m_renderSurface->canvasRasterizer() && m_cacheSurface == nullptr &&
+                         transform3D() == nullptr;
+    if (hasRecords && !morph && !drawn && !forHitTest && scale9 == nullptr && onStage)
+        cache->noteMovable(m_character, state);
 }
 
 void SObject::drawCharacterRecords(ScriptPlayer& movie, const TransformRecord& state,

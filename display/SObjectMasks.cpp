@@ -46,11 +46,6 @@ bool hasClipColour(const NodeRenderCache* cache) {
     return false;
 }
 
-bool sameLinearPart(const MATRIX& x, const MATRIX& y) {
-    return x.isFloat == y.isFloat && x.a.fixed == y.a.fixed && x.b.fixed == y.b.fixed &&
-           x.c.fixed == y.c.fixed && x.d.fixed == y.d.fixed;
-}
-
 // A script mask's stage matrix, moved into the target `node` is drawn in.
 // Inside the redraw of a caching ancestor's bitmap, the node's parent is
 // drawn with `drawnParent` rather than its stage matrix: the mask moves the
@@ -64,7 +59,7 @@ void moveIntoDrawnTarget(const SObject& node, const MATRIX& drawnParent, MATRIX&
     if (!node.parentTransform(stage, false))
         return;
     const MATRIX& onStage = stage.matrix;
-    if (sameLinearPart(onStage, drawnParent)) {
+    if (onStage.sameLinearBits(drawnParent)) {
         const auto moved = [](int32_t value, int32_t to, int32_t from) {
             const int64_t sum = int64_t(value) + int64_t(to) - int64_t(from);
             return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));

@@ -39,7 +39,9 @@ void addFilledEdge(EdgeBuilder& builder, const SCURVE& edge) {
 class ShapeStroke {
 public:
     ShapeStroke(NodeEdges& node, bool noStroke)
-        : m_builder(node.player(), node.renderTarget, &node.edges), m_noStroke(noStroke || node.clipDepth != 0) {}
+        : m_node(node),
+          m_builder(node.player(), node.renderTarget, &node.edges),
+          m_noStroke(noStroke || node.clipDepth != 0) {}
 
     // A change of fills alone keeps the subpath going.
     void styleChanged(const ShapeParser& parser, int change) {
@@ -50,6 +52,7 @@ public:
         const ShapeParser::LineStyle& line = parser.line(parser.currentLine());
         m_active = !m_noStroke && parser.currentLine() != 0 && line.colour != nullptr;
         if (m_active) {
+            m_node.stroked = true;
             m_builder.lineFlags = line.flags & ~ShapeParser::kHasFill;
             m_builder.miterLimit = line.miterLimit;
             m_builder.beginStroke(line.width, line.colour);
@@ -63,6 +66,7 @@ public:
     void end() { m_builder.endStroke(); }
 
 private:
+    NodeEdges& m_node;
     StrokeBuilder m_builder;
     bool m_noStroke;
     bool m_active = false;
@@ -112,6 +116,7 @@ bool nextEdge(ShapeParser& parser, SCURVE& edge) {
 void NodeEdges::clear() {
     m_player.edgeAllocator().freeChain(edges);
     edges = nullptr;
+    stroked = false;
     while (colours) {
         RColor* next = colours->chainNext;
         delete colours;

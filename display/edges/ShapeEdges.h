@@ -34,6 +34,7 @@ public:
     RColor* colours = nullptr;
     Rasterizer* renderTarget = nullptr;  // when the node draws into a canvas
     uint16_t clipDepth = 0;              // non-zero: the node is a mask layer
+    bool stroked = false;                // some edges outline a stroke
 
 private:
     RenderHost& m_player;

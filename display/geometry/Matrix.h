@@ -99,6 +99,14 @@ struct MATRIX {
     bool isPositiveScaleOnly() const;
     bool isNonAxisAligned() const;
 
+    // The same form and element bits: the same linear part, and with it the
+    // same translation.
+    bool sameLinearBits(const MATRIX& other) const {
+        return isFloat == other.isFloat && a.fixed == other.a.fixed && b.fixed == other.b.fixed &&
+               c.fixed == other.c.fixed && d.fixed == other.d.fixed;
+    }
+    bool sameBits(const MATRIX& other) const { return sameLinearBits(other) && tx == other.tx && ty == other.ty; }
+
     static bool equalsFixed(const MATRIX& m1, const MATRIX& m2, int32_t tol);
     static bool equalsFloat(const MATRIX& m1, const MATRIX& m2, float tol);
     // tol in 16.16 units; m2 is brought to m1's form in place.

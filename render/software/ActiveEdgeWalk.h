@@ -167,15 +167,41 @@ inline SpanPixel opaqueTopColour(const void* fill) {
 }
 
 // Inlined into the insertions: they run for every fill an edge brings in.
+// The list is sorted by key, so the place is the last fill of a greater
+// key, found from any listed fill: down from the remembered neighbour (or
+// the top), and from the fill placed last, near which the fills of a pile
+// an edge crosses at once mostly go. When that one lies below the place,
+// a walk up from it races the walk down, and the first to arrive ends
+// both: a deep list whose remembered neighbours are gone (piles of
+// overlapping shapes) is not walked from its top for every fill.
 [[gnu::always_inline]] inline RColor* Rasterizer::placeOf(RColor* fill) const {
     uint32_t key = fill->orderKey;
     RColor* above = nullptr;  // the fill goes right below this one (null: on top)
+    RColor* near = m_lastPlaced;
+    m_lastPlaced = fill;
     if (m_colourBottom && key <= m_colourBottom->orderKey) {
         above = m_colourBottom;
     } else if (m_colourTop && m_colourTop->orderKey > key) {
         RColor* neighbour = fill->rememberedNeighbour;
         RColor* at =
             neighbour && neighbour->insideCount && neighbour->orderKey > key ? neighbour : m_colourTop;
+        const bool nearListed = near && near != fill && (near == m_colourTop || near->listPrev);
+        if (nearListed && near->orderKey > key) {
+            if (near->orderKey < at->orderKey) {
+                at = near;
+            }
+        } else if (nearListed) {
+            // near->listPrev exists: the top's key is greater than this one.
+            RColor* up = near;
+            while (at->listNext && at->listNext->orderKey > key) {
+                if (up->listPrev->orderKey > key) {
+                    return up->listPrev;
+                }
+                at = at->listNext;
+                up = up->listPrev;
+            }
+            return at;
+        }
         while (at->listNext && at->listNext->orderKey > key) {
             at = at->listNext;
         }

@@ -29,18 +29,27 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
     if (index < 0 || size_t(index) >= m_buckets.size()) {
         return;
     }
+    // While the list is in order of x, each edge has one place in it:
+    // after every edge at its x or left of it. The bucket's edges go in
+    // ordered by x (those at one x as the bucket has them), each found from
+    // the last one's place, so that a row's edges cost one walk of the
+    // list, not one each; the list comes out as linking them one by one
+    // leaves it. Edges that moved since the last sort are walked to one by
+    // one, as they come.
+    const bool ordered = shortcuts && !m_needsSort && !m_activeInArray;
+    m_enteringEdges.clear();
     for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
         if (edge->curve.anchor2.y <= targetRow) {
             continue;
         }
         RActiveEdge* active = static_cast<RActiveEdge*>(m_allocators->activeEdges.alloc());
         if (!active) {
-            return;  // the row is painted without the remaining edges
+            break;  // the row is painted without the remaining edges
         }
         active->colour1 = edge->colour1->forThread(this);
         active->colour2 = edge->colour2 ? edge->colour2->forThread(this) : nullptr;
         if (!active->colour1 || (edge->colour2 && !active->colour2)) {
-            return;
+            break;
         }
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
@@ -49,40 +58,52 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
             // The one-fill walk puts it in place (its array has room).
             m_activeArray[m_activeArrayCount++] = active;
             m_activeEdgeChanges++;
-            continue;
-        }
-
-        // Sorted insertion from the node inserted last; equal x stays before.
-        RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
-        if (!at) {
-            active->prev = active->next = nullptr;
-            m_activeEdges = active;
-        } else if (at->x <= active->x) {
-            while (at->next && at->next->x <= active->x) {
-                at = at->next;
-            }
-            active->prev = at;
-            active->next = at->next;
-            if (at->next) {
-                at->next->prev = active;
-            }
-            at->next = active;
+        } else if (ordered) {
+            m_enteringEdges.push_back(active);
         } else {
-            while (at->prev && at->prev->x > active->x) {
-                at = at->prev;
-            }
-            active->next = at;
-            active->prev = at->prev;
-            if (at->prev) {
-                at->prev->next = active;
-            } else {
-                m_activeEdges = active;
-            }
-            at->prev = active;
+            linkActiveEdge(active);
         }
-        m_lastInserted = active;
-        m_activeEdgeChanges++;
     }
+    if (m_enteringEdges.size() > 1) {
+        std::stable_sort(m_enteringEdges.begin(), m_enteringEdges.end(),
+                         [](const RActiveEdge* a, const RActiveEdge* b) { return a->x < b->x; });
+    }
+    for (RActiveEdge* active : m_enteringEdges) {
+        linkActiveEdge(active);
+    }
+}
+
+void Rasterizer::linkActiveEdge(RActiveEdge* active) {
+    // Sorted insertion from the node inserted last; equal x stays before.
+    RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
+    if (!at) {
+        active->prev = active->next = nullptr;
+        m_activeEdges = active;
+    } else if (at->x <= active->x) {
+        while (at->next && at->next->x <= active->x) {
+            at = at->next;
+        }
+        active->prev = at;
+        active->next = at->next;
+        if (at->next) {
+            at->next->prev = active;
+        }
+        at->next = active;
+    } else {
+        while (at->prev && at->prev->x > active->x) {
+            at = at->prev;
+        }
+        active->next = at;
+        active->prev = at->prev;
+        if (at->prev) {
+            at->prev->next = active;
+        } else {
+            m_activeEdges = active;
+        }
+        at->prev = active;
+    }
+    m_lastInserted = active;
+    m_activeEdgeChanges++;
 }
 
 void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow) {
@@ -204,6 +225,7 @@ void Rasterizer::clearColourList() {
     }
     m_colourTop = m_colourBottom = nullptr;
     m_topOpaque = nullptr;
+    m_lastPlaced = nullptr;
     m_stackKey = 0;
 }
 

@@ -28,10 +28,7 @@ bool BoxRows::gatherBoxes(int32_t y, int32_t endRow, const std::vector<uint32_t>
     // beyond the pass's own cost less than the sweep's events. (Either
     // way the bytes are the same.)
     constexpr int64_t kPixelsPerEvent = 256;
-    int64_t painted = 0;
-    for (const Fill& f : m_fills) {
-        painted += std::abs(f.area);
-    }
+    int64_t painted = paintedArea();
     int64_t pass = int64_t(m_xMax - m_xMin) * (endRow - y);
     m_boxes = (painted - pass) >> (2 * m_shift) < int64_t(m_events.size()) * kPixelsPerEvent;
     if (!m_boxes) {

@@ -154,6 +154,15 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
         s_passesStarted.fetch_add(1, std::memory_order_relaxed);
         return true;
     }
+    // The sweep makes a state for every span an edge's change passes over,
+    // each copying the fills above the one that changed: through stacks
+    // many fills deep on average its cost grows with the square of the
+    // depth, where the general walk's grows with the depth alone. A pass
+    // of few edges costs little either way.
+    if (m_events.size() >= kDeepPassEvents &&
+        paintedArea() > kMaxMeanDepth * int64_t(m_xMax - m_xMin) * (endRow - y)) {
+        return false;
+    }
     for (Event& e : m_events) {
         for (int k = 0; k < e.count; k++) {
             e.changes[k].fill = rank[e.changes[k].fill];
@@ -183,6 +192,14 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     m_nextEvent = above;
     s_passesStarted.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+int64_t BoxRows::paintedArea() const {
+    int64_t painted = 0;
+    for (const Fill& f : m_fills) {
+        painted += f.area < 0 ? -f.area : f.area;
+    }
+    return painted;
 }
 
 void BoxRows::sortByHighHalf(std::vector<uint64_t>& values) {

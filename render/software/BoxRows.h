@@ -150,6 +150,13 @@ private:
             }
         }
     }
+    // Passes of many edges whose fills cover their area more often than
+    // this on average are left to the general walk.
+    static constexpr int64_t kMaxMeanDepth = 8;
+    static constexpr size_t kDeepPassEvents = 1024;
+    // The sub-pixels the fills cover inside the pass, each fill's counted
+    // apart (their areas from takeEdge).
+    int64_t paintedArea() const;
     // An added edge's starts and ends as events. Answers false when a fill
     // it bounds is not a plain solid of premultiplied lanes.
     bool takeEdge(const AddedEdge& edge);

@@ -429,7 +429,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_oneFill = main.m_oneFill;
     m_oneFillWinding = main.m_oneFillWinding;
     m_oneFillPixels = main.m_oneFillPixels;
-    m_colourTop = m_colourBottom = m_topOpaque = nullptr;
+    m_colourTop = m_colourBottom = m_topOpaque = m_lastPlaced = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_allocators = m_host.threadAllocators(slot, m_aa);
 }
@@ -559,6 +559,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_bandEnd = endRow;
     m_activeEdges = nullptr;
     m_lastInserted = nullptr;
+    m_lastPlaced = nullptr;
     m_runs = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_movingEdges = 0;

@@ -252,6 +252,10 @@ private:
 
     // Active edges and fill rules.
     void insertEdges(int32_t bucketRow, int32_t targetRow);
+    // Links the edge into the active list at its x, walking from the edge
+    // linked last.
+    void linkActiveEdge(RActiveEdge* active);
+    std::vector<RActiveEdge*> m_enteringEdges;  // a bucket's edges, while they are ordered
     void setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow);
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
@@ -476,6 +480,8 @@ private:
         return size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     }
     RColor* m_colourTop = nullptr;
+    // The fill placeOf placed last (listed or not): where its next search starts.
+    mutable RColor* m_lastPlaced = nullptr;
     RColor* m_colourBottom = nullptr;
     RColor* m_topOpaque = nullptr;  // the first opaque fill of the list
     int32_t m_spanStart = 0;

@@ -16,6 +16,7 @@
 #include "render/gpu/interface/GLRenderInterface.h"
 
 bool GLRenderInterface::resolveBlendDestination(const SRECT& area) {
+    settleBatch();
     const GLEntryPoints& entries = GLEntryPoints::get();
     if (entries.blitFramebuffer == nullptr && entries.resolveMultisampleFramebuffer == nullptr)
         return false;
@@ -54,6 +55,7 @@ bool GLRenderInterface::resolveBlendDestination(const SRECT& area) {
 }
 
 bool GLRenderInterface::copyBlendDestination(const GLRenderTarget& target, const SRECT& rect) {
+    settleBatch();
     SRECT area = flipped(rect, target);
     srectIntersect(area, area, currentClip(target));
     srectIntersect(area, area, target.bounds);
@@ -88,6 +90,7 @@ bool GLRenderInterface::copyBlendDestination(const GLRenderTarget& target, const
 }
 
 void GLRenderInterface::setBlendDestinationMap() {
+    settleBatch();
     if (m_currentProgram == nullptr || m_blendDestinationWidth <= 0 || m_blendDestinationHeight <= 0)
         return;
     const float sx = 1.0f / float(m_blendDestinationWidth);
@@ -98,6 +101,7 @@ void GLRenderInterface::setBlendDestinationMap() {
 }
 
 void GLRenderInterface::releaseBlendDestination() {
+    settleBatch();
     if (m_blendDestinationFramebuffer != 0)
         glDeleteFramebuffers(1, &m_blendDestinationFramebuffer);
     m_blendDestinationFramebuffer = 0;

@@ -105,6 +105,7 @@ void setVideoTextureUniforms(GLShaderProgram& program, int32_t flags) {
 bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* grid, uint32_t strokeKind,
                                   const GpuFill& givenFill, const GpuLineStyle* lineStyle, int32_t defaultBlend,
                                   const MATRIX* scale9Mapping) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (m_drawingSuppressed)
         return true;
@@ -114,15 +115,8 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         m_drawingMask || m_stencilMode == 1 || m_stencilMode == 2 ? m_stencilMaskFill : givenFill;
     const GpuColorTransform& ct = state.colorTransform;
     const bool transformed = state.hasColorTransform();
-    const bool translucent = fill.transparent() || (transformed && (ct.alpha.multiplier < 256 || ct.alpha.offset < 0));
-
-    int32_t blend = 0;
-    if (!m_drawingMask) {
-        blend = effectiveBlendMode(state.blendStack, defaultBlend);
-        if (blend == 0)
-            blend = translucent ? 1 : 0;
-    }
-    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+    const int32_t blend = fillBlendMode(state, fill, defaultBlend);
+    if (blend < 0)
         return false;
 
     ProgramKey key;
@@ -135,10 +129,7 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
     key.blendMode = uint8_t(blend);
     uint32_t colour = 0;
     if (fill.kind() == GpuFill::kSolid) {
-        colour = static_cast<const SolidColorFill&>(fill).colour();
-        if (!m_drawingMask)
-            colour = applyColorTransformToPixel(colour, ct);
-        if ((colour >> 24) == 0 && blend == 1)
+        if (!solidFillColour(state, static_cast<const SolidColorFill&>(fill), blend, colour))
             return false;
     } else if (fill.kind() == GpuFill::kGradient) {
         key.shape |= uint8_t(static_cast<const GradientFill&>(fill).gradientType() & 0xF);
@@ -227,14 +218,43 @@ bool GLRenderInterface::setupFill(const GpuDrawState& state, const Scale9Grid* g
         applyBlendMode(blend);
         return true;
     }
-    // Premultiplied, each channel a fraction of 255.
-    const float alpha = float(colour >> 24);
-    const float solid[4] = {float((colour >> 16) & 0xFF) * alpha / 65025.0f,
-                            float((colour >> 8) & 0xFF) * alpha / 65025.0f, float(colour & 0xFF) * alpha / 65025.0f,
-                            alpha * 255.0f / 65025.0f};
+    float solid[4];
+    premultipliedColour(colour, solid);
     program->setUniform4fv("u_solidColor", solid, 1);
     applyBlendMode(blend);
     return true;
+}
+
+int32_t GLRenderInterface::fillBlendMode(const GpuDrawState& state, const GpuFill& fill, int32_t defaultBlend) const {
+    const GpuColorTransform& ct = state.colorTransform;
+    const bool transformed = state.hasColorTransform();
+    const bool translucent = fill.transparent() || (transformed && (ct.alpha.multiplier < 256 || ct.alpha.offset < 0));
+    int32_t blend = 0;
+    if (!m_drawingMask) {
+        blend = effectiveBlendMode(state.blendStack, defaultBlend);
+        if (blend == 0)
+            blend = translucent ? 1 : 0;
+    }
+    if (transformed && blend == 1 && ct.alpha.multiplier + ct.alpha.offset < 1)
+        return -1;
+    return blend;
+}
+
+bool GLRenderInterface::solidFillColour(const GpuDrawState& state, const SolidColorFill& fill, int32_t blend,
+                                        uint32_t& colour) const {
+    colour = fill.colour();
+    if (!m_drawingMask)
+        colour = applyColorTransformToPixel(colour, state.colorTransform);
+    return !((colour >> 24) == 0 && blend == 1);
+}
+
+void GLRenderInterface::premultipliedColour(uint32_t colour, float* out) {
+    // Each channel a fraction of 255.
+    const float alpha = float(colour >> 24);
+    out[0] = float((colour >> 16) & 0xFF) * alpha / 65025.0f;
+    out[1] = float((colour >> 8) & 0xFF) * alpha / 65025.0f;
+    out[2] = float(colour & 0xFF) * alpha / 65025.0f;
+    out[3] = alpha * 255.0f / 65025.0f;
 }
 
 void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, const MATRIX* matrix) {
@@ -259,6 +279,7 @@ void GLRenderInterface::setViewAndModelUniforms(const GLRenderTarget& target, co
 }
 
 bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState&, const MATRIX* world) {
+    settleBatch();
     SBitmapCore& core = *bitmap.bitmap();
     // Bitmap pixels to the texture's unit square.
     float sx = 1.0f / float(core.width());
@@ -315,6 +336,7 @@ bool GLRenderInterface::setupBitmap(const BitmapFill& bitmap, const GpuDrawState
 
 bool GLRenderInterface::setupGradient(const GradientFill& gradient, const GpuDrawState& state,
                                       const MATRIX* world) {
+    settleBatch();
     if (gradient.gradientType() == 2) {
         const float f = gradient.focalPoint();
         m_currentProgram->setUniform1f("u_focal", f);
@@ -377,6 +399,7 @@ void GLRenderInterface::setAttribute(uint32_t index, int32_t components, uint32_
 }
 
 void GLRenderInterface::fillRect(float x0, float y0, float x1, float y1) {
+    settleBatch();
     if (m_drawingSuppressed)
         return;
     applyPendingClears();
@@ -388,6 +411,7 @@ void GLRenderInterface::fillRect(float x0, float y0, float x1, float y1) {
 }
 
 void GLRenderInterface::fillSolidRect(const SRECT& rect, uint32_t argb) {
+    settleBatch();
     SolidColorFill fill;
     fill.setColour(argb);
     GpuDrawState state{};
@@ -400,6 +424,7 @@ void GLRenderInterface::fillSolidRect(const SRECT& rect, uint32_t argb) {
 
 void GLRenderInterface::drawTriangles(const float* positions, const float* normals, const uint16_t* indices,
                                       uint32_t indexCount) {
+    settleBatch();
     if (m_drawingSuppressed || indexCount == 0)
         return;
     applyPendingClears();
@@ -416,6 +441,7 @@ void GLRenderInterface::drawTriangles(const float* positions, const float* norma
 }
 
 void GLRenderInterface::drawLines(const float* positions, const uint16_t* indices, uint32_t indexCount) {
+    settleBatch();
     if (m_drawingSuppressed || indexCount == 0)
         return;
     applyPendingClears();
@@ -427,6 +453,7 @@ void GLRenderInterface::drawLines(const float* positions, const uint16_t* indice
 
 bool GLRenderInterface::drawTrianglesUVT(const float* vertices, uint32_t vertexCount, const uint16_t* indices,
                                          uint32_t indexCount, int32_t culling) {
+    settleBatch();
     if (m_drawingSuppressed)
         return true;
     if (vertexCount == 0)

@@ -15,11 +15,13 @@
 #include "render/software/GlyphGamma.h"
 
 void GLRenderInterface::setGlyphBlend(const BlendModeStack* stack, int32_t defaultMode) {
+    settleBatch();
     m_glyphBlendMode = effectiveBlendMode(stack, defaultMode);
 }
 
 bool GLRenderInterface::setupGlyphProgram(const GpuDrawState& state, GLTexture& texture, int32_t textureWidth,
                                           int32_t textureHeight, bool inLight) {
+    settleBatch();
     m_glyphLightProgram = nullptr;
     if (m_drawingSuppressed)
         return true;
@@ -59,6 +61,7 @@ bool GLRenderInterface::setupGlyphProgram(const GpuDrawState& state, GLTexture& 
 }
 
 bool GLRenderInterface::bindGlyphCurves() {
+    settleBatch();
     if (m_glyphCurves == 0) {
         glGenTextures(1, &m_glyphCurves);
         glActiveTexture(GL_TEXTURE2);
@@ -80,6 +83,7 @@ bool GLRenderInterface::bindGlyphCurves() {
 }
 
 uint32_t GLRenderInterface::beginTargetCopy(uint32_t& texture) {
+    settleBatch();
     // A target without alpha copies as opaque.
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
@@ -101,6 +105,7 @@ uint32_t GLRenderInterface::beginTargetCopy(uint32_t& texture) {
 }
 
 bool GLRenderInterface::copyGlyphDestination(const GLRenderTarget& target) {
+    settleBatch();
     const int32_t width = target.width(), height = target.height();
     if (width <= 0 || height <= 0)
         return false;
@@ -119,6 +124,7 @@ bool GLRenderInterface::copyGlyphDestination(const GLRenderTarget& target) {
 }
 
 void GLRenderInterface::releaseGlyphLightTextures() {
+    settleBatch();
     for (uint32_t* name : {&m_glyphDestination, &m_glyphCurves}) {
         if (*name != 0)
             glDeleteTextures(1, name);
@@ -130,6 +136,7 @@ void GLRenderInterface::releaseGlyphLightTextures() {
 
 void GLRenderInterface::drawGlyphTriangles(const float* positions, const float* texCoords, const uint32_t* colours,
                                            uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount) {
+    settleBatch();
     if (m_drawingSuppressed || indexCount == 0 || vertexCount == 0)
         return;
     applyPendingClears();
@@ -177,6 +184,7 @@ void GLRenderInterface::drawGlyphTriangles(const float* positions, const float* 
 }
 
 GlyphAtlas& GLRenderInterface::glyphAtlas() {
+    settleBatch();
     if (m_glyphAtlas == nullptr)
         m_glyphAtlas = std::make_unique<GlyphAtlas>();
     return *m_glyphAtlas;

@@ -57,19 +57,23 @@ std::unique_ptr<GLTexture> GLRenderInterface::createTexture() {
 }
 
 bool GLRenderInterface::beginFrame() {
+    settleBatch();
     return m_context.makeCurrent();
 }
 
 bool GLRenderInterface::drainErrors() {
+    settleBatch();
     return m_context.checkGLErrors() == 0;
 }
 
 GpuFilterTargets& GLRenderInterface::filterTargets() {
+    settleBatch();
     if (m_filterTargets == nullptr)
         m_filterTargets = std::make_unique<GpuFilterTargets>();
     return *m_filterTargets;
 }
 
 bool GLRenderInterface::bindGradientRamp(const GradientFill& gradient, int32_t unit) {
+    settleBatch();
     return m_ramps.find(gradient, nullptr).bind(*this, unit);
 }

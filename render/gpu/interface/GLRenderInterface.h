@@ -25,6 +25,7 @@
 #include "render/gpu/shape/GPUMorphShape.h"
 #include "render/gpu/shape/GPUShapeBuilder.h"
 #include "render/gpu/interface/ProgramCache.h"
+#include "render/gpu/interface/SolidFillBatch.h"
 #include "render/gpu/interface/TextureFormats.h"
 #include "render/gpu/text/GPUTextCache.h"
 #include "render/software/Canvas.h"
@@ -96,7 +97,10 @@ public:
     // The pass's rectangles in GL orientation.
     uint32_t dirtyRectCount() const { return m_dirtyCount; }
     const SRECT* dirtyRects() const { return m_dirtyRects; }
-    void setFlipY(bool flip) { m_flipY = flip; }
+    void setFlipY(bool flip) {
+        settleBatch();
+        m_flipY = flip;
+    }
     bool flipY() const { return m_flipY; }
     // Forgets the cached GL state: blending off with the normal factors,
     // no buffers bound.
@@ -189,6 +193,25 @@ public:
                           int32_t culling);
     // A device-pixel rectangle in one colour.
     void fillSolidRect(const SRECT& rect, uint32_t argb);
+    // A solid fill's triangles, as drawTriangles takes them without
+    // normals, taken into one draw with the plain solid fills around it:
+    // each vertex is placed in the target through the state's matrix as
+    // the fill programs place it and carries the fill's colour, and the
+    // batch is drawn before anything else reaches GL. False when the draw
+    // is not one the batch takes (a mask or stencil fill, a depth layer, a
+    // blend mode but normal, no program): setupFill and drawTriangles
+    // draw it then.
+    bool batchSolidFill(const GpuDrawState& state, const SolidColorFill& fill, const float* positions,
+                        const uint16_t* indices, uint32_t indexCount);
+    // Off: every solid fill is drawn on its own (the same pixels, within
+    // the float rounding of the vertices' placement).
+    void setSolidFillBatching(bool on) {
+        settleBatch();
+        m_solidFillBatching = on;
+    }
+    // The solid fills the batches took, and the draws they made of them.
+    uint64_t batchedSolidFills() const { return m_batchedSolidFills; }
+    uint64_t solidBatchDraws() const { return m_solidBatchDraws; }
     // The source rectangle (texels) of a premultiplied texture whose rows
     // run top first, drawn over the destination rectangle (target pixels,
     // y down) with the state's colour transform and blend stack (its
@@ -226,8 +249,14 @@ public:
     // The text devices' string caches, destroyed when GPU objects go, and
     // the 32-bit canvas they render strings into (made by the pass, kept
     // across frames: the caches are budgeted by its area).
-    GpuTextCacheList& textCaches() { return m_textCaches; }
-    std::unique_ptr<Canvas>& textScratch() { return m_textScratch; }
+    GpuTextCacheList& textCaches() {
+        settleBatch();
+        return m_textCaches;
+    }
+    std::unique_ptr<Canvas>& textScratch() {
+        settleBatch();
+        return m_textScratch;
+    }
 
     // ---- Filters: the targets their passes draw into, made on first
     // request and kept ----
@@ -237,10 +266,29 @@ public:
     GpuSurfaceTargets& surfaceTargets();
     // What holds GPU objects of the interface outside it (the display
     // filters' GPU twins): told when the interface releases its resources.
-    ListenerOwner& resourceListeners() { return m_resourceListeners; }
+    ListenerOwner& resourceListeners() {
+        settleBatch();
+        return m_resourceListeners;
+    }
 
 private:
     enum class PassKind { kStage, kTarget };
+    // Draws the solid fills taken so far; every operation that reaches GL
+    // settles them first, so that GL sees the draws in their order.
+    void settleBatch() {
+        if (!m_solidBatch.empty() && !m_flushingBatch)
+            flushSolidBatch();
+    }
+    void flushSolidBatch();
+    // The blend mode a fill is drawn with, or -1 when a normal blend's
+    // colour transform leaves nothing of it (setupFill's rule).
+    int32_t fillBlendMode(const GpuDrawState& state, const GpuFill& fill, int32_t defaultBlend) const;
+    // A solid fill's colour through the state's colour transform (not
+    // inside a mask); false when a normal blend leaves nothing of it.
+    bool solidFillColour(const GpuDrawState& state, const SolidColorFill& fill, int32_t blend,
+                         uint32_t& colour) const;
+    // 0xAARRGGBB as premultiplied fractions r, g, b, a.
+    static void premultipliedColour(uint32_t colour, float* out);
     // The light-mixing glyph program's copy of the current target (unit 1)
     // and its contrast curves (unit 2); false when either cannot be made.
     bool copyGlyphDestination(const GLRenderTarget& target);
@@ -326,6 +374,15 @@ private:
     // Keys whose text GL refused, reported once each.
     std::vector<ProgramKey> m_refusedKeys;
     bool m_projectiveLookup = true;
+
+    SolidFillBatch m_solidBatch;
+    bool m_flushingBatch = false;
+    bool m_solidFillBatching = true;
+    uint64_t m_batchedSolidFills = 0;
+    uint64_t m_solidBatchDraws = 0;
+    // The batch's program, made on first use and dropped with the program
+    // cache.
+    GLShaderProgram* m_batchProgram = nullptr;
 
     GLRenderTargetProvider* m_stageProvider = nullptr;
     std::vector<GLRenderTarget*> m_targets;

@@ -30,6 +30,7 @@ SRECT GLRenderInterface::currentClip(const GLRenderTarget& target) {
 }
 
 void GLRenderInterface::setScissor(const SRECT* rect) {
+    settleBatch();
     if (rect == nullptr) {
         glDisable(GL_SCISSOR_TEST);
         m_drawingSuppressed = false;
@@ -45,6 +46,7 @@ void GLRenderInterface::setScissor(const SRECT* rect) {
 // ---- Target stack ----
 
 bool GLRenderInterface::activate(GLRenderTarget& target) {
+    settleBatch();
     if (!target.bind(*this))
         return false;
     setScissor(target.clips.empty() ? nullptr : &target.clips.back());
@@ -53,6 +55,7 @@ bool GLRenderInterface::activate(GLRenderTarget& target) {
 }
 
 bool GLRenderInterface::pushTarget(GLRenderTarget& target) {
+    settleBatch();
     target.clearArmed = GLRenderTarget::kClearAll;
     target.needed = 0;
     target.pending = 0;
@@ -66,6 +69,7 @@ bool GLRenderInterface::pushTarget(GLRenderTarget& target) {
 }
 
 void GLRenderInterface::popTarget() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -77,6 +81,7 @@ void GLRenderInterface::popTarget() {
 }
 
 void GLRenderInterface::resetState() {
+    settleBatch();
     for (AttributeRecord& record : m_attributes)
         record = AttributeRecord{};
     m_currentProgram = nullptr;
@@ -92,16 +97,19 @@ void GLRenderInterface::resetState() {
 
 bool GLRenderInterface::beginStagePass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count,
                                        uint32_t argb) {
+    settleBatch();
     return beginPass(provider, rects, count, PassKind::kStage, false, argb);
 }
 
 bool GLRenderInterface::beginTargetPass(GLRenderTargetProvider& provider, const SRECT& rect,
                                         bool keepDepthStencil) {
+    settleBatch();
     return beginPass(provider, &rect, 1, PassKind::kTarget, keepDepthStencil, 0);
 }
 
 bool GLRenderInterface::beginPass(GLRenderTargetProvider& provider, const SRECT* rects, int32_t count,
                                   PassKind kind, bool keepDepthStencil, uint32_t argb) {
+    settleBatch();
     if (!m_inPass)
         beginFrame();
     SRECT gathered[3];
@@ -164,6 +172,7 @@ bool GLRenderInterface::beginPass(GLRenderTargetProvider& provider, const SRECT*
 }
 
 void GLRenderInterface::endPass() {
+    settleBatch();
     if (!m_inPass)
         return;
     if (m_stageClearByStencil) {
@@ -181,6 +190,7 @@ void GLRenderInterface::endPass() {
 // ---- Deferred clears ----
 
 void GLRenderInterface::clearRect(const SRECT* rect, uint32_t argb) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -199,6 +209,7 @@ void GLRenderInterface::clearRect(const SRECT* rect, uint32_t argb) {
 }
 
 void GLRenderInterface::requestDepthClear(uint32_t mode) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr || (target->clearArmed & GLRenderTarget::kClearDepth) == 0)
         return;
@@ -208,6 +219,7 @@ void GLRenderInterface::requestDepthClear(uint32_t mode) {
 }
 
 void GLRenderInterface::requestStencilClear(uint32_t mask) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr || (target->clearArmed & GLRenderTarget::kClearStencil) == 0 ||
         (target->pending & GLRenderTarget::kClearStencil) != 0)
@@ -218,6 +230,7 @@ void GLRenderInterface::requestStencilClear(uint32_t mask) {
 }
 
 void GLRenderInterface::applyPendingClears() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -254,6 +267,7 @@ void GLRenderInterface::applyPendingClears() {
 }
 
 void GLRenderInterface::issueClear(GLRenderTarget& target, uint32_t bits, const SRECT& rect) {
+    settleBatch();
     if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE)
         glScissor(rect.xmin, rect.ymin, rect.xmax - rect.xmin, rect.ymax - rect.ymin);
     GLbitfield mask = bits;
@@ -288,6 +302,7 @@ void GLRenderInterface::issueClear(GLRenderTarget& target, uint32_t bits, const 
 // ---- Clips ----
 
 void GLRenderInterface::pushClipRect(const SRECT& rect) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -300,6 +315,7 @@ void GLRenderInterface::pushClipRect(const SRECT& rect) {
 }
 
 void GLRenderInterface::popClip() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr || target->clips.empty())
         return;
@@ -311,6 +327,7 @@ void GLRenderInterface::popClip() {
 // ---- Anti-alias scale ----
 
 int32_t GLRenderInterface::setAntialiasScale(int32_t scale) {
+    settleBatch();
     m_sampleLevel = scale < 2 ? 0 : scale < 3 ? 1 : 2;
     if (m_sampleLevel > m_maxSampleLevel)
         m_sampleLevel = m_maxSampleLevel;

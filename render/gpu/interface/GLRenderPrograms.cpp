@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "render/3d/kgal/GLSLProgramBuilder.h"
 #include "render/3d/kgal/GLShaderProgram.h"
@@ -22,9 +23,25 @@ void matrixToMat4(const MATRIX& m, float* out) {
     std::copy(values, values + 16, out);
 }
 
+// What a program is made of: both stages' text, the attribute locations,
+// the sampler units and the constants' form.
+std::string programText(const GLSLProgramBuilder& builder) {
+    std::string text = builder.source(GLSLProgramBuilder::kVertex);
+    text += '\0';
+    text += builder.source(GLSLProgramBuilder::kFragment);
+    for (const auto* bindings : {&builder.attributeBindings(), &builder.samplerBindings()}) {
+        text += '\0';
+        for (const GLSLProgramBuilder::Binding& binding : *bindings)
+            text += std::to_string(binding.value) + ' ' + binding.name + '\n';
+    }
+    text += builder.constantArray() ? '1' : '0';
+    return text;
+}
+
 }  // namespace
 
 GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
+    settleBatch();
     const ShaderTextOptions options{m_hasFramebufferFetch, m_projectiveLookup};
     return program(probe, [&options](GLSLProgramBuilder& builder, const ProgramKey& key) {
         if (writeProgramText(builder, key, options))
@@ -35,6 +52,7 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe) {
 }
 
 GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const ProgramTextWriter& write) {
+    settleBatch();
     ProgramKey key = probe;
     key.owner = this;
     if (GLShaderProgram* cached = m_programs.lookup(key))
@@ -43,6 +61,10 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const Progr
     GLSLProgramBuilder builder;
     if (!write(builder, key))
         return nullptr;
+    // A key whose text another key's program has takes that program.
+    const std::string text = programText(builder);
+    if (GLShaderProgram* same = m_programs.lookupText(text))
+        return m_programs.insertShared(key, same);
     std::unique_ptr<GLShaderProgram> built = builder.build();
     if (built == nullptr) {
         const bool reported = std::any_of(m_refusedKeys.begin(), m_refusedKeys.end(),
@@ -59,10 +81,11 @@ GLShaderProgram* GLRenderInterface::program(const ProgramKey& probe, const Progr
     }
     // Building made the new program current behind the interface's back.
     m_currentProgram = nullptr;
-    return m_programs.insert(key, std::move(built));
+    return m_programs.insert(key, text, std::move(built));
 }
 
 void GLRenderInterface::useProgram(GLShaderProgram* program) {
+    settleBatch();
     if (program == m_currentProgram)
         return;
     m_currentProgram = program;
@@ -73,6 +96,7 @@ void GLRenderInterface::useProgram(GLShaderProgram* program) {
 }
 
 void GLRenderInterface::setColorTransformUniforms(const GpuColorTransform& t) {
+    settleBatch();
     if (m_currentProgram == nullptr)
         return;
     constexpr float kUnit = 0.00390625f;
@@ -94,6 +118,7 @@ void GLRenderInterface::setColorTransformUniforms(const GpuColorTransform& t) {
 }
 
 void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* mapping) {
+    settleBatch();
     if (m_currentProgram == nullptr)
         return;
     const float inner[4] = {float(grid.inner.xmin), float(grid.inner.ymin), float(grid.inner.xmax),
@@ -115,6 +140,8 @@ void GLRenderInterface::setScale9Uniforms(const Scale9Grid& grid, const MATRIX* 
 }
 
 void GLRenderInterface::releaseGpuResources() {
+    // What was taken but not drawn goes with the targets.
+    m_solidBatch.clear();
     beginFrame();
     // Each listener unlinks itself when told.
     m_resourceListeners.notifyAll();
@@ -129,6 +156,7 @@ void GLRenderInterface::releaseGpuResources() {
     releaseGlyphLightTextures();
     releaseBlendDestination();
     m_programs.clear();
+    m_batchProgram = nullptr;
     m_currentProgram = nullptr;
     m_glyphLightProgram = nullptr;
     m_ramps.clear(*this);

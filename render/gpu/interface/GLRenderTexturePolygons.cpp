@@ -12,6 +12,7 @@
 
 bool GLRenderInterface::drawTexturePolygon(uint32_t texture, const float (*corners)[5], uint32_t count,
                                            const GpuDrawState& state, bool bilinear) {
+    settleBatch();
     if (m_drawingSuppressed)
         return true;
     GLRenderTarget* target = currentTarget();

@@ -14,6 +14,7 @@
 bool GLRenderInterface::drawTextureQuad(uint32_t texture, int32_t textureWidth, int32_t textureHeight,
                                         const SRECT& source, const SRECT& destination, const GpuDrawState& state,
                                         bool bilinear) {
+    settleBatch();
     if (m_drawingSuppressed)
         return true;
     GLRenderTarget* target = currentTarget();
@@ -75,6 +76,7 @@ bool GLRenderInterface::textureDrawMode(const GpuDrawState& state, int32_t* blen
 
 void GLRenderInterface::setupTextureDraw(const GLRenderTarget& target, const GpuDrawState& state,
                                          GPUTextureSource& texture, bool bilinear, int32_t blend) {
+    settleBatch();
     // Vertices are target pixels.
     MATRIX pixels;
     pixels.setFloatScale(float(m_antialiasScale), float(m_antialiasScale));
@@ -88,6 +90,7 @@ void GLRenderInterface::setupTextureDraw(const GLRenderTarget& target, const Gpu
 }
 
 GpuSurfaceTargets& GLRenderInterface::surfaceTargets() {
+    settleBatch();
     if (m_surfaceTargets == nullptr)
         m_surfaceTargets = std::make_unique<GpuSurfaceTargets>();
     return *m_surfaceTargets;

@@ -26,6 +26,7 @@ uint32_t levelFlag(uint32_t level) {
 // ---- Masks ----
 
 void GLRenderInterface::beginMask(const SRECT& rect) {
+    settleBatch();
     if (m_drawingMask)
         return;
     if (!m_clipWithStencil)
@@ -46,6 +47,7 @@ void GLRenderInterface::beginMask(const SRECT& rect) {
 }
 
 void GLRenderInterface::endMaskContent() {
+    settleBatch();
     if (!m_drawingMask)
         return;
     m_drawingMask = false;
@@ -59,6 +61,7 @@ void GLRenderInterface::endMaskContent() {
 }
 
 uint32_t GLRenderInterface::popMask() {
+    settleBatch();
     if (m_maskNesting == 0)
         return m_maskLevelBit;
     const uint32_t level = m_maskNesting - 1;
@@ -86,6 +89,7 @@ uint32_t GLRenderInterface::popMask() {
 // ---- Stencil fill of a shape ----
 
 void GLRenderInterface::beginStencilClear(bool evenOdd) {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -99,11 +103,13 @@ void GLRenderInterface::beginStencilClear(bool evenOdd) {
 }
 
 void GLRenderInterface::beginStencilWinding() {
+    settleBatch();
     m_stencilMode = 2;
     applyDepthStencilState();
 }
 
 void GLRenderInterface::beginStencilCover() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -116,6 +122,7 @@ void GLRenderInterface::beginStencilCover() {
 }
 
 void GLRenderInterface::endStencilFill() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -130,6 +137,7 @@ void GLRenderInterface::endStencilFill() {
 // ---- Depth layers ----
 
 void GLRenderInterface::beginDepthLayer() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -142,6 +150,7 @@ void GLRenderInterface::beginDepthLayer() {
 }
 
 void GLRenderInterface::endDepthLayer() {
+    settleBatch();
     m_depthLayerActive = false;
     applyDepthStencilState();
 }
@@ -149,6 +158,7 @@ void GLRenderInterface::endDepthLayer() {
 // ---- GL state ----
 
 void GLRenderInterface::applyDepthStencilState() {
+    settleBatch();
     GLRenderTarget* target = currentTarget();
     if (target == nullptr)
         return;
@@ -191,6 +201,7 @@ void GLRenderInterface::applyDepthStencilState() {
 }
 
 void GLRenderInterface::applyBlendMode(int32_t mode) {
+    settleBatch();
     const BlendFactors factors = blendFactorsFor(mode);
     // With framebuffer fetch the fragment program blends.
     if (factors.stateId == 0 || m_hasFramebufferFetch) {

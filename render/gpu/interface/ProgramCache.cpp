@@ -38,12 +38,25 @@ GLShaderProgram* ProgramCache::lookup(const ProgramKey& key) const {
     for (const Entry* entry = m_buckets[bucketFor(key.hash())].get(); entry != nullptr;
          entry = entry->next.get()) {
         if (entry->program != nullptr && entry->key.matches(key))
-            return entry->program.get();
+            return entry->program;
     }
     return nullptr;
 }
 
-GLShaderProgram* ProgramCache::insert(const ProgramKey& key, std::unique_ptr<GLShaderProgram> program) {
+GLShaderProgram* ProgramCache::lookupText(const std::string& text) const {
+    const auto found = m_byText.find(text);
+    return found != m_byText.end() ? found->second : nullptr;
+}
+
+GLShaderProgram* ProgramCache::insert(const ProgramKey& key, const std::string& text,
+                                      std::unique_ptr<GLShaderProgram> program) {
+    GLShaderProgram* kept = program.get();
+    m_programs.push_back(std::move(program));
+    m_byText.emplace(text, kept);
+    return insertShared(key, kept);
+}
+
+GLShaderProgram* ProgramCache::insertShared(const ProgramKey& key, GLShaderProgram* program) {
     if (m_count >= m_buckets.size() / 2) {
         std::vector<std::unique_ptr<Entry>> old = std::move(m_buckets);
         m_buckets = std::vector<std::unique_ptr<Entry>>(old.empty() ? 32 : old.size() * 2);
@@ -58,14 +71,13 @@ GLShaderProgram* ProgramCache::insert(const ProgramKey& key, std::unique_ptr<GLS
         }
     }
     auto entry = std::make_unique<Entry>();
-    entry->program = std::move(program);
+    entry->program = program;
     entry->key = key;
-    GLShaderProgram* stored = entry->program.get();
     std::unique_ptr<Entry>& bucket = m_buckets[bucketFor(key.hash())];
     entry->next = std::move(bucket);
     bucket = std::move(entry);
     m_count++;
-    return stored;
+    return program;
 }
 
 void ProgramCache::clear() {
@@ -76,4 +88,6 @@ void ProgramCache::clear() {
     }
     m_buckets = std::vector<std::unique_ptr<Entry>>(kInitialBuckets);
     m_count = 0;
+    m_byText.clear();
+    m_programs.clear();
 }

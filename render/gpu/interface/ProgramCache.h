@@ -1,10 +1,14 @@
 // ProgramCache: the render interface's programs, one per combination of
 // features a draw needs, kept for the interface's life. A hash table of
-// singly linked entries that doubles at half load and never evicts.
+// singly linked entries that doubles at half load and never evicts. Keys
+// whose programs have the same text (both stages and their bindings) share
+// one GL program: the driver compiles each text once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class GLShaderProgram;
@@ -38,6 +42,9 @@ struct ProgramKey {
     static constexpr uint16_t kKeepUnderTransparent = 0x0800;
     static constexpr uint16_t kPerVertexUVT = 0x1000;
     static constexpr uint16_t kAlphaOnlyTransform = 0x2000;
+    // Solid fills drawn together: each vertex in target units with its
+    // own colour.
+    static constexpr uint16_t kPerVertexColour = 0x4000;
 
     uint32_t kind = 0;
     uint16_t features = 0;
@@ -68,17 +75,24 @@ public:
 
     // Null when no entry with an equal key holds a program.
     GLShaderProgram* lookup(const ProgramKey& key) const;
-    // Doubles the table first when it is half full.
-    GLShaderProgram* insert(const ProgramKey& key, std::unique_ptr<GLShaderProgram> program);
+    // The program built from the text, or null.
+    GLShaderProgram* lookupText(const std::string& text) const;
+    // Doubles the table first when it is half full. The program (with its
+    // text) is kept; a key given a program of another key shares it.
+    GLShaderProgram* insert(const ProgramKey& key, const std::string& text,
+                            std::unique_ptr<GLShaderProgram> program);
+    GLShaderProgram* insertShared(const ProgramKey& key, GLShaderProgram* program);
     // Deletes every program; the table restarts with 16 buckets.
     void clear();
 
     size_t bucketCount() const { return m_buckets.size(); }
+    // Keys, and the programs they share.
     size_t size() const { return m_count; }
+    size_t programCount() const { return m_programs.size(); }
 
 private:
     struct Entry {
-        std::unique_ptr<GLShaderProgram> program;
+        GLShaderProgram* program = nullptr;  // one of m_programs
         ProgramKey key;
         std::unique_ptr<Entry> next;
     };
@@ -86,4 +100,6 @@ private:
 
     std::vector<std::unique_ptr<Entry>> m_buckets;
     size_t m_count = 0;
+    std::vector<std::unique_ptr<GLShaderProgram>> m_programs;
+    std::unordered_map<std::string, GLShaderProgram*> m_byText;
 };

@@ -58,15 +58,33 @@ const char* fetchBlendBody(int32_t mode) {
     }
 }
 
+// Solid fills drawn together: vertices already in the target's
+// anti-alias units, each with its fill's premultiplied colour.
+void writeSolidBatchVertexShader(GLSLProgramBuilder& builder) {
+    builder.appendDeclarations(kVertex, "uniform vec4 u_viewTransform;\nuniform float u_screenDepth;\nattribute "
+                                        "vec2 a_position;\nattribute vec4 a_colour;\nvarying vec4 v_colour;\n");
+    builder.bindAttribute(0, "a_position");
+    builder.bindAttribute(3, "a_colour");
+    builder.appendBody(kVertex, "v_colour = a_colour;\ngl_Position = vec4(vec3(u_viewTransform.xy * a_position + "
+                                "u_viewTransform.zw,u_screenDepth),1.0);\n");
+}
+
 void writeFillProgram(GLSLProgramBuilder& builder, const ProgramKey& key, const ShaderTextOptions& options) {
     const uint16_t f = key.features;
     const bool textured = key.kind == ProgramKey::kBitmap || key.kind == ProgramKey::kGradient;
-    generateVertexShader2D(builder, (f & ProgramKey::kScale9) != 0, (f & ProgramKey::kScale9Mapping) != 0,
-                           key.strokeKind(), (f & ProgramKey::kProjective) != 0, textured,
-                           (f & ProgramKey::kPerVertexUVT) != 0);
+    const bool batch = (f & ProgramKey::kPerVertexColour) != 0;
+    if (batch)
+        writeSolidBatchVertexShader(builder);
+    else
+        generateVertexShader2D(builder, (f & ProgramKey::kScale9) != 0, (f & ProgramKey::kScale9Mapping) != 0,
+                               key.strokeKind(), (f & ProgramKey::kProjective) != 0, textured,
+                               (f & ProgramKey::kPerVertexUVT) != 0);
     builder.appendDeclarations(kFragment, "precision mediump float;\n");
     builder.appendBody(kFragment, "vec4 cur_color;\n");
-    if (key.kind == ProgramKey::kSolid) {
+    if (batch) {
+        builder.appendDeclarations(kFragment, "varying vec4 v_colour;\n");
+        builder.appendBody(kFragment, "cur_color = v_colour;\n");
+    } else if (key.kind == ProgramKey::kSolid) {
         builder.appendDeclarations(kFragment, "uniform vec4 u_solidColor;\n");
         builder.appendBody(kFragment, "cur_color = u_solidColor;\n");
     } else if (key.kind == ProgramKey::kBitmap) {

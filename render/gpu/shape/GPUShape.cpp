@@ -276,6 +276,10 @@ void GPUShape::drawFills(GLRenderInterface& ri, const GpuDrawState& state, const
             path->triangulate(m_vertices.positions);
         if (path->triangles().empty())
             continue;
+        if (grid == nullptr && fill->kind() == GpuFill::kSolid &&
+            ri.batchSolidFill(state, static_cast<const SolidColorFill&>(*fill), m_vertices.positions.data(),
+                              path->triangles().data(), uint32_t(path->triangles().size())))
+            continue;
         if (ri.setupFill(state, grid, 0, *fill, nullptr, 0, nullptr))
             ri.drawTriangles(m_vertices.positions.data(), nullptr, path->triangles().data(),
                              uint32_t(path->triangles().size()));

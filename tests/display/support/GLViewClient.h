@@ -10,6 +10,7 @@
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
+#include "player/view/ViewClient.h"
 #include "render/gpu/context/GLDirectDisplayContext.h"
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "tests/render/gpu/support/StageHost.h"

@@ -26,10 +26,11 @@
 
 namespace display_testing {
 
-// `after`, when given, sees the render interface once the frame is drawn;
-// `level` 2 draws with four samples a pixel.
+// `after`, when given, sees the render interface once the frame is drawn,
+// `before` before it is drawn; `level` 2 draws with four samples a pixel.
 inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height,
-                            const std::function<void(GLRenderInterface&)>& after = nullptr, int32_t level = 0) {
+                            const std::function<void(GLRenderInterface&)>& after = nullptr, int32_t level = 0,
+                            const std::function<void(GLRenderInterface&)>& before = nullptr) {
     const int32_t size = std::max(width, height);
     auto glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
     StageHost host;
@@ -44,6 +45,8 @@ inline RgbaImage gpuFrameOf(DisplayList& list, int32_t width, int32_t height,
         EXPECT_TRUE(ri.setupTextureFormats());
         OffscreenTestTarget target(context, size, level);
         ri.setStageProvider(&target);
+        if (before)
+            before(ri);
         EXPECT_TRUE(list.updateScreenGpu(ri, SRECT{0, width, 0, height}));
         if (after)
             after(ri);

@@ -65,9 +65,9 @@ TEST(ProgramCacheTable, DoublesAtHalfLoadAndMatchesExtraLists) {
     ProgramCache cache;
     EXPECT_EQ(cache.bucketCount(), 16u);
     for (uint8_t blend = 0; blend < 8; ++blend)
-        cache.insert(fillKey(ProgramKey::kSolid, 0, blend, 0), nullptr);
+        cache.insertShared(fillKey(ProgramKey::kSolid, 0, blend, 0), nullptr);
     EXPECT_EQ(cache.bucketCount(), 16u);
-    cache.insert(fillKey(ProgramKey::kSolid, 0, 8, 0), nullptr);
+    cache.insertShared(fillKey(ProgramKey::kSolid, 0, 8, 0), nullptr);
     EXPECT_EQ(cache.bucketCount(), 32u);
     EXPECT_EQ(cache.size(), 9u);
 
@@ -126,15 +126,51 @@ TEST_F(GLProgramTest, EveryFillAndFixedProgramBuildsOnMesa) {
     };
     for (const ProgramKey& key : keys)
         EXPECT_NE(ri->program(key), nullptr) << std::hex << key.kind << " " << key.features << " " << int(key.shape);
-    // Keys that differ only in the blend byte are two programs; the same
-    // key again is the cached one.
-    EXPECT_NE(ri->program(keys[0]), ri->program(fillKey(K::kSolid, 0, 2, 0)));
+    // Keys that differ only in the blend byte are two keys, and two
+    // programs where their texts differ (the invert blend's does); the
+    // same key again is the cached one.
+    EXPECT_NE(ri->program(keys[0]), ri->program(fillKey(K::kSolid, 0, 10, 0)));
     EXPECT_EQ(ri->program(keys[0]), ri->program(keys[0]));
     EXPECT_EQ(ri->programCache().size(), std::size(keys) + 1);
 
     ri->releaseGpuResources();
     EXPECT_EQ(ri->programCache().size(), 0u);
     EXPECT_NE(ri->program(keys[0]), nullptr);
+}
+
+TEST_F(GLProgramTest, KeysWhoseTextsAreEqualShareOneProgram) {
+    // Filter passes whose flags change nothing in their text: the driver
+    // compiles each text once, and each key keeps its cache entry.
+    const auto pass = [](const char* body) {
+        return [body](GLSLProgramBuilder& b, const ProgramKey&) {
+            b.appendDeclarations(GLSLProgramBuilder::kVertex, "attribute vec2 a_position;\n");
+            b.bindAttribute(0, "a_position");
+            b.appendBody(GLSLProgramBuilder::kVertex, "gl_Position = vec4(a_position, 0.0, 1.0);\n");
+            b.appendDeclarations(GLSLProgramBuilder::kFragment, "precision mediump float;\n");
+            b.appendBody(GLSLProgramBuilder::kFragment, body);
+            return true;
+        };
+    };
+    const auto passKey = [](uint32_t flags) {
+        ProgramKey key = fillKey(0x0107, 0, 0, 0);
+        key.hasExtra = true;
+        key.extra = {flags << 24, 0x46494C54};
+        return key;
+    };
+    GLShaderProgram* cleared = ri->program(passKey(1), pass("gl_FragColor = vec4(1.0);\n"));
+    GLShaderProgram* padded = ri->program(passKey(2), pass("gl_FragColor = vec4(1.0);\n"));
+    GLShaderProgram* other = ri->program(passKey(3), pass("gl_FragColor = vec4(0.5);\n"));
+    ASSERT_NE(cleared, nullptr);
+    EXPECT_EQ(cleared, padded);
+    EXPECT_NE(cleared, other);
+    EXPECT_EQ(ri->programCache().size(), 3u);
+    EXPECT_EQ(ri->programCache().programCount(), 2u);
+    // The shared program is the cached one for both keys.
+    EXPECT_EQ(ri->program(passKey(2), pass("")), cleared);
+
+    ri->releaseGpuResources();
+    EXPECT_EQ(ri->programCache().size(), 0u);
+    EXPECT_EQ(ri->programCache().programCount(), 0u);
 }
 
 TEST_F(GLProgramTest, RefusedTextIsReportedOncePerKeyAndTriedAgain) {

@@ -227,4 +227,36 @@ TEST(BoxRowsTest, PilesOfSquaresPaintTheBytesOfTheGeneralPath) {
     }
 }
 
+// Many large squares over one another, scattered, each pixel under about a
+// hundred of them: sweeping their spans would copy deep stacks at every
+// change, so the pass is left to the general walk, which paints the same
+// bytes; the same squares a tenth of the size stay with the box rows.
+TEST(BoxRowsTest, DeepStacksOfManyFillsAreLeftToTheGeneralWalk) {
+    const int aa = 2;
+    for (int32_t side : {40, 4}) {
+        std::deque<RColor> fills;
+        std::deque<EdgeList> edges;
+        std::vector<SceneShape> shapes;
+        std::mt19937 random(7);
+        auto pick = [&](int32_t high) { return std::uniform_int_distribution<int32_t>(0, high)(random); };
+        for (int32_t i = 0; i < 600; i++) {
+            RColor& fill = fills.emplace_back();
+            fill.setSolid(nullptr, uint8_t(i * 7), uint8_t(i * 13), uint8_t(i * 29),
+                          i % 3 == 0 ? 255 : uint8_t(96 + i % 100));
+            const int32_t x = pick((kWidth - side) * aa), y = pick((kHeight - side) * aa);
+            EdgeList& list = edges.emplace_back();
+            list.addRect(x, x + side * aa, y, y + side * aa, &fill, kRuleEvenOdd);
+            shapes.push_back({list.head(), &fill});
+        }
+        auto paint = [&](bool shortcuts) {
+            return paintedBytes(kWidth, kHeight, shapes, {.aa = aa, .backgroundRgb = 0x30A0F0},
+                                {.shortcuts = shortcuts});
+        };
+        const uint64_t before = BoxRows::passesStarted();
+        const std::vector<uint8_t> painted = paint(true);
+        EXPECT_EQ(BoxRows::passesStarted() > before, side == 4) << "side " << side;
+        EXPECT_EQ(firstDifference(painted, paint(false)), "") << "side " << side;
+    }
+}
+
 }  // namespace
