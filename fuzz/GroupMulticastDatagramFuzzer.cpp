@@ -14,13 +14,11 @@
 #include <string>
 
 #include "fuzz/FuzzHeap.h"
+#include "fuzz/GroupMulticastFuzzSupport.h"
 #include "memory/FixedAllocHeap.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PGroupListener.h"
 #include "net/p2p/group/P2PGroupManager.h"
-#include "net/p2p/support/P2PAes.h"
-#include "net/p2p/support/P2PHmacSha256.h"
-#include "net/p2p/support/P2PSha256.h"
 #include "tests/net/p2p/rtmfp/RtmfpTestNetwork.h"
 
 namespace {
@@ -31,35 +29,6 @@ constexpr uint32_t kMulticastDatagramHeapPages = 16384;  // 64 MiB
 // port 30000) after the marker.
 const char kMulticastFuzzCanonical[] = "G:0100011b";
 const char kMulticastFuzzAddresses[] = "00070aef0102037530";
-
-class CountingSockets : public P2PMulticastSocketProvider {
-public:
-    int32_t openMulticastSocket(P2PGroupManager*, void*, const P2PAddress&, const P2PAddress*,
-                                int32_t registrationId) override {
-        lastRegistration = registrationId;
-        return 1;
-    }
-    void closeMulticastSocket(P2PGroupManager*, void*, int32_t) override {}
-    void sendMulticast(P2PGroupManager*, void*, const uint8_t*, uint32_t, const P2PAddress&) override { sent++; }
-    int32_t lastRegistration = -1;
-    int sent = 0;
-};
-
-std::string sealForGroup(std::string plain) {
-    plain.resize((plain.size() + 15) / 16 * 16, '\0');
-    const std::string canonical = kMulticastFuzzCanonical;
-    uint8_t h1[32];
-    P2PSha256::digest(canonical.data(), canonical.size(), h1);
-    P2PAes aes;
-    aes.setKey(h1, P2PAes::kKey128, 0);
-    uint8_t iv[16] = {};
-    auto* bytes = reinterpret_cast<uint8_t*>(plain.data());
-    if (!plain.empty())
-        aes.cbcEncrypt(iv, bytes, plain.size() / 16, bytes);
-    uint8_t tag[32];
-    P2PHmacSha256::mac(canonical.data(), canonical.size(), bytes, plain.size(), tag);
-    return plain + std::string(reinterpret_cast<const char*>(tag), 8);
-}
 
 }  // namespace
 
@@ -75,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         rtmfptest::TestNetwork network(5, true);
         rtmfptest::Endpoint* endpoint = network.add();
-        CountingSockets sockets;
+        groupmulticastfuzz::RegisteringSockets sockets;
         P2PGroupListener listener;
         auto* manager = new P2PGroupManager(endpoint->instance, &sockets, nullptr);
         P2PGroupHandle* handle =
@@ -89,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string bytes(reinterpret_cast<const char*>(data) + at + 3, length);
             at += 3 + length;
             if (selector & 1)
-                bytes = sealForGroup(bytes);
+                bytes = groupmulticastfuzz::sealForGroup(kMulticastFuzzCanonical, bytes);
             const uint8_t from[4] = {127, 0, 0, uint8_t(10 + ((selector >> 1) & 7))};
             manager->receiveMulticast(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
                                       RtmfpAddress::fromBytes(from, 4, 40000), sockets.lastRegistration);

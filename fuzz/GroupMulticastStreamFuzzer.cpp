@@ -15,13 +15,11 @@
 #include <string>
 
 #include "fuzz/FuzzHeap.h"
+#include "fuzz/GroupMulticastFuzzSupport.h"
 #include "memory/FixedAllocHeap.h"
 #include "net/p2p/group/P2PGroupHandle.h"
 #include "net/p2p/group/P2PGroupListener.h"
 #include "net/p2p/group/P2PGroupManager.h"
-#include "net/p2p/support/P2PAes.h"
-#include "net/p2p/support/P2PHmacSha256.h"
-#include "net/p2p/support/P2PSha256.h"
 #include "tests/net/p2p/rtmfp/RtmfpTestNetwork.h"
 
 namespace {
@@ -33,18 +31,6 @@ constexpr uint32_t kMulticastStreamHeapPages = 16384;  // 64 MiB
 const char kStreamFuzzCanonical[] = "G:01000101011b";
 const char kStreamFuzzAddresses[] = "00070aef0102037530";
 
-class StreamFuzzSockets : public P2PMulticastSocketProvider {
-public:
-    int32_t openMulticastSocket(P2PGroupManager*, void*, const P2PAddress&, const P2PAddress*,
-                                int32_t registrationId) override {
-        lastRegistration = registrationId;
-        return 1;
-    }
-    void closeMulticastSocket(P2PGroupManager*, void*, int32_t) override {}
-    void sendMulticast(P2PGroupManager*, void*, const uint8_t*, uint32_t, const P2PAddress&) override {}
-    int32_t lastRegistration = -1;
-};
-
 std::string streamFuzzOption(uint8_t type, const std::string& value) {
     return std::string(1, char(1 + value.size())) + char(type) + value;
 }
@@ -55,22 +41,6 @@ std::string playedStreamPrefix() {
     const std::string key(32, 'F');
     const std::string description = "\x21" + streamFuzzOption(0, "fuzz") + streamFuzzOption(1, key);
     return streamFuzzOption(33, description) + streamFuzzOption(1, key);
-}
-
-std::string sealForStreamGroup(std::string plain) {
-    plain.resize((plain.size() + 15) / 16 * 16, '\0');
-    const std::string canonical = kStreamFuzzCanonical;
-    uint8_t h1[32];
-    P2PSha256::digest(canonical.data(), canonical.size(), h1);
-    P2PAes aes;
-    aes.setKey(h1, P2PAes::kKey128, 0);
-    uint8_t iv[16] = {};
-    auto* bytes = reinterpret_cast<uint8_t*>(plain.data());
-    if (!plain.empty())
-        aes.cbcEncrypt(iv, bytes, plain.size() / 16, bytes);
-    uint8_t tag[32];
-    P2PHmacSha256::mac(canonical.data(), canonical.size(), bytes, plain.size(), tag);
-    return plain + std::string(reinterpret_cast<const char*>(tag), 8);
 }
 
 }  // namespace
@@ -87,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         rtmfptest::TestNetwork network(6, true);
         rtmfptest::Endpoint* endpoint = network.add();
-        StreamFuzzSockets sockets;
+        groupmulticastfuzz::RegisteringSockets sockets;
         P2PGroupListener listener;
         auto* manager = new P2PGroupManager(endpoint->instance, &sockets, nullptr);
         P2PGroupHandle* handle =
@@ -103,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (selector & 0x10)
                 bytes = playedStreamPrefix() + bytes;
             if (selector & 1)
-                bytes = sealForStreamGroup(bytes);
+                bytes = groupmulticastfuzz::sealForGroup(kStreamFuzzCanonical, bytes);
             const uint8_t from[4] = {127, 0, 0, uint8_t(10 + ((selector >> 1) & 7))};
             manager->receiveMulticast(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size()),
                                       RtmfpAddress::fromBytes(from, 4, 40000), sockets.lastRegistration);
