@@ -22,8 +22,13 @@ int32_t integerNoise(int32_t x) {
 
 int32_t TRandomFast::next() {
     if (seed == 0) {
-        seed = uint32_t(getMillisecondsSinceStart());
+        // In the clock's first millisecond its reading is 0, where the
+        // register would stay and every draw give the same value: the
+        // mask stands in, as the script side's generator does.
         mask = 0x48000000;
+        seed = uint32_t(getMillisecondsSinceStart());
+        if (seed == 0)
+            seed = mask;
         range = 0x7FFFFFFF;
     }
     const bool lowBit = (seed & 1) != 0;

@@ -29,13 +29,21 @@ TEST_F(TRandomFastTest, SeedsFromTheMillisecondClockOnFirstUse) {
     EXPECT_EQ(random.next(), 1873607928);
 }
 
-TEST_F(TRandomFastTest, AZeroSeedIsSeededAgain) {
+TEST_F(TRandomFastTest, TheClocksFirstMillisecondSeedsWithTheMask) {
+    // The clock reads 0, which would leave the register at 0 and every draw
+    // the same: two private window names made in a process's first
+    // millisecond were one name.
     TRandomFast random;
-    // The clock reads 0: the seed stays 0 and the next call seeds again.
-    EXPECT_EQ(random.next(), integerNoise(0) & 0x7FFFFFFF);
-    EXPECT_EQ(random.seed, 0u);
-    clock.advanceMilliseconds(5);
-    EXPECT_EQ(random.next(), 513860761);
+    const int32_t first = random.next();
+    EXPECT_NE(random.seed, 0u);
+    const int32_t second = random.next();
+    const int32_t third = random.next();
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, third);
+    TRandomFast masked;
+    masked.seed = 0x48000000;
+    masked.mask = 0x48000000;
+    EXPECT_EQ(masked.next(), first) << "seeded with the mask";
 }
 
 }  // namespace
