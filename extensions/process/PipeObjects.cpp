@@ -3,9 +3,9 @@
 #include "extensions/process/NativeProcessObject.h"
 #include "platform/ios/system/OSXProcess.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/io/StreamNativesImpl.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
 
@@ -20,12 +20,10 @@ constexpr int32_t kErrorProcessNotRunning = 3212;
                                                       kErrorProcessNotRunning);
 }
 
-Nerith::ByteArray& storeOf(Nerith::ScriptInstance* pipe, Nerith::ScriptInstance* bytes) {
-    PlayerToplevel::of(pipe)->checkNullParameter(bytes, "bytes");
-    return static_cast<Nerith::ByteArrayObject*>(bytes)->store();
-}
-
 }  // namespace
+
+template class StreamInputNatives<InboundPipeObject, kPipeRules>;
+template class StreamOutputNatives<OutboundPipeObject, kPipeRules>;
 
 // ---- InboundPipe ----
 
@@ -50,61 +48,6 @@ DataInputBuffer& InboundPipeObject::readable() {
     if (input.count() == 0 && (m_process == nullptr || !m_process->isRunning()))
         throwNotRunning(this);
     return input;
-}
-
-void InboundPipeObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    Nerith::ByteArray& target = storeOf(this, bytes);
-    DataInputBuffer& input = readable();
-    input.readBytes(target, offset, length != 0 ? length : input.available());
-}
-
-bool InboundPipeObject::readBoolean() {
-    return readable().readBoolean();
-}
-
-int32_t InboundPipeObject::readByte() {
-    return int8_t(readable().readUnsignedByte());
-}
-
-uint32_t InboundPipeObject::readUnsignedByte() {
-    return readable().readUnsignedByte();
-}
-
-int32_t InboundPipeObject::readShort() {
-    return int16_t(readable().readUnsignedShort());
-}
-
-uint32_t InboundPipeObject::readUnsignedShort() {
-    return readable().readUnsignedShort();
-}
-
-int32_t InboundPipeObject::readInt() {
-    return int32_t(readable().readUnsignedInt());
-}
-
-uint32_t InboundPipeObject::readUnsignedInt() {
-    return readable().readUnsignedInt();
-}
-
-double InboundPipeObject::readFloat() {
-    return double(std::bit_cast<float>(readable().readFloatBits()));
-}
-
-double InboundPipeObject::readDouble() {
-    return readable().readDouble();
-}
-
-Nerith::String* InboundPipeObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
-    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
-    return readable().readMultiByte(length, charSet);
-}
-
-Nerith::String* InboundPipeObject::readUTF() {
-    return readable().readUTF();
-}
-
-Nerith::String* InboundPipeObject::readUTFBytes(uint32_t length) {
-    return readable().readUTFBytes(length);
 }
 
 uint32_t InboundPipeObject::get_bytesAvailable() {
@@ -202,55 +145,10 @@ PipeWriter& OutboundPipeObject::writable() {
     return *m_writer;
 }
 
-void OutboundPipeObject::writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    Nerith::ByteArray& source = storeOf(this, bytes);
-    writable().writeBytes(source, offset, length);
-}
-
-void OutboundPipeObject::writeBoolean(bool value) {
-    writable().writeBoolean(value);
-}
-
-void OutboundPipeObject::writeByte(int32_t value) {
-    writable().writeByte(uint8_t(value));
-}
-
-void OutboundPipeObject::writeShort(int32_t value) {
-    writable().writeShort(uint16_t(value));
-}
-
-void OutboundPipeObject::writeInt(int32_t value) {
-    writable().writeInt(uint32_t(value));
-}
-
-void OutboundPipeObject::writeUnsignedInt(uint32_t value) {
-    writable().writeInt(value);
-}
-
-void OutboundPipeObject::writeFloat(double value) {
-    writable().writeFloatBits(std::bit_cast<uint32_t>(float(value)));
-}
-
-void OutboundPipeObject::writeDouble(double value) {
-    writable().writeDouble(value);
-}
-
-void OutboundPipeObject::writeMultiByte(Nerith::String* value, Nerith::String* charSet) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->checkNullParameter(value, "value");
-    toplevel->checkNullParameter(charSet, "charSet");
-    writable().writeMultiByte(value, charSet);
-}
-
 void OutboundPipeObject::writeUTF(Nerith::String* value) {
     PlayerToplevel::of(this)->checkNullParameter(value, "value");
     PipeWriter& out = writable();
     out.collected([&] { out.writeUTF(value); });
-}
-
-void OutboundPipeObject::writeUTFBytes(Nerith::String* value) {
-    PlayerToplevel::of(this)->checkNullParameter(value, "value");
-    writable().writeUTFBytes(value);
 }
 
 void OutboundPipeObject::writeObject(Nerith::TaggedValue object) {

@@ -11,6 +11,7 @@
 
 #include "extensions/process/DataInputBuffer.h"
 #include "memory/RCMember.h"
+#include "player/script/io/StreamNatives.h"
 #include "vm/library/data/DataOutput.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -27,7 +28,14 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class InboundPipeObject final : public Nerith::ScriptInstance {
+class InboundPipeObject;
+class OutboundPipeObject;
+// The pipes check their arguments before the process.
+inline constexpr StreamNativeRules kPipeRules{.bytes = CheckFirst::kArgument, .text = CheckFirst::kArgument};
+using InboundPipeInputNatives = StreamInputNatives<InboundPipeObject, kPipeRules>;
+using OutboundPipeOutputNatives = StreamOutputNatives<OutboundPipeObject, kPipeRules>;
+
+class InboundPipeObject final : public Nerith::ScriptInstance, public InboundPipeInputNatives {
 public:
     InboundPipeObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
 
@@ -38,19 +46,8 @@ public:
 
     // ---- Natives: each read checks first that something is buffered or
     // the process runs (IllegalOperationError 3212) ----
-    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
-    Nerith::String* readUTF();
-    Nerith::String* readUTFBytes(uint32_t length);
+    // The typed reads are InboundPipeInputNatives; bytesAvailable counts
+    // what is buffered without that check.
     uint32_t get_bytesAvailable();
     Nerith::TaggedValue readObject();
     uint32_t get_objectEncoding();
@@ -59,6 +56,8 @@ public:
     void set_endian(Nerith::String* type);
 
 private:
+    friend InboundPipeInputNatives;
+
     DataInputBuffer& readable();
 
     std::unique_ptr<DataInputBuffer> m_buffer;
@@ -92,7 +91,7 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class OutboundPipeObject final : public Nerith::ScriptInstance {
+class OutboundPipeObject final : public Nerith::ScriptInstance, public OutboundPipeOutputNatives {
 public:
     OutboundPipeObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
@@ -103,17 +102,9 @@ public:
 
     // ---- Natives: each write checks first that the process runs
     // (IllegalOperationError 3212) ----
-    void writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    void writeBoolean(bool value);
-    void writeByte(int32_t value);
-    void writeShort(int32_t value);
-    void writeInt(int32_t value);
-    void writeUnsignedInt(uint32_t value);
-    void writeFloat(double value);
-    void writeDouble(double value);
-    void writeMultiByte(Nerith::String* value, Nerith::String* charSet);
+    // The other typed writes are OutboundPipeOutputNatives; writeUTF and
+    // writeObject gather their bytes into one write job.
     void writeUTF(Nerith::String* value);
-    void writeUTFBytes(Nerith::String* value);
     void writeObject(Nerith::TaggedValue object);
     uint32_t get_objectEncoding();
     void set_objectEncoding(uint32_t version);
@@ -121,6 +112,8 @@ public:
     void set_endian(Nerith::String* type);
 
 private:
+    friend OutboundPipeOutputNatives;
+
     PipeWriter& writable();
     // The byte order and encoding live on the writer, which a pipe has from
     // the moment NativeProcess hands it out.

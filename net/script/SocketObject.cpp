@@ -1,6 +1,5 @@
 #include "net/script/SocketObject.h"
 
-#include <bit>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -12,11 +11,11 @@
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/io/StreamNativesImpl.h"
 #include "player/script/system/TimerObject.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBodySlots.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -41,6 +40,9 @@ constexpr auto kSocketObjectTimer = Nerith::slotField<Nerith::ScriptInstance*, S
     PlayerLibraryAbc::Socket::Instance::kAnchor, PlayerLibraryAbc::Socket::Instance::Offset::_timeoutTimer);
 
 }  // namespace
+
+template class StreamInputNatives<SocketObject, StreamNativeRules{}>;
+template class StreamOutputNatives<SocketObject, kSocketWriteRules>;
 
 SocketClass::SocketClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, Nerith::createNativeInstance<SocketObject>) {}
@@ -200,121 +202,14 @@ void SocketObject::onOutputProgress(int32_t pending, int32_t total) {
                          {core()->doubleToValue(double(pending)), core()->doubleToValue(double(total))});
 }
 
-void SocketObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    ScriptSocketChannel& channel = channelOrThrow();
-    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
-    channel.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
-}
-
 void SocketObject::readAvailable(uint8_t* destination, uint32_t count) {
     ScriptSocketChannel& channel = channelOrThrow();
     const uint32_t available = channel.available();
     channel.read(destination, count < available ? count : available);
 }
 
-bool SocketObject::readBoolean() {
-    return channelOrThrow().readBoolean();
-}
-
-int32_t SocketObject::readByte() {
-    return int8_t(channelOrThrow().readUnsignedByte());
-}
-
-uint32_t SocketObject::readUnsignedByte() {
-    return channelOrThrow().readUnsignedByte();
-}
-
-int32_t SocketObject::readShort() {
-    return int16_t(channelOrThrow().readUnsignedShort());
-}
-
-uint32_t SocketObject::readUnsignedShort() {
-    return channelOrThrow().readUnsignedShort();
-}
-
-int32_t SocketObject::readInt() {
-    return int32_t(channelOrThrow().readUnsignedInt());
-}
-
-uint32_t SocketObject::readUnsignedInt() {
-    return channelOrThrow().readUnsignedInt();
-}
-
-double SocketObject::readFloat() {
-    return double(std::bit_cast<float>(channelOrThrow().readFloatBits()));
-}
-
-double SocketObject::readDouble() {
-    return channelOrThrow().readDouble();
-}
-
-Nerith::String* SocketObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
-    ScriptSocketChannel& channel = channelOrThrow();
-    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
-    return channel.readMultiByte(length, charSet);
-}
-
-Nerith::String* SocketObject::readUTF() {
-    return channelOrThrow().readUTF();
-}
-
-Nerith::String* SocketObject::readUTFBytes(uint32_t length) {
-    return channelOrThrow().readUTFBytes(length);
-}
-
 Nerith::TaggedValue SocketObject::readObject() {
     return channelOrThrow().readObject();
-}
-
-void SocketObject::writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    ScriptSocketChannel& channel = channelOrThrow();
-    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
-    channel.writeBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
-}
-
-void SocketObject::writeBoolean(bool value) {
-    channelOrThrow().writeBoolean(value);
-}
-
-void SocketObject::writeByte(int32_t value) {
-    channelOrThrow().writeByte(uint8_t(value));
-}
-
-void SocketObject::writeShort(int32_t value) {
-    channelOrThrow().writeShort(uint16_t(value));
-}
-
-void SocketObject::writeInt(int32_t value) {
-    channelOrThrow().writeInt(uint32_t(value));
-}
-
-void SocketObject::writeUnsignedInt(uint32_t value) {
-    channelOrThrow().writeInt(value);
-}
-
-void SocketObject::writeFloat(double value) {
-    channelOrThrow().writeFloatBits(std::bit_cast<uint32_t>(float(value)));
-}
-
-void SocketObject::writeDouble(double value) {
-    channelOrThrow().writeDouble(value);
-}
-
-void SocketObject::writeMultiByte(Nerith::String* value, Nerith::String* charSet) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->checkNullParameter(value, "value");
-    toplevel->checkNullParameter(charSet, "charSet");
-    channelOrThrow().writeMultiByte(value, charSet);
-}
-
-void SocketObject::writeUTF(Nerith::String* value) {
-    PlayerToplevel::of(this)->checkNullParameter(value, "value");
-    channelOrThrow().writeUTF(value);
-}
-
-void SocketObject::writeUTFBytes(Nerith::String* value) {
-    PlayerToplevel::of(this)->checkNullParameter(value, "value");
-    channelOrThrow().writeUTFBytes(value);
 }
 
 void SocketObject::writeObject(Nerith::TaggedValue object) {

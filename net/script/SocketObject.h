@@ -10,6 +10,7 @@
 #include "memory/GCMember.h"
 
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/io/StreamNatives.h"
 #include "vm/objects/ClassClosure.h"
 
 class SecurityContext;
@@ -24,7 +25,13 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class SocketObject final : public EventDispatcherObject {
+class SocketObject;
+// The writes of text check their arguments before the channel.
+inline constexpr StreamNativeRules kSocketWriteRules{.text = CheckFirst::kArgument};
+using SocketInputNatives = StreamInputNatives<SocketObject, StreamNativeRules{}>;
+using SocketOutputNatives = StreamOutputNatives<SocketObject, kSocketWriteRules>;
+
+class SocketObject final : public EventDispatcherObject, public SocketInputNatives, public SocketOutputNatives {
 public:
     using EventDispatcherObject::EventDispatcherObject;
     // The script side's time-out fields follow the engine fields.
@@ -45,31 +52,9 @@ public:
     bool wasCalledByAppContent(Nerith::String* version);
     void OnError();
 
-    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
-    Nerith::String* readUTF();
-    Nerith::String* readUTFBytes(uint32_t length);
+    // The typed reads and writes are SocketInputNatives and
+    // SocketOutputNatives, over the channel.
     Nerith::TaggedValue readObject();
-    void writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    void writeBoolean(bool value);
-    void writeByte(int32_t value);
-    void writeShort(int32_t value);
-    void writeInt(int32_t value);
-    void writeUnsignedInt(uint32_t value);
-    void writeFloat(double value);
-    void writeDouble(double value);
-    void writeMultiByte(Nerith::String* value, Nerith::String* charSet);
-    void writeUTF(Nerith::String* value);
-    void writeUTFBytes(Nerith::String* value);
     void writeObject(Nerith::TaggedValue object);
     uint32_t get_objectEncoding() { return m_objectEncoding; }
     void set_objectEncoding(uint32_t version);
@@ -101,8 +86,13 @@ public:
     void readAvailable(uint8_t* destination, uint32_t count);
 
 private:
+    friend SocketInputNatives;
+    friend SocketOutputNatives;
+
     // IOError 2002 without a channel.
     ScriptSocketChannel& channelOrThrow();
+    ScriptSocketChannel& readable() { return channelOrThrow(); }
+    ScriptSocketChannel& writable() { return channelOrThrow(); }
     void closeChannel();
     // The script side's connect timer stops (a connection ended or was made).
     void stopTimeoutTimer();

@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -21,10 +20,10 @@
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/io/StreamNativesImpl.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -86,6 +85,8 @@ std::string withoutQuery(const std::string& url) {
 
 }  // namespace
 
+template class StreamInputNatives<URLStreamObject, kURLStreamReadRules>;
+
 URLStreamClass::URLStreamClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, Nerith::createNativeInstance<URLStreamObject>) {}
 
@@ -109,7 +110,7 @@ bool URLStreamObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
-URLStreamReader& URLStreamObject::reader() {
+URLStreamReader& URLStreamObject::readable() {
     if (m_reader == nullptr)
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
     return *m_reader;
@@ -167,7 +168,7 @@ void URLStreamObject::load(Nerith::ScriptInstance* requestObject) {
 }
 
 void URLStreamObject::close() {
-    reader();
+    readable();
     closeStream();
 }
 
@@ -277,66 +278,11 @@ void URLStreamObject::refuse() {
 // ---- Reads ------------------------------------------------------------------------
 
 uint32_t URLStreamObject::get_bytesAvailable() {
-    return reader().available();
-}
-
-void URLStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    URLStreamReader& source = reader();
-    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
-    source.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
-}
-
-bool URLStreamObject::readBoolean() {
-    return reader().readBoolean();
-}
-
-int32_t URLStreamObject::readByte() {
-    return int8_t(reader().readUnsignedByte());
-}
-
-uint32_t URLStreamObject::readUnsignedByte() {
-    return reader().readUnsignedByte();
-}
-
-int32_t URLStreamObject::readShort() {
-    return int16_t(reader().readUnsignedShort());
-}
-
-uint32_t URLStreamObject::readUnsignedShort() {
-    return reader().readUnsignedShort();
-}
-
-int32_t URLStreamObject::readInt() {
-    return int32_t(reader().readUnsignedInt());
-}
-
-uint32_t URLStreamObject::readUnsignedInt() {
-    return reader().readUnsignedInt();
-}
-
-double URLStreamObject::readFloat() {
-    return double(std::bit_cast<float>(reader().readFloatBits()));
-}
-
-double URLStreamObject::readDouble() {
-    return reader().readDouble();
-}
-
-Nerith::String* URLStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
-    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
-    return reader().readMultiByte(length, charSet);
-}
-
-Nerith::String* URLStreamObject::readUTF() {
-    return reader().readUTF();
-}
-
-Nerith::String* URLStreamObject::readUTFBytes(uint32_t length) {
-    return reader().readUTFBytes(length);
+    return readable().available();
 }
 
 Nerith::TaggedValue URLStreamObject::readObject() {
-    return reader().readObject();
+    return readable().readObject();
 }
 
 void URLStreamObject::set_objectEncoding(uint32_t version) {

@@ -10,6 +10,7 @@
 
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/io/StreamNatives.h"
 
 class SecurityContext;
 
@@ -25,7 +26,12 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class URLStreamObject final : public EventDispatcherObject {
+class URLStreamObject;
+// readMultiByte checks its charSet before the reader.
+inline constexpr StreamNativeRules kURLStreamReadRules{.text = CheckFirst::kArgument};
+using URLStreamInputNatives = StreamInputNatives<URLStreamObject, kURLStreamReadRules>;
+
+class URLStreamObject final : public EventDispatcherObject, public URLStreamInputNatives {
 public:
     URLStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     // Ends a load still running.
@@ -37,19 +43,7 @@ public:
     void close();
     bool get_connected() { return m_reader != nullptr; }
     uint32_t get_bytesAvailable();
-    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
-    Nerith::String* readUTF();
-    Nerith::String* readUTFBytes(uint32_t length);
+    // The typed reads are URLStreamInputNatives, over the reader.
     Nerith::TaggedValue readObject();
     uint32_t get_objectEncoding() { return m_objectEncoding; }
     void set_objectEncoding(uint32_t version);
@@ -72,8 +66,10 @@ public:
     void loaderGone(URLStreamDataLoader* loader);
 
 private:
+    friend URLStreamInputNatives;
+
     // The reader of the current load; IOError 2029 without one.
-    URLStreamReader& reader();
+    URLStreamReader& readable();
     // Detaches the loader, drops the reader and the request.
     void closeStream();
     // "httpStatus" with the provider's status, unless there is no loader.

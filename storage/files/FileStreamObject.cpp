@@ -1,7 +1,6 @@
 #include "storage/files/FileStreamObject.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -11,6 +10,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/io/StreamNativesImpl.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/AsyncFileStream.h"
@@ -19,7 +19,6 @@
 #include "storage/files/ios/PosixFileManager.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
@@ -47,6 +46,9 @@ constexpr uint32_t kModeWrites = 0x02;
 constexpr uint32_t kModeAppends = 0x40;
 
 }  // namespace
+
+template class StreamInputNatives<FileStreamObject, StreamNativeRules{}>;
+template class StreamOutputNatives<FileStreamObject, kFileStreamWriteRules>;
 
 FileStreamClass::FileStreamClass(Nerith::DispatchTable* classTable) : ClassClosure(classTable, createStream) {}
 
@@ -328,119 +330,6 @@ void FileStreamObject::write(const void* source, uint32_t count) {
 
 uint32_t FileStreamObject::get_bytesAvailable() {
     return readable().available();
-}
-
-void FileStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    Nerith::DataInput& input = readable();
-    checkNotNull(bytes, "bytes");
-    // The argument was coerced to ByteArray, whose every instance is made
-    // by its class's creator.
-    input.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset,
-                    length != 0 ? length : input.available());
-}
-
-bool FileStreamObject::readBoolean() {
-    return readable().readBoolean();
-}
-
-int32_t FileStreamObject::readByte() {
-    return int8_t(readable().readUnsignedByte());
-}
-
-uint32_t FileStreamObject::readUnsignedByte() {
-    return readable().readUnsignedByte();
-}
-
-int32_t FileStreamObject::readShort() {
-    return int16_t(readable().readUnsignedShort());
-}
-
-uint32_t FileStreamObject::readUnsignedShort() {
-    return readable().readUnsignedShort();
-}
-
-int32_t FileStreamObject::readInt() {
-    return int32_t(readable().readUnsignedInt());
-}
-
-uint32_t FileStreamObject::readUnsignedInt() {
-    return readable().readUnsignedInt();
-}
-
-double FileStreamObject::readFloat() {
-    return double(std::bit_cast<float>(readable().readFloatBits()));
-}
-
-double FileStreamObject::readDouble() {
-    return readable().readDouble();
-}
-
-Nerith::String* FileStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
-    Nerith::DataInput& input = readable();
-    checkNotNull(charSet, "charSet");
-    return input.readMultiByte(length, charSet);
-}
-
-Nerith::String* FileStreamObject::readUTF() {
-    return readable().readUTF();
-}
-
-Nerith::String* FileStreamObject::readUTFBytes(uint32_t length) {
-    return readable().readUTFBytes(length);
-}
-
-void FileStreamObject::writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    Nerith::DataOutput& output = writable();
-    checkNotNull(bytes, "bytes");
-    Nerith::ByteArray& source = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
-    output.writeBytes(source, offset, length != 0 ? length : source.length() - offset);
-}
-
-void FileStreamObject::writeBoolean(bool value) {
-    writable().writeBoolean(value);
-}
-
-void FileStreamObject::writeByte(int32_t value) {
-    writable().writeByte(uint8_t(value));
-}
-
-void FileStreamObject::writeShort(int32_t value) {
-    writable().writeShort(uint16_t(value));
-}
-
-void FileStreamObject::writeInt(int32_t value) {
-    writable().writeInt(uint32_t(value));
-}
-
-void FileStreamObject::writeUnsignedInt(uint32_t value) {
-    writable().writeInt(value);
-}
-
-void FileStreamObject::writeFloat(double value) {
-    writable().writeFloatBits(std::bit_cast<uint32_t>(float(value)));
-}
-
-void FileStreamObject::writeDouble(double value) {
-    writable().writeDouble(value);
-}
-
-void FileStreamObject::writeMultiByte(Nerith::String* value, Nerith::String* charSet) {
-    Nerith::DataOutput& output = writable();
-    checkNotNull(value, "value");
-    checkNotNull(charSet, "charSet");
-    output.writeMultiByte(value, charSet);
-}
-
-void FileStreamObject::writeUTF(Nerith::String* value) {
-    Nerith::DataOutput& output = writable();
-    checkNotNull(value, "value");
-    output.writeUTF(value);
-}
-
-void FileStreamObject::writeUTFBytes(Nerith::String* value) {
-    Nerith::DataOutput& output = writable();
-    checkNotNull(value, "value");
-    output.writeUTFBytes(value);
 }
 
 }  // namespace PlayerScript

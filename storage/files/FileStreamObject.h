@@ -12,6 +12,7 @@
 #include <string>
 
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/io/StreamNatives.h"
 #include "storage/files/AsyncFileStream.h"
 #include "vm/library/data/DataInput.h"
 #include "vm/library/data/DataOutput.h"
@@ -33,7 +34,15 @@ private:
     static Nerith::ScriptInstance* createStream(Nerith::ClassClosure* cls);
 };
 
+class FileStreamObject;
+// writeBytes' zero length counts from the offset.
+inline constexpr StreamNativeRules kFileStreamWriteRules{.zeroLengthFromOffset = true};
+using FileStreamInputNatives = StreamInputNatives<FileStreamObject, StreamNativeRules{}>;
+using FileStreamOutputNatives = StreamOutputNatives<FileStreamObject, kFileStreamWriteRules>;
+
 class FileStreamObject final : public EventDispatcherObject,
+                               public FileStreamInputNatives,
+                               public FileStreamOutputNatives,
                                private Nerith::DataInput,
                                private Nerith::DataOutput {
 public:
@@ -66,37 +75,35 @@ public:
     void set_readAhead(double value);
 
     uint32_t get_bytesAvailable();
-    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
-    Nerith::String* readUTF();
-    Nerith::String* readUTFBytes(uint32_t length);
-
-    void writeBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    void writeBoolean(bool value);
-    void writeByte(int32_t value);
-    void writeShort(int32_t value);
-    void writeInt(int32_t value);
-    void writeUnsignedInt(uint32_t value);
-    void writeFloat(double value);
-    void writeDouble(double value);
-    void writeMultiByte(Nerith::String* value, Nerith::String* charSet);
-    void writeUTF(Nerith::String* value);
-    void writeUTFBytes(Nerith::String* value);
+    // The script sees the natives, not the stream's typed reads and writes
+    // of the same names.
+    using FileStreamInputNatives::readBoolean;
+    using FileStreamInputNatives::readBytes;
+    using FileStreamInputNatives::readDouble;
+    using FileStreamInputNatives::readMultiByte;
+    using FileStreamInputNatives::readUnsignedByte;
+    using FileStreamInputNatives::readUnsignedInt;
+    using FileStreamInputNatives::readUnsignedShort;
+    using FileStreamInputNatives::readUTF;
+    using FileStreamInputNatives::readUTFBytes;
+    using FileStreamOutputNatives::writeBoolean;
+    using FileStreamOutputNatives::writeByte;
+    using FileStreamOutputNatives::writeBytes;
+    using FileStreamOutputNatives::writeDouble;
+    using FileStreamOutputNatives::writeInt;
+    using FileStreamOutputNatives::writeMultiByte;
+    using FileStreamOutputNatives::writeShort;
+    using FileStreamOutputNatives::writeUTF;
+    using FileStreamOutputNatives::writeUTFBytes;
 
     // Listeners of the types the asynchronous stream reports.
     void listenerAdded(Nerith::String* type) override;
     void listenerRemoved(Nerith::String* type) override;
 
 private:
+    friend FileStreamInputNatives;
+    friend FileStreamOutputNatives;
+
     // The checks both opens share: the File's path, the mode's flag word
     // (ArgumentError 2004 for an unknown text), the access checks. Then
     // the stream open before is let go.

@@ -1,7 +1,5 @@
 #include "player/script/media/InputMediaStreamObject.h"
 
-#include <bit>
-
 #include "PlayerLibraryConstants.h"
 #include "media/picker/MediaBuffer.h"
 #include "media/picker/MediaStreamReader.h"
@@ -10,10 +8,10 @@
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/io/StreamNativesImpl.h"
 #include "player/util/ASyncManager.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
@@ -23,6 +21,8 @@ namespace {
 constexpr int32_t kErrorMediaStreamError = 2032;
 
 }  // namespace
+
+template class StreamInputNatives<InputMediaStreamObject, StreamNativeRules{}>;
 
 // What the reader raises on its stream, on the main thread. The stream
 // detaches it when it goes.
@@ -85,7 +85,7 @@ void InputMediaStreamObject::attachReader(std::unique_ptr<PlatformMediaBuffer> s
     m_readerId = m_reader->id();
 }
 
-MediaStreamReader& InputMediaStreamObject::openReader() {
+MediaStreamReader& InputMediaStreamObject::readable() {
     if (m_reader == nullptr || !m_reader->isOpen())
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
     return *m_reader;
@@ -113,67 +113,11 @@ void InputMediaStreamObject::close() {
 }
 
 uint32_t InputMediaStreamObject::get_bytesAvailable() {
-    return openReader().available();
-}
-
-void InputMediaStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    MediaStreamReader& source = openReader();
-    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
-    source.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
-}
-
-bool InputMediaStreamObject::readBoolean() {
-    return openReader().readBoolean();
-}
-
-int32_t InputMediaStreamObject::readByte() {
-    return int8_t(openReader().readUnsignedByte());
-}
-
-uint32_t InputMediaStreamObject::readUnsignedByte() {
-    return openReader().readUnsignedByte();
-}
-
-int32_t InputMediaStreamObject::readShort() {
-    return int16_t(openReader().readUnsignedShort());
-}
-
-uint32_t InputMediaStreamObject::readUnsignedShort() {
-    return openReader().readUnsignedShort();
-}
-
-int32_t InputMediaStreamObject::readInt() {
-    return int32_t(openReader().readUnsignedInt());
-}
-
-uint32_t InputMediaStreamObject::readUnsignedInt() {
-    return openReader().readUnsignedInt();
-}
-
-double InputMediaStreamObject::readFloat() {
-    return double(std::bit_cast<float>(openReader().readFloatBits()));
-}
-
-double InputMediaStreamObject::readDouble() {
-    return openReader().readDouble();
-}
-
-Nerith::String* InputMediaStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
-    MediaStreamReader& source = openReader();
-    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
-    return source.readMultiByte(length, charSet);
-}
-
-Nerith::String* InputMediaStreamObject::readUTF() {
-    return openReader().readUTF();
-}
-
-Nerith::String* InputMediaStreamObject::readUTFBytes(uint32_t length) {
-    return openReader().readUTFBytes(length);
+    return readable().available();
 }
 
 Nerith::TaggedValue InputMediaStreamObject::readObject() {
-    return openReader().readObject();
+    return readable().readObject();
 }
 
 void InputMediaStreamObject::set_objectEncoding(uint32_t version) {

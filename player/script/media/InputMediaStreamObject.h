@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/io/StreamNatives.h"
 
 class ASyncManager;
 class MediaStreamReader;
@@ -31,7 +32,10 @@ public:
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
 };
 
-class InputMediaStreamObject final : public EventDispatcherObject {
+class InputMediaStreamObject;
+using InputMediaStreamInputNatives = StreamInputNatives<InputMediaStreamObject, StreamNativeRules{}>;
+
+class InputMediaStreamObject final : public EventDispatcherObject, public InputMediaStreamInputNatives {
 public:
     InputMediaStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
     // Closes the reader and its endpoint, unless the player's stop already
@@ -48,19 +52,7 @@ public:
     void open();
     void close();
     uint32_t get_bytesAvailable();
-    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
-    Nerith::String* readUTF();
-    Nerith::String* readUTFBytes(uint32_t length);
+    // The typed reads are InputMediaStreamInputNatives, over the reader.
     Nerith::TaggedValue readObject();
     uint32_t get_objectEncoding() { return m_objectEncoding; }
     void set_objectEncoding(uint32_t version);
@@ -68,9 +60,11 @@ public:
     void set_endian(Nerith::String* type);
 
 private:
+    friend InputMediaStreamInputNatives;
+
     // The reader once its image is encoded; IOError 2029 before that and
     // for a stream without one.
-    MediaStreamReader& openReader();
+    MediaStreamReader& readable();
     void copySettingsToReader();
 
     MediaStreamReader* m_reader = nullptr;

@@ -75,6 +75,17 @@ TEST_F(SocketClassTest, WithoutAConnectionEveryStreamOperationIsAnInvalidSocket)
             raised(core, [&] { call(toplevel, socket->toValue(), "writeInt", {core.intToValue(1)}); }).id,
             2002);
         EXPECT_EQ(raised(core, [&] { get(toplevel, socket->toValue(), "bytesAvailable"); }).id, 2002);
+        // The writes of text check their argument before the channel; the
+        // reads check the channel first.
+        EXPECT_EQ(raised(core, [&] {
+                      call(toplevel, socket->toValue(), "writeUTF", {Nerith::kNullStringValue});
+                  }).id,
+                  2007);
+        EXPECT_EQ(raised(core, [&] {
+                      call(toplevel, socket->toValue(), "readMultiByte",
+                           {core.intToValue(1), Nerith::kNullStringValue});
+                  }).id,
+                  2002);
         EXPECT_EQ(
             raised(core, [&] { set(toplevel, socket->toValue(), "endian", textValue(core, "middle")); }).id,
             2008);

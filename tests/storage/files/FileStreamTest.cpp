@@ -130,6 +130,23 @@ TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) 
                  call(toplevel, stream, "writeByte", {core.intToValue(1)});
              },
              "Error", 2029},
+            {"a null array to a stream not open: the stream is checked first",
+             [&] {
+                 call(toplevel, make(streams, {}), "readBytes",
+                      {Nerith::kNullObjectValue, core.intToValue(0), core.intToValue(0)});
+             },
+             "Error", 2029},
+            {"a zero length from past the array's end counts as too many bytes",
+             [&] {
+                 Nerith::ScriptInstance* stream = make(streams, {});
+                 call(toplevel, stream, "open",
+                      {newFile(toplevel, "past.bin")->toValue(), scriptText(toplevel, "write")});
+                 Nerith::ScriptInstance* empty =
+                     make(toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId), {});
+                 call(toplevel, stream, "writeBytes",
+                      {empty->toValue(), core.intToValue(1), core.intToValue(0)});
+             },
+             "RangeError", 2006},
             {"open asynchronously in a mode of another case",
              [&] {
                  call(toplevel, make(streams, {}), "openAsync",
