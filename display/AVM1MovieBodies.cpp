@@ -7,6 +7,7 @@
 #include "display/AVM1MovieObject.h"
 #include "memory/GCStackMemory.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
@@ -26,7 +27,6 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
 constexpr int32_t kErrorCallbackNotRegistered = 2133;
 constexpr uint32_t kAmf0 = 0;
 

@@ -1,16 +1,11 @@
 #include "display/accessibility/AccessibilityClass.h"
 
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
-
-namespace {
-
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
-
-}  // namespace
 
 AccessibilityClass::AccessibilityClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, ClassClosure::throwNotInstantiable) {}

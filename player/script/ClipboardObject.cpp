@@ -14,12 +14,6 @@
 
 namespace PlayerScript {
 
-namespace {
-
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
-
-}  // namespace
-
 // ---- ClipboardClass ----
 
 ClipboardClass::ClipboardClass(Nerith::DispatchTable* classTable)

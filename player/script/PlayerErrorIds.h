@@ -15,6 +15,7 @@ enum PlayerErrorId : int32_t {
     kErrorTooFewArguments = 2001,
     kErrorParameterOfWrongType = 2005,
     kErrorFieldHasStyleSheet = 2009,
+    kErrorFeatureNotAvailable = 2014,
     kErrorInvalidBitmapData = 2015,
     kErrorExitUnavailable = 2018,
     kErrorParameterNegative = 2027,

@@ -25,8 +25,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
-
 [[noreturn]] void throwIllegalOperation(PlayerToplevel* toplevel, int32_t id) {
     toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError, id);
 }

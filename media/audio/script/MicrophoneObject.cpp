@@ -12,6 +12,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
@@ -36,8 +37,6 @@ SecurityContext* runningContextOf(Nerith::ScriptInstance* object) {
     PlayerCodeContext* context = PlayerToplevel::of(object)->currentPlayerContext();
     return context != nullptr ? context->securityContext() : nullptr;
 }
-
-constexpr int32_t kErrorFeatureNotAvailable = 2014;
 
 // Asked before the instance is allocated, so a refusal leaves no partly
 // built Microphone behind.
