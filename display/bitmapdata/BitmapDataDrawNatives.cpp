@@ -24,6 +24,8 @@
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "display/bitmapdraw/BitmapCoreDraw.h"
 #include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterChain.h"
+#include "display/filters/FilterList.h"
 #include "display/filters/FilterObjects.h"
 #include "display/geom/ScriptGeometry.h"
 #include "display/geometry/FixedPoint.h"
@@ -363,6 +365,9 @@ void drawDisplayObject(BitmapDataImpl& impl, SObject& node, DrawRequest& request
         SRECT changed;
         stage.transformRect(bounds, changed);
         srectDivideByScale(changed, factor);
+        // The node's own filters draw past its bounds.
+        if (const FilterList* filters = node.filters(); filters != nullptr && filters->count() > 0)
+            changed = filterChainBounds(*filters, changed, changed, 1, FilterScale{});
         srectIntersect(changed, changed, request.clip);
         if (nonEmpty(changed))
             impl.markChanged(changed, true);

@@ -113,6 +113,46 @@ TEST_F(BitmapDataDrawTest, WrongArgumentsRaiseBeforeDrawing) {
     });
 }
 
+// A drawn object's own filters draw past its bounds, and the bitmap's
+// changed area takes their reach in.
+TEST_F(BitmapDataDrawTest, ADrawnObjectsFiltersWidenTheChangedArea) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        BitmapScript s{scene};
+        PlayerScript::BitmapDataObject* source = s.bitmap(4, 4, true, 0xFF00FF00);
+        auto* drawn =
+            static_cast<PlayerScript::BitmapObject*>(scene.newDisplayObject(BitmapAbc::Bitmap::kClassId));
+        setProperty(scene, drawn, "bitmapData", source->toValue());
+        PlayerScript::BitmapDataObject* target = s.bitmap(40, 40, true, 0);
+        auto* shown =
+            static_cast<PlayerScript::BitmapObject*>(scene.newDisplayObject(BitmapAbc::Bitmap::kClassId));
+        setProperty(scene, shown, "bitmapData", target->toValue());
+        BitmapDataUse* use = shown->node()->character()->bitmapUse();
+        Nerith::ScriptInstance* moved =
+            scene.construct(BitmapAbc::Matrix::kClassId,
+                            {s.number(1), s.number(0), s.number(0), s.number(1), s.number(10), s.number(10)});
+        struct Case {
+            bool filtered;
+            int32_t xmin;
+        };
+        for (const Case c : {Case{false, 10}, Case{true, 6}}) {
+            SCOPED_TRACE(c.filtered);
+            Nerith::ScriptInstance* list = scene.newLog();
+            if (c.filtered)
+                list->setIndexedProperty(0, scene
+                                                .construct(BitmapAbc::BlurFilter::kClassId,
+                                                           {s.number(8), s.number(8), s.integer(1)})
+                                                ->toValue());
+            setProperty(scene, drawn, "filters", list->toValue());
+            use->clearChangedRect();
+            s.call(target, "draw", {drawn->toValue(), moved->toValue()});
+            // The use holds the marked area grown by one pixel.
+            EXPECT_EQ(use->changedRect.xmin, c.xmin - 1);
+            EXPECT_EQ(use->changedRect.ymin, c.xmin - 1);
+            EXPECT_EQ(use->changedRect.xmax, 2 * 10 + 4 - c.xmin + 1);
+        }
+    });
+}
+
 TEST_F(BitmapDataDrawTest, AFilterMarksTheAreaItsOutputCovers) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         BitmapScript s{scene};
