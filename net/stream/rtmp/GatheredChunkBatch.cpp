@@ -48,8 +48,10 @@ void GatheredChunkBatch::add(const uint8_t* bytes, int32_t n, bool copy) {
         else
             m_pieces[m_pieceCount++] = iovec{nullptr, size_t(n)};
     } else {
-        const uint8_t* end = last != nullptr ? static_cast<const uint8_t*>(last->iov_base) + last->iov_len : nullptr;
-        if (last != nullptr && last->iov_base != nullptr && end == bytes)
+        // A copied piece has no base yet (lay() gives it one): only a lent
+        // piece can be extended.
+        const bool lentBefore = last != nullptr && last->iov_base != nullptr;
+        if (lentBefore && static_cast<const uint8_t*>(last->iov_base) + last->iov_len == bytes)
             last->iov_len += size_t(n);
         else
             m_pieces[m_pieceCount++] = iovec{const_cast<uint8_t*>(bytes), size_t(n)};
