@@ -1468,16 +1468,18 @@ private:
 };
 
 TEST(NetStreamEngine, AVideoInAnotherViewDrainsTheFramePoolAndResetsTheDecoder) {
+    // The views and the record outlive the engine, whose end lets go of the
+    // records still attached.
+    BareView first, second;
+    VideoRecord there;
     DecodedPlay played(0, false);
     auto owned = std::make_unique<BindingVideoOutput>();
     BindingVideoOutput* display = owned.get();
     played.engine.setVideoOutput(std::move(owned));
-    BareView first, second;
     VideoSurfaceProvider& provider = *played.engine.surfaceProvider();
     provider.setView(&first);
     provider.returnFrameBuffer(provider.takeFrameBuffer());
     ASSERT_EQ(provider.pooledCount(), 1u);
-    VideoRecord there;
     display->inOtherView = &there;
     display->otherView = &second;
     attachRecord(played.engine, there);

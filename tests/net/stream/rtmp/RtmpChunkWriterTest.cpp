@@ -526,14 +526,15 @@ struct Pipe {
 };
 
 TEST(RtmpChunkRoundTrip, MessagesComeBackAsTheyWereSentWhateverTheHeaderForms) {
+    // The streams outlive the writer, whose end walks the streams it holds.
+    chunk_writer_test::Producer producers[3];
+    ChunkStream streams[3];
     Pipe pipe;
     uint32_t random = 12345;
     auto next = [&random](uint32_t below) {
         random = random * 1103515245u + 12345u;
         return (random >> 8) % below;
     };
-    chunk_writer_test::Producer producers[3];
-    ChunkStream streams[3];
     const uint32_t weights[3] = {100, 10, 1};
     std::vector<std::vector<uint8_t>> sent[3];
     std::vector<uint32_t> times[3];
