@@ -239,8 +239,15 @@ TEST_F(JSONBlockTest, DeepNestingEndsInTheStackOverflowError) {
 // without a gap.
 TEST_F(JSONBlockTest, ArraysNestedFifteenHundredDeepFitHalfAMegabyteOfStack) {
     constexpr int kDepth = 1500;
+    // GCC says AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
     constexpr uintptr_t kStack = 4 * 512 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr uintptr_t kStack = 4 * 512 * 1024;
+#else
+    constexpr uintptr_t kStack = 512 * 1024;
+#endif
 #else
     constexpr uintptr_t kStack = 512 * 1024;
 #endif
