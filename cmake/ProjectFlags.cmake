@@ -180,6 +180,10 @@ endfunction()
 #   - FULL_STRESS=ON runs every suite with a collection before every
 #     allocation: the full stress run, `scripts/test -DFULL_STRESS=ON`.
 option(FULL_STRESS "Every collector stress run collects before every allocation" OFF)
+# TEST_RERUNS=OFF registers each test binary once, without its stress and
+# narrow-kernel runs: CI's sanitized suite, where a stress run costs about
+# five times its Release time and the Release suite already makes it.
+option(TEST_RERUNS "Run test binaries again under the collector's stress mode and with narrow kernels" ON)
 set(STRESS_INTERVAL 50 CACHE STRING
   "Allocations per collection, on average, in the player-level stress runs unless FULL_STRESS")
 
@@ -194,6 +198,9 @@ set(STRESS_INTERVAL 50 CACHE STRING
 # or as SPARSE_SHARDS shards for a binary whose sparse run alone takes
 # minutes (on a machine of two cores it would pass the test time limit).
 function(add_collector_stress_test subsystem target)
+  if(NOT TEST_RERUNS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "EVERY_ALLOCATION" "SUITE;SHARDS;SPARSE_SHARDS" "" ${ARGN})
   set(suite AllTests)
   if(ARG_SUITE)
@@ -238,6 +245,9 @@ endfunction()
 # the 256-bit loops; this run reaches the 128-bit and portable loops every
 # other processor runs, and the tests that compare them with their reference.
 function(add_narrow_kernels_test subsystem target)
+  if(NOT TEST_RERUNS)
+    return()
+  endif()
   set(name "${subsystem}.NarrowKernels.AllTests")
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "TILERUNNER_NARROW_KERNELS=1" LABELS narrow
