@@ -180,6 +180,23 @@ TEST_F(Amf3CodecTest, ContainersHaveTheirBytes) {
         ByteArrayObject* bytes = byteArrayOf(toplevel, {7, 8});
         bytes->store().setPosition(2);
         EXPECT_EQ(written(toplevel, bytes->toValue()), (AmfBytes{0x0C, 0x05, 7, 8}));
+        // The array and 64 objects, then objects 63 and 64 again: a
+        // reference to index 63 takes one byte, to index 64 two, and both
+        // read back as the object they name.
+        ArrayObject* objects = newArray(toplevel, {});
+        for (uint32_t i = 0; i < 64; i++)
+            objects->setIndexedProperty(i, newObject(toplevel)->toValue());
+        objects->setIndexedProperty(64, objects->getIndexedProperty(62));
+        objects->setIndexedProperty(65, objects->getIndexedProperty(63));
+        const AmfBytes many = written(toplevel, objects->toValue());
+        ASSERT_GE(many.size(), 5u);
+        EXPECT_EQ(AmfBytes(many.end() - 5, many.end()), (AmfBytes{0x0A, 0x7E, 0x0A, 0x81, 0x00}));
+        ArrayObject* manyBack = scriptObjectOf(readBack(toplevel, many))->asArrayObject();
+        ASSERT_NE(manyBack, nullptr);
+        ASSERT_EQ(manyBack->getLength(), 66u);
+        EXPECT_EQ(manyBack->getIndexedProperty(64), manyBack->getIndexedProperty(62));
+        EXPECT_EQ(manyBack->getIndexedProperty(65), manyBack->getIndexedProperty(63));
+        EXPECT_NE(manyBack->getIndexedProperty(65), manyBack->getIndexedProperty(62));
     });
 }
 
