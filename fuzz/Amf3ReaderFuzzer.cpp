@@ -1,16 +1,27 @@
 // libFuzzer target for the AMF3 decoder, as ByteArray.readObject meets a
-// saved file: each input is read as one value on the core library's global
-// environment, and a value that reads is written again and read back, so the
-// encoder meets every shape the decoder can make; what it wrote must read
-// back as the same value and write again as bytes of the same length (the
-// order of members and dictionary entries follows their hash order, and so
-// how they were inserted, so the bytes themselves may differ in order). A
-// script error (RangeError, EOFError, ArgumentError, the nesting limit) is
-// the expected end of a bad input; anything else (a crash, a sanitizer
-// report, an abort, a hang, a written value that does not read back as
-// itself) is a finding. Every input runs on one global environment
-// (CoreLibraryFuzzEnvironment.h): making the core library's environment
-// costs some hundred times reading a value.
+// saved file: each input is read as one value by the core's reader on the
+// core library's global environment, and a value that reads is written again
+// and read back, so the encoder meets every shape the decoder can make; what
+// it wrote must read back whole as the same value, and a short value must
+// write again as bytes of the same length. The order of members and
+// dictionary entries follows their hash order (for object keys, the keys'
+// addresses), which differs from one read to the next: the bytes may differ
+// in order, and so in which index each object, string and class takes in
+// its reference table; a reference to index 64 or more (32 or more for
+// classes) takes two bytes, one below that. A script error (RangeError,
+// EOFError, ArgumentError, the nesting limit) is the expected end of a bad
+// input; anything else (a crash, a sanitizer report, an abort, a hang, a
+// written value that does not read back as itself) is a finding.
+//
+// A weak-keyed dictionary read back holds its object keys only weakly, and
+// any allocation after the read may start a collection that takes them: each
+// reader lives on until the check of its value ends, so its object table
+// keeps every object it made, and what is written and compared is what was
+// read whenever the collector runs.
+//
+// Every input runs on one global environment (CoreLibraryFuzzEnvironment.h):
+// making the core library's environment costs some hundred times reading a
+// value.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +36,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/data/ByteArrayClass.h"
+#include "vm/library/data/amf/Amf3CoreCodec.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/StringText.h"
@@ -35,6 +47,20 @@ namespace {
 
 // Large enough for any honest value of a fuzz input's size.
 constexpr uint32_t kAmf3ReaderHeapPages = 65536;  // 256 MiB
+
+// Values written in fewer bytes have every reference index in one byte, so
+// their length does not depend on the order of their entries: the shortest
+// value with a two-byte reference holds 33 class records of at least three
+// bytes (0A, header, alias) or 65 objects of at least two.
+constexpr uint32_t kOneByteReferencesBelow = 99;
+
+// One value read by `reader` from `bytes`, which it must take whole.
+TaggedValue readWhole(CoreAmf3Reader& reader, const ByteArray& bytes) {
+    const TaggedValue value = reader.readAtom();
+    if (bytes.position() != bytes.length())
+        std::abort();
+    return value;
+}
 
 ByteArrayObject* newByteArray(Toplevel* toplevel) {
     return static_cast<ByteArrayObject*>(
@@ -142,7 +168,8 @@ void readOnce(const uint8_t* data, size_t size) {
             ByteArrayObject* input = newByteArray(toplevel);
             input->store().write(data, uint32_t(size));
             input->store().setPosition(0);
-            const TaggedValue value = input->readObject();
+            CoreAmf3Reader reader(toplevel, &input->store());
+            const TaggedValue value = reader.readAtom();
             ByteArrayObject* again = newByteArray(toplevel);
             again->writeObject(value);
             again->store().setPosition(0);
@@ -155,15 +182,19 @@ void readOnce(const uint8_t* data, size_t size) {
         tryCatch(
             core, TryFrame::kCatchAll,
             [&] {
-                const TaggedValue value = written->readObject();
+                CoreAmf3Reader reader(toplevel, &written->store());
+                const TaggedValue value = readWhole(reader, written->store());
                 ByteArrayObject* third = newByteArray(toplevel);
                 third->writeObject(value);
-                if (third->store().length() != written->store().length())
+                if (written->store().length() < kOneByteReferencesBelow &&
+                    third->store().length() != written->store().length())
                     std::abort();
                 written->store().setPosition(0);
-                const TaggedValue first = written->readObject();
+                CoreAmf3Reader firstReader(toplevel, &written->store());
+                const TaggedValue first = readWhole(firstReader, written->store());
                 third->store().setPosition(0);
-                const TaggedValue second = third->readObject();
+                CoreAmf3Reader secondReader(toplevel, &third->store());
+                const TaggedValue second = readWhole(secondReader, third->store());
                 ValueText firstText(toplevel);
                 ValueText secondText(toplevel);
                 const std::string* one = firstText.of(first);

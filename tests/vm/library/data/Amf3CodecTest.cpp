@@ -74,6 +74,28 @@ protected:
             vector->storeElement(i, values[i]);
         return vector;
     }
+    // The weak dictionary `bytes` hold, one entry whose key is an empty fixed
+    // Vector.<uint> and whose value is null; `rewritten` gets what it writes
+    // while this frame holds the key (not inlined, so nothing else does once
+    // it returns).
+    __attribute__((noinline)) static DictionaryObject* readWeakVectorKeyDictionary(Toplevel* toplevel,
+                                                                                   const AmfBytes& bytes,
+                                                                                   AmfBytes& rewritten) {
+        auto* dictionary = static_cast<DictionaryObject*>(scriptObjectOf(readBack(toplevel, bytes)));
+        EXPECT_TRUE(dictionary->hasWeakKeys());
+        const uint32_t entry = dictionary->nextNameIndex(0);
+        const TaggedValue key = entry != 0 ? dictionary->nextName(entry) : kUndefinedValue;
+        auto* vector = isObjectValue(key) ? dynamic_cast<UIntVectorObject*>(scriptObjectOf(key)) : nullptr;
+        if (vector == nullptr) {
+            ADD_FAILURE() << "the key reads back as a Vector.<uint>";
+            return dictionary;
+        }
+        rewritten = written(toplevel, dictionary->toValue());
+        EXPECT_TRUE(vector->isFixed());
+        EXPECT_EQ(vector->getLength(), 0u);
+        EXPECT_EQ(dictionary->getNamedProperty(vector->toValue()), kNullObjectValue);
+        return dictionary;
+    }
     // The enumerable names of an object, as text, in enumeration order.
     static std::vector<std::string> namesOf(AvmCore& core, ScriptInstance* object) {
         std::vector<std::string> names;
@@ -158,6 +180,23 @@ TEST_F(Amf3CodecTest, ContainersHaveTheirBytes) {
         ByteArrayObject* bytes = byteArrayOf(toplevel, {7, 8});
         bytes->store().setPosition(2);
         EXPECT_EQ(written(toplevel, bytes->toValue()), (AmfBytes{0x0C, 0x05, 7, 8}));
+        // The array and 64 objects, then objects 63 and 64 again: a
+        // reference to index 63 takes one byte, to index 64 two, and both
+        // read back as the object they name.
+        ArrayObject* objects = newArray(toplevel, {});
+        for (uint32_t i = 0; i < 64; i++)
+            objects->setIndexedProperty(i, newObject(toplevel)->toValue());
+        objects->setIndexedProperty(64, objects->getIndexedProperty(62));
+        objects->setIndexedProperty(65, objects->getIndexedProperty(63));
+        const AmfBytes many = written(toplevel, objects->toValue());
+        ASSERT_GE(many.size(), 5u);
+        EXPECT_EQ(AmfBytes(many.end() - 5, many.end()), (AmfBytes{0x0A, 0x7E, 0x0A, 0x81, 0x00}));
+        ArrayObject* manyBack = scriptObjectOf(readBack(toplevel, many))->asArrayObject();
+        ASSERT_NE(manyBack, nullptr);
+        ASSERT_EQ(manyBack->getLength(), 66u);
+        EXPECT_EQ(manyBack->getIndexedProperty(64), manyBack->getIndexedProperty(62));
+        EXPECT_EQ(manyBack->getIndexedProperty(65), manyBack->getIndexedProperty(63));
+        EXPECT_NE(manyBack->getIndexedProperty(65), manyBack->getIndexedProperty(62));
     });
 }
 
@@ -445,6 +484,18 @@ TEST_F(Amf3CodecTest, AWeakDictionaryForgetsCollectedKeys) {
         EXPECT_EQ(namesOf(core, strong).size(), 3u);
         EXPECT_EQ(written(toplevel, weak->toValue()), (AmfBytes{0x11, 0x01, 0x01}))
             << "no entries, none claimed";
+        // A weak dictionary read back holds the keys it read weakly too:
+        // while they are kept it writes its own bytes again; once the
+        // dictionary alone holds them (the reader keeps nothing), a
+        // collection takes them.
+        const AmfBytes weakVectorKey{0x11, 0x03, 0x01, 0x0E, 0x01, 0x01, 0x01};
+        AmfBytes rewritten;
+        DictionaryObject* read = readWeakVectorKeyDictionary(toplevel, weakVectorKey, rewritten);
+        EXPECT_EQ(rewritten, weakVectorKey);
+        TXgc::testing::scrubStack();
+        fullCollection(core);
+        EXPECT_TRUE(namesOf(core, read).empty());
+        EXPECT_EQ(written(toplevel, read->toValue()), (AmfBytes{0x11, 0x01, 0x01}));
     });
 }
 
