@@ -74,6 +74,41 @@ std::vector<uint8_t> rgbaOf(const SBitmapCore& picture) {
     return rgba;
 }
 
+// The window the frames show in, opened at the first frame at twice its
+// size, and its shots.
+class FrameWindow {
+public:
+    // Shows the picture; false when no real window opens.
+    bool show(const SBitmapCore& picture) {
+        if (!m_window) {
+            m_window = ioskit::Window::open("flvwindowcheck", picture.width() * kWindowScale,
+                                            picture.height() * kWindowScale, false);
+            if (m_window->isHeadless())
+                std::fprintf(stderr, "flvwindowcheck: no window: %s\n", m_window->headlessReason().c_str());
+        }
+        m_window->present(rgbaOf(picture).data(), picture.width(), picture.height());
+        return !m_window->isHeadless();
+    }
+    // What the window shows as the shot `name`, when shots are asked for.
+    void shoot(const char* name) const {
+        if (!m_window || g_options.shots.empty())
+            return;
+        const std::string path = g_options.shots + "/" + name + ".png";
+        EXPECT_TRUE(ioskit::writePngImage(path, m_window->lastFrame(), m_window->lastFrameWidth(),
+                                          m_window->lastFrameHeight()))
+            << path;
+    }
+    // Routes the window's events; true once it was closed.
+    bool closed() {
+        if (m_window)
+            m_window->pumpEvents();
+        return m_window && m_window->isClosed();
+    }
+
+private:
+    std::unique_ptr<ioskit::Window> m_window;
+};
+
 class FlvWindowCheck : public NetScriptTest {
 protected:
     void SetUp() override {
@@ -86,16 +121,6 @@ protected:
         NetScriptTest::TearDown();
     }
 
-    // The window's frame as a shot named `name`, when shots are asked for.
-    static void shoot(const ioskit::Window& window, const char* name) {
-        if (g_options.shots.empty())
-            return;
-        const std::string path = g_options.shots + "/" + name + ".png";
-        EXPECT_TRUE(
-            ioskit::writePngImage(path, window.lastFrame(), window.lastFrameWidth(), window.lastFrameHeight()))
-            << path;
-    }
-
 private:
     ioskit::Clock* m_virtualClock = nullptr;
 };
@@ -104,105 +129,100 @@ TEST_F(FlvWindowCheck, PlaysTheFileToItsStop) {
     const size_t slash = g_options.file.rfind('/');
     PosixFileManager files{g_options.file.substr(0, slash).c_str()};
     const std::string url = "file://" + g_options.file;
-    withLoadedContent(kLocalWithFile, kLogTable, LogBlock::aotAbcDescriptor, [&](CTPlayer& player,
-                                                                                 PlayerAvmCore& core,
-                                                                                 ContentBlock& loaded) {
-        PlayerToplevel* toplevel = loaded.toplevel;
-        player.lendContentFileManager(&files);
-        Nerith::ScriptInstance* log =
-            Nerith::scriptObjectOf(loaded.call(LogBlock::Script_NetLoadTest::Global::Name::newLog));
-        Nerith::ScriptInstance* stream = nullptr;
-        Nerith::ScriptInstance* video = nullptr;
-        ASSERT_EQ(raised(core,
-                         [&] {
-                             auto* connection = static_cast<PlayerScript::NetConnectionObject*>(
-                                 make(toplevel, Abc::NetConnection::kClassId));
-                             call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
-                             stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
-                             set(toplevel, stream->toValue(), "client", log->toValue());
-                             call(toplevel, log->toValue(), "listenFor",
-                                  {stream->toValue(), textValue(core, "netStatus")});
-                             video = make(toplevel, Abc::Video::kClassId);
-                             call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
-                             call(toplevel, stream->toValue(), "play", {textValue(core, url.c_str())});
-                         })
-                      .name,
-                  "");
-        NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
-        ASSERT_NE(engine, nullptr);
-        auto* events = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+    withLoadedContent(
+        kLocalWithFile, kLogTable, LogBlock::aotAbcDescriptor,
+        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            player.lendContentFileManager(&files);
+            Nerith::ScriptInstance* log =
+                Nerith::scriptObjectOf(loaded.call(LogBlock::Script_NetLoadTest::Global::Name::newLog));
+            Nerith::ScriptInstance* stream = nullptr;
+            Nerith::ScriptInstance* video = nullptr;
+            ASSERT_EQ(raised(core,
+                             [&] {
+                                 auto* connection = static_cast<PlayerScript::NetConnectionObject*>(
+                                     make(toplevel, Abc::NetConnection::kClassId));
+                                 call(toplevel, connection->toValue(), "connect", {Nerith::kNullObjectValue});
+                                 stream = make(toplevel, Abc::NetStream::kClassId, {connection->toValue()});
+                                 set(toplevel, stream->toValue(), "client", log->toValue());
+                                 call(toplevel, log->toValue(), "listenFor",
+                                      {stream->toValue(), textValue(core, "netStatus")});
+                                 video = make(toplevel, Abc::Video::kClassId);
+                                 call(toplevel, video->toValue(), "attachNetStream", {stream->toValue()});
+                                 call(toplevel, stream->toValue(), "play", {textValue(core, url.c_str())});
+                             })
+                          .name,
+                      "");
+            NetStreamEngine* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+            ASSERT_NE(engine, nullptr);
+            auto* events = static_cast<Nerith::ArrayObject*>(
+                Nerith::scriptObjectOf(get(toplevel, log->toValue(), "events")));
+            double time = 0;
+            uint32_t heard = 0;
+            bool stopped = false;
+            // The statuses heard since the last pass, printed.
+            auto printStatuses = [&] {
+                for (; heard < events->getLength(); heard++) {
+                    const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(heard), "info");
+                    const std::string code = textOf(core, get(toplevel, info, "code"));
+                    const std::string level = textOf(core, get(toplevel, info, "level"));
+                    std::printf("%7.3f s  %-30s %s\n", time, code.c_str(), level.c_str());
+                    stopped = stopped || code == "NetStream.Play.Stop";
+                }
+            };
 
-        std::unique_ptr<ioskit::Window> window;
-        const bool seeks = g_options.seekAt >= 0;
-        bool sought = false;
-        bool shownSinceSeek = false;
-        bool stopped = false;
-        std::vector<int32_t> shown;
-        uint32_t heard = 0;
-        double time = 0;
-        for (RealTimeWait wait(std::chrono::milliseconds(5)); !stopped && wait.next();) {
-            player.processURLRequests(false);
-            player.startQueuedUrlStreams();
-            player.messageQueue().processASyncMessages(100);
-            player.serviceNetConnections();
-            time = core.valueToNumber(get(toplevel, stream->toValue(), "time"));
-            for (; heard < events->getLength(); heard++) {
-                const Nerith::TaggedValue info = get(toplevel, events->getIndexedProperty(heard), "info");
-                const std::string code = textOf(core, get(toplevel, info, "code"));
-                const std::string level = textOf(core, get(toplevel, info, "level"));
-                std::printf("%7.3f s  %-30s %s\n", time, code.c_str(), level.c_str());
-                stopped = stopped || code == "NetStream.Play.Stop";
-            }
-            if (const int32_t frameTime = engine->lastFrameTime();
-                frameTime >= 0 && (shown.empty() || frameTime != shown.back())) {
+            FrameWindow window;
+            std::vector<int32_t> shown;
+            bool sought = false;
+            bool shownSinceSeek = false;
+            bool closed = false;
+            for (RealTimeWait wait(std::chrono::milliseconds(5)); !stopped && !closed && wait.next();) {
+                player.processURLRequests(false);
+                player.startQueuedUrlStreams();
+                player.messageQueue().processASyncMessages(100);
+                player.serviceNetConnections();
+                time = core.valueToNumber(get(toplevel, stream->toValue(), "time"));
+                printStatuses();
+                const int32_t frameTime = engine->lastFrameTime();
                 SBitmapCore* picture =
                     VideoDraw::currentPicture(*static_cast<PlayerScript::VideoObject*>(video)->node());
-                if (picture != nullptr) {
-                    if (!window) {
-                        window = ioskit::Window::open("flvwindowcheck", picture->width() * kWindowScale,
-                                                      picture->height() * kWindowScale, false);
-                        ASSERT_FALSE(window->isHeadless()) << "no window: " << window->headlessReason();
-                    }
-                    window->present(rgbaOf(*picture).data(), picture->width(), picture->height());
+                if (frameTime >= 0 && (shown.empty() || frameTime != shown.back()) && picture != nullptr) {
+                    ASSERT_TRUE(window.show(*picture));
                     shown.push_back(frameTime);
                     if (shown.size() == 1)
-                        shoot(*window, "start");
+                        window.shoot("start");
                     if (sought && !shownSinceSeek) {
                         shownSinceSeek = true;
                         std::printf("%7.3f s  first frame after the seek: %d ms\n", time, frameTime);
-                        shoot(*window, "seek");
+                        window.shoot("seek");
                     }
                 }
+                closed = window.closed();
+                if (g_options.seekAt >= 0 && !sought && time >= g_options.seekAt) {
+                    sought = true;
+                    std::printf("%7.3f s  seek(%g)\n", time, g_options.seekTo);
+                    ASSERT_EQ(raised(core,
+                                     [&] {
+                                         call(toplevel, stream->toValue(), "seek",
+                                              {core.doubleToValue(g_options.seekTo)});
+                                     })
+                                  .name,
+                              "");
+                }
             }
-            if (window) {
-                window->pumpEvents();
-                stopped = stopped || window->isClosed();
-            }
-            if (seeks && !sought && time >= g_options.seekAt) {
-                sought = true;
-                std::printf("%7.3f s  seek(%g)\n", time, g_options.seekTo);
-                ASSERT_EQ(raised(core,
-                                 [&] {
-                                     call(toplevel, stream->toValue(), "seek",
-                                          {core.doubleToValue(g_options.seekTo)});
-                                 })
-                              .name,
-                          "");
-            }
-        }
-        if (window)
-            shoot(*window, "end");
-        std::printf("frames shown: %zu", shown.size());
-        if (!shown.empty())
-            std::printf(", first %d ms, last %d ms", shown.front(), shown.back());
-        std::printf("; the stream's time at the end: %.3f s\n", time);
-        EXPECT_TRUE(stopped) << "no NetStream.Play.Stop within the wait";
-        call(toplevel, stream->toValue(), "close");
-        // The mixer's output goes before the sound device's end.
-        if (SoundMix* mix = player.globals()->soundMixIfMade())
-            mix->close(false);
-        player.lendContentFileManager(nullptr);
-    });
+            window.shoot("end");
+            std::printf("frames shown: %zu", shown.size());
+            if (!shown.empty())
+                std::printf(", first %d ms, last %d ms", shown.front(), shown.back());
+            std::printf("; the stream's time at the end: %.3f s\n", time);
+            EXPECT_TRUE(stopped) << (closed ? "the window closed before NetStream.Play.Stop"
+                                            : "no NetStream.Play.Stop within the wait");
+            call(toplevel, stream->toValue(), "close");
+            // The mixer's output goes before the sound device's end.
+            if (SoundMix* mix = player.globals()->soundMixIfMade())
+                mix->close(false);
+            player.lendContentFileManager(nullptr);
+        });
 }
 
 // Reads --file, --seek-at, --seek-to and --shots; false when one is wrong or
@@ -232,8 +252,9 @@ bool readOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!net_script_testing::readOptions(argc, argv)) {
-        std::fprintf(stderr,
-                     "usage: flvwindowcheck --file /ABSOLUTE/CLIP.flv [--seek-at S --seek-to T] [--shots DIR]\n");
+        std::fprintf(
+            stderr,
+            "usage: flvwindowcheck --file /ABSOLUTE/CLIP.flv [--seek-at S --seek-to T] [--shots DIR]\n");
         return 2;
     }
     return RUN_ALL_TESTS();

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         media_test::put(file, media_test::flvTag(kAudioTag, mp3FrameTime(next), data));
     }
     FILE* out = std::fopen(argv[1], "wb");
-    if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
+    if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
+        std::fclose(out) != 0) {
         std::fprintf(stderr, "flvwindowclip: cannot write %s\n", argv[1]);
         return 1;
     }
