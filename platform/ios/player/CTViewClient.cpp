@@ -14,6 +14,7 @@
 #include "player/view/View.h"
 #include "render/gpu/context/CGBitmapCanvas.h"
 #include "render/gpu/context/CGDisplayContext.h"
+#include "render/software/ProcessCanvasLock.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
     : m_player(player), m_telemetry(telemetry), m_textEditController(std::make_unique<TextEditController>(player)) {
@@ -49,7 +50,7 @@ std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::V
     // presents without GL.
     if (stageView == nullptr)
         return nullptr;
-    const StageViewTarget target{&view, m_player->glContext(), &stageView->layer(), &m_canvasLock,
+    const StageViewTarget target{&view, m_player->glContext(), &stageView->layer(), &processCanvasLock(),
                                  m_telemetry};
     std::unique_ptr<DisplayContext> context = createViewDisplayContext(
         m_player->engineType(), target, this, width, height, CTPlayerConfiguration::pixelFormat());
@@ -99,7 +100,7 @@ int32_t CTViewClient::stageColour() const {
 
 std::unique_ptr<Canvas> CTViewClient::createCanvas(int32_t width, int32_t height, int32_t format,
                                                    uint32_t flags) {
-    auto canvas = std::make_unique<CGBitmapCanvas>(m_canvasLock, width, height, format, flags, nullptr);
+    auto canvas = std::make_unique<CGBitmapCanvas>(processCanvasLock(), width, height, format, flags, nullptr);
     if (!canvas->createCGContext())
         return nullptr;
     return canvas;

@@ -1,16 +1,17 @@
 // CTViewClient: the platform's client of a player's view. It makes the
 // display context of the player's engine type over the player's GL context
 // and its stage view's layer, software canvases for bitmaps, and answers
-// the view's size from the stage view. Headless as it stands: full screen
-// is only a state it keeps, and the presented frame stays in the layer for
-// read-back.
+// the view's size from the stage view. Its canvases, and its display
+// contexts', lock through the process's canvas lock: display nodes keep
+// theirs until the collector's last sweep, after the client has gone.
+// Headless as it stands: full screen is only a state it keeps, and the
+// presented frame stays in the layer for read-back.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <utility>
 
-#include "memory/VMPI.h"
 #include "player/view/ViewClient.h"
 #include "render/gpu/context/GLRenderTargetHost.h"
 
@@ -73,8 +74,6 @@ private:
 
     CTPlayer* m_player;
     Telemetry* m_telemetry;
-    // Held around the canvases' lock bookkeeping, one for all of them.
-    vmpi_spin_lock_t m_canvasLock;
     bool m_firstDisplayTaken = false;
     std::unique_ptr<TextEditController> m_textEditController;
 };

@@ -3,7 +3,9 @@
 // presenting into the stage view's layer.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "display/DisplayList.h"
 #include "platform/ios/player/CTStageView.h"
@@ -11,6 +13,7 @@
 #include "platform/ioskit/GLContext.h"
 #include "player/view/View.h"
 #include "render/gpu/context/CGDisplayContext.h"
+#include "render/software/Canvas.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {
@@ -143,6 +146,35 @@ TEST_F(CTViewClientTest, TheFirstFrameOnlyMakesTheDisplayAndTheNextOneDraws) {
         view.renderNow();
         EXPECT_EQ(stageView.layer().presentCount(), 1) << "the next frame draws the whole stage";
         view.resetDisplayContext();
+        player.attachStageView(nullptr);
+    }));
+}
+
+// Display nodes and bitmap data keep their canvases until the collector's
+// last sweep, after the view and its client have gone: a canvas that the
+// client made, or its display context, still unlocks and locks then.
+TEST_F(CTViewClientTest, ItsCanvasesUnlockAndLockAfterTheClientHasGone) {
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        constexpr uint32_t kSoftwareCanvas = 0x100;
+        CTStageView stageView(160, 240, 1);
+        player.attachStageView(&stageView);
+        std::vector<std::unique_ptr<Canvas>> canvases;
+        {
+            CTViewClient client(&player);
+            coreplayer::View view(player.displayList(), &client);
+            canvases.push_back(client.createCanvas(16, 8, kCanvasFormat8888, kSoftwareCanvas));
+            ASSERT_EQ(view.updateDisplay(), 1);
+            canvases.push_back(view.createSurface(16, 8, kCanvasFormat8888, kSoftwareCanvas));
+            for (const std::unique_ptr<Canvas>& canvas : canvases) {
+                ASSERT_NE(canvas, nullptr);
+                ASSERT_TRUE(canvas->lock(nullptr, 0));
+            }
+        }
+        for (const std::unique_ptr<Canvas>& canvas : canvases) {
+            EXPECT_TRUE(canvas->unlock(0));
+            EXPECT_TRUE(canvas->lock(nullptr, 0));
+            EXPECT_TRUE(canvas->unlock(0));
+        }
         player.attachStageView(nullptr);
     }));
 }
