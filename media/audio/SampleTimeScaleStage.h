@@ -23,9 +23,6 @@ public:
     // The output held back for want of room.
     int32_t drain(int16_t* destination, int32_t maximum) override;
 
-    // The modifier's speed while the stage catches up, else 0.
-    double speed() const { return m_modifier != nullptr ? m_modifier->speed() : 0.0; }
-
 private:
     int32_t processSamples(int16_t* samples, int32_t frames, int32_t factor, int32_t capacityBytes,
                            uint32_t format) override;

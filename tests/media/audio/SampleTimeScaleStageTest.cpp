@@ -44,7 +44,6 @@ TEST(SampleTimeScaleStage, WholeBlocksComeOutAndWhatHasNoRoomWaitsAndComesFirst)
     ASSERT_EQ(produced, 1000) << "two blocks of 730 made, the room holds 1000";
     in.resize(1000);
     EXPECT_EQ(in, countingFrames(0, 1000));
-    EXPECT_DOUBLE_EQ(stage.speed(), 16.0 / 15.0);
     EXPECT_EQ(stage.drain(nullptr, 0), 460);
     std::vector<int16_t> drained(200);
     EXPECT_EQ(stage.drain(drained.data(), 200), 200);
@@ -61,13 +60,14 @@ TEST(SampleTimeScaleStage, WholeBlocksComeOutAndWhatHasNoRoomWaitsAndComesFirst)
 }
 
 // 1000 frames at n 16 give one block of 730 and leave 222 in the modifier,
-// which a flush turns into 222 / (16 / 15) = 208 frames.
+// which a flush turns into 222 / (16 / 15) = 208 frames. Below 2 the stage
+// then plays every block as it is; at n 32 it gathers blocks of 753.
 TEST(SampleTimeScaleStage, AFactorBelowTwoOrANewOneFlushesThePartialBlockFirst) {
     const struct {
         int factor;
         int produced;
-        double speed;
-    } cases[] = {{0, 208 + 100, 0.0}, {1, 208 + 100, 0.0}, {32, 208, 32.0 / 31.0}};
+        int nextBlock;
+    } cases[] = {{0, 208 + 100, 0}, {1, 208 + 100, 0}, {32, 208, 753}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factor);
         SampleTimeScaleStage stage;
@@ -76,11 +76,16 @@ TEST(SampleTimeScaleStage, AFactorBelowTwoOrANewOneFlushesThePartialBlockFirst) 
         ASSERT_EQ(out.size(), size_t(c.produced));
         EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 208), countingFrames(730, 208))
             << "the flushed block";
-        if (c.factor < 2) {
+        if (c.nextBlock == 0) {
             EXPECT_EQ(std::vector<int16_t>(out.begin() + 208, out.end()), countingFrames(1000, 100))
                 << "then as it was";
+            EXPECT_EQ(runStage(stage, countingFrames(1100, 50), c.factor, 4096), countingFrames(1100, 50));
+        } else {
+            EXPECT_EQ(runStage(stage, countingFrames(1100, c.nextBlock - 101), c.factor, 4096).size(), 0u);
+            EXPECT_EQ(runStage(stage, countingFrames(999 + c.nextBlock, 1), c.factor, 4096),
+                      countingFrames(1000, 730))
+                << "a whole block of the new speed";
         }
-        EXPECT_DOUBLE_EQ(stage.speed(), c.speed);
     }
 }
 
@@ -88,7 +93,6 @@ TEST(SampleTimeScaleStage, BlocksPastItsBuffersAndBlocksOnTimePlayAsTheyAre) {
     SampleTimeScaleStage stage;
     EXPECT_EQ(runStage(stage, countingFrames(0, 5000), 16, 5000), countingFrames(0, 5000));
     EXPECT_EQ(runStage(stage, countingFrames(0, 500), 0, 500), countingFrames(0, 500));
-    EXPECT_DOUBLE_EQ(stage.speed(), 0.0) << "nothing to scale yet";
 }
 
 }  // namespace
