@@ -31,8 +31,6 @@ using mixtest::MixerTest;
 using mixtest::PcmSound;
 using mixtest::TestSoundDevice;
 
-class StreamCatchUpTest : public MixerTest {};
-
 // Hands the channel its record's data once, as one stream block.
 int supplyOnce(CSoundChannel* channel) {
     if (channel->sourceEnded)
@@ -70,6 +68,37 @@ uint32_t bufferTimeMaxFor(int32_t rate) {
             return 800;
         default:
             return 0;
+    }
+}
+
+class StreamCatchUpTest : public MixerTest {
+protected:
+    // The channel of a live stream that has a second of audio buffered,
+    // listed in the mixer with its catch-up stage made; null when the
+    // mixer refused it.
+    static CSoundChannel* liveChannel(CTPlayer& player, TestSoundDevice& mixer, PcmSound& sound,
+                                      NetStreamEngine& stream) {
+        holdSecondOfLiveAudio(stream);
+        CSoundChannel* channel = channelFor(player, sound.record);
+        channel->supplier = supplyOnce;
+        channel->mediaStream = &stream;
+        channel->ensureRateAdapter();
+        return mixer.addChannel(channel, 10) ? channel : nullptr;
+    }
+};
+
+// Mixes `blocks` blocks and appends the left sample of every frame to
+// `left`; the right sample is the left one times `right` (-1 for the
+// stereo ramps, 1 for mono sound on both sides).
+template <class Sample>
+void mixLeft(TestSoundDevice& mixer, int blocks, int right, std::vector<Sample>& left) {
+    for (int b = 0; b < blocks; b++) {
+        const std::vector<int16_t>& block = mixer.mixBlock();
+        ASSERT_EQ(block.size(), 2048u);
+        for (size_t j = 0; j < 1024; j++) {
+            ASSERT_EQ(block[2 * j + 1], right * block[2 * j]) << "frames stay whole";
+            left.push_back(block[2 * j]);
+        }
     }
 }
 
@@ -171,28 +200,15 @@ TEST_F(StreamCatchUpTest, StereoLosesOneFrameInNEvenlyOnceTheStreamFallsBehind) 
         withMixer([&](CTPlayer& player, TestSoundDevice& mixer) {
             PcmSound sound = rampStream(16000, c.rateCode);
             NetStreamEngine stream;
-            holdSecondOfLiveAudio(stream);
-            CSoundChannel* channel = channelFor(player, sound.record);
-            channel->supplier = supplyOnce;
-            channel->mediaStream = &stream;
-            channel->ensureRateAdapter();
+            CSoundChannel* channel = liveChannel(player, mixer, sound, stream);
+            ASSERT_NE(channel, nullptr);
             EXPECT_NE(dynamic_cast<SampleDropStage*>(channel->rateAdapter), nullptr);
-            ASSERT_TRUE(mixer.addChannel(channel, 10));
             const int32_t perBlock = 1024 >> soundformat::rateShift(uint32_t(sound.record.format));
             const auto consumed = [&] { return sound.record.sampleCount - channel->blockRemaining; };
 
             // The left samples of every mixed block, in order.
             std::vector<int16_t> left;
-            const auto mix = [&](int blocks) {
-                for (int b = 0; b < blocks; b++) {
-                    const std::vector<int16_t>& block = mixer.mixBlock();
-                    ASSERT_EQ(block.size(), 2048u);
-                    for (size_t j = 0; j < 1024; j++) {
-                        left.push_back(block[2 * j]);
-                        ASSERT_EQ(block[2 * j + 1], -block[2 * j]) << "frames stay whole";
-                    }
-                }
-            };
+            const auto mix = [&](int blocks) { mixLeft(mixer, blocks, -1, left); };
             mix(kBlocksBefore);
             EXPECT_EQ(consumed(), kBlocksBefore * perBlock) << "on time: every frame plays";
             if (c.rateCode == soundformat::kRate44100) {
@@ -265,13 +281,9 @@ TEST_F(StreamCatchUpTest, MonoKeepsItsPitchWhileItPlaysAboutOneFrameInNShorter) 
             PcmSound sound = toneStream(perBlock * (kBlocksAfter + 10), c.rateCode, kTone, kAmplitude);
             const int rate = soundformat::rateHz(uint32_t(sound.record.format));
             NetStreamEngine stream;
-            holdSecondOfLiveAudio(stream);
-            CSoundChannel* channel = channelFor(player, sound.record);
-            channel->supplier = supplyOnce;
-            channel->mediaStream = &stream;
-            channel->ensureRateAdapter();
+            CSoundChannel* channel = liveChannel(player, mixer, sound, stream);
+            ASSERT_NE(channel, nullptr);
             ASSERT_NE(dynamic_cast<SampleTimeScaleStage*>(channel->rateAdapter), nullptr);
-            ASSERT_TRUE(mixer.addChannel(channel, 10));
             const auto consumed = [&] { return sound.record.sampleCount - channel->blockRemaining; };
             // What was made but not heard yet: waiting in the channel or in
             // the stage.
@@ -279,16 +291,7 @@ TEST_F(StreamCatchUpTest, MonoKeepsItsPitchWhileItPlaysAboutOneFrameInNShorter) 
                 return channel->adapterFrames + channel->rateAdapter->drain(nullptr, 0);
             };
             std::vector<double> left;
-            const auto mix = [&](int blocks) {
-                for (int b = 0; b < blocks; b++) {
-                    const std::vector<int16_t>& block = mixer.mixBlock();
-                    ASSERT_EQ(block.size(), 2048u);
-                    for (size_t j = 0; j < 1024; j++) {
-                        ASSERT_EQ(block[2 * j + 1], block[2 * j]) << "mono plays on both sides";
-                        left.push_back(block[2 * j]);
-                    }
-                }
-            };
+            const auto mix = [&](int blocks) { mixLeft(mixer, blocks, 1, left); };
             mix(kBlocksBefore);
             ASSERT_EQ(consumed(), kBlocksBefore * perBlock) << "on time: every frame plays";
             EXPECT_NEAR(crossingFrequency(left, 44100), kTone, kTone * 0.005);
