@@ -33,9 +33,12 @@ int32_t SampleTimeScaleStage::processSamples(int16_t* samples, int32_t frames, i
     const double speed = double(factor) / double(factor - 1);
     if (m_modifier == nullptr) {
         m_modifier = std::make_unique<TimeScaleModifier>(speed, rate);
-    } else if (m_modifier->speed() != speed || m_rate != rate) {
+    } else if (m_rate != rate) {
         flush(out);
         m_modifier->configure(speed, rate);
+    } else if (m_modifier->speed() != speed) {
+        flush(out);
+        m_modifier->setSpeed(speed);
     }
     m_rate = rate;
     scale(out, m_input, frames);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint32_t kTimeScaledMono =
     soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate22050, true, false);
+constexpr uint32_t kTimeScaledMono11 =
+    soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate11025, true, false);
 
 // Frames [from, from + count) of a ramp that counts them.
 std::vector<int16_t> countingFrames(int from, int count) {
@@ -27,11 +29,12 @@ std::vector<int16_t> countingFrames(int from, int count) {
 
 // Runs the stage on `block` in place with room for `room` frames; the frames
 // it answers.
-std::vector<int16_t> runStage(SampleTimeScaleStage& stage, std::vector<int16_t> block, int factor, int room) {
+std::vector<int16_t> runStage(SampleTimeScaleStage& stage, std::vector<int16_t> block, int factor, int room,
+                              uint32_t format = kTimeScaledMono) {
     const int32_t frames = int32_t(block.size());
     block.resize(std::max(block.size(), size_t(room)));
     const int32_t produced =
-        stage.process(reinterpret_cast<uint8_t*>(block.data()), frames, factor, room * 2, kTimeScaledMono);
+        stage.process(reinterpret_cast<uint8_t*>(block.data()), frames, factor, room * 2, format);
     block.resize(size_t(produced));
     return block;
 }
@@ -61,18 +64,24 @@ TEST(SampleTimeScaleStage, WholeBlocksComeOutAndWhatHasNoRoomWaitsAndComesFirst)
 
 // 1000 frames at n 16 give one block of 730 and leave 222 in the modifier,
 // which a flush turns into 222 / (16 / 15) = 208 frames. Below 2 the stage
-// then plays every block as it is; at n 32 it gathers blocks of 753.
-TEST(SampleTimeScaleStage, AFactorBelowTwoOrANewOneFlushesThePartialBlockFirst) {
+// then plays every block as it is; at n 32 it gathers blocks of 753 into
+// 730, and a stream now at 11025 Hz blocks of 384 into 360.
+TEST(SampleTimeScaleStage, AFactorBelowTwoOrANewOneOrANewRateFlushesThePartialBlockFirst) {
     const struct {
         int factor;
+        uint32_t format;
         int produced;
         int nextBlock;
-    } cases[] = {{0, 208 + 100, 0}, {1, 208 + 100, 0}, {32, 208, 753}};
+        int nextOut;
+    } cases[] = {{0, kTimeScaledMono, 208 + 100, 0, 0},
+                 {1, kTimeScaledMono, 208 + 100, 0, 0},
+                 {32, kTimeScaledMono, 208, 753, 730},
+                 {16, kTimeScaledMono11, 208, 384, 360}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.factor);
+        SCOPED_TRACE(testing::Message() << c.factor << " format " << c.format);
         SampleTimeScaleStage stage;
         ASSERT_EQ(runStage(stage, countingFrames(0, 1000), 16, 4096), countingFrames(0, 730));
-        const std::vector<int16_t> out = runStage(stage, countingFrames(1000, 100), c.factor, 4096);
+        const std::vector<int16_t> out = runStage(stage, countingFrames(1000, 100), c.factor, 4096, c.format);
         ASSERT_EQ(out.size(), size_t(c.produced));
         EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + 208), countingFrames(730, 208))
             << "the flushed block";
@@ -81,10 +90,12 @@ TEST(SampleTimeScaleStage, AFactorBelowTwoOrANewOneFlushesThePartialBlockFirst) 
                 << "then as it was";
             EXPECT_EQ(runStage(stage, countingFrames(1100, 50), c.factor, 4096), countingFrames(1100, 50));
         } else {
-            EXPECT_EQ(runStage(stage, countingFrames(1100, c.nextBlock - 101), c.factor, 4096).size(), 0u);
-            EXPECT_EQ(runStage(stage, countingFrames(999 + c.nextBlock, 1), c.factor, 4096),
-                      countingFrames(1000, 730))
-                << "a whole block of the new speed";
+            EXPECT_EQ(
+                runStage(stage, countingFrames(1100, c.nextBlock - 101), c.factor, 4096, c.format).size(),
+                0u);
+            EXPECT_EQ(runStage(stage, countingFrames(999 + c.nextBlock, 1), c.factor, 4096, c.format),
+                      countingFrames(1000, c.nextOut))
+                << "a whole block of the new blocks";
         }
     }
 }
