@@ -5,7 +5,8 @@
 // change to its first byte); each packet is drained in reads whose sizes
 // the packet's second byte picks, and the seventh packet of each round
 // resets the decoder as a seek does. Every block produced then goes through
-// both catch-up stages with a factor the packet's third byte picks.
+// the catch-up stages (the time scaling for 16-bit mono blocks) with a
+// factor the packet's third byte picks.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 #include "media/audio/SampleDropStage.h"
 #include "media/audio/SampleStretchStage.h"
+#include "media/audio/SampleTimeScaleStage.h"
 #include "media/audio/StreamAudioDecoder.h"
 #include "net/stream/MediaSample.h"
 
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> block;
     SampleDropStage dropStage;
     SampleStretchStage stretchStage;
+    SampleTimeScaleStage timeScaleStage;
     size_t at = 1;
     uint32_t time = 0;
     int packets = 0;
@@ -70,8 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (frames > 0) {
                 block.assign(out.begin(), out.begin() + request.produced);
                 dropStage.process(block.data(), frames, factor, int32_t(block.size()), word);
-                // The stretch reads 16-bit samples, as its streams give it.
+                // The stretch reads 16-bit samples, as its streams give it;
+                // a mixer channel time-scales only 16-bit mono ones.
                 if (layout.bytesPerSample == 2) {
+                    if (layout.channels == 1) {
+                        block.assign(out.begin(), out.begin() + request.produced);
+                        timeScaleStage.process(block.data(), frames, factor, int32_t(block.size()), word);
+                        timeScaleStage.drain(reinterpret_cast<int16_t*>(block.data()), frames);
+                    }
                     stretchStage.process(out.data(), frames, factor, request.produced, word);
                     stretchStage.drain(nullptr, 0);
                 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "media/audio/SampleStage.h"
-#include "media/audio/SampleStretchStage.h"
+#include "media/audio/SampleDropStage.h"
+#include "media/audio/SampleTimeScaleStage.h"
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
@@ -40,8 +40,15 @@ CSoundChannel::~CSoundChannel() {
 }
 
 void CSoundChannel::ensureRateAdapter() {
-    if (rateAdapter == nullptr && sound != nullptr)
-        rateAdapter = SampleStage::createFor(uint32_t(sound->format));
+    if (rateAdapter != nullptr || sound == nullptr)
+        return;
+    // The time scaling reads 16-bit mono samples: stereo and 8-bit sound
+    // drop frames instead.
+    const uint32_t format = uint32_t(sound->format);
+    if (soundformat::isStereo(format) || !soundformat::is16Bit(format))
+        rateAdapter = new SampleDropStage();
+    else
+        rateAdapter = new SampleTimeScaleStage();
 }
 
 int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, int32_t decoded, int32_t factor) {
@@ -62,13 +69,14 @@ int32_t CSoundChannel::runRateAdapter(uint8_t* frames, int32_t capacityBytes, in
 int32_t CSoundChannel::catchUpDecodeCount(int32_t room, int32_t available, int32_t factor) const {
     if (rateAdapter == nullptr || factor < 2 || room <= 0 || available <= 0)
         return 0;
-    // A stage drops (or resamples away) one frame of each run of `factor`
-    // it is given, counted from the run's start: fed the frames that fit
-    // the room, it would take one frame of every short tail too, and a
-    // tail of one frame is all dropped. Whole runs keep the rate even; the
-    // buffer, and the stretch's own buffers, bound the runs.
+    // The dropper takes one frame of each run of `factor` it is given,
+    // counted from the run's start: fed the frames that fit the room, it
+    // would take one frame of every short tail too, and a tail of one frame
+    // is all dropped. Whole runs keep the rate even (the time scaling keeps
+    // its own blocks across calls, and any count serves it); the buffer,
+    // and the time scaling's own buffers, bound the runs.
     const int32_t frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
-    const int32_t most = std::min(kAdapterBufferBytes / frameBytes, SampleStretchStage::kBufferSamples);
+    const int32_t most = std::min(kAdapterBufferBytes / frameBytes, SampleTimeScaleStage::kBufferSamples);
     const int32_t run = std::min(factor, most);
     const int32_t runs = std::min((room + run - 2) / (run - 1), most / run);
     return std::min(std::max(runs, 1) * run, available);

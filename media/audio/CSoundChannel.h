@@ -81,7 +81,8 @@ public:
     void bufferConsumed(int i, int32_t time);
     // ---- Catching up with a media stream ----
     // Makes the catch-up stage for the sound's format unless there is one:
-    // frames dropped from stereo sound, mono sound resampled.
+    // frames dropped from stereo and 8-bit sound, 16-bit mono sound
+    // time-scaled (shorter, at the same pitch).
     void ensureRateAdapter();
     // `decoded` frames were written at `frames`, with `capacityBytes` of
     // room there; answers the frames now there. Without a stage that is

@@ -2,7 +2,9 @@
 // past its target: each newly decoded block is shortened in place by about
 // one frame in n (n the catch-up factor; 0 leaves it as it is). A stereo
 // stream drops frames (SampleDropStage); a mono one is resampled
-// (SampleStretchStage). The stretch takes 16-bit samples only.
+// (SampleStretchStage) in a stream's own output, or time-scaled at the same
+// pitch (SampleTimeScaleStage) in a mixer channel (CSoundChannel). The
+// stretch and the time scaling take 16-bit samples only.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,8 @@ public:
     // without one, only how many it holds.
     virtual int32_t drain(int16_t* destination, int32_t maximum) = 0;
 
-    // The stage for a stream's format word: dropping for stereo (and 8-bit)
-    // sound, stretching for 16-bit mono.
+    // The stage of a stream's own output for its format word: dropping for
+    // stereo (and 8-bit) sound, stretching for 16-bit mono.
     static SampleStage* createFor(uint32_t format);
 
 protected:
