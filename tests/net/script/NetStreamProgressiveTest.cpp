@@ -15,12 +15,11 @@
 #include "NetLoadTestsGlue.h"
 #include "net/script/NetConnectionObject.h"
 #include "net/script/NetStreamObject.h"
-#include "platform/ioskit/SystemClock.h"
 #include "player/CorePlayer.h"
 #include "player/url/URLRequest.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "tests/net/LoopbackHttpServer.h"
-#include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/RealTimeNetScriptTest.h"
 #include "tests/net/stream/media/MediaFileWriter.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -64,7 +63,7 @@ Bytes aacFlv() {
     return file;
 }
 
-class NetStreamProgressiveTest : public NetScriptTest {
+class NetStreamProgressiveTest : public RealTimeNetScriptTest {
 protected:
     // The codes of the stream's status events that the log heard.
     static std::vector<std::string> codes(PlayerAvmCore& core, PlayerToplevel* toplevel,
@@ -130,18 +129,6 @@ protected:
             return !heard.empty() && heard.back() == "NetStream.Play.Stop";
         });
     }
-
-    void SetUp() override {
-        NetScriptTest::SetUp();
-        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
-    }
-    void TearDown() override {
-        ioskit::installClock(m_virtualClock);
-        NetScriptTest::TearDown();
-    }
-
-private:
-    ioskit::Clock* m_virtualClock = nullptr;
 };
 
 TEST_F(NetStreamProgressiveTest, ALocalFlvPlaysWithItsMetadataToTheStop) {

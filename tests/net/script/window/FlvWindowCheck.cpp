@@ -31,13 +31,12 @@
 #include "net/script/NetStreamObject.h"
 #include "net/stream/NetStreamEngine.h"
 #include "platform/ioskit/PngImage.h"
-#include "platform/ioskit/SystemClock.h"
 #include "platform/ioskit/Window.h"
 #include "player/CorePlayer.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "tests/RealTimeWait.h"
-#include "tests/net/script/NetScriptTestSupport.h"
+#include "tests/net/script/RealTimeNetScriptTest.h"
 #include "vm/library/collections/ArrayObject.h"
 
 namespace net_script_testing {
@@ -109,21 +108,8 @@ private:
     std::unique_ptr<ioskit::Window> m_window;
 };
 
-class FlvWindowCheck : public NetScriptTest {
-protected:
-    void SetUp() override {
-        NetScriptTest::SetUp();
-        // The decoders and the sound device run on the system's time.
-        m_virtualClock = ioskit::installClock(&ioskit::systemClock());
-    }
-    void TearDown() override {
-        ioskit::installClock(m_virtualClock);
-        NetScriptTest::TearDown();
-    }
-
-private:
-    ioskit::Clock* m_virtualClock = nullptr;
-};
+// The decoders and the sound device run on the system's time.
+class FlvWindowCheck : public RealTimeNetScriptTest {};
 
 TEST_F(FlvWindowCheck, PlaysTheFileToItsStop) {
     const size_t slash = g_options.file.rfind('/');
