@@ -6,11 +6,17 @@
 // character id and bounds (flags, font, colour, limits, layout, variable
 // name, initial text), whose font id 1 names the box font; the record asks
 // for embedded fonts unless bit 7 says device fonts. The rounds after the
-// first keep the record's multiline and word-wrap flags. From SWF 8, without condensing, the HTML is stable
-// after one round of reading and writing: reading and writing it again
-// gives it back. (The first round may add a break after the last paragraph
-// of a multiline field, or move the format of a paragraph's closing break,
-// which follows the last FONT element closed, not the one it sits in.)
+// first keep the record's multiline and word-wrap flags. From SWF 8, without
+// condensing, the text between the tags is stable after one round of
+// reading and writing (the first round may add a break after the last
+// paragraph of a multiline field), and the whole HTML after two: reading
+// and writing it again gives it back. A paragraph's closing break takes
+// the format inside the last FONT element closed, not the one it is
+// written in, so its format may move twice: the first reading gives it the
+// last font closed in the paragraph's source, the second the paragraph's
+// outer font, which the writer closes last (the HTML written from the first
+// reading can hold the break's own run as empty FONT, B, I, U or A
+// elements).
 // Inline images are laid out (placement, the flow of the lines around them)
 // and then each takes a late size from the input, as loaded content reports
 // it, and the text before the last one is cut; a text with images is not
@@ -96,6 +102,20 @@ ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, uint32_t recordFlags
     return written;
 }
 
+// The written HTML without its tags (the writer escapes every < and > of
+// text and attribute values, an image's tag aside).
+std::string textBetweenTags(const char* html) {
+    std::string text;
+    bool inTag = false;
+    for (const char* p = html; *p != 0; p++) {
+        if (*p == '<' || *p == '>')
+            inTag = *p == '<';
+        else if (!inTag)
+            text += *p;
+    }
+    return text;
+}
+
 // The field the record makes on a node of the main stage.
 RichEdit* fieldOfRecord(CorePlayer& player, uint8_t setup, const uint8_t* record, int32_t size) {
     constexpr uint16_t kFieldId = 2;
@@ -146,7 +166,12 @@ void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
     const ZarvoString second = readAndWrite(player, setup, flags, first.c_str());
     const ZarvoString third = readAndWrite(player, setup, flags, second.c_str());
     const bool images = std::strstr(second.text(), "<IMG ") != nullptr;
-    if (version >= 8 && !(setup & 0x20) && !images && !second.equals(third))
+    if (version < 8 || (setup & 0x20) || images || second.equals(third))
+        return;
+    if (textBetweenTags(second.text()) != textBetweenTags(third.text()))
+        std::abort();
+    const ZarvoString fourth = readAndWrite(player, setup, flags, third.c_str());
+    if (!third.equals(fourth))
         std::abort();
 }
 

@@ -106,6 +106,46 @@ TEST_F(HtmlTextTest, ParagraphsEndWithTheLastFontOfTheParagraph) {
     });
 }
 
+// The writer writes a break's own run, but the reader gives the break the
+// format inside the last FONT element closed, which in written HTML is the
+// paragraph's outer one: the break's format moves once more when the
+// written HTML is read into a new field, and from then on the HTML comes
+// back. (The field that wrote it keeps its text: the HTML equals its own.)
+TEST_F(HtmlTextTest, AParagraphBreakSettlesOnTheOuterFontInTheSecondReading) {
+    const std::string outer = std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">";
+    const struct {
+        const char* html;
+        std::string writtenOnce;
+        std::string writtenTwice;
+    } cases[] = {
+        {"<p>a<font size=\"20\"></font></p>", outer + "a<FONT SIZE=\"20\"></FONT></FONT></P>",
+         outer + "a</FONT></P>"},
+        {"<p><b>a<font size=\"20\"></font></b></p>",
+         outer + "<B>a</B><FONT SIZE=\"20\"><B></B></FONT></FONT></P>", outer + "<B>a</B></FONT></P>"},
+    };
+    for (const auto& c : cases) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            const auto read = [&](const std::string& html) {
+                RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
+                field->setText(html.c_str(), true);
+                return field;
+            };
+            RichEdit* field = read(c.html);
+            EXPECT_EQ(formatAt(field, 1).height, -400) << c.html << ": the break takes the last font closed";
+            EXPECT_EQ(htmlOf(field), c.writtenOnce) << c.html;
+            EXPECT_EQ(field->setText(c.writtenOnce.c_str(), true), 0) << c.html;
+
+            field = read(c.writtenOnce);
+            EXPECT_EQ(formatAt(field, 1).height, -240) << c.html << ": the break takes the outer font";
+            EXPECT_EQ(formatAt(field, 1).flags & ECharFormat::kBold, 0u) << c.html;
+            EXPECT_EQ(htmlOf(field), c.writtenTwice) << c.html;
+
+            EXPECT_EQ(htmlOf(read(c.writtenTwice)), c.writtenTwice)
+                << c.html << ": read again, the HTML comes back";
+        });
+    }
+}
+
 TEST_F(HtmlTextTest, ListItemsAndLayoutElements) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});

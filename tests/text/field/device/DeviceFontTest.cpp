@@ -203,6 +203,28 @@ TEST_F(DeviceTextMeasureTest, AnUnknownFirstFaceGivesTheSystemFontAtOnce) {
     });
 }
 
+// A definition record may give its font a height of 0, which before SWF 8
+// stays a size of 0 pixels.
+TEST_F(DeviceTextMeasureTest, AFontOfNoSizeMeasuresNoWidthBeforeSwf8) {
+    for (int version : {6, 7}) {
+        withMovie(version, [&](CorePlayer& player, ScriptPlayer* movie) {
+            RichEdit* field = makeField(player, movie, {.face = kDejaVuFace});
+            field->updateTransform();
+            EDevice device(field);
+            EDeviceScope lock(device);
+            ECharFormat format;
+            format.set(kDejaVuFace, 0, 0, 0xFF000000, version);
+            device.selectFormat(format, version);
+            ASSERT_NE(device.deviceFont(), nullptr);
+            std::vector<EChar> run = deviceRun(u"a b");
+            double ends[3];
+            EXPECT_EQ(device.measureRun(run.data(), 0, 3, nullptr, 0, ends), 0) << "SWF " << version;
+            for (double end : ends)
+                EXPECT_EQ(end, 0) << "SWF " << version;
+        });
+    }
+}
+
 TEST_F(DeviceTextMeasureTest, ARunOfAHundredThousandCharactersMeasuresWithoutExhaustingTheStack) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.face = kDejaVuFace});
