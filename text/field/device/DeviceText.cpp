@@ -174,9 +174,9 @@ double EDevice::deviceGlyphRun(const EChar* chars, int32_t count, double* ends, 
             pending = 0;
             previous = font;
             scale = double(m_fontSize) / double(font->unitsPerEm());
-            // Below SWF 8 there is no spacing, and a font of no size (a
-            // record's height 0) has a scale of 0.
-            spacing = letterSpacing != 0 ? letterSpacing / scale : 0;
+            // A font of no size (a record's height 0) has a scale of 0, and
+            // its glyphs no width whatever the spacing.
+            spacing = scale != 0 ? letterSpacing / scale : 0;
         }
         double advance = (double(font->advance(glyph)) + spacing) * scale;
         // The glyph after a space starts on a whole pixel.
