@@ -89,6 +89,15 @@ int stepFed(NetStreamEngine& engine) {
     return engine.process();
 }
 
+// Sets what the component takes between two of the feeder thread's passes:
+// a pass holds the buffer's lock from its start to its end, and one that
+// saw a refusal of one kind and then room for the other would hand that
+// kind over far ahead of the refused one.
+void setRoomBetweenPasses(NetStreamEngine& engine, stream_testing::TestMediaComponent& component, int32_t room) {
+    CriticalSectionHolder between(&engine.playbackBuffer().lock());
+    component.room = room;
+}
+
 MediaMessage* keyedVideo(uint32_t time, uint8_t frameType) {
     MediaMessage* made = MediaMessage::create(3);
     const uint8_t payload[3] = {uint8_t(frameType << 4 | 2), 0, 0};
@@ -1216,7 +1225,7 @@ TEST(NetStreamEngine, TheDataFeederHandsTheQueueOverAheadOfTheClockInTimestampOr
     EXPECT_EQ(component->recorded(), (std::vector<R>{{MediaSample::kVideo, 1000, MediaSample::kKeyframe},
                                                      {MediaSample::kAudio, 1000, MediaSample::kNone},
                                                      {MediaSample::kVideo, 1100, MediaSample::kInterFrame}}));
-    component->room = -1;
+    setRoomBetweenPasses(engine, *component, -1);
     engine.feedPass();
     const std::vector<R> samples = component->recorded();
     ASSERT_EQ(samples.size(), 26u) << "what was refused went again, nothing twice";
