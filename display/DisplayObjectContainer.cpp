@@ -93,6 +93,11 @@ void ContainerObject::insertChild(DisplayObject* child, int32_t index) {
     playerList()->insertChildAt(child->node(), container, index, true);
 }
 
+void ContainerObject::removeAndRelease(SObject* child) {
+    playerList()->removeObject(child, true);
+    child->freeRenderCacheTree(true);
+}
+
 DisplayList* ContainerObject::playerList() const {
     return playerCore()->player()->displayList();
 }
@@ -133,7 +138,7 @@ Nerith::ScriptInstance* ContainerObject::removeChild(Nerith::ScriptInstance* chi
     for (SObject* n = container != nullptr ? container->firstChild() : nullptr; n != nullptr;
          n = n->nextSibling()) {
         if (n == object->node()) {
-            playerList()->removeObject(n, true);
+            removeAndRelease(n);
             return child;
         }
     }
@@ -155,7 +160,7 @@ Nerith::ScriptInstance* ContainerObject::removeChildAt(int32_t index) {
     if (child == nullptr || !mayHandOut(child->scriptObject(), "removeChildAt"))
         return nullptr;
     Nerith::ScriptInstance* object = child->scriptObject();
-    playerList()->removeObject(child, true);
+    removeAndRelease(child);
     return object;
 }
 
@@ -266,7 +271,7 @@ void ContainerObject::removeChildren(int32_t beginIndex, int32_t endIndex) {
         // A "removed" listener of an earlier child may have moved this one
         // into another container: it stays there.
         if (child->parent() == container)
-            playerList()->removeObject(child, true);
+            removeAndRelease(child);
     }
 }
 

@@ -101,6 +101,9 @@ private:
     // The object was made by the caller's context or one it may reach.
     bool mayReachObject(Nerith::ScriptInstance* object);
     void insertChild(DisplayObject* child, int32_t index);
+    // Takes the child off the list (with its events), then lets go of the
+    // render caches and cached bitmaps of its subtree.
+    void removeAndRelease(SObject* child);
     // The list work of insertions and removals: an off-stage container uses
     // the main stage's list, which only needs the player.
     DisplayList* playerList() const;

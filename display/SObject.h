@@ -329,6 +329,11 @@ public:
     NodeRenderCache* ensureRenderCache();
     // Drops the cached edges and fills; the next draw builds them again.
     void freeRenderCache();
+    // Drops the cached edges and fills of the node and of every node below
+    // it, and with `releaseBitmaps` their cache surfaces' bitmaps too: a
+    // subtree taken off the display list lets go of them at once rather
+    // than when the collector finalizes it; a later draw makes them again.
+    void freeRenderCacheTree(bool releaseBitmaps);
     // The rasterizer of the render surface's canvas, or null.
     Rasterizer* getRenderTarget() const;
 

@@ -9,6 +9,7 @@
 #include "content/parsing/ShapeParser.h"
 #include "display/CharacterShapeContent.h"
 #include "display/DisplayList.h"
+#include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -69,6 +70,24 @@ NodeRenderCache* SObject::ensureRenderCache() {
 void SObject::freeRenderCache() {
     delete m_renderCache;
     m_renderCache = nullptr;
+}
+
+void SObject::freeRenderCacheTree(bool releaseBitmaps) {
+    // Walked through the links rather than by recursion: trees may be
+    // deeper than the native stack.
+    SObject* n = this;
+    while (n != nullptr) {
+        n->freeRenderCache();
+        if (releaseBitmaps && n->m_cacheSurface != nullptr)
+            n->m_cacheSurface->releaseCanvas();
+        if (n->m_firstChild != nullptr) {
+            n = n->m_firstChild;
+            continue;
+        }
+        while (n != this && n->m_nextSibling == nullptr)
+            n = n->m_parent.get();
+        n = n == this ? nullptr : n->m_nextSibling;
+    }
 }
 
 void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,

@@ -1,13 +1,22 @@
 // DisplayObjectContainer's child natives called by compiled content code:
-// their argument errors, the order they keep, and a "removed" listener
-// that moves the child elsewhere while it is being moved.
+// their argument errors, the order they keep, a "removed" listener that
+// moves the child elsewhere while it is being moved, and the cached bitmaps
+// a removed subtree lets go of.
 #include <string>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "player/view/View.h"
+#include "tests/display/support/CpuSceneFrame.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/player/input/PointerSceneSupport.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "tests/render/software/support/PixelCanvas.h"
 
 namespace player_script_testing {
 namespace {
@@ -140,6 +149,73 @@ TEST_F(DisplayObjectContainerTest, NumChildrenFollowsChildrenTheEngineLinksAndUn
                                                      tile->toValue(), Nerith::integerValue(0)});
         EXPECT_EQ(scene.core.valueToInt32(scene.property(board, "numChildren")), 3);
     });
+}
+
+std::vector<uint32_t> stagePixelsOf(const display_testing::HeadlessViewClient& client) {
+    const PixelCanvas& canvas = client.lastContext->pixels();
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < canvas.height(); y++)
+        for (int32_t x = 0; x < canvas.width(); x++)
+            pixels.push_back(canvas.pixel32(x, y));
+    return pixels;
+}
+
+bool holdsCachedBitmap(const SObject* node) {
+    const NodeCacheSurface* surface = node->cacheSurface();
+    return surface != nullptr && (surface->canvas() != nullptr || surface->filterCanvas() != nullptr);
+}
+
+TEST_F(DisplayObjectContainerTest, ARemovedSubtreeLetsGoOfItsCachedBitmapsAndDrawsTheSameWhenAddedBack) {
+    const struct {
+        const char* method;
+        Nerith::TaggedValue (*args)(DisplayObject* child);  // A is the container's child 1, over B
+        bool twoArguments;
+    } removals[] = {
+        {"removeChild", [](DisplayObject* child) { return child->toValue(); }, false},
+        {"removeChildAt", [](DisplayObject*) { return Nerith::integerValue(1); }, false},
+        {"removeChildren", [](DisplayObject*) { return Nerith::integerValue(1); }, true},
+    };
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.method);
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            display_testing::setWhiteStage(*pointer.list, 400, 400);
+            display_testing::HeadlessViewClient client(400, 400);
+            coreplayer::View view(pointer.list, &client);
+            // A caches its bitmap and holds a sprite that caches one of its
+            // own, a 400-twip square beside A's box (1200 twips right of A).
+            DisplayObject* inner = pointer.newSprite(pointer.a->node(), {1200, 0}, 400);
+            // The scene's sprites draw into the stage's surface, as placed
+            // ones do.
+            DisplayList::attachSubtree(pointer.c->node());
+            pointer.a->set_cacheAsBitmap(true);
+            inner->set_cacheAsBitmap(true);
+            pointer.list->render();
+            ASSERT_TRUE(holdsCachedBitmap(pointer.a->node()));
+            ASSERT_TRUE(holdsCachedBitmap(inner->node()));
+            const std::vector<uint32_t> before = stagePixelsOf(client);
+
+            const Nerith::TaggedValue arg = removal.args(pointer.a);
+            if (removal.twoArguments)
+                scene.block.call(ContainerGlobals::invoke2,
+                                 {pointer.c->toValue(), scene.string(removal.method), arg, arg});
+            else
+                invokeOn(scene, pointer.c, removal.method, arg);
+            EXPECT_EQ(pointer.a->node()->parent(), nullptr);
+            EXPECT_FALSE(holdsCachedBitmap(pointer.a->node()));
+            EXPECT_FALSE(holdsCachedBitmap(inner->node()));
+            pointer.list->render();
+            EXPECT_NE(stagePixelsOf(client), before);
+
+            // Back at its place over B, the bitmaps are made again with the
+            // pixels they had.
+            invokeOn(scene, pointer.c, "addChild", pointer.a->toValue());
+            pointer.list->render();
+            EXPECT_TRUE(holdsCachedBitmap(pointer.a->node()));
+            EXPECT_TRUE(holdsCachedBitmap(inner->node()));
+            EXPECT_EQ(stagePixelsOf(client), before);
+        });
+    }
 }
 
 }  // namespace
