@@ -10,8 +10,10 @@
 // divided by the frames. No goal: llvmpipe is itself software.
 // Then the same two frames in gpu mode as a player runs them: the display
 // list's frame update pass through a view whose display is the gpu
-// context on Mesa, presented and read back into the layer; the counter
-// drawn_px is the pixels of the presentation rectangles of a frame.
+// context on Mesa, presented and read back into the layer, at the stage
+// quality of the argument (1 medium, drawn without anti-aliasing, 2 high,
+// into a multisampled framebuffer); the counter drawn_px is the pixels of
+// the presentation rectangles of a frame.
 // Last, the first gpu frame of the filter scene (a square per filter kind,
 // each in a sprite of its own, a cached sprite cut by a cached mask, a
 // scrolled sprite with a shadow) on a render interface of its own, as a
@@ -126,6 +128,7 @@ void gpuViewFrames(benchmark::State& state, bool move) {
     benchsupport::withPlayer([&](CTPlayer& player) {
         DisplayList& list = *player.displayList();
         display_testing::GpuViewClient client(TileScene::kWidth, TileScene::kHeight);
+        client.host.quality = int32_t(state.range(0));
         coreplayer::View view(&list, &client);
         TileScene scene(player, list);
         // The first frame makes the display and reads the shapes.
@@ -161,12 +164,12 @@ BENCHMARK(BM_GpuModeOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GpuViewFullRedraw(benchmark::State& state) {
     gpuViewFrames(state, false);
 }
-BENCHMARK(BM_GpuViewFullRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GpuViewFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GpuViewOneTileMove(benchmark::State& state) {
     gpuViewFrames(state, true);
 }
-BENCHMARK(BM_GpuViewOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GpuViewOneTileMove)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CpuModeFullRedraw(benchmark::State& state) {
     cpuFrames(state, false);
