@@ -67,6 +67,25 @@ protected:
         indices->release();
     }
 
+    // Draws `texture` (its reference handed over) over the whole back
+    // buffer, sampled nearest with its top in the top row, and reads the
+    // back buffer into `canvas`.
+    void drawSampled(Context3DTextureBase* texture, PixelCanvas& canvas) {
+        GLProgram3D* program =
+            upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
+        device->setProgram(program);
+        program->release();
+        device->setTextureAt(0, texture, &toplevel);
+        texture->release();
+        // Two triangles over the whole buffer; v = 0 at the top.
+        const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                         -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                         1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
+        drawTriangles(quad, 8, {64, 64});
+        device->setTextureAt(0, nullptr, &toplevel);
+        ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    }
+
     uint32_t pixel(PixelCanvas& canvas, int32_t x, int32_t y) {
         canvas.lock(nullptr, 0);
         const uint32_t value = reinterpret_cast<const uint32_t*>(canvas.bits() + y * canvas.rowBytes())[x];
@@ -133,19 +152,8 @@ TEST_F(GLContext3DDeviceTest, NearestSamplingGivesExactTexels) {
     ASSERT_TRUE(texture->uploadLevel(0, bgra.data(), 16));
     for (uint32_t level = 1; level < 3; ++level)
         texture->levelUploaded(level);
-    GLProgram3D* program =
-        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
-    device->setProgram(program);
-    program->release();
-    device->setTextureAt(0, texture, &toplevel);
-    texture->release();
-    // Two triangles over the whole buffer; v = 0 at the top.
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
-    drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
-    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    drawSampled(texture, canvas);
     for (int ty = 0; ty < 4; ++ty)
         for (int tx = 0; tx < 4; ++tx) {
             const int i = ty * 4 + tx;
@@ -178,19 +186,8 @@ TEST_F(GLContext3DDeviceTest, PackedTexturesKeepTheirBitsPerChannel) {
         }
         ASSERT_TRUE(texture->uploadLevel(0, bgra.data(), 16));
         EXPECT_TRUE(texture->isComplete(true));
-        GLProgram3D* program =
-            upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
-        device->setProgram(program);
-        program->release();
-        device->setTextureAt(0, texture, &toplevel);
-        texture->release();
-        const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                         -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                         1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
-        drawTriangles(quad, 8, {64, 64});
-        device->setTextureAt(0, nullptr, &toplevel);
         PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
-        ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+        drawSampled(texture, canvas);
         for (int i = 0; i < 16; ++i) {
             const uint32_t got = pixel(canvas, (i % 4) * 16 + 8, (i / 4) * 16 + 8);
             for (int c = 0; c < 4; ++c) {
@@ -224,18 +221,8 @@ TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
 
     ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
     EXPECT_EQ(texture->pendingUse(), 0);
-    GLProgram3D* sampled =
-        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
-    device->setProgram(sampled);
-    sampled->release();
-    device->setTextureAt(0, texture, &toplevel);
-    texture->release();
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
-    drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
-    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    drawSampled(texture, canvas);
     EXPECT_EQ(pixel(canvas, 10, 10), 0xFF00FF00u);
     EXPECT_EQ(pixel(canvas, 50, 54), 0xFF000000u);
 }
