@@ -141,42 +141,54 @@ protected:
     }
 
     // Services the player (passes 5 ms apart, bounded by time) while the
-    // stream plays, judging the watched frames as each shows; then checks
-    // the sound was heard and the stream counted its frames.
-    void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
-                     PlayerScript::VideoObject* video, const char* source) {
-        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
-        ASSERT_NE(engine, nullptr) << source;
-        ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
+    // stream plays until every watched frame was judged and `more` answers
+    // false, calling judge(index) once as each watched frame shows; answers
+    // how many were judged.
+    template <class More, class Judge>
+    static size_t judgeWatchedFrames(CTPlayer& player, NetStreamEngine& engine, More&& more, Judge&& judge) {
         std::vector<int32_t> judged;
-        // The rate counts from the 16th frame shown.
-        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
         for (RealTimeWait wait(std::chrono::milliseconds(5));
-             wait.next() && (judged.size() < std::size(kShowWatchedFrames) || !counted());) {
+             wait.next() && (judged.size() < std::size(kShowWatchedFrames) || more());) {
             player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
             player.serviceNetConnections();
-            const int32_t shownTime = engine->lastFrameTime();
+            const int32_t shownTime = engine.lastFrameTime();
             for (int32_t index : kShowWatchedFrames) {
                 if (shownTime != int32_t(index * kShowFrameSpacingMs) ||
                     std::find(judged.begin(), judged.end(), index) != judged.end())
                     continue;
                 judged.push_back(index);
-                SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
-                ASSERT_NE(shown, nullptr) << source << " frame " << index;
-                ASSERT_EQ(shown->width(), kShowClipWidth);
-                ASSERT_EQ(shown->height(), kShowClipHeight);
-                EXPECT_LE(largestDifference(*shown, m_references[size_t(index)], kShowClipWidth, kShowClipHeight), 2)
-                    << source << " frame " << index;
-                const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
-                EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
-                                             kShowClipHeight, shown->rowBytes() / 4),
-                          30.0)
-                    << source << " frame " << index;
+                judge(index);
             }
         }
-        EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
+        return judged.size();
+    }
+
+    // Judges the watched frames as each shows (the Video's bitmap within 2
+    // of the codec kit's decode); then checks the sound was heard and the
+    // stream counted its frames.
+    void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
+                     PlayerScript::VideoObject* video, const char* source) {
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr) << source;
+        ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
+        // The rate counts from the 16th frame shown.
+        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
+        const size_t judged = judgeWatchedFrames(player, *engine, [&] { return !counted(); }, [&](int32_t index) {
+            SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
+            ASSERT_NE(shown, nullptr) << source << " frame " << index;
+            ASSERT_EQ(shown->width(), kShowClipWidth);
+            ASSERT_EQ(shown->height(), kShowClipHeight);
+            EXPECT_LE(largestDifference(*shown, m_references[size_t(index)], kShowClipWidth, kShowClipHeight), 2)
+                << source << " frame " << index;
+            const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
+            EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
+                                         kShowClipHeight, shown->rowBytes() / 4),
+                      30.0)
+                << source << " frame " << index;
+        });
+        EXPECT_EQ(judged, std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
         EXPECT_TRUE(counted()) << source;
         const double fps = core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS"));
         EXPECT_GT(fps, 7) << source << ": ten a second";
@@ -327,36 +339,25 @@ TEST_F(NetStreamVideoShowTest, OnAGpuViewALocalFlvShowsItsFramesFromAFrameTextur
                   "");
         auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
         ASSERT_NE(engine, nullptr);
-        std::vector<int32_t> judged;
-        for (RealTimeWait wait(std::chrono::milliseconds(5));
-             wait.next() && judged.size() < std::size(kShowWatchedFrames);) {
-            player.messageQueue().processASyncMessages(100);
-            player.serviceNetConnections();
-            const int32_t shownTime = engine->lastFrameTime();
-            for (int32_t index : kShowWatchedFrames) {
-                if (shownTime != int32_t(index * kShowFrameSpacingMs) ||
-                    std::find(judged.begin(), judged.end(), index) != judged.end())
-                    continue;
-                judged.push_back(index);
-                SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
-                ASSERT_NE(shown, nullptr) << "frame " << index;
-                EXPECT_EQ(shown->format(), bmTexture) << "frame " << index;
-                EXPECT_EQ(shown->bits(), nullptr) << "frame " << index;
-                EXPECT_NE(shown->texture(), nullptr) << "frame " << index;
-                list.render();
-                list.clearPresentRects();
-                const std::vector<uint8_t>& drawn = client.layer->presentedFrame();
-                ASSERT_EQ(drawn.size(), size_t(kShowClipWidth) * size_t(kShowClipHeight) * 4);
-                const std::vector<uint32_t>& reference = m_references[size_t(index)];
-                int largest = 0;
-                for (size_t i = 0; i < reference.size(); i++)
-                    for (int c = 0; c < 3; c++)
-                        largest = std::max(largest, std::abs(int(drawn[i * 4 + size_t(c)]) -
-                                                             int(reference[i] >> (16 - 8 * c) & 0xFF)));
-                EXPECT_LE(largest, 2) << "frame " << index;
-            }
-        }
-        EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << "last frame " << engine->lastFrameTime();
+        const size_t judged = judgeWatchedFrames(player, *engine, [] { return false; }, [&](int32_t index) {
+            SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
+            ASSERT_NE(shown, nullptr) << "frame " << index;
+            EXPECT_EQ(shown->format(), bmTexture) << "frame " << index;
+            EXPECT_EQ(shown->bits(), nullptr) << "frame " << index;
+            EXPECT_NE(shown->texture(), nullptr) << "frame " << index;
+            list.render();
+            list.clearPresentRects();
+            const std::vector<uint8_t>& drawn = client.layer->presentedFrame();
+            ASSERT_EQ(drawn.size(), size_t(kShowClipWidth) * size_t(kShowClipHeight) * 4);
+            const std::vector<uint32_t>& reference = m_references[size_t(index)];
+            int largest = 0;
+            for (size_t i = 0; i < reference.size(); i++)
+                for (int c = 0; c < 3; c++)
+                    largest = std::max(largest, std::abs(int(drawn[i * 4 + size_t(c)]) -
+                                                         int(reference[i] >> (16 - 8 * c) & 0xFF)));
+            EXPECT_LE(largest, 2) << "frame " << index;
+        });
+        EXPECT_EQ(judged, std::size(kShowWatchedFrames)) << "last frame " << engine->lastFrameTime();
         call(toplevel, stream->toValue(), "close");
         if (SoundMix* mix = player.globals()->soundMixIfMade())
             mix->close(false);
