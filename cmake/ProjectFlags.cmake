@@ -72,15 +72,17 @@ function(add_subsystem_library name)
   target_link_libraries(${name} PUBLIC project_flags)
 endfunction()
 
-# add_subsystem_tests(subsystem target sources... LIBS libs...): one GoogleTest
-# binary per subsystem; every test is registered as "<subsystem>.<Suite>.<Test>"
-# so that `ctest -R '^subsystem\.'` runs one subsystem.
+# add_subsystem_tests(subsystem target sources... LIBS libs... [SHARDS count]):
+# one GoogleTest binary per subsystem; every test is registered as
+# "<subsystem>.<Suite>.<Test>" so that `ctest -R '^subsystem\.'` runs one
+# subsystem.
 #
 # Test code is most of the build's cost and little of the suite's run time
 # (the engine's libraries keep the build type's flags):
-#   - it builds without optimisation in every build type (with -Og under the
-#     sanitizers, see below): code generation at -O0 costs a quarter less than
-#     at -Og, and the tests run as fast;
+#   - it builds without optimisation in every build type (with -Og under
+#     GCC's sanitizers, see below): code generation at -O0 costs a quarter
+#     less than at -Og, and the tests run as fast; instrumented by clang's
+#     sanitizers, a fifth;
 #   - it builds in unity batches of TEST_UNITY_BATCH files, which parse the
 #     headers and emit their inline functions once per batch. The files of one
 #     binary therefore keep their file-local names distinct (within 64, CI's
@@ -96,7 +98,10 @@ endfunction()
 # its own: loading a test binary and the first use of what it sets up cost
 # about ten times what the case itself costs. TEST_EACH_CASE=OFF runs each
 # test binary as one test, "<subsystem>.<target>" (pick cases with
-# --gtest_filter); CI runs the suite that way.
+# --gtest_filter); CI runs the suite that way. A binary whose one run takes
+# minutes (under the sanitizers most of all) gives SHARDS: it then runs as
+# that many GoogleTest shards, "<subsystem>.<target>.<index>", side by side,
+# so that it is not the suite's last test left running on a wide machine.
 option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
 set(TEST_UNITY_BATCH 32 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
@@ -128,15 +133,17 @@ function(compile_as_test_code target)
   endif()
 endfunction()
 function(add_subsystem_tests subsystem target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
   compile_as_test_code(${target})
-  if(SANITIZE)
-    # Under AddressSanitizer, -O0 test code leaves copies of pointers on the
-    # stack that the tests' scrubbing does not reach; the conservative stack
-    # scan finds them, and tests of what the collector frees see their
-    # objects survive.
+  if(SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Under GCC's AddressSanitizer, -O0 test code leaves copies of pointers
+    # on the stack that the tests' scrubbing does not reach; the
+    # conservative stack scan finds them, and tests of what the collector
+    # frees saw their objects survive (the weak closure's receiver). Under
+    # clang's the whole suite passes at -O0, which compiles a test batch in
+    # a fifth of the time -Og takes there.
     target_compile_options(${target} PRIVATE -Og)
   else()
     target_compile_options(${target} PRIVATE -O0)
@@ -150,6 +157,13 @@ function(add_subsystem_tests subsystem target)
       TEST_PREFIX "${subsystem}."
       DISCOVERY_TIMEOUT 60
       PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
+  elseif(ARG_SHARDS GREATER 1)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${subsystem}.${target}.${index} COMMAND ${target} --gtest_brief=1)
+      set_tests_properties(${subsystem}.${target}.${index} PROPERTIES TIMEOUT 900 ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
+    endforeach()
   else()
     add_test(NAME ${subsystem}.${target} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${subsystem}.${target} PROPERTIES TIMEOUT 900 ${SANITIZER_TEST_PROPERTIES})

@@ -87,6 +87,13 @@ void ProgressiveMediaSource::deliver(PlaybackBuffer& buffer, uint32_t bufferTime
 bool ProgressiveMediaSource::processFrame() {
     if (m_ring.empty() && flags() == 0)
         return true;
+    // The end of the data is read before the reports are taken: the worker
+    // makes its reports (the start first) before it reaches the end, so a
+    // frame that sees the end holds every report made before it, and
+    // "NetStream.Play.Stop" never goes out ahead of the start of the same
+    // play (a file of a header alone reaches its end in the worker's first
+    // round, between the two reads).
+    const bool endOfData = (flags() & kFlagEndOfData) != 0;
     const uint32_t reports = takeReports();
     const bool seekPending = (flags() & kFlagSeekRequested) != 0;
     char seekable[32];
@@ -115,7 +122,7 @@ bool ProgressiveMediaSource::processFrame() {
     if (bufferTime != 0)
         deliver(buffer, bufferTime);
     bool stopped = false;
-    if ((flags() & kFlagEndOfData) != 0) {
+    if (endOfData) {
         const uint32_t length = buffer.bufferedLength(true);
         if (m_ring.empty()) {
             buffer.markEndOfStream();

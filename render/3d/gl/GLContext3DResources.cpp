@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "render/3d/core/TexturePixels.h"
@@ -13,13 +14,68 @@
 
 namespace {
 
-// 32-bit BGRA rows into the texture image `target`, level `level`.
-void uploadPixels(GLenum target, uint32_t level, int32_t width, int32_t height, const uint8_t* bgra,
-                  int32_t stride) {
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    copyRowsPadded(bgra, 4, stride, width * 4, width, height, 0, 0, rgba.data(), true);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(target, GLint(level), GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+// The GL layout of a texture format: 32-bit RGBA for format 1, 5-6-5 for 9
+// and 4-4-4-4 for 10 (GL ES takes both packed layouts as they are).
+struct GLLayout {
+    GLenum format;
+    GLenum type;
+};
+
+bool glLayout(uint32_t format, GLLayout& layout) {
+    switch (format) {
+        case 1:
+            layout = {GL_RGBA, GL_UNSIGNED_BYTE};
+            return true;
+        case 9:
+            layout = {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+            return true;
+        case 10:
+            layout = {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The upload converts 32-bit BGRA into the packed value with alpha in the
+// top four bits; GL's 4-4-4-4 keeps red there and alpha in the lowest.
+void moveAlphaToLowBits(uint8_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint16_t v = uint16_t(pixels[2 * i] | pixels[2 * i + 1] << 8);
+        const uint16_t moved = uint16_t(v << 4 | v >> 12);
+        pixels[2 * i] = uint8_t(moved);
+        pixels[2 * i + 1] = uint8_t(moved >> 8);
+    }
+}
+
+// 32-bit BGRA rows into the texture image `target`, level `level`, in the
+// texture's own layout.
+bool uploadPixels(const Context3DTextureBase& texture, GLenum target, uint32_t level, int32_t width,
+                  int32_t height, const uint8_t* bgra, int32_t stride) {
+    GLLayout layout;
+    if (!glLayout(texture.format, layout)) {
+        std::fprintf(stderr, "3D: uploading texture format %u is not built yet\n", texture.format);
+        return false;
+    }
+    if (texture.format == 1) {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        copyRowsPadded(bgra, 4, stride, width * 4, width, height, 0, 0, rgba.data(), true);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(target, GLint(level), GLint(layout.format), width, height, 0, layout.format, layout.type,
+                     rgba.data());
+        return true;
+    }
+    int32_t rowBytes = 0;
+    std::unique_ptr<uint8_t[]> packed =
+        convertPixelsForUpload(texture, bgra, 1, stride, width, height, texture.format, rowBytes);
+    if (packed == nullptr)
+        return false;
+    if (texture.format == 10)
+        moveAlphaToLowBits(packed.get(), size_t(width) * size_t(height));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    glTexImage2D(target, GLint(level), GLint(layout.format), width, height, 0, layout.format, layout.type,
+                 packed.get());
+    return true;
 }
 
 uint32_t newTexture(GLenum target, uint32_t format, const GLenum* images, int imageCount, int32_t width,
@@ -28,10 +84,12 @@ uint32_t newTexture(GLenum target, uint32_t format, const GLenum* images, int im
     glGenTextures(1, &name);
     // Level 0 exists from the start, so that the texture can be drawn into
     // before anything is uploaded.
-    if (format == 1 && width > 0 && height > 0) {
+    GLLayout layout;
+    if (glLayout(format, layout) && width > 0 && height > 0) {
         glBindTexture(target, name);
         for (int i = 0; i < imageCount; ++i)
-            glTexImage2D(images[i], 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexImage2D(images[i], 0, GLint(layout.format), width, height, 0, layout.format, layout.type,
+                         nullptr);
     }
     return name;
 }
@@ -42,12 +100,6 @@ void deleteTexture(uint32_t& name, bool owned) {
         glDeleteTextures(1, &n);
     }
     name = 0;
-}
-
-bool formatUploadable(uint32_t format) {
-    if (format != 1)
-        std::fprintf(stderr, "3D: uploading texture format %u is not built yet\n", format);
-    return format == 1;
 }
 
 const char* glText(GLenum name) {
@@ -73,11 +125,12 @@ void GLTexture3D::detachOwner() {
 }
 
 bool GLTexture3D::uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride) {
-    if (m_name == 0 || level >= 32 || !formatUploadable(format))
+    if (m_name == 0 || level >= 32)
         return false;
     glBindTexture(GL_TEXTURE_2D, m_name);
-    uploadPixels(GL_TEXTURE_2D, level, std::max(width() >> level, 1), std::max(height() >> level, 1), bgra,
-                 stride);
+    if (!uploadPixels(*this, GL_TEXTURE_2D, level, std::max(width() >> level, 1),
+                      std::max(height() >> level, 1), bgra, stride))
+        return false;
     levelUploaded(level);
     return glGetError() == GL_NO_ERROR;
 }
@@ -103,11 +156,12 @@ void GLCubeTexture3D::detachOwner() {
 }
 
 bool GLCubeTexture3D::uploadFace(uint32_t face, uint32_t level, const uint8_t* bgra, int32_t stride) {
-    if (m_name == 0 || face >= 6 || level >= 32 || !formatUploadable(format))
+    if (m_name == 0 || face >= 6 || level >= 32)
         return false;
     const int32_t size = std::max(edge() >> level, 1);
     glBindTexture(GL_TEXTURE_CUBE_MAP, m_name);
-    uploadPixels(kCubeFaces[face], level, size, size, bgra, stride);
+    if (!uploadPixels(*this, kCubeFaces[face], level, size, size, bgra, stride))
+        return false;
     levelUploaded(face, level);
     return glGetError() == GL_NO_ERROR;
 }
@@ -129,10 +183,11 @@ void GLRectangleTexture3D::detachOwner() {
 }
 
 bool GLRectangleTexture3D::upload(const uint8_t* bgra, int32_t stride) {
-    if (m_name == 0 || !formatUploadable(format))
+    if (m_name == 0)
         return false;
     glBindTexture(GL_TEXTURE_2D, m_name);
-    uploadPixels(GL_TEXTURE_2D, 0, width(), height(), bgra, stride);
+    if (!uploadPixels(*this, GL_TEXTURE_2D, 0, width(), height(), bgra, stride))
+        return false;
     markAllLevelsPresent(0);
     return glGetError() == GL_NO_ERROR;
 }

@@ -1,9 +1,10 @@
-// The OpenGL ES resources of a Context3D: 2D textures (32-bit BGRA
-// uploads), index and vertex buffers, and programs translated from KGAL.
-// Each holds its GL object while its device lives; losing the device
-// (shutdown orphans it) deletes the GL object while the context is still
-// there. Textures hold 32-bit pixels (format 1); other formats are not
-// uploaded yet.
+// The OpenGL ES resources of a Context3D: 2D, cube and rectangle textures
+// (uploads of 32-bit BGRA pixels), index and vertex buffers, and programs
+// translated from KGAL. Each holds its GL object while its device lives;
+// losing the device (shutdown orphans it) deletes the GL object while the
+// context is still there. Textures hold 32-bit pixels (format 1) or the
+// packed 5-6-5 (9) and 4-4-4-4 (10) layouts, into which uploads are
+// converted; compressed formats are not uploaded.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,8 @@ public:
     GLTexture3D(GLContext3DDevice* owner, int32_t width, int32_t height, uint32_t format);
     ~GLTexture3D() override { releaseGL(); }
     void detachOwner() override;
-    // Level `level` from 32-bit BGRA pixels (the BitmapData layout); only
-    // format 1 is uploaded.
+    // Level `level` from 32-bit BGRA pixels (the BitmapData layout), in
+    // the texture's format.
     bool uploadLevel(uint32_t level, const uint8_t* bgra, int32_t stride) override;
     // Format 1 textures can be drawn into (level 0).
     bool canRenderTo() const override { return format == 1 && m_name != 0; }

@@ -3,8 +3,8 @@
 // made by script, and once disposed) and the memory its creation counted.
 // Only a context makes Texture, CubeTexture and RectangleTexture (script's
 // `new` raises ArgumentError 2012). Their uploads (TextureUploads.cpp) take
-// 32-bit BGRA levels from a BitmapData or a ByteArray; compressed and
-// asynchronous uploads raise Error 1001.
+// levels from a BitmapData or a ByteArray into the 32-bit and the packed
+// 16-bit formats; compressed uploads raise Error 1001.
 #pragma once
 
 #include <cstdint>
@@ -42,15 +42,16 @@ protected:
     [[noreturn]] void notBuilt(const char* operation);
     // The device texture an upload of level `level` goes to (sides of
     // level 0 given): none once disposed; Error 3694 once its context is;
-    // Error 1001 for a format other than "bgra"; RangeError 3669 for a
-    // level past the chain.
+    // Error 1001 for a compressed format; RangeError 3669 for a level past
+    // the chain.
     Context3DTextureBase* uploadTarget(const char* operation, uint32_t level, int32_t width, int32_t height);
     // The bitmap's pixels, top row first, as 32-bit BGRA; ArgumentError
     // 2015 for a disposed bitmap, RangeError 3669 for another size.
     void readBitmapPixels(Nerith::ScriptInstance* source, int32_t width, int32_t height,
                           std::vector<uint8_t>& pixels);
-    // width × height × 4 bytes from the offset; RangeError 3669 when
-    // fewer follow it.
+    // The level's pixels from the offset as 32-bit BGRA: width × height × 4
+    // bytes, or × 2 bytes of 16-bit values for a packed format; RangeError
+    // 3669 when fewer follow it.
     void readBytePixels(Nerith::ScriptInstance* data, uint32_t byteArrayOffset, int32_t width, int32_t height,
                         std::vector<uint8_t>& pixels);
 

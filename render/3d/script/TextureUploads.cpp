@@ -1,12 +1,14 @@
 // Texture uploads from script: a BitmapData of exactly the level's size, or
-// the level's 32-bit BGRA pixels from a ByteArray, go to the device texture
-// (the GL device keeps them; the empty one only marks the level present).
-// A disposed texture takes nothing; one whose context was disposed raises
-// Error 3694. Sizes that do not match the level, levels past the chain and
-// byte arrays too short raise RangeError 3669; only the 32-bit "bgra"
-// format is uploaded yet (Error 1001 for the others).
+// the level's pixels from a ByteArray (32-bit BGRA, or the 16-bit values of
+// a packed format, widened here), go to the device texture as 32-bit BGRA
+// (the GL device keeps them in the texture's format; the empty one only
+// marks the level present). A disposed texture takes nothing; one whose
+// context was disposed raises Error 3694. Sizes that do not match the
+// level, levels past the chain and byte arrays too short raise RangeError
+// 3669; compressed formats are not uploaded (Error 1001).
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "display/bitmapdata/BitmapDataObject.h"
 #include "player/script/PlayerToplevel.h"
 #include "render/3d/core/Context3DTextures.h"
+#include "render/3d/core/TexturePixels.h"
 #include "render/3d/script/TextureObjects.h"
 #include "render/software/Canvas.h"
 #include "vm/errors/ErrorIds.h"
@@ -28,6 +31,12 @@ constexpr int32_t kUploadDisposed = 3694;
 constexpr int32_t kUploadInvalidBitmapData = 2015;
 constexpr int32_t kUploadBadSide = 2004;
 constexpr uint32_t kFormatBgra = 1;
+constexpr uint32_t kFormatPacked565 = 9;
+constexpr uint32_t kFormatPacked4444 = 10;
+
+bool isPacked(uint32_t format) {
+    return format == kFormatPacked565 || format == kFormatPacked4444;
+}
 
 int32_t levelSize(int32_t size, uint32_t level) {
     return std::max(size >> level, 1);
@@ -43,8 +52,8 @@ Context3DTextureBase* TextureBase3DObject::uploadTarget(const char* operation, u
         return nullptr;
     if (texture->owner() == nullptr)
         toplevel->throwError(kUploadDisposed);
-    if (texture->format != kFormatBgra)
-        notBuilt((std::string(operation) + " into a packed or compressed format").c_str());
+    if (texture->format != kFormatBgra && !isPacked(texture->format))
+        notBuilt((std::string(operation) + " into a compressed format").c_str());
     if (level >= mipLevelCount(uint32_t(width), uint32_t(height), 0))
         toplevel->throwRangeError(kUploadBadSize);
     return texture;
@@ -86,11 +95,21 @@ void TextureBase3DObject::readBytePixels(Nerith::ScriptInstance* data, uint32_t 
                                          int32_t height, std::vector<uint8_t>& pixels) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     auto* bytes = static_cast<Nerith::ByteArrayObject*>(data);
+    const uint32_t format = m_texture->format;
+    const uint32_t bytesPerPixel = isPacked(format) ? 2 : 4;
     const uint64_t length = bytes->store().length();
-    const uint64_t wanted = uint64_t(width) * uint64_t(height) * 4;
+    const uint64_t wanted = uint64_t(width) * uint64_t(height) * bytesPerPixel;
     if (uint64_t(byteArrayOffset) > length || length - byteArrayOffset < wanted)
         toplevel->throwRangeError(kUploadBadSize);
-    pixels.assign(bytes->store().bytes() + byteArrayOffset, bytes->store().bytes() + byteArrayOffset + wanted);
+    const uint8_t* start = bytes->store().bytes() + byteArrayOffset;
+    if (!isPacked(format)) {
+        pixels.assign(start, start + wanted);
+        return;
+    }
+    int32_t rowBytes = 0;
+    const std::unique_ptr<uint8_t[]> wide = convertPixelsForUpload(
+        *m_texture.get(), start, int32_t(format), width * 2, width, height, kFormatBgra, rowBytes);
+    pixels.assign(wide.get(), wide.get() + size_t(width) * size_t(height) * 4);
 }
 
 void Texture3DObject::uploadFromBitmapData(Nerith::ScriptInstance* source, uint32_t miplevel) {

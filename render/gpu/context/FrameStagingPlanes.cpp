@@ -106,8 +106,12 @@ bool FrameStagingPlanes::writeYuv(const VideoSurface::YuvPlanes& planes, int32_t
         std::memcpy(luma.row(m_height), luma.row(m_height - 1),
                     size_t(std::min((m_width + 1) * texel, luma.rowBytes)));
     const Plane& chroma = m_planes[1];
+    // Each chroma row serves two luma rows; a write that reaches the end of
+    // a frame of odd height also takes the chroma row its last luma row has
+    // alone.
     const int32_t chromaFirst = firstRow / 2;
-    const int32_t chromaRows = rows / 2;
+    const int32_t chromaEnd = lastRow ? (m_height + 1) / 2 : (firstRow + rows) / 2;
+    const int32_t chromaRows = std::max(chromaEnd - chromaFirst, 0);
     const int32_t texels = (m_width + 1) / 2;
     if (planes.firstChroma != nullptr && planes.secondChroma != nullptr) {
         for (int32_t y = 0; y < chromaRows; y++) {
@@ -123,8 +127,8 @@ bool FrameStagingPlanes::writeYuv(const VideoSurface::YuvPlanes& planes, int32_t
                 out[2 * texels + 1] = out[2 * texels - 1];
             }
         }
-        const int32_t lastChroma = m_height / 2;
-        if (chromaRows > 0 && chromaFirst + chromaRows == lastChroma && lastChroma < chroma.height)
+        const int32_t lastChroma = (m_height + 1) / 2;
+        if (chromaRows > 0 && lastRow && lastChroma < chroma.height)
             std::memcpy(chroma.row(lastChroma), chroma.row(lastChroma - 1),
                         size_t(std::min(2 * texels + 2, chroma.rowBytes)));
     }

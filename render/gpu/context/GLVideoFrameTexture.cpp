@@ -33,7 +33,18 @@ GLVideoFrameTexture::~GLVideoFrameTexture() {
 
 int32_t GLVideoFrameTexture::formatFlags() const {
     const bool alpha = (m_flags & kFlagAlphaPlane) != 0;
-    return kFormatPadded | (alpha ? kFormatLumaAlpha | kFormatAlpha : kFormatLumaOnly);
+    int32_t flags = kFormatPadded | (alpha ? kFormatLumaAlpha | kFormatAlpha : kFormatLumaOnly);
+    // The render interface converts the planes with the colour standard and
+    // range of the last whole frame written, as the software conversion of
+    // that frame does; planes written without one are BT.601 video range.
+    if (colorMatrix() == nullptr)
+        return flags;
+    static constexpr int32_t kStandards[] = {0, kStandardBT709, kStandardSMPTE240M, kStandardFCC};
+    if (colorSpace() >= 0 && colorSpace() < 4)
+        flags |= kStandards[colorSpace()];
+    if (fullRange())
+        flags |= kFullRangeVideo;
+    return flags;
 }
 
 bool GLVideoFrameTexture::allocate() {

@@ -76,6 +76,8 @@ public:
     void releaseTexture(bool contextGone) override { releaseTextures(contextGone); }
     int32_t textureWidth() const override { return paddedWidth(); }
     int32_t textureHeight() const override { return paddedHeight(); }
+    // Padded video of luma (and alpha), in the colour standard and range of
+    // the last frame writeFrame took.
     int32_t formatFlags() const override;
 
     // ---- VideoSurface ----

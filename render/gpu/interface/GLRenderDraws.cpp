@@ -67,13 +67,17 @@ void fitFillToGrid(const Scale9Grid& grid, const GpuFill& fill, MATRIX& world) {
 }
 
 // YCbCr to RGB of a video texture's colour standard: the luma factor at
-// video and full range, then the chroma terms: Cr to red, Cb and Cr to
-// green, Cb to blue.
+// video range (1 at full range), then the chroma terms at video range: Cr
+// to red, Cb and Cr to green, Cb to blue.
 struct VideoStandardTerms {
     int32_t flag;
     float videoLuma;
     float crToRed, cbToGreen, crToGreen, cbToBlue;
 };
+// Full-range chroma spans 255 steps where video range spans 224: its
+// terms are the video range's by 224 / 255, as the software conversion of
+// the same frame takes them.
+constexpr float kFullRangeChroma = 224.0f / 255.0f;
 constexpr VideoStandardTerms kVideoStandards[] = {
     {GPUTextureSource::kStandardBT709, 1.164383f, 1.792741f, 0.213249f, 0.532909f, 2.112402f},
     {GPUTextureSource::kStandardSMPTE240M, 1.164383f, 1.794107f, 0.257984f, 0.542583f, 2.078705f},
@@ -93,9 +97,10 @@ void setVideoTextureUniforms(GLShaderProgram& program, int32_t flags) {
         }
     }
     const float l = fullRange ? 1.0f : terms->videoLuma;
+    const float c = fullRange ? kFullRangeChroma : 1.0f;
     const float offset[3] = {fullRange ? 0.0f : -0.0625f, -0.5f, -0.5f};
-    const float matrix[9] = {
-        l, 0, terms->crToRed, l, -terms->cbToGreen, -terms->crToGreen, l, terms->cbToBlue, 0};
+    const float matrix[9] = {l, 0, terms->crToRed * c, l, -terms->cbToGreen * c, -terms->crToGreen * c,
+                             l, terms->cbToBlue * c, 0};
     program.setUniform3fv("u_yuvoffset", offset, 1);
     program.setUniformMatrix3fv("u_yuvtorgb", matrix, 1);
 }

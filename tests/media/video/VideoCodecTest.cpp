@@ -435,6 +435,33 @@ TEST(VideoFrameConversion, ASelfRenderingSourceRendersIntoTheCoreOrHandsOutItsFr
     }
 }
 
+// A frame held on the GPU: the core becomes a texture core of the frame's
+// size showing it, without pixels; a frame with no texture leaves the core.
+TEST(VideoFrameConversion, AFrameHeldOnTheGpuBecomesWhatATextureCoreShows) {
+    class PixelsOnlyFrame final : public VideoSurface {
+    public:
+        int32_t frameWidth() const override { return 8; }
+        int32_t frameHeight() const override { return 4; }
+        void writeYuvPlanes(const YuvPlanes&, int32_t, int32_t, int32_t, int32_t) override {}
+        bool switchToRgba() override { return false; }
+        void writeRgbRows(const uint8_t*, int32_t, int32_t) override {}
+    };
+    SBitmapCore core;
+    ASSERT_TRUE(core.setup(bm32Bit, 3, 3, nullptr, false, false));
+    PixelsOnlyFrame pixelsOnly;
+    EXPECT_FALSE(attachVideoTexture(core, pixelsOnly));
+    EXPECT_EQ(core.format(), bm32Bit);
+    EXPECT_EQ(core.width(), 3);
+    SelfRenderingPattern::Frame frame;
+    ASSERT_TRUE(attachVideoTexture(core, frame));
+    EXPECT_EQ(core.format(), bmTexture);
+    EXPECT_EQ(core.width(), 8);
+    EXPECT_EQ(core.height(), 4);
+    EXPECT_EQ(core.bits(), nullptr);
+    EXPECT_EQ(core.texture(), &frame.texture);
+    core.setTexture(nullptr);
+}
+
 // A picture whose luma steps with the row, so every band differs.
 class RowPictureCodec final : public VideoCodec {
 public:

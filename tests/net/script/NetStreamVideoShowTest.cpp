@@ -2,8 +2,10 @@
 // decode pipeline: from a local FLV file, from the suite's RTMP server on
 // 127.0.0.1 and through appendBytes, the attached Video shows the clip's
 // frames 1 and 10 within 2 of the codec kit's own decode of the same
-// packets, and the sound reaches the mixer. Real time: the pipeline's
-// threads run on the system clock.
+// packets, and the sound reaches the mixer; on a gpu view the Video's
+// frames stay textures, drawn by the render interface as the codec kit's
+// decode shows them. Real time: the pipeline's threads run on the system
+// clock.
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +18,8 @@
 #include "CoreLibraryConstants.h"
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
+#include "display/DisplayList.h"
+#include "display/StageCamera.h"
 #include "display/bitmapdraw/VideoDraw.h"
 #include "media/audio/SoundMix.h"
 #include "media/video/script/VideoObject.h"
@@ -26,6 +30,7 @@
 #include "player/CorePlayer.h"
 #include "storage/files/ios/PosixFileManager.h"
 #include "tests/RealTimeWait.h"
+#include "tests/display/support/GLViewClient.h"
 #include "tests/media/video/SorensonTestClip.h"
 #include "tests/net/RtmpTestServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
@@ -136,42 +141,54 @@ protected:
     }
 
     // Services the player (passes 5 ms apart, bounded by time) while the
-    // stream plays, judging the watched frames as each shows; then checks
-    // the sound was heard and the stream counted its frames.
-    void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
-                     PlayerScript::VideoObject* video, const char* source) {
-        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
-        ASSERT_NE(engine, nullptr) << source;
-        ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
+    // stream plays until every watched frame was judged and `more` answers
+    // false, calling judge(index) once as each watched frame shows; answers
+    // how many were judged.
+    template <class More, class Judge>
+    static size_t judgeWatchedFrames(CTPlayer& player, NetStreamEngine& engine, More&& more, Judge&& judge) {
         std::vector<int32_t> judged;
-        // The rate counts from the 16th frame shown.
-        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
         for (RealTimeWait wait(std::chrono::milliseconds(5));
-             wait.next() && (judged.size() < std::size(kShowWatchedFrames) || !counted());) {
+             wait.next() && (judged.size() < std::size(kShowWatchedFrames) || more());) {
             player.processURLRequests(false);
             player.startQueuedUrlStreams();
             player.messageQueue().processASyncMessages(100);
             player.serviceNetConnections();
-            const int32_t shownTime = engine->lastFrameTime();
+            const int32_t shownTime = engine.lastFrameTime();
             for (int32_t index : kShowWatchedFrames) {
                 if (shownTime != int32_t(index * kShowFrameSpacingMs) ||
                     std::find(judged.begin(), judged.end(), index) != judged.end())
                     continue;
                 judged.push_back(index);
-                SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
-                ASSERT_NE(shown, nullptr) << source << " frame " << index;
-                ASSERT_EQ(shown->width(), kShowClipWidth);
-                ASSERT_EQ(shown->height(), kShowClipHeight);
-                EXPECT_LE(largestDifference(*shown, m_references[size_t(index)], kShowClipWidth, kShowClipHeight), 2)
-                    << source << " frame " << index;
-                const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
-                EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
-                                             kShowClipHeight, shown->rowBytes() / 4),
-                          30.0)
-                    << source << " frame " << index;
+                judge(index);
             }
         }
-        EXPECT_EQ(judged.size(), std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
+        return judged.size();
+    }
+
+    // Judges the watched frames as each shows (the Video's bitmap within 2
+    // of the codec kit's decode); then checks the sound was heard and the
+    // stream counted its frames.
+    void watchFrames(CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* stream,
+                     PlayerScript::VideoObject* video, const char* source) {
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr) << source;
+        ASSERT_EQ(m_references.size(), size_t(kShowClipFrames));
+        // The rate counts from the 16th frame shown.
+        auto counted = [&] { return core.valueToNumber(get(toplevel, stream->toValue(), "decodedFrames")) >= 16; };
+        const size_t judged = judgeWatchedFrames(player, *engine, [&] { return !counted(); }, [&](int32_t index) {
+            SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
+            ASSERT_NE(shown, nullptr) << source << " frame " << index;
+            ASSERT_EQ(shown->width(), kShowClipWidth);
+            ASSERT_EQ(shown->height(), kShowClipHeight);
+            EXPECT_LE(largestDifference(*shown, m_references[size_t(index)], kShowClipWidth, kShowClipHeight), 2)
+                << source << " frame " << index;
+            const std::vector<uint8_t> pattern = sorensontest::patternFrame(kShowClipWidth, kShowClipHeight, index);
+            EXPECT_GT(sorensontest::psnr(reinterpret_cast<const uint32_t*>(shown->bits()), pattern, kShowClipWidth,
+                                         kShowClipHeight, shown->rowBytes() / 4),
+                      30.0)
+                << source << " frame " << index;
+        });
+        EXPECT_EQ(judged, std::size(kShowWatchedFrames)) << source << ": last frame " << engine->lastFrameTime();
         EXPECT_TRUE(counted()) << source;
         const double fps = core.valueToNumber(get(toplevel, stream->toValue(), "currentFPS"));
         EXPECT_GT(fps, 7) << source << ": ten a second";
@@ -287,6 +304,66 @@ TEST_F(NetStreamVideoShowTest, AppendedBytesShowTheirFramesAndAreHeard) {
                                     "");
                           watchFrames(player, core, toplevel, stream, video, "appendBytes");
                       });
+}
+
+// On a gpu view a local FLV's frames go into a frame texture the Video's
+// bitmap shows without pixels of its own; the stage drawn as frames 1 and
+// 10 show is within 2 of the codec kit's decode, as in cpu mode.
+TEST_F(NetStreamVideoShowTest, OnAGpuViewALocalFlvShowsItsFramesFromAFrameTexture) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    const media_test::TemporaryFile clip(showFlvOf(m_tags), "clip.flv");
+    ASSERT_TRUE(clip.written());
+    PosixFileManager files{clip.folder().c_str()};
+    withLoadedContent(kLocalWithFile, kShowLogTable, ShowLogBlock::aotAbcDescriptor,
+                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        PlayerToplevel* toplevel = loaded.toplevel;
+        player.lendContentFileManager(&files);
+        DisplayList& list = *player.displayList();
+        list.setBackgroundColor(0xFFFFFF, -1);
+        const SRECT stage{0, kShowClipWidth * 20, 0, kShowClipHeight * 20};
+        list.setStageRect(stage);
+        list.setCamera(stage, {0, kShowClipWidth, 0, kShowClipHeight}, 2, StageCamera::kShowAll);
+        display_testing::GpuViewClient client(kShowClipWidth, kShowClipHeight);
+        coreplayer::View view(&list, &client);
+        Nerith::ScriptInstance* stream = nullConnectionStream(toplevel, core);
+        PlayerScript::VideoObject* video = attachedVideo(toplevel, core, stream);
+        list.insertChildAt(video->node(), list.root(), 0, false);
+        // The stage shows (and has its display context) before the first
+        // frame comes.
+        list.render();
+        list.clearPresentRects();
+        ASSERT_EQ(raised(core, [&] {
+                      call(toplevel, stream->toValue(), "play", {textValue(core, clip.url().c_str())});
+                  }).name,
+                  "");
+        auto* engine = static_cast<PlayerScript::NetStreamObject*>(stream)->engine();
+        ASSERT_NE(engine, nullptr);
+        const size_t judged = judgeWatchedFrames(player, *engine, [] { return false; }, [&](int32_t index) {
+            SBitmapCore* shown = VideoDraw::currentPicture(*video->node());
+            ASSERT_NE(shown, nullptr) << "frame " << index;
+            EXPECT_EQ(shown->format(), bmTexture) << "frame " << index;
+            EXPECT_EQ(shown->bits(), nullptr) << "frame " << index;
+            EXPECT_NE(shown->texture(), nullptr) << "frame " << index;
+            list.render();
+            list.clearPresentRects();
+            const std::vector<uint8_t>& drawn = client.layer->presentedFrame();
+            ASSERT_EQ(drawn.size(), size_t(kShowClipWidth) * size_t(kShowClipHeight) * 4);
+            const std::vector<uint32_t>& reference = m_references[size_t(index)];
+            int largest = 0;
+            for (size_t i = 0; i < reference.size(); i++)
+                for (int c = 0; c < 3; c++)
+                    largest = std::max(largest, std::abs(int(drawn[i * 4 + size_t(c)]) -
+                                                         int(reference[i] >> (16 - 8 * c) & 0xFF)));
+            EXPECT_LE(largest, 2) << "frame " << index;
+        });
+        EXPECT_EQ(judged, std::size(kShowWatchedFrames)) << "last frame " << engine->lastFrameTime();
+        call(toplevel, stream->toValue(), "close");
+        if (SoundMix* mix = player.globals()->soundMixIfMade())
+            mix->close(false);
+        list.removeObject(video->node(), false);
+        player.lendContentFileManager(nullptr);
+    });
 }
 
 TEST_F(NetStreamVideoShowTest, AServersStreamShowsItsFramesAndIsHeard) {

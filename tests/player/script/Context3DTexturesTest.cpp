@@ -135,9 +135,26 @@ TEST_F(Context3DTexturesTest, UploadsFillTheLevelsTheyFit) {
             context->createCubeTexture(2, core.internCString("bgra"), false, 0));
         EXPECT_EQ(raised(core, [&] { cube->uploadFromByteArray(bytesOfLength(toplevel, 16), 0, 6, 0); }).id, 2004);
         EXPECT_EQ(raised(core, [&] { cube->uploadFromByteArray(bytesOfLength(toplevel, 16), 0, 5, 0); }).name, "");
-        auto* packed = static_cast<PlayerScript::Texture3DObject*>(
-            context->createTexture(4, 4, core.internCString("bgrPacked565"), false, 0));
-        EXPECT_EQ(raised(core, [&] { packed->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).id, 1001);
+        // Packed formats take two bytes a pixel; compressed ones nothing yet.
+        for (const char* format : {"bgrPacked565", "bgraPacked4444"}) {
+            auto* packed = static_cast<PlayerScript::Texture3DObject*>(
+                context->createTexture(4, 4, core.internCString(format), false, 0));
+            auto* packedLevels = static_cast<Context3DTexture*>(packed->resource());
+            EXPECT_EQ(
+                raised(core, [&] { packed->uploadFromByteArray(bytesOfLength(toplevel, 31), 0, 0); }).id,
+                3669)
+                << format;
+            EXPECT_EQ(
+                raised(core, [&] { packed->uploadFromByteArray(bytesOfLength(toplevel, 34), 2, 0); }).name,
+                "")
+                << format;
+            EXPECT_EQ(packedLevels->missingLevels(), 0b110u) << format;
+        }
+        auto* compressed = static_cast<PlayerScript::Texture3DObject*>(
+            context->createTexture(4, 4, core.internCString("compressed"), false, 0));
+        EXPECT_EQ(
+            raised(core, [&] { compressed->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).id,
+            1001);
         context->dispose(false);
         EXPECT_EQ(raised(core, [&] { texture->uploadFromByteArray(bytesOfLength(toplevel, 64), 0, 0); }).id, 3694);
         texture->dispose();

@@ -408,6 +408,22 @@ TEST(TexturePixels, SixteenBitConversionsAndRowHelpers) {
     EXPECT_EQ(out[0] | out[1] << 8, 0x1F);
     EXPECT_EQ(convertPixelsForUpload(texture, bgra, 1, 4, 1, 1, 1, rowBytes), nullptr);
 
+    // A packed ByteArray upload is widened to 32 bits and packed again for
+    // the GPU: every 16-bit value comes back unchanged.
+    std::vector<uint8_t> every(65536 * 2);
+    for (uint32_t v = 0; v < 65536; ++v) {
+        every[2 * v] = uint8_t(v);
+        every[2 * v + 1] = uint8_t(v >> 8);
+    }
+    for (int32_t packed : {9, 10}) {
+        auto wide = convertPixelsForUpload(texture, every.data(), packed, 65536 * 2, 65536, 1, 1, rowBytes);
+        ASSERT_NE(wide, nullptr);
+        auto again =
+            convertPixelsForUpload(texture, wide.get(), 1, 65536 * 4, 65536, 1, uint32_t(packed), rowBytes);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(again.get(), again.get() + every.size()), every) << packed;
+    }
+
     uint32_t rows[6] = {1, 2, 3, 4, 5, 6};
     flipRows(rows, 2, 3, 2);
     EXPECT_EQ(std::vector<uint32_t>(rows, rows + 6), (std::vector<uint32_t>{5, 6, 3, 4, 1, 2}));

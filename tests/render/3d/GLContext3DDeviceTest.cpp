@@ -67,6 +67,25 @@ protected:
         indices->release();
     }
 
+    // Draws `texture` (its reference handed over) over the whole back
+    // buffer, sampled nearest with its top in the top row, and reads the
+    // back buffer into `canvas`.
+    void drawSampled(Context3DTextureBase* texture, PixelCanvas& canvas) {
+        GLProgram3D* program =
+            upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
+        device->setProgram(program);
+        program->release();
+        device->setTextureAt(0, texture, &toplevel);
+        texture->release();
+        // Two triangles over the whole buffer; v = 0 at the top.
+        const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                         -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
+                                         1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
+        drawTriangles(quad, 8, {64, 64});
+        device->setTextureAt(0, nullptr, &toplevel);
+        ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    }
+
     uint32_t pixel(PixelCanvas& canvas, int32_t x, int32_t y) {
         canvas.lock(nullptr, 0);
         const uint32_t value = reinterpret_cast<const uint32_t*>(canvas.bits() + y * canvas.rowBytes())[x];
@@ -133,19 +152,8 @@ TEST_F(GLContext3DDeviceTest, NearestSamplingGivesExactTexels) {
     ASSERT_TRUE(texture->uploadLevel(0, bgra.data(), 16));
     for (uint32_t level = 1; level < 3; ++level)
         texture->levelUploaded(level);
-    GLProgram3D* program =
-        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
-    device->setProgram(program);
-    program->release();
-    device->setTextureAt(0, texture, &toplevel);
-    texture->release();
-    // Two triangles over the whole buffer; v = 0 at the top.
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
-    drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
-    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    drawSampled(texture, canvas);
     for (int ty = 0; ty < 4; ++ty)
         for (int tx = 0; tx < 4; ++tx) {
             const int i = ty * 4 + tx;
@@ -153,6 +161,44 @@ TEST_F(GLContext3DDeviceTest, NearestSamplingGivesExactTexels) {
                 0xFF000000u | uint32_t(i * 7) << 16 | uint32_t(255 - i) << 8 | uint32_t(i * 16);
             EXPECT_EQ(pixel(canvas, tx * 16 + 8, ty * 16 + 8), expected) << tx << "," << ty;
         }
+}
+
+// The packed formats keep 5-6-5 or 4-4-4-4 bits of each uploaded texel;
+// sampling widens them again (GL's own widening, which may round one
+// step away from ours).
+TEST_F(GLContext3DDeviceTest, PackedTexturesKeepTheirBitsPerChannel) {
+    const struct {
+        uint32_t format;
+        int bits[4];  // blue, green, red, alpha; 0 reads as 255
+    } formats[] = {{9, {5, 6, 5, 0}}, {10, {4, 4, 4, 4}}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.format);
+        ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
+        auto* texture = static_cast<GLTexture3D*>(device->createTexture(4, 4, f.format, false, 0));
+        ASSERT_NE(texture, nullptr);
+        texture->requestedFormat = f.format;
+        std::vector<uint8_t> bgra(4 * 4 * 4);
+        for (int i = 0; i < 16; ++i) {
+            bgra[size_t(i) * 4] = uint8_t(i * 16 + 5);
+            bgra[size_t(i) * 4 + 1] = uint8_t(255 - i * 13);
+            bgra[size_t(i) * 4 + 2] = uint8_t(i * 17 + 3);
+            bgra[size_t(i) * 4 + 3] = uint8_t(250 - i * 16);
+        }
+        ASSERT_TRUE(texture->uploadLevel(0, bgra.data(), 16));
+        EXPECT_TRUE(texture->isComplete(true));
+        PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
+        drawSampled(texture, canvas);
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t got = pixel(canvas, (i % 4) * 16 + 8, (i / 4) * 16 + 8);
+            for (int c = 0; c < 4; ++c) {
+                const int bits = f.bits[c];
+                const int top = (1 << bits) - 1;
+                const int expected =
+                    bits == 0 ? 255 : int(std::lround((bgra[size_t(i) * 4 + c] >> (8 - bits)) * 255.0 / top));
+                EXPECT_NEAR(int(got >> (8 * c) & 0xFF), expected, 1) << "texel " << i << " channel " << c;
+            }
+        }
+    }
 }
 
 TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
@@ -175,18 +221,8 @@ TEST_F(GLContext3DDeviceTest, DrawingIntoATextureKeepsItsTopInRowZero) {
 
     ASSERT_EQ(device->clear(0, 0, 0, 1, 0, 1, 7, false), 1);
     EXPECT_EQ(texture->pendingUse(), 0);
-    GLProgram3D* sampled =
-        upload("mov op, va0\nmov v0, va1", "tex ft0, v0, fs0 <2d,nearest,mipnone>\nmov oc, ft0");
-    device->setProgram(sampled);
-    sampled->release();
-    device->setTextureAt(0, texture, &toplevel);
-    texture->release();
-    const std::vector<float> quad = {-1, -1, 0, 1, 0, 1, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     -1, 1,  0, 1, 0, 0, 0, 0, 1,  -1, 0, 1, 1, 1, 0, 0,
-                                     1,  1,  0, 1, 1, 0, 0, 0, -1, 1,  0, 1, 0, 0, 0, 0};
-    drawTriangles(quad, 8, {64, 64});
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
-    ASSERT_EQ(device->drawToBitmap(&canvas), 1);
+    drawSampled(texture, canvas);
     EXPECT_EQ(pixel(canvas, 10, 10), 0xFF00FF00u);
     EXPECT_EQ(pixel(canvas, 50, 54), 0xFF000000u);
 }

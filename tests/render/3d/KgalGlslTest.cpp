@@ -1,5 +1,6 @@
 // GLSL ES generation from KGAL: the text without GL, and the builder and
 // program on Mesa.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,6 +174,61 @@ TEST_F(MesaProgramTest, GeneratedProgramsLink) {
         ASSERT_NE(table, nullptr);
         EXPECT_GE(table[GLShaderProgram::kYflipAt], 0);
     }
+}
+
+// Both ways of translating into the builder, without the device's vendor
+// strings and with them and the separate-alpha flag, give programs that
+// draw: a triangle over the whole target in the colour of fc0, its
+// constants and "yflip" set through the constant location table.
+TEST_F(MesaProgramTest, TranslatedProgramsDrawThroughTheirConstantTable) {
+    const struct {
+        const char* vendor;
+        const char* renderer;
+        bool separateAlpha;
+    } translations[] = {{nullptr, nullptr, false}, {"NVIDIA Corporation", "NVIDIA Tegra", true}};
+    constexpr int kSide = 8;
+    GLuint target = 0, framebuffer = 0, vertices = 0;
+    glGenTextures(1, &target);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glViewport(0, 0, kSide, kSide);
+    const float corners[] = {-1, -1, 0, 1, 3, -1, 0, 1, -1, 3, 0, 1};
+    glGenBuffers(1, &vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    for (const auto& t : translations) {
+        SCOPED_TRACE(t.vendor ? t.vendor : "no vendor");
+        GLSLProgramBuilder builder;
+        generate(0, "mov op, va0", builder, t.vendor, t.renderer, t.separateAlpha);
+        generate(1, "mov oc, fc0", builder, t.vendor, t.renderer, t.separateAlpha);
+        std::unique_ptr<GLShaderProgram> program = builder.build();
+        ASSERT_NE(program, nullptr) << builder.message();
+        const int32_t* table = program->constantLocations();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table[1], 0) << "fc0 is the highest fragment constant";
+        program->use();
+        glUniform4f(table[GLShaderProgram::kFragmentConstantsAt], 51 / 255.0f, 102 / 255.0f, 153 / 255.0f, 1);
+        glUniform1f(table[GLShaderProgram::kYflipAt], 1);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        uint8_t pixels[kSide * kSide * 4];
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        for (int i = 0; i < kSide * kSide; ++i) {
+            const uint8_t* p = pixels + 4 * i;
+            EXPECT_EQ((p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]), 0x336699FF) << "pixel " << i;
+        }
+    }
+    glDeleteBuffers(1, &vertices);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &target);
 }
 
 TEST_F(MesaProgramTest, ConstantTableAndUniformCache) {

@@ -187,7 +187,9 @@ TEST_F(GLRenderInterfaceTest, AVideoTextureSetsTheOffsetAndMatrixOfItsStandardAn
         float luma, offset, crToRed, cbToBlue;
     } cases[] = {
         {GPUTextureSource::kLumaVideo, 1.164383f, -0.0625f, 1.596027f, 2.01723f},
-        {GPUTextureSource::kLumaVideo | GPUTextureSource::kFullRangeVideo, 1.0f, 0.0f, 1.596027f, 2.01723f},
+        // Full-range chroma: the video range's terms by 224 / 255.
+        {GPUTextureSource::kLumaVideo | GPUTextureSource::kFullRangeVideo, 1.0f, 0.0f,
+         1.596027f * (224.0f / 255.0f), 2.01723f * (224.0f / 255.0f)},
         {GPUTextureSource::kLumaAlphaVideo | GPUTextureSource::kStandardBT709, 1.164383f, -0.0625f, 1.792741f,
          2.112402f},
         {GPUTextureSource::kLumaVideo | GPUTextureSource::kStandardSMPTE240M, 1.164383f, -0.0625f, 1.794107f,

@@ -1,9 +1,10 @@
 // The frame textures a gpu-mode GL context makes on request: only for the
 // frame flag and a size; padded planes (luma, half-size chroma), the
 // column and row past the frame repeating its edge, chroma rows following
-// the luma rows written, each bind sampling as it asks, a frame outliving
-// its context invalid, and the kept frame uploaded again after the GL
-// context was lost and restored.
+// the luma rows written (a write reaching the end of an odd height taking
+// the chroma row its last luma row has alone), each bind sampling as it
+// asks, a frame outliving its context invalid, and the kept frame uploaded
+// again after the GL context was lost and restored.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -88,6 +89,34 @@ TEST_F(FrameTextureTest, EdgesRepeatAndChromaRowsFollowTheLumaRowsWritten) {
     EXPECT_EQ(lumaPlane.row(20)[5], 5);
     EXPECT_EQ(lumaPlane.row(20)[33], 32);
     EXPECT_TRUE(frame->bindPlanes(0, 1));
+}
+
+TEST_F(FrameTextureTest, AWriteReachingTheEndOfAnOddHeightTakesTheLastChromaRow) {
+    makeContext(32, 32);
+    constexpr int32_t kWidth = 8;
+    constexpr int32_t kRows = 21;
+    const std::unique_ptr<VideoSurface> surface = context->createVideoSurface(kWidth, kRows, kFrameFlag);
+    GLVideoFrameTexture* frame = asFrameTexture(surface);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<uint8_t> luma(size_t(kWidth * kRows), 100);
+    // Chroma row n holds n in the first plane, 100 + n in the second.
+    std::vector<uint8_t> first, second;
+    for (int32_t row = 0; row < (kRows + 1) / 2; row++)
+        for (int32_t x = 0; x < kWidth / 2; x++) {
+            first.push_back(uint8_t(row));
+            second.push_back(uint8_t(100 + row));
+        }
+    frame->writeYuvPlanes({luma.data(), first.data(), second.data()}, 0, 10, kWidth, kWidth / 2);
+    const FrameStagingPlanes::Plane& chroma = frame->staging().plane(1);
+    EXPECT_EQ(chroma.row(4)[0], 4);
+    EXPECT_EQ(chroma.row(5)[0], 127) << "rows 0..9 write chroma rows 0..4 only";
+    frame->writeYuvPlanes({luma.data(), first.data() + 5 * kWidth / 2, second.data() + 5 * kWidth / 2}, 10, 11,
+                          kWidth, kWidth / 2);
+    EXPECT_EQ(chroma.row(9)[0], 9);
+    EXPECT_EQ(chroma.row(10)[0], 10) << "the chroma row luma row 20 has alone";
+    EXPECT_EQ(chroma.row(10)[1], 110);
+    EXPECT_EQ(chroma.row(11)[0], 10) << "the row after it repeats it";
+    EXPECT_EQ(chroma.row(12)[0], 127);
 }
 
 TEST_F(FrameTextureTest, EachBindSamplesWithTheFilteringItAsks) {
