@@ -8,6 +8,12 @@
 // reported time is wall time; cpu_ms_per_frame is the CPU time of the whole
 // process (getrusage: the driver's threads and the paint threads included)
 // divided by the frames. No goal: llvmpipe is itself software.
+// Then the same two frames in gpu mode as a player runs them: the display
+// list's frame update pass through a view whose display is the gpu
+// context on Mesa, presented and read back into the layer, at the stage
+// quality of the argument (1 medium, drawn without anti-aliasing, 2 high,
+// into a multisampled framebuffer); the counter drawn_px is the pixels of
+// the presentation rectangles of a frame.
 // Last, the first gpu frame of the filter scene (a square per filter kind,
 // each in a sprite of its own, a cached sprite cut by a cached mask, a
 // scrolled sprite with a shadow) on a render interface of its own, as a
@@ -30,6 +36,7 @@
 #include "render/gpu/context/GLGPUDisplayContext.h"
 #include "render/gpu/interface/GLRenderInterface.h"
 #include "tests/display/support/FilterScene.h"
+#include "tests/display/support/GLViewClient.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/gpu/support/OffscreenTestTarget.h"
@@ -112,6 +119,38 @@ void gpuFrames(benchmark::State& state, bool move) {
     });
 }
 
+// Frames through the view: update pass, stage pass, present.
+void gpuViewFrames(benchmark::State& state, bool move) {
+    if (!ioskit::GLContext::isAvailable()) {
+        state.SkipWithError("EGL makes no OpenGL ES context on this machine");
+        return;
+    }
+    benchsupport::withPlayer([&](CTPlayer& player) {
+        DisplayList& list = *player.displayList();
+        display_testing::GpuViewClient client(TileScene::kWidth, TileScene::kHeight);
+        client.host.quality = int32_t(state.range(0));
+        coreplayer::View view(&list, &client);
+        TileScene scene(player, list);
+        // The first frame makes the display and reads the shapes.
+        list.render();
+        list.clearPresentRects();
+        double pixels = 0;
+        const double cpuBefore = processCpuMs();
+        for (auto _ : state) {
+            scene.changeForNextFrame(move);
+            list.render();
+            for (int32_t i = 0; i < list.presentRectCount(); i++) {
+                const SRECT& r = list.presentRect(i);
+                pixels += double(r.xmax - r.xmin) * double(r.ymax - r.ymin);
+            }
+            list.clearPresentRects();
+        }
+        state.counters["cpu_ms_per_frame"] = (processCpuMs() - cpuBefore) / double(state.iterations());
+        state.counters["drawn_px"] = pixels / double(state.iterations());
+    });
+    ioskit::GLContext::setCurrentContext(nullptr);
+}
+
 void BM_GpuModeFullRedraw(benchmark::State& state) {
     gpuFrames(state, false);
 }
@@ -121,6 +160,16 @@ void BM_GpuModeOneTileMove(benchmark::State& state) {
     gpuFrames(state, true);
 }
 BENCHMARK(BM_GpuModeOneTileMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GpuViewFullRedraw(benchmark::State& state) {
+    gpuViewFrames(state, false);
+}
+BENCHMARK(BM_GpuViewFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GpuViewOneTileMove(benchmark::State& state) {
+    gpuViewFrames(state, true);
+}
+BENCHMARK(BM_GpuViewOneTileMove)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CpuModeFullRedraw(benchmark::State& state) {
     cpuFrames(state, false);

@@ -439,15 +439,18 @@ public:
     // the stage surface's dirty list; then the content regions.
     void calcDirty();
     // Draws the dirty part of the stage into the platform view's canvas,
-    // one merged rectangle at a time, and hands the drawn rectangles to
-    // the presentation list. When the view is not ready nothing is drawn
+    // one merged rectangle at a time (in gpu mode all of them in one pass
+    // of the render interface), and hands the drawn rectangles to the
+    // presentation list. When the view is not ready nothing is drawn
     // and the next render draws the whole stage.
     void render();
     // Draws the rectangles (pixels) of the stage canvas.
     void updateScreen(const SRECT* rects, int32_t count);
-    // The gpu mode's frame (DisplayListRenderGpu.cpp): the whole stage
-    // through the render interface; false when no pass could be opened.
-    bool updateScreenGpu(GLRenderInterface& ri, const SRECT& stage);
+    // The gpu mode's frame (DisplayListRenderGpu.cpp): the rectangles
+    // (pixels, at most three) of the stage drawn again through the render
+    // interface over the last frame; false when no pass could be opened.
+    bool updateScreenGpu(GLRenderInterface& ri, const SRECT* rects, int32_t count);
+    bool updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) { return updateScreenGpu(ri, &stage, 1); }
     // Recomputes the content regions (DisplayListRegions.cpp).
     void calcContentRegions();
     bool isRendering() const { return m_rendering; }

@@ -65,13 +65,10 @@ void DisplayList::render() {
     int32_t drawn = 0;
     DisplayContext* context = view != nullptr ? view->existingDisplayContext() : nullptr;
     GLRenderInterface* gpu = context != nullptr ? context->renderInterface() : nullptr;
-    if (gpu != nullptr && surface->dirtyCount() > 0 && view->canvas() != nullptr) {
-        const SRECT stage{0, view->canvas()->width(), 0, view->canvas()->height()};
-        if (!m_player->contentError() && updateScreenGpu(*gpu, stage)) {
-            addPresentRect(stage);
-            drawn++;
-        }
-    } else if (surface->dirtyCount() > 0 && view != nullptr && view->canvas() != nullptr) {
+    if (surface->dirtyCount() > 0 && view != nullptr && view->canvas() != nullptr) {
+        // A screen that does not keep the last frame is drawn whole.
+        if (gpu != nullptr && !context->retainsContents())
+            surface->invalidateAll();
         surface->resolveDirtyOverlaps();
         SRECT rects[RasterTarget::kMaxDirtyRects];
         int32_t count = 0;
@@ -80,10 +77,20 @@ void DisplayList::render() {
             if (pixels.xmin < pixels.xmax && pixels.ymin < pixels.ymax)
                 rects[count++] = pixels;
         }
-        for (int32_t i = 0; i < count && !m_player->contentError(); i++) {
-            updateScreen(&rects[i], 1);
-            addPresentRect(rects[i]);
-            drawn++;
+        if (gpu != nullptr) {
+            // One pass draws them all: the render interface clears each to
+            // the stage colour and keeps the draws inside them.
+            if (count > 0 && !m_player->contentError() && updateScreenGpu(*gpu, rects, count)) {
+                for (int32_t i = 0; i < count; i++)
+                    addPresentRect(rects[i]);
+                drawn = count;
+            }
+        } else {
+            for (int32_t i = 0; i < count && !m_player->contentError(); i++) {
+                updateScreen(&rects[i], 1);
+                addPresentRect(rects[i]);
+                drawn++;
+            }
         }
     }
     surface->clearDirtyRects();

@@ -1,10 +1,10 @@
 // The gpu mode's frame: the render interface opens the stage pass on the
-// display context's screen, cleared to the stage colour, and the tree is
+// display context's screen over the frame's dirty rectangles, clears them
+// to the stage colour and keeps every draw inside them, and the tree is
 // drawn through it, then the focus frame; glyphs still queued in the atlas
 // go out before the pass ends, and the atlas closes its frame after it.
-// The screen is cleared at every frame's start, so the pass always draws
-// the whole stage. What the pass paints in software shares one canvas for
-// the frame.
+// Outside the rectangles the screen keeps the last frame. What the pass
+// paints in software shares one canvas for the frame.
 #include "display/DisplayList.h"
 #include "display/GpuSoftwarePaint.h"
 #include "display/SObject.h"
@@ -20,13 +20,13 @@ constexpr uint32_t kGpuDefaultBackground = 0xFFFFFF;
 
 }  // namespace
 
-bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT& stage) {
+bool DisplayList::updateScreenGpu(GLRenderInterface& ri, const SRECT* rects, int32_t count) {
     GLRenderTargetProvider* provider = ri.stageProvider();
     if (provider == nullptr)
         return false;
     ri.setAntialiasScale(antialiasFactor());
     const uint32_t background = m_backgroundColor < 0 ? kGpuDefaultBackground : uint32_t(m_backgroundColor);
-    if (!ri.beginStagePass(*provider, &stage, 1, 0xFF000000u | background))
+    if (!ri.beginStagePass(*provider, rects, count, 0xFF000000u | background))
         return false;
     TransformRecord root(m_displayMatrix.form());
     root.matrix = m_displayMatrix;

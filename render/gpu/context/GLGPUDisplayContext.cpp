@@ -1,5 +1,6 @@
 #include "render/gpu/context/GLGPUDisplayContext.h"
 
+#include "render/gpu/context/GLFramebuffer.h"
 #include "render/gpu/context/GLPlatformContext.h"
 #include "render/gpu/context/GLRenderTextureCanvas.h"
 #include "render/gpu/context/GLScreenTarget.h"
@@ -97,10 +98,12 @@ std::unique_ptr<Canvas> GLGPUDisplayContext::createBitmapSurface(int32_t width, 
 
 bool GLGPUDisplayContext::beginFrame(int32_t /*antialiasFactor*/) {
     const DisplayGPULockHolder hold(&gpuLock(), kTagFrame, this);
-    if (!makeCurrent() || !bindRenderTarget(false, nullptr, true))
-        return false;
-    clearScreen();
-    return true;
+    return makeCurrent() && bindRenderTarget(false, nullptr, true);
+}
+
+bool GLGPUDisplayContext::retainsContents() const {
+    const GLFramebuffer* screen = screenFramebuffer();
+    return !drawingOffscreen() || screen == nullptr || screen->passes().empty();
 }
 
 void GLGPUDisplayContext::endFrame() {

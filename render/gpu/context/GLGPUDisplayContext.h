@@ -34,8 +34,17 @@ public:
     // The GPU renderer that draws the display list; null until the
     // context is first initialised.
     GLRenderInterface* renderInterface() const override { return m_renderInterface.get(); }
-    // The frame starts from the stage colour on the render target.
+    // Makes the GL context current on the render target. Where the screen
+    // keeps the last frame the stage pass clears and draws only the
+    // frame's dirty rectangles (a new or resized screen has the view draw
+    // the whole stage).
     bool beginFrame(int32_t antialiasFactor) override;
+    // Whether the screen keeps the last frame for the next to draw over:
+    // a frame drawn straight into the layer's renderbuffer stays there
+    // between presents; one drawn into a multisampled framebuffer and
+    // resolved into it leaves its samples discarded, and every frame then
+    // draws the whole stage.
+    bool retainsContents() const override;
     // The planes are drawn over the finished display list.
     void endFrame() override;
 

@@ -1,5 +1,6 @@
 // The player's side of a GL display context in the tests: a layer of its
-// own size, 8-bit colour, stage quality 2 and the stage colour 0x336699.
+// own size, 8-bit colour, stage quality 2 (unless a test sets another) and
+// the stage colour 0x336699.
 #pragma once
 
 #include <vector>
@@ -21,7 +22,7 @@ public:
     }
     ioskit::GLContext* renderContext() const override { return context; }
     ioskit::EAGLLayer* stageLayer() const override { return layer; }
-    int32_t stageQuality() const override { return 2; }
+    int32_t stageQuality() const override { return quality; }
     int32_t stageColour() const override { return 0x336699; }
 
     bool isFullScreen() const override { return fullScreen; }
@@ -35,6 +36,8 @@ public:
     std::vector<SRECT> stageVideoRects() const override { return videoRects; }
 
     ioskit::GLContext* context = nullptr;
+    // The stage quality the context takes its antialias level from.
+    int32_t quality = 2;
     ioskit::EAGLLayer* layer = nullptr;
     bool stageVideo = false;
     // A full-screen view shows this part of the stage.
