@@ -303,6 +303,11 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     auto walk = [&](auto cross) {
         for (RActiveEdge* a = m_activeEdges; a;) {
             RActiveEdge* next = a->next;
+            // The fill of the edge two ahead is asked for from memory
+            // while this one is crossed: a long row's fills lie apart.
+            if (next && next->next) {
+                __builtin_prefetch(next->next->colour1);
+            }
             cross(a);
             advanceActiveEdge(a, y, rowStep);
             a = next;
