@@ -33,8 +33,13 @@ GpuFilterOutcome runGpuFilterChain(GLRenderInterface& ri, SObject& node, GpuFilt
             chain.push_back(twin);
             continue;
         }
+        // Only the shader filter has no twin, and content's shaders never
+        // compile (a ShaderFilter raises ArgumentError 2004 before it is
+        // set): one reaches here only with a program the engine was given.
         static bool warned = false;
-        warnOnce(warned, "tilerunner: not built yet: shader filters in gpu mode (the object draws without them)\n");
+        warnOnce(warned,
+                 "tilerunner: a shader filter has no gpu form: in gpu mode the object draws without it (shaders "
+                 "of content never run in either mode)\n");
     }
     if (chain.empty())
         return GpuFilterOutcome::kUnfiltered;

@@ -22,8 +22,9 @@ enum class GpuFilterOutcome {
 };
 
 // Runs the node's filters over sourceBounds of the source; out is where
-// those pixels stand. A filter without a twin (the shader filter) is left
-// out and a chain whose pass cannot be drawn gives up; each is reported
-// once on standard error.
+// those pixels stand. A filter without a twin (the shader filter, which
+// content cannot set: its shaders never compile) is left out and a chain
+// whose pass cannot be drawn gives up; each is reported once on standard
+// error.
 GpuFilterOutcome runGpuFilterChain(GLRenderInterface& ri, SObject& node, GpuFilterSource& source,
                                    SRECT& sourceBounds, PassRect& out);

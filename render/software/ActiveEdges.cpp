@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "render/software/ActiveEdgeWalk.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
+
+std::atomic<uint64_t> Rasterizer::s_activeListsCompacted{0};
 
 namespace {
 
@@ -53,6 +57,7 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
         }
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
+        m_enteredSinceCompact++;
         m_movingEdges += active->kind != kEdgeVertical;
         if (m_activeInArray) {
             // The one-fill walk puts it in place (its array has room).
@@ -104,6 +109,45 @@ void Rasterizer::linkActiveEdge(RActiveEdge* active) {
     }
     m_lastInserted = active;
     m_activeEdgeChanges++;
+}
+
+void Rasterizer::compactActiveEdges() {
+    // Short lists stay in the caches whatever their order.
+    constexpr size_t kLongList = 512;
+    const size_t count = activeEdgeCount();
+    if (!shortcuts || m_activeInArray || count < kLongList || m_enteredSinceCompact * 8 < count) {
+        return;
+    }
+    // The copies are made first and linked after, so that the block may
+    // grow meanwhile; the other block holds the list until then.
+    std::vector<RActiveEdge>& block = m_compactEdges[m_compactBlock];
+    size_t lastInserted = SIZE_MAX;
+    try {
+        block.clear();
+        block.reserve(count);
+        for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+            if (a == m_lastInserted) {
+                lastInserted = block.size();
+            }
+            block.push_back(*a);
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_compactBlock ^= 1;
+    m_enteredSinceCompact = 0;
+    RActiveEdge* previous = nullptr;
+    for (RActiveEdge& copy : block) {
+        copy.prev = previous;
+        copy.next = nullptr;
+        if (previous) {
+            previous->next = &copy;
+        }
+        previous = &copy;
+    }
+    m_activeEdges = block.empty() ? nullptr : &block.front();
+    m_lastInserted = lastInserted != SIZE_MAX ? &block[lastInserted] : nullptr;
+    s_activeListsCompacted.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow) {
@@ -259,6 +303,11 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     auto walk = [&](auto cross) {
         for (RActiveEdge* a = m_activeEdges; a;) {
             RActiveEdge* next = a->next;
+            // The fill of the edge two ahead is asked for from memory
+            // while this one is crossed: a long row's fills lie apart.
+            if (next && next->next) {
+                __builtin_prefetch(next->next->colour1);
+            }
             cross(a);
             advanceActiveEdge(a, y, rowStep);
             a = next;

@@ -641,6 +641,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
         }
         while (y < endRow) {
             insertEdges(y, y);
+            compactActiveEdges();
             sampleRow();
             if (boxRows) {
                 boxRows = false;

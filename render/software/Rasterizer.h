@@ -105,6 +105,9 @@ public:
     // The bands painted as passes of one opaque solid over the background,
     // by every thread since the program began.
     static uint64_t oneFillBandsPainted() { return s_oneFillBands.load(std::memory_order_relaxed); }
+    // The times a long active list was copied into one block in its order,
+    // by every thread since the program began.
+    static uint64_t activeListsCompacted() { return s_activeListsCompacted.load(std::memory_order_relaxed); }
 
     // Whether the point lies inside any fill of the shape.
     static bool hitTest(REdge* edges, RColor* fills, SPOINT point);
@@ -255,6 +258,13 @@ private:
     // Links the edge into the active list at its x, walking from the edge
     // linked last.
     void linkActiveEdge(RActiveEdge* active);
+    // Copies the active list into one block of memory in its order, once
+    // enough edges entered since the last copy: the walks of a long list
+    // then read its nodes one after another, where nodes allocated as
+    // they entered lie scattered and every step waits for memory (so that
+    // a row of thousands of edges cost more per edge the more there were).
+    // A shortcut: the general path keeps the nodes where they were made.
+    void compactActiveEdges();
     std::vector<RActiveEdge*> m_enteringEdges;  // a bucket's edges, while they are ordered
     void setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow);
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
@@ -474,6 +484,12 @@ private:
     RasterizerAllocators* m_allocators = nullptr;
     RActiveEdge* m_activeEdges = nullptr;
     RActiveEdge* m_lastInserted = nullptr;
+    // The blocks the active list is copied into, in turn (the one not in
+    // use is the next copy's), and the edges entered since the last copy.
+    std::vector<RActiveEdge> m_compactEdges[2];
+    int m_compactBlock = 0;
+    size_t m_enteredSinceCompact = 0;
+    static std::atomic<uint64_t> s_activeListsCompacted;
     bool m_needsSort = false;
     int32_t m_edgeClassCount[3] = {0, 0, 0};
     size_t activeEdgeCount() const {
