@@ -14,6 +14,7 @@
 #include "render/software/Rasterizer.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
     };
     for (const BoxSceneKind& kind : kinds) {
         bool painted = !kind.sloped && !kind.fillBothWays;
-        for (uint32_t seed = 0; seed < 40; seed++) {
+        for (uint32_t seed : sceneSeeds(40)) {
             uint64_t before = BoxRows::passesStarted();
             std::vector<uint8_t> shortcuts = paint(seed, kind, true);
             ASSERT_EQ(BoxRows::passesStarted() > before, painted) << "seed " << seed << " aa " << kind.aa;
@@ -157,7 +158,7 @@ TEST(BoxRowsTest, OpaqueRectanglesOnWholePixelsPaintTheBytesOfTheGeneralPath) {
     BackgroundRenderThreads pool(manager);
     for (WholePixels whole : {WholePixels::allOpaque, WholePixels::oneTranslucent, WholePixels::oneSideOff}) {
         for (int aa : {2, 4, 8, 16}) {
-            for (uint32_t seed = 0; seed < 30; seed++) {
+            for (uint32_t seed : sceneSeeds(30)) {
                 BoxSceneKind kind{aa, true, false, false, false};
                 kind.whole = whole;
                 const uint64_t started = BoxRows::passesStarted(), before = BoxRows::boxPassesPainted();

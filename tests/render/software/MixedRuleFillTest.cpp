@@ -13,6 +13,7 @@
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST(MixedRuleFillTest, ScenesPaintOpaqueTheBytesOfTheGeneralPathAloneAndInBands
     const MixedSceneKind kinds[] = {{1, true, false}, {4, true, false}, {16, true, false}, {4, false, false},
                                     {16, false, true}, {4, true, true}, {16, true, true}};
     for (const MixedSceneKind& kind : kinds) {
-        for (uint32_t seed = 0; seed < 60; seed++) {
+        for (uint32_t seed : sceneSeeds(60)) {
             std::vector<uint8_t> general = paint(seed, kind, false);
             for (size_t i = 3; i < general.size(); i += 4) {
                 ASSERT_EQ(general[i], 0xFF) << "pixel " << i / 4 << ", seed " << seed << " aa " << kind.aa;

@@ -23,6 +23,7 @@
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -408,7 +409,7 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t he
 }
 
 TEST(PackedBlendTest, RandomScenesPaintTheBytesOfTheGeneralPath) {
-    for (uint32_t seed = 0; seed < 300; seed++) {
+    for (uint32_t seed : sceneSeeds(300)) {
         ASSERT_EQ(paintPackedScene(seed, true), paintPackedScene(seed, false)) << "seed " << seed;
     }
 }
@@ -420,7 +421,7 @@ TEST(PackedBlendTest, RowsThatRepeatPaintTheBytesOfTheGeneralPath) {
     // longer than the compositor's span, lying end to end in the canvas,
     // one-to-one bitmaps running out of columns within them.
     for (bool wholeRows : {false, true}) {
-        for (uint32_t seed = 0; seed < 200; seed++) {
+        for (uint32_t seed : sceneSeeds(200)) {
             bool flipped = seed % 2 == 1;
             ASSERT_EQ(paintPackedScene(seed, true, 40, flipped, wholeRows),
                       paintPackedScene(seed, false, 40, flipped, wholeRows))
@@ -434,7 +435,7 @@ TEST(PackedBlendTest, OpaqueBitmapRowsCopiedAtOncePaintTheBytesOfTheGeneralPath)
     // copied a block of rows at a time, up to the bitmap's last row; runs
     // that leave its columns are copied row by row.
     for (bool wholeRows : {false, true}) {
-        for (uint32_t seed = 0; seed < 200; seed++) {
+        for (uint32_t seed : sceneSeeds(200)) {
             bool flipped = seed % 2 == 1;
             ASSERT_EQ(paintPackedScene(seed, true, 40, flipped, wholeRows, true),
                       paintPackedScene(seed, false, 40, flipped, wholeRows, true))

@@ -24,6 +24,7 @@
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ std::vector<uint32_t> paintGroupScene(uint32_t seed, bool shortcuts, bool flippe
 TEST(PackedGroupTest, RandomScenesPaintTheBytesOfTheGeneralPath) {
     initSpanTables();
     for (bool wholeRows : {false, true}) {
-        for (uint32_t seed = 0; seed < 300; seed++) {
+        for (uint32_t seed : sceneSeeds(300)) {
             bool flipped = seed % 3 == 1;
             ASSERT_EQ(paintGroupScene(seed, true, flipped, wholeRows),
                       paintGroupScene(seed, false, flipped, wholeRows))

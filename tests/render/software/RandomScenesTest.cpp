@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "render/software/Rasterizer.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RandomScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -82,9 +82,7 @@ TEST(RandomScenesTest, PaintTheBytesTheyPaintedBefore) {
 TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
     // Seed 801 (with straight curves): on a dithered 16-bit canvas, empty
     // spans ending on a pixel edge part the pixels painted on either side.
-    std::vector<uint32_t> seeds(300);
-    std::iota(seeds.begin(), seeds.end(), 0u);
-    seeds.push_back(801);
+    const std::vector<uint32_t> seeds = sceneSeeds(300, {801});
     for (uint32_t seed : seeds) {
         for (bool straightCurves : {false, true}) {
             uint64_t general =
@@ -110,7 +108,7 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     const SceneKind kinds[] = {{false, false, false},     {true, false, false}, {false, true, false},
                                {true, true, false},       {false, true, true},  {true, true, true},
                                {false, true, false, true}};
-    for (uint32_t seed = 0; seed < 60; seed++) {
+    for (uint32_t seed : sceneSeeds(60)) {
         for (const SceneKind& kind : kinds) {
             RandomSceneOptions general{.shortcuts = false,
                                        .straightCurves = kind.straightCurves,
@@ -131,7 +129,7 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
 TEST(RandomScenesTest, GlyphRowsPaintTheBytesOfTheGeneralPath) {
     // Rings of curves, mostly opaque solids: their rows gather spans into
     // pixel cells, many sub-rows meeting the same fills in the same order.
-    for (uint32_t seed = 0; seed < 120; seed++) {
+    for (uint32_t seed : sceneSeeds(120)) {
         RandomSceneOptions general{.shortcuts = false, .glyphs = true};
         RandomSceneOptions shortcuts = general;
         shortcuts.shortcuts = true;
@@ -147,9 +145,7 @@ TEST(RandomScenesTest, OneFillScenesPaintTheBytesOfTheGeneralPathAloneAndInBands
     BackgroundThreadManager manager(testCanvasLock(), 4);
     BackgroundRenderThreads pool(manager);
     // Seeds 276 and 313: clusters of 33 to 64 crossing edges at factor 16.
-    std::vector<uint32_t> seeds(100);
-    std::iota(seeds.begin(), seeds.end(), 0u);
-    seeds.insert(seeds.end(), {276, 313});
+    const std::vector<uint32_t> seeds = sceneSeeds(100, {276, 313});
     const uint64_t before = Rasterizer::oneFillBandsPainted();
     for (uint32_t seed : seeds) {
         const uint64_t general = paintRandomScene(seed, nullptr, {.shortcuts = false, .oneFill = true});
@@ -157,7 +153,7 @@ TEST(RandomScenesTest, OneFillScenesPaintTheBytesOfTheGeneralPathAloneAndInBands
         EXPECT_EQ(paintRandomScene(seed, &pool, {.oneFill = true}), general) << "seed " << seed << ", in bands";
     }
     // Linear light at factors 8 and 16 takes the general path.
-    EXPECT_GT(Rasterizer::oneFillBandsPainted() - before, 150u);
+    EXPECT_GT(Rasterizer::oneFillBandsPainted() - before, seeds.size() * 3 / 2 - 4);
 }
 
 }  // namespace

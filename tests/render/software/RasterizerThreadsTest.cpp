@@ -17,6 +17,7 @@
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RandomScene.h"
 #include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/SceneSeeds.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST(RasterizerThreadsTest, RandomScenesPaintTheSameBytesInBands) {
     // The large scenes among them are painted in bands, each band starting
     // without the rows above it to replay or copy.
     FourProcessorPool threads;
-    for (uint32_t seed = 0; seed < 120; seed++) {
+    for (uint32_t seed : sceneSeeds(120)) {
         for (bool straightCurves : {false, true}) {
             RandomSceneOptions options{.straightCurves = straightCurves};
             EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
@@ -157,7 +158,7 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAboveAndGlyphRowsPaintTheSameByt
         {.solidRectangles = true, .smallRectangles = true, .mixedRuleFills = true},
         {.glyphs = true}};
     for (const RandomSceneOptions& options : kinds) {
-        for (uint32_t seed = 0; seed < 40; seed++) {
+        for (uint32_t seed : sceneSeeds(40)) {
             EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
                       paintRandomScene(seed, nullptr, options))
                 << "seed " << seed << (options.smallRectangles ? ", small" : "")
