@@ -96,7 +96,12 @@ public:
 
     // Frame conversions; each answers false without a frame. Spans take
     // 16.16 positions, single pixels integer ones. variant selects the
-    // 16-bit layout (true: red at bit 11, else at bit 10).
+    // 16-bit layout (true: red at bit 11, else at bit 10). Their callers
+    // are a hardware decoder's last frame, rescued into the node's bitmap
+    // when the codec leaves its node, and the rasterizer's spans over a
+    // bitmap without pixels (format 6); neither exists here (no hardware
+    // decoder; the rasterizer draws only frames converted when decoded),
+    // so nothing in the player calls them yet.
     bool convertFrameToArgb(SBitmapCore& bitmap, RenderThreadPool* threads);
     bool convertFrameTo16Bit(SBitmapCore& bitmap);
     bool convertSpan32(int32_t x, int32_t y, int32_t count, uint32_t* out);

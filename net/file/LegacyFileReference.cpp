@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"
 #include "legacy/natives/NativeConventions.h"
 #include "net/SecurityContext.h"
-#include "net/UrlAccessCheck.h"
 #include "net/file/FileDownloadLoader.h"
-#include "net/file/FileUploadJob.h"
-#include "net/url/UrlResolution.h"
-#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/FileNames.h"
 #include "storage/files/ios/PosixFileManager.h"
@@ -143,59 +140,40 @@ void LegacyFileReference::startUpload(const std::string& url, const std::string&
     settings.fieldName = fieldName;
     settings.swfVersion = m_context != nullptr ? m_context->swfVersion() : m_player->getContentVersion();
     settings.useCodepage = m_player->useCodePage();
-    m_upload = std::make_unique<FileUploadJob>(m_player);
-    m_upload->hold(std::move(settings));
     pin();
-    if (m_context == nullptr) {
-        m_upload->startHeld();
-        return;
-    }
-    // Decided now or when a policy file has answered, on the main thread.
-    m_uploadCheck = UploadCheck::kPending;
-    auto* check = new UrlAccessCheck(m_player, m_context, url.c_str(), onUploadVerdict, this);
-    m_uploadCheckRecord = check;
-    check->setHolder(&m_uploadCheckRecord);
-    m_player->checkUrlStreamSecurity(check);
+    m_upload.start(m_player, m_context, std::move(settings), onUploadVerdict, this);
 }
 
 void LegacyFileReference::onUploadVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* self = static_cast<LegacyFileReference*>(check.owner());
-    if (self == nullptr || self->m_upload == nullptr || self->m_uploadCheck != UploadCheck::kPending)
-        return;
-    self->m_uploadCheckRecord = nullptr;
-    if (verdict == 1) {
-        self->m_uploadCheck = UploadCheck::kNone;
-        self->m_upload->startHeld();
-    } else {
-        self->m_uploadCheck = UploadCheck::kRefused;
-    }
+    if (auto* self = static_cast<LegacyFileReference*>(check.owner()))
+        self->m_upload.decide(verdict);
 }
 
 bool LegacyFileReference::pollUpload() {
-    if (m_upload == nullptr)
+    if (!m_upload.running())
         return false;
-    if (m_uploadCheck == UploadCheck::kPending)
+    if (m_upload.checkPending())
         return true;
-    if (m_uploadCheck == UploadCheck::kRefused) {
-        const std::unique_ptr<FileUploadJob> refused = std::move(m_upload);
-        m_uploadCheck = UploadCheck::kNone;
+    if (m_upload.refused()) {
+        const std::unique_ptr<FileUploadJob> refused = m_upload.finish();
         notify(kUploadFailed, kSecurityFailure);
         releaseIfIdle();
-        return m_upload != nullptr;
+        return m_upload.running();
     }
-    const FileUploadJob::Report report = m_upload->poll();
-    const double sent = double(m_upload->sent());
-    const double total = double(m_upload->total());
+    FileUploadJob& job = m_upload.job();
+    const FileUploadJob::Report report = job.poll();
+    const double sent = double(job.sent());
+    const double total = double(job.total());
     if (report.opened)
         notify(kUploadOpened, 0);
     // A listener may have cancelled the upload.
-    if (report.progressed && m_upload != nullptr)
+    if (report.progressed && m_upload.running())
         reportProgress(sent, total);
-    if (!report.done || m_upload == nullptr)
-        return m_upload != nullptr;
+    if (!report.done || !m_upload.running())
+        return m_upload.running();
     // The job ends before the listeners run (one of them may start the
     // next upload); the object stays held until they have heard the end.
-    const std::unique_ptr<FileUploadJob> finished = std::move(m_upload);
+    const std::unique_ptr<FileUploadJob> finished = m_upload.finish();
     const std::string& answer = finished->responseData();
     const bool cancelled = m_cancelled;
     const int version = m_player->getContentVersion();
@@ -218,30 +196,22 @@ bool LegacyFileReference::pollUpload() {
                    2);
     }
     releaseIfIdle();
-    return m_upload != nullptr;
+    return m_upload.running();
 }
 
 void LegacyFileReference::releaseIfIdle() {
-    if (m_upload == nullptr && m_downloadReport == nullptr)
+    if (!m_upload.running() && !m_download.running())
         unpin();
-}
-
-void LegacyFileReference::endUpload() {
-    m_upload.reset();
-    m_uploadCheck = UploadCheck::kNone;
-    // A check still waiting finds no owner when it completes.
-    if (m_uploadCheckRecord != nullptr)
-        m_uploadCheckRecord->forgetOwner();
-    m_uploadCheckRecord = nullptr;
-    unpin();
 }
 
 void LegacyFileReference::cancel() {
     m_cancelled = true;
-    if (m_upload != nullptr)
-        endUpload();
-    if (m_downloadReport != nullptr) {
-        dropDownload();
+    if (m_upload.running()) {
+        m_upload.drop();
+        unpin();
+    }
+    if (m_download.running()) {
+        m_download.drop();
         unpin();
     }
 }
@@ -256,90 +226,42 @@ void LegacyFileReference::prepareDownload(const UrlResolution& url) {
     cancel();
     m_cancelled = false;
     clearFileInfo();
-    m_downloadTargetChosen = false;
-    m_downloadReport = std::make_shared<FileDownloadReport>();
-    m_downloader = new FileDownloadLoader(m_player, m_downloadReport);
-    URLStreamProvider::Request load;
-    load.url = url;
+    std::vector<uint8_t> body;
     if (m_hasPostData)
-        load.body.assign(m_postData.begin(), m_postData.end());
-    load.method = load.body.empty() ? "GET" : "POST";
-    load.userAgent = URLStreamProvider::kDefaultUserAgent;
-    load.requesterVersion = m_context != nullptr ? m_context->swfVersion() : m_player->getContentVersion();
-    std::unique_ptr<UrlStreamSecurity> requester;
-    if (m_context != nullptr)
-        requester = std::make_unique<UrlStreamSecurity>(m_player->gc(), m_context, UrlStreamSecurity::kCheckedLoad);
-    m_downloader->setRequest(load, std::move(requester));
+        body.assign(m_postData.begin(), m_postData.end());
     pin();
-    if (m_context == nullptr)
-        return;
-    m_downloadCheck = UploadCheck::kPending;
-    auto* check = new UrlAccessCheck(m_player, m_context, url.url.c_str(), onDownloadVerdict, this);
-    m_downloadCheckRecord = check;
-    check->setHolder(&m_downloadCheckRecord);
-    m_player->checkUrlStreamSecurity(check);
+    m_download.prepare(m_player, m_context, url, std::move(body), false, onDownloadVerdict, this);
 }
 
 void LegacyFileReference::onDownloadVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* self = static_cast<LegacyFileReference*>(check.owner());
-    if (self == nullptr || self->m_downloader == nullptr || self->m_downloadCheck != UploadCheck::kPending)
-        return;
-    self->m_downloadCheckRecord = nullptr;
-    self->m_downloadCheck = verdict == 1 ? UploadCheck::kNone : UploadCheck::kRefused;
-    if (verdict == 1)
-        self->startDownloadWhenReady();
+    if (auto* self = static_cast<LegacyFileReference*>(check.owner()))
+        self->m_download.decide(verdict);
 }
 
 void LegacyFileReference::downloadTargetChosen(const std::string& path) {
-    if (m_downloader == nullptr)
+    if (!m_download.chooseTarget(path))
         return;
     setChosenFile(path, kChosenForSave);
-    m_downloader->setTargetPath(path);
-    m_downloadTargetChosen = true;
     notify(kTargetChosen, 0);
     // A listener may have cancelled.
-    if (m_downloader != nullptr)
-        startDownloadWhenReady();
+    m_download.startWhenReady();
 }
 
 void LegacyFileReference::downloadRefused() {
-    if (m_downloadReport != nullptr)
-        dropDownload();
+    m_download.drop();
     notify(kCancelled, 0);
     releaseIfIdle();
 }
 
-void LegacyFileReference::startDownloadWhenReady() {
-    if (!m_downloadTargetChosen || m_downloadCheck != UploadCheck::kNone || m_downloader == nullptr)
-        return;
-    // A provider that did not start has told its failure already.
-    if (!m_downloader->start() && !m_downloadReport->failed)
-        m_downloadReport->failed = true;
-}
-
-void LegacyFileReference::dropDownload() {
-    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
-    // A loader whose report is final has closed its endpoint and may be
-    // gone; one still running is closed here.
-    if (m_downloader != nullptr && report != nullptr && !report->completed && !report->failed && !report->refused)
-        m_downloader->closeEndpoint();
-    m_downloader = nullptr;
-    m_downloadReport.reset();
-    m_downloadCheck = UploadCheck::kNone;
-    if (m_downloadCheckRecord != nullptr)
-        m_downloadCheckRecord->forgetOwner();
-    m_downloadCheckRecord = nullptr;
-}
-
 bool LegacyFileReference::pollDownload() {
-    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
+    const std::shared_ptr<FileDownloadReport> report = m_download.report();
     if (report == nullptr)
         return false;
     // The dialog and the check answer on later passes.
-    if (!m_downloadTargetChosen || m_downloadCheck == UploadCheck::kPending)
+    if (!m_download.targetChosen() || m_download.checkPending())
         return true;
-    if (m_downloadCheck == UploadCheck::kRefused || report->refused) {
-        dropDownload();
+    if (m_download.refused()) {
+        m_download.drop();
         notify(kFailed, kSecurityFailure);
         releaseIfIdle();
         return false;
@@ -349,18 +271,18 @@ bool LegacyFileReference::pollDownload() {
         notify(kOpened, 0);
     }
     // Listeners may cancel at any callback.
-    if (m_downloadReport != report)
-        return m_downloadReport != nullptr;
+    if (m_download.report() != report)
+        return m_download.running();
     if (report->progressPending) {
         report->progressPending = false;
         reportProgress(double(report->bytesWritten), double(std::max(report->expectedLength, 0)));
-        if (m_downloadReport != report)
-            return m_downloadReport != nullptr;
+        if (m_download.report() != report)
+            return m_download.running();
     }
     if (!report->completed && !report->failed)
         return true;
-    dropDownload();
+    m_download.drop();
     notify(report->failed ? kFailed : kCompleted, report->failed ? kIOFailure : 0);
     releaseIfIdle();
-    return m_downloadReport != nullptr || m_upload != nullptr;
+    return m_download.running() || m_upload.running();
 }

@@ -21,16 +21,13 @@
 
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
+#include "net/file/CheckedTransfers.h"
 
 class CorePlayer;
-class FileDownloadLoader;
-struct FileDownloadReport;
 class FileReferenceManager;
-class FileUploadJob;
 class ScriptObject;
 class ScriptObjectHandle;
 class SecurityContext;
-class UrlAccessCheck;
 class UrlResolution;
 
 class LegacyFileReference : public TXgc::GCRoot {
@@ -135,12 +132,8 @@ public:
 private:
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
     bool pollUpload();
-    void endUpload();
     static void onDownloadVerdict(UrlAccessCheck& check, int32_t verdict);
-    void startDownloadWhenReady();
     bool pollDownload();
-    // The loader closed (when still running) and the check forgotten.
-    void dropDownload();
 
     CorePlayer* m_player;
     FileReferenceManager* m_manager = nullptr;
@@ -156,17 +149,6 @@ private:
     std::string m_postData;
     bool m_hasPostData = false;
 
-    enum class UploadCheck : uint8_t { kNone, kPending, kRefused };
-    std::unique_ptr<FileUploadJob> m_upload;
-    UploadCheck m_uploadCheck = UploadCheck::kNone;
-    // The check while it waits (it clears this field when it goes).
-    UrlAccessCheck* m_uploadCheckRecord = nullptr;
-
-    // The loader until its report is final (it goes with its provider once
-    // its endpoint closes); the report stays.
-    FileDownloadLoader* m_downloader = nullptr;
-    std::shared_ptr<FileDownloadReport> m_downloadReport;
-    bool m_downloadTargetChosen = false;
-    UploadCheck m_downloadCheck = UploadCheck::kNone;
-    UrlAccessCheck* m_downloadCheckRecord = nullptr;
+    CheckedUpload m_upload;
+    CheckedDownload m_download;
 };

@@ -26,6 +26,7 @@
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/library/objects/ObjectClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
@@ -422,9 +423,7 @@ uint32_t NetConnectionObject::get_objectEncoding() {
 
 void NetConnectionObject::set_objectEncoding(uint32_t version) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (version != 0 && version != 3)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("objectEncoding")});
+    Nerith::checkedObjectEncoding(toplevel, version);
     if (get_connected())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassReferenceError, Nerith::kErrorWriteToReadOnlyProperty,
                                           {toplevel->errorArg("objectEncoding"),

@@ -13,9 +13,9 @@
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/io/StreamNativesImpl.h"
 #include "player/script/system/TimerObject.h"
-#include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBodySlots.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -217,33 +217,17 @@ void SocketObject::writeObject(Nerith::TaggedValue object) {
 }
 
 void SocketObject::set_objectEncoding(uint32_t version) {
-    if (version != Nerith::DataIOBase::kEncodingAmf0 && version != Nerith::DataIOBase::kEncodingAmf3) {
-        PlayerToplevel* toplevel = PlayerToplevel::of(this);
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("objectEncoding")});
-    }
-    m_objectEncoding = version;
+    m_objectEncoding = Nerith::checkedObjectEncoding(toplevel(), version);
     if (m_channel != nullptr)
         m_channel->setObjectEncoding(version);
 }
 
 Nerith::String* SocketObject::get_endian() {
-    return core()->internCString(m_endian == Nerith::DataIOBase::kLittleEndian ? "littleEndian"
-                                                                               : "bigEndian");
+    return Nerith::endianName(core(), m_endian);
 }
 
 void SocketObject::set_endian(Nerith::String* type) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->checkNullParameter(type, "endian");
-    if (type->equalsLatin1("littleEndian"))
-        m_endian = Nerith::DataIOBase::kLittleEndian;
-    else if (type->equalsLatin1("bigEndian"))
-        m_endian = Nerith::DataIOBase::kBigEndian;
-    else
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("type")});
+    m_endian = Nerith::endianOfName(toplevel(), type);
     if (m_channel != nullptr)
         m_channel->setEndian(m_endian);
 }

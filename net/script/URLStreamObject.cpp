@@ -21,9 +21,9 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/io/StreamNativesImpl.h"
-#include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -162,7 +162,7 @@ void URLStreamObject::load(Nerith::ScriptInstance* requestObject) {
     m_loader = loader;
     m_request = request;
     m_reader = std::make_unique<URLStreamReader>(toplevel);
-    m_reader->setEndian(m_littleEndian ? Nerith::DataIOBase::kLittleEndian : Nerith::DataIOBase::kBigEndian);
+    m_reader->setEndian(m_endian);
     m_reader->setObjectEncoding(m_objectEncoding);
     player->queueUrlStreamStart(loader);
 }
@@ -286,35 +286,19 @@ Nerith::TaggedValue URLStreamObject::readObject() {
 }
 
 void URLStreamObject::set_objectEncoding(uint32_t version) {
-    if (version != Nerith::DataIOBase::kEncodingAmf0 && version != Nerith::DataIOBase::kEncodingAmf3) {
-        PlayerToplevel* toplevel = PlayerToplevel::of(this);
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("objectEncoding")});
-    }
-    m_objectEncoding = version;
+    m_objectEncoding = Nerith::checkedObjectEncoding(toplevel(), version);
     if (m_reader != nullptr)
         m_reader->setObjectEncoding(version);
 }
 
 Nerith::String* URLStreamObject::get_endian() {
-    return core()->internCString(m_littleEndian ? "littleEndian" : "bigEndian");
+    return Nerith::endianName(core(), m_endian);
 }
 
 void URLStreamObject::set_endian(Nerith::String* type) {
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    toplevel->checkNullParameter(type, "endian");
-    if (type->equalsLatin1("littleEndian"))
-        m_littleEndian = true;
-    else if (type->equalsLatin1("bigEndian"))
-        m_littleEndian = false;
-    else
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("type")});
+    m_endian = Nerith::endianOfName(toplevel(), type);
     if (m_reader != nullptr)
-        m_reader->setEndian(m_littleEndian ? Nerith::DataIOBase::kLittleEndian
-                                           : Nerith::DataIOBase::kBigEndian);
+        m_reader->setEndian(m_endian);
 }
 
 }  // namespace PlayerScript

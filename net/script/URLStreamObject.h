@@ -81,10 +81,10 @@ private:
     std::unique_ptr<URLStreamReader> m_reader;
     URLStreamDataLoader* m_loader = nullptr;
     TXgc::RCMember<URLRequestObject> m_request;
+    uint32_t m_endian = 0;
     uint32_t m_objectEncoding = 3;
     uint32_t m_bytesLoaded = 0;
     uint32_t m_bytesTotal = 0;
-    bool m_littleEndian = false;
     bool m_completed = false;
 };
 

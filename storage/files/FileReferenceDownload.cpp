@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/FileReferenceManager.h"
 #include "net/SecurityContext.h"
-#include "net/UrlAccessCheck.h"
 #include "net/file/FileDownloadLoader.h"
 #include "net/script/URLRequestObject.h"
 #include "net/url/UrlResolution.h"
-#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
@@ -73,91 +72,42 @@ void FileReferenceObject::download(Nerith::ScriptInstance* requestObject, Nerith
     // once the dialog chose a file and the caller may read the URL.
     m_downloadUrl = url.url.c_str();
     m_downloadCaller = caller != nullptr ? caller->getUrl() : "";
-    m_downloadTargetChosen = false;
-    m_downloadReport = std::make_shared<FileDownloadReport>();
-    m_downloader = new FileDownloadLoader(player, m_downloadReport);
-    URLStreamProvider::Request load;
-    load.url = url;
-    request->getBody(load.body, &load.binaryBody);
-    load.method = load.body.empty() ? "GET" : "POST";
-    load.userAgent = URLStreamProvider::kDefaultUserAgent;
-    load.requesterVersion = caller != nullptr ? caller->swfVersion() : player->getContentVersion();
-    std::unique_ptr<UrlStreamSecurity> requester;
-    if (caller != nullptr)
-        requester = std::make_unique<UrlStreamSecurity>(core()->gc(), caller, UrlStreamSecurity::kCheckedLoad);
-    m_downloader->setRequest(load, std::move(requester));
-    if (caller == nullptr) {
-        m_downloadCheck = UploadCheck::kNone;
-        return;
-    }
-    m_downloadCheck = UploadCheck::kPending;
-    auto* check = new UrlAccessCheck(player, caller, m_downloadUrl.c_str(), onDownloadVerdict, this);
-    m_downloadCheckRecord = check;
-    check->setHolder(&m_downloadCheckRecord);
-    player->checkUrlStreamSecurity(check);
+    std::vector<uint8_t> body;
+    bool binaryBody = false;
+    request->getBody(body, &binaryBody);
+    m_download.prepare(player, caller, url, std::move(body), binaryBody, onDownloadVerdict, this);
 }
 
 void FileReferenceObject::onDownloadVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* self = static_cast<FileReferenceObject*>(check.owner());
-    if (self == nullptr || self->m_downloader == nullptr || self->m_downloadCheck != UploadCheck::kPending)
-        return;
-    self->m_downloadCheckRecord = nullptr;
-    self->m_downloadCheck = verdict == 1 ? UploadCheck::kNone : UploadCheck::kRefused;
-    if (verdict == 1)
-        self->startDownloadWhenReady();
+    if (auto* self = static_cast<FileReferenceObject*>(check.owner()))
+        self->m_download.decide(verdict);
 }
 
 void FileReferenceObject::downloadTargetChosen(const std::string& path) {
     auto* playerCore = static_cast<PlayerAvmCore*>(core());
-    if (m_downloader == nullptr)
+    if (!m_download.chooseTarget(path))
         return;
-    m_downloader->setTargetPath(path);
-    m_downloadTargetChosen = true;
     playerCore->player()->fileReferenceManager()->activate(this);
     dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringSelect), false, false);
     // A listener may have cancelled.
-    if (m_downloader != nullptr)
-        startDownloadWhenReady();
-}
-
-void FileReferenceObject::startDownloadWhenReady() {
-    if (!m_downloadTargetChosen || m_downloadCheck != UploadCheck::kNone || m_downloader == nullptr)
-        return;
-    FileDownloadLoader* loader = m_downloader;
-    // A provider that did not start has told its failure already.
-    if (!loader->start() && !m_downloadReport->failed)
-        m_downloadReport->failed = true;
+    m_download.startWhenReady();
 }
 
 void FileReferenceObject::endDownload() {
     if (FileReferenceManager* files = static_cast<PlayerAvmCore*>(core())->player()->existingFileReferenceManager())
         files->deactivate(this);
-    dropDownload();
+    m_download.drop();
     if (m_record != nullptr)
         m_record->endOperation();
-}
-
-void FileReferenceObject::dropDownload() {
-    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
-    // A loader whose report is final has closed its endpoint and may be
-    // gone; one still running is closed here.
-    if (m_downloader != nullptr && report != nullptr && !report->completed && !report->failed && !report->refused)
-        m_downloader->closeEndpoint();
-    m_downloader = nullptr;
-    m_downloadReport.reset();
-    m_downloadCheck = UploadCheck::kNone;
-    if (m_downloadCheckRecord != nullptr)
-        m_downloadCheckRecord->forgetOwner();
-    m_downloadCheckRecord = nullptr;
 }
 
 void FileReferenceObject::pollDownload() {
     auto* playerCore = static_cast<PlayerAvmCore*>(core());
     Nerith::AvmCore* avm = core();
-    if (m_downloadCheck == UploadCheck::kPending || m_downloadReport == nullptr)
+    if (m_download.checkPending() || !m_download.running())
         return;
-    const std::shared_ptr<FileDownloadReport> report = m_downloadReport;
-    if (m_downloadCheck == UploadCheck::kRefused || report->refused) {
+    const std::shared_ptr<FileDownloadReport> report = m_download.report();
+    if (m_download.refused()) {
         const std::string caller = m_downloadCaller;
         Nerith::String* url = avm->newStringUTF8(m_downloadUrl.c_str());
         endDownload();
@@ -169,13 +119,13 @@ void FileReferenceObject::pollDownload() {
         dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringOpen), false, false);
     }
     // Listeners may cancel at any event.
-    if (m_downloadReport != report)
+    if (m_download.report() != report)
         return;
     if (report->progressPending) {
         report->progressPending = false;
         dispatchProgressEvent(this, playerCore->playerString(kPlayerStringProgress), false, false,
                               report->bytesWritten, uint64_t(std::max(report->expectedLength, 0)));
-        if (m_downloadReport != report)
+        if (m_download.report() != report)
             return;
     }
     if (report->completed && !report->failed) {

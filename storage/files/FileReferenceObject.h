@@ -11,13 +11,10 @@
 
 #include "memory/RCMember.h"
 #include "net/PlatformFileReference.h"
+#include "net/file/CheckedTransfers.h"
 #include "player/ComponentFactory.h"
 #include "player/script/events/EventDispatcherObject.h"
 
-class FileDownloadLoader;
-struct FileDownloadReport;
-class FileUploadJob;
-class UrlAccessCheck;
 
 namespace PlayerScript {
 
@@ -222,8 +219,6 @@ private:
     void pollUpload();
     // The upload ended: off the manager's list, the job gone.
     void endUpload();
-    // The job and a waiting check dropped (no events).
-    void dropUpload();
     // The URL check's verdict (1 allowed): the job starts, or the next poll
     // reports the refusal.
     static void onUploadVerdict(UrlAccessCheck& check, int32_t verdict);
@@ -237,12 +232,7 @@ private:
     // The download ended: off the manager's list; a loader still running
     // is closed (no events).
     void endDownload();
-    // The loader closed (when still running) and the check forgotten,
-    // without events.
-    void dropDownload();
     static void onDownloadVerdict(UrlAccessCheck& check, int32_t verdict);
-    // Starts the loader once the target is known and the check allowed it.
-    void startDownloadWhenReady();
 
     // The creation (or else modification) time in milliseconds.
     double fileDate(bool creation);
@@ -261,26 +251,14 @@ private:
     TXgc::RCMember<FileReferenceObject> m_nextActive;
 
     // ---- The upload ----
-    enum class UploadCheck : uint8_t { kNone, kPending, kRefused };
-    // Holds what it starts with while the URL check is pending.
-    std::unique_ptr<FileUploadJob> m_upload;
-    UploadCheck m_uploadCheck = UploadCheck::kNone;
+    CheckedUpload m_upload;
     std::string m_uploadUrl;
     std::string m_uploadCaller;
-    // The URL check while it waits for a policy file (it clears this
-    // field when it goes).
-    UrlAccessCheck* m_uploadCheckRecord = nullptr;
 
     // ---- The download ----
-    // The loader until its report is final (it goes with its provider
-    // once its endpoint closes); the report stays.
-    FileDownloadLoader* m_downloader = nullptr;
-    std::shared_ptr<FileDownloadReport> m_downloadReport;
+    CheckedDownload m_download;
     std::string m_downloadUrl;
     std::string m_downloadCaller;
-    bool m_downloadTargetChosen = false;
-    UploadCheck m_downloadCheck = UploadCheck::kNone;
-    UrlAccessCheck* m_downloadCheckRecord = nullptr;
 };
 
 }  // namespace PlayerScript

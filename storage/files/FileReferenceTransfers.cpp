@@ -393,8 +393,8 @@ void FileReferenceObject::stopTransfer() {
         m_record->stopLoad();
         m_record->stopSave();
     }
-    dropUpload();
-    dropDownload();
+    m_upload.drop();
+    m_download.drop();
     m_active = false;
     m_nextActive.set(this, nullptr);
 }
@@ -403,7 +403,7 @@ void FileReferenceObject::cancel() {
     cancelPendingWork();
     if (m_record == nullptr)
         return;
-    if (m_record->operation() == PlatformFileReference::kUpload && m_upload != nullptr) {
+    if (m_record->operation() == PlatformFileReference::kUpload && m_upload.running()) {
         endUpload();
         return;
     }

@@ -3,6 +3,7 @@
 // caller to send there, and the job's progress and answer reported as
 // events on the player's idle passes (the file reference manager's pump).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -76,38 +77,18 @@ void FileReferenceObject::startUpload(Nerith::ScriptInstance* requestObject, Ner
     settings.useCodepage = player->useCodePage();
     m_uploadUrl = settings.url;
     m_uploadCaller = caller != nullptr ? caller->getUrl() : "";
-    m_upload = std::make_unique<FileUploadJob>(player);
-    m_upload->hold(std::move(settings));
-    m_uploadCheck = UploadCheck::kPending;
     player->fileReferenceManager()->activate(this);
     // Nothing is asked for a URL that does not resolve: the job fails.
-    if (m_uploadUrl.empty() || caller == nullptr) {
-        m_uploadCheck = UploadCheck::kNone;
-        m_upload->startHeld();
-        return;
-    }
-    // Decided now or when a policy file has answered, on the main thread.
-    auto* check = new UrlAccessCheck(player, caller, m_uploadUrl.c_str(), onUploadVerdict, this);
-    m_uploadCheckRecord = check;
-    check->setHolder(&m_uploadCheckRecord);
-    player->checkUrlStreamSecurity(check);
+    m_upload.start(player, m_uploadUrl.empty() ? nullptr : caller, std::move(settings), onUploadVerdict, this);
 }
 
 void FileReferenceObject::onUploadVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* self = static_cast<FileReferenceObject*>(check.owner());
-    if (self == nullptr || self->m_upload == nullptr || self->m_uploadCheck != UploadCheck::kPending)
-        return;
-    self->m_uploadCheckRecord = nullptr;
-    if (verdict == 1) {
-        self->m_uploadCheck = UploadCheck::kNone;
-        self->m_upload->startHeld();
-    } else {
-        self->m_uploadCheck = UploadCheck::kRefused;
-    }
+    if (auto* self = static_cast<FileReferenceObject*>(check.owner()))
+        self->m_upload.decide(verdict);
 }
 
 void FileReferenceObject::pollTransfer() {
-    if (m_upload != nullptr && operation() == PlatformFileReference::kUpload)
+    if (m_upload.running() && operation() == PlatformFileReference::kUpload)
         pollUpload();
     else if (operation() == PlatformFileReference::kDownload)
         pollDownload();
@@ -120,47 +101,40 @@ void FileReferenceObject::pollTransfer() {
 void FileReferenceObject::endUpload() {
     if (FileReferenceManager* files = static_cast<PlayerAvmCore*>(core())->player()->existingFileReferenceManager())
         files->deactivate(this);
-    dropUpload();
+    m_upload.drop();
     if (m_record != nullptr)
         m_record->endOperation();
-}
-
-void FileReferenceObject::dropUpload() {
-    m_upload.reset();
-    m_uploadCheck = UploadCheck::kNone;
-    // A check still waiting finds no owner when it completes.
-    if (m_uploadCheckRecord != nullptr)
-        m_uploadCheckRecord->forgetOwner();
-    m_uploadCheckRecord = nullptr;
 }
 
 void FileReferenceObject::pollUpload() {
     auto* playerCore = static_cast<PlayerAvmCore*>(core());
     // The policy files the check waits for answer on later passes.
-    if (m_uploadCheck == UploadCheck::kPending)
+    if (m_upload.checkPending())
         return;
     Nerith::AvmCore* avm = core();
     Nerith::String* url = avm->newStringUTF8(m_uploadUrl.c_str());
-    if (m_uploadCheck == UploadCheck::kRefused) {
+    if (m_upload.refused()) {
         const std::string caller = m_uploadCaller;
         endUpload();
         dispatchSecurityErrorEvent(this, kErrorUploadRefused, avm->newStringUTF8(caller.c_str()), url);
         return;
     }
-    const FileUploadJob::Report report = m_upload->poll();
-    const int64_t sent = m_upload->sent();
-    const int64_t total = m_upload->total();
+    FileUploadJob& job = m_upload.job();
+    const FileUploadJob::Report report = job.poll();
+    const int64_t sent = job.sent();
+    const int64_t total = job.total();
     if (report.opened)
         dispatchSimpleEvent(this, playerCore->playerString(kPlayerStringOpen), false, false);
     // A listener may have cancelled the upload or started another.
-    if (report.progressed && m_upload != nullptr)
+    if (report.progressed && m_upload.running())
         dispatchProgressEvent(this, playerCore->playerString(kPlayerStringProgress), false, false, uint64_t(sent),
                               uint64_t(total));
-    if (!report.done || m_upload == nullptr)
+    if (!report.done || !m_upload.running())
         return;
-    Nerith::String* data = avm->newStringUTF8(m_upload->responseData().c_str());
-    Nerith::String* headers = avm->newStringUTF8(m_upload->responseHeaders().c_str());
-    const bool answered = !m_upload->responseData().empty();
+    FileUploadJob& done = m_upload.job();
+    Nerith::String* data = avm->newStringUTF8(done.responseData().c_str());
+    Nerith::String* headers = avm->newStringUTF8(done.responseHeaders().c_str());
+    const bool answered = !done.responseData().empty();
     Nerith::String* responseStatus = playerCore->playerString(kPlayerStringHttpResponseStatus);
     Nerith::String* uploadCompleteData = playerCore->playerString(kPlayerStringUploadCompleteData);
     if (!report.failed) {

@@ -17,6 +17,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
@@ -157,10 +158,7 @@ uint32_t SharedObjectObject::get_objectEncoding() {
 
 void SharedObjectObject::set_objectEncoding(uint32_t value) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    if (value != 0 && value != 3)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                          Nerith::kErrorParameterNotAcceptedValue,
-                                          {toplevel->errorArg("objectEncoding")});
+    Nerith::checkedObjectEncoding(toplevel, value);
     checkBound();
     PlayerSharedObject* object = engineObject();
     if (object != nullptr && !object->isLocalOnly())

@@ -13,25 +13,36 @@
 
 namespace Nerith {
 
-String* endianName(AvmCore* core, const DataIOBase& stream) {
-    return core->internCString(stream.isLittleEndian() ? "littleEndian" : "bigEndian");
+String* endianName(AvmCore* core, uint32_t endian) {
+    return core->internCString(endian == DataIOBase::kLittleEndian ? "littleEndian" : "bigEndian");
 }
 
-void setEndianByName(Toplevel* toplevel, DataIOBase& stream, String* type) {
+String* endianName(AvmCore* core, const DataIOBase& stream) {
+    return endianName(core, stream.endian());
+}
+
+uint32_t endianOfName(Toplevel* toplevel, String* type) {
     if (type == nullptr)
         toplevel->throwNullParameterError("endian");
     if (type->equalsLatin1("bigEndian"))
-        stream.setEndian(DataIOBase::kBigEndian);
-    else if (type->equalsLatin1("littleEndian"))
-        stream.setEndian(DataIOBase::kLittleEndian);
-    else
+        return DataIOBase::kBigEndian;
+    if (!type->equalsLatin1("littleEndian"))
         toplevel->throwArgumentErrorName(kErrorParameterNotAcceptedValue, "type");
+    return DataIOBase::kLittleEndian;
+}
+
+void setEndianByName(Toplevel* toplevel, DataIOBase& stream, String* type) {
+    stream.setEndian(endianOfName(toplevel, type));
+}
+
+uint32_t checkedObjectEncoding(Toplevel* toplevel, uint32_t version) {
+    if (version != DataIOBase::kEncodingAmf0 && version != DataIOBase::kEncodingAmf3)
+        toplevel->throwArgumentErrorName(kErrorParameterNotAcceptedValue, "objectEncoding");
+    return version;
 }
 
 void setObjectEncodingChecked(Toplevel* toplevel, DataIOBase& stream, uint32_t version) {
-    if (version != DataIOBase::kEncodingAmf0 && version != DataIOBase::kEncodingAmf3)
-        toplevel->throwArgumentErrorName(kErrorParameterNotAcceptedValue, "objectEncoding");
-    stream.setObjectEncoding(version);
+    stream.setObjectEncoding(checkedObjectEncoding(toplevel, version));
 }
 
 namespace {

@@ -16,13 +16,17 @@ class ScriptInstance;
 class String;
 class Toplevel;
 
-// "littleEndian" or "bigEndian".
+// "littleEndian" or "bigEndian" (DataIOBase's orders: any but
+// kLittleEndian reads as big-endian).
+String* endianName(AvmCore* core, uint32_t endian);
 String* endianName(AvmCore* core, const DataIOBase& stream);
-// Sets the order named; TypeError 2007 naming "endian" for null,
-// ArgumentError 2008 naming "type" for any other name.
+// The order named; TypeError 2007 naming "endian" for null, ArgumentError
+// 2008 naming "type" for any other name.
+uint32_t endianOfName(Toplevel* toplevel, String* type);
 void setEndianByName(Toplevel* toplevel, DataIOBase& stream, String* type);
-// Sets the encoding; ArgumentError 2008 naming "objectEncoding" for any
+// The encoding given; ArgumentError 2008 naming "objectEncoding" for any
 // but 0 and 3.
+uint32_t checkedObjectEncoding(Toplevel* toplevel, uint32_t version);
 void setObjectEncodingChecked(Toplevel* toplevel, DataIOBase& stream, uint32_t version);
 
 // The natives of the data interfaces, for a script object `Derived` whose
