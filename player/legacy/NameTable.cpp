@@ -17,15 +17,33 @@ constexpr uint32_t kFirstStep = 7;
 constexpr uint32_t kCapacityLimit = 1u << 30;
 constexpr uintptr_t kTagMask = 7;
 
+// Four units a step through a 64-bit multiply, finished by a full mix: the
+// index and the tag take every unit into account, and names that share a
+// long prefix (member1_…, member2_…) spread over the table.
 uint32_t hashUnits(const char16_t* units, int32_t length) {
-    uint32_t hash = 0;
-    for (int32_t i = 0; i < length; i++)
-        hash = uint32_t(units[i]) ^ (hash << 4) ^ (hash >> 28);
-    return hash;
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = uint64_t(uint32_t(length)) * kMultiplier;
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t word;
+        std::memcpy(&word, units + i, sizeof word);
+        hash = (hash ^ word) * kMultiplier;
+        hash ^= hash >> 29;
+    }
+    if (i < length) {
+        uint64_t word = 0;
+        std::memcpy(&word, units + i, sizeof(char16_t) * size_t(length - i));
+        hash = (hash ^ word) * kMultiplier;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    return uint32_t(hash);
 }
 
-uintptr_t tagOf(const char16_t* units, int32_t length) {
-    return length > 0 ? units[0] & kTagMask : 0;
+// The slot's tag: hash bits above any index (capacities stay below 2^30).
+uintptr_t tagOf(uint32_t hash) {
+    return hash >> 29;
 }
 
 StringRep16* recordOf(uintptr_t word) {
@@ -44,6 +62,7 @@ NameTable::~NameTable() {
 
 void NameTable::allocate(uint32_t capacity) {
     release();
+    m_edits++;
     m_slots = allocateSlots(capacity);
     m_capacity = capacity;
 }
@@ -52,6 +71,7 @@ void NameTable::release() {
     TXgc::systemFree(m_slots);
     m_slots = nullptr;
     m_capacity = m_count = m_deleted = 0;
+    m_edits++;
 }
 
 TXgc::GC* NameTable::recordCollector() const {
@@ -66,7 +86,7 @@ StringRep16* NameTable::intern(StringRep16* text) {
     rebuildWhenFull();
     const char16_t* units = text->getUTF16();
     const Probe probed = probe(units, text->length(), wideStrLen(units));
-    return probed.found != nullptr ? probed.found : insert(probed.slot, text);
+    return probed.found != nullptr ? probed.found : insert(probed, text);
 }
 
 StringRep16* NameTable::internUTF16(const char16_t* text) {
@@ -75,9 +95,15 @@ StringRep16* NameTable::internUTF16(const char16_t* text) {
     const Probe probed = probe(text, length, length);
     if (probed.found != nullptr)
         return probed.found;
-    // Making the record may run a collection, which may empty slots: the
-    // record goes in through a fresh probe.
-    return intern(StringRep16::fromUTF16(*this, text, m_player->getContentVersion()));
+    // Making the record may run a collection. Its sweep only turns entries
+    // into deleted slots, which leaves the miss's slot free; anything else
+    // that changed the table (a finalizer interning, say) sends the record
+    // in through a fresh probe.
+    const uint64_t edits = m_edits;
+    StringRep16* record = StringRep16::fromUTF16(*this, text, m_player->getContentVersion());
+    if (edits == m_edits && length > 0)
+        return insert(probed, record);
+    return intern(record);
 }
 
 void NameTable::rebuildWhenFull() {
@@ -100,11 +126,12 @@ void NameTable::rebuild(uint32_t capacity) {
     m_slots = allocateSlots(capacity);
     m_capacity = capacity;
     m_deleted = 0;
+    m_edits++;
     for (uint32_t i = 0; i < oldCapacity; i++) {
         if (old[i] <= kDeletedSlot)
             continue;
         StringRep16* record = recordOf(old[i]);
-        uint32_t index = hashUnits(record->getUTF16(), record->length()) & 0x7FFFFFFFu & (capacity - 1);
+        uint32_t index = hashUnits(record->getUTF16(), record->length()) & (capacity - 1);
         for (uint32_t step = kFirstStep; m_slots[index] != kEmptySlot; step++)
             index = (index + step) & (capacity - 1);
         m_slots[index] = old[i];
@@ -130,30 +157,32 @@ bool NameTable::holdsText(StringRep16* record, const char16_t* text, int32_t tex
 
 NameTable::Probe NameTable::probe(const char16_t* units, int32_t length, int32_t textLength) const {
     const uint32_t mask = m_capacity - 1;
-    const uintptr_t tag = tagOf(units, length);
+    const uint32_t hash = hashUnits(units, length);
+    const uintptr_t tag = tagOf(hash);
     const bool legacy = m_player->getContentVersion() < 6;
     uintptr_t* firstDeleted = nullptr;
-    uint32_t index = hashUnits(units, length) & 0x7FFFFFFFu & mask;
+    uint32_t index = hash & mask;
     for (uint32_t step = kFirstStep;; step++) {
         uintptr_t* slot = &m_slots[index];
         if (*slot == kEmptySlot)
-            return {firstDeleted != nullptr ? firstDeleted : slot, nullptr};
+            return {firstDeleted != nullptr ? firstDeleted : slot, nullptr, tag};
         if (*slot == kDeletedSlot) {
             if (firstDeleted == nullptr)
                 firstDeleted = slot;
         } else if ((*slot & kTagMask) == tag && holdsText(recordOf(*slot), units, textLength, legacy)) {
-            return {slot, recordOf(*slot)};
+            return {slot, recordOf(*slot), tag};
         }
         index = (index + step) & mask;
     }
 }
 
-StringRep16* NameTable::insert(uintptr_t* slot, StringRep16* record) {
-    if (*slot == kDeletedSlot)
+StringRep16* NameTable::insert(const Probe& miss, StringRep16* record) {
+    if (*miss.slot == kDeletedSlot)
         m_deleted--;
     const char16_t* units = record->getUTF16();
-    *slot = reinterpret_cast<uintptr_t>(record) | tagOf(units, record->length());
+    *miss.slot = reinterpret_cast<uintptr_t>(record) | miss.tag;
     m_count++;
+    m_edits++;
     int32_t index;
     if (parseIntRadixUtf16(units, &index, 10, true))
         record->setArrayIndex(index);

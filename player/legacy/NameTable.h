@@ -1,8 +1,8 @@
 // NameTable: the player's table of interned legacy names, which is also the
 // string table that legacy values intern their texts in. One record per
 // text, so names compare by identity. Open addressing over a power-of-two
-// array of words: 0 empty, 1 deleted, else a record's address with the low
-// three bits of its text's first unit (a cheap first test). Probes step by
+// array of words: 0 empty, 1 deleted, else a record's address with three
+// bits of its text's hash that the index does not use (a cheap first test). Probes step by
 // 7, 8, 9, ... slots.
 //
 // The table holds its records weakly: before each sweep the player's
@@ -66,6 +66,8 @@ private:
     struct Probe {
         uintptr_t* slot;
         StringRep16* found;
+        // The text's tag, for the entry a miss makes.
+        uintptr_t tag;
     };
     // Rebuilds the table when count + deleted reach four fifths of it.
     void rebuildWhenFull();
@@ -74,11 +76,15 @@ private:
     // `textLength`), or the slot where it goes.
     Probe probe(const char16_t* units, int32_t length, int32_t textLength) const;
     // Stores the record in the slot of a miss.
-    StringRep16* insert(uintptr_t* slot, StringRep16* record);
+    StringRep16* insert(const Probe& miss, StringRep16* record);
 
     CorePlayer* m_player;
     uintptr_t* m_slots = nullptr;
     uint32_t m_capacity = 0;
     uint32_t m_count = 0;
     uint32_t m_deleted = 0;
+    // Counts the changes that fill a slot or move the array (a sweep's
+    // deletions are not among them): a miss's slot stays good while this
+    // holds still.
+    uint64_t m_edits = 0;
 };

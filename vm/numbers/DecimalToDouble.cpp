@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vm/numbers/BigInteger.h"
+#include "vm/numbers/PowersOfTen.h"
 
 namespace Nerith {
 
@@ -113,6 +114,75 @@ double divideByPowerOfTen(const BigInteger& significand, uint32_t divisorExponen
 }
 
 }  // namespace
+
+bool wordSignificandToDouble(uint64_t significand, int64_t exponent, double& value) {
+    if (significand == 0) {
+        value = 0.0;
+        return true;
+    }
+    constexpr uint64_t kTwoTo53 = uint64_t{1} << 53;
+    if (significand <= kTwoTo53 && exponent >= -kLargestExactPowerOfTen && exponent <= kLargestExactPowerOfTen) {
+        // One rounding of exact operands.
+        const double exact = static_cast<double>(significand);
+        value = exponent >= 0 ? exact * kExactPowersOfTen[exponent] : exact / kExactPowersOfTen[-exponent];
+        return true;
+    }
+    if (exponent < kSmallestPowerOfTen || exponent > 308) {
+        return false;
+    }
+    // significand x 10^q = (w x P) x 2^(floor(log2 10^q) - 127 - leadingZeros),
+    // P the power's 128 leading bits (truncated) and w the significand
+    // shifted up to bit 63.
+    const int32_t q = static_cast<int32_t>(exponent);
+    const PowerOfTenSignificand& power = powerOfTenSignificand(q);
+    const int leadingZeros = std::countl_zero(significand);
+    const uint64_t w = significand << leadingZeros;
+    // The 53 bits kept are the product's leading bits (its leading one is
+    // bit 126 or 127 of the 128); `below` holds the high word's bits under
+    // them.
+    unsigned __int128 product = static_cast<unsigned __int128>(w) * power.high;
+    uint64_t high = static_cast<uint64_t>(product >> 64);
+    int shift = 10 + static_cast<int>(high >> 63);
+    uint64_t below = high & ((uint64_t{1} << shift) - 1);
+    uint64_t half = uint64_t{1} << (shift - 1);
+    // Without the power's low word the product is short by less than one in
+    // the high word: that matters only just under the halfway point or the
+    // next multiple, or on the halfway point.
+    const bool nearDecision = ((below + 1) & (half - 1)) == 0 || below == half;
+    if (nearDecision) {
+        product += static_cast<uint64_t>((static_cast<unsigned __int128>(w) * power.low) >> 64);
+        high = static_cast<uint64_t>(product >> 64);
+        shift = 10 + static_cast<int>(high >> 63);
+        below = high & ((uint64_t{1} << shift) - 1);
+        half = uint64_t{1} << (shift - 1);
+    }
+    const uint64_t low = static_cast<uint64_t>(product);
+    // With both words what is still missing is below 2 in the low word:
+    // decide only where that cannot cross the halfway point or the next
+    // multiple, nor land on the halfway point.
+    if (nearDecision && low >= ~uint64_t{0} - 1 && ((below + 1) & (half - 1)) == 0) {
+        return false;
+    }
+    if (below == half && low == 0) {
+        return false;
+    }
+    // Past the halfway point, or on it with a non-zero low word (the exact
+    // tie went back above): round up.
+    uint64_t mantissa = (high >> shift) + (below >= half ? 1 : 0);
+    // w x 10^q = product x 2^64 x 2^(floor(log2 10^q) - 127 - leadingZeros).
+    int64_t binaryExponent = shift + 1 + floorLog2OfPowerOfTen(q) - leadingZeros;
+    if (mantissa == kTwoTo53) {
+        mantissa >>= 1;
+        binaryExponent++;
+    }
+    // mantissa x 2^binaryExponent with mantissa in [2^52, 2^53).
+    const int64_t biased = binaryExponent + 1075;
+    if (biased < 1 || biased > 2046) {
+        return false;
+    }
+    value = std::bit_cast<double>((static_cast<uint64_t>(biased) << 52) | (mantissa - (kTwoTo53 >> 1)));
+    return true;
+}
 
 double roundToNearestDouble(uint64_t significand, bool sticky, int64_t exponent) {
     if (significand == 0) {

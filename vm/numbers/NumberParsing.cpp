@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 #include "vm/numbers/DecimalToDouble.h"
@@ -134,6 +135,24 @@ double decimalValue(Units<Unit> text, uint32_t start, uint32_t end, int64_t expo
     return decimalToDouble(digits, kept, dropped - fractionDigits + exponent);
 }
 
+// Up to 19 significant digits fit 64 bits; past that the count goes on
+// growing (to at most the text's length) and the word is no longer used.
+constexpr uint32_t kWordDigits = 19;
+
+struct WordSignificand {
+    uint64_t value = 0;
+    uint32_t digits = 0;
+
+    void add(uint32_t digit) {
+        if (digits == 0 && digit == 0) {
+            return;
+        }
+        if (++digits <= kWordDigits) {
+            value = value * 10 + digit;
+        }
+    }
+};
+
 // The standard library's correctly rounded parser on [start, end), which the
 // caller has checked holds only digits, a point, an exponent mark and its
 // sign. False when it stops early (an exponent mark without digits) or the
@@ -174,15 +193,22 @@ bool parseDecimal(Units<Unit> text, double& value, bool strict, uint32_t compati
     bool scanToEnd = !strict && (compatibilityFlags & kCompatDecimalParsing) == 0;
     uint32_t numberStart = i;
     uint32_t digitCount = 0;
+    // The digits as one word while they fit (leading zeros aside), for the
+    // word shortcut.
+    WordSignificand word;
     while (i < text.length && isDecimalDigit(text[i])) {
+        word.add(static_cast<uint32_t>(text[i] - '0'));
         i++;
         digitCount++;
     }
+    uint32_t fractionDigits = 0;
     if (i < text.length && text[i] == '.') {
         i++;
         while (i < text.length && isDecimalDigit(text[i])) {
+            word.add(static_cast<uint32_t>(text[i] - '0'));
             i++;
             digitCount++;
+            fractionDigits++;
         }
     }
     if (digitCount == 0) {
@@ -223,7 +249,9 @@ bool parseDecimal(Units<Unit> text, double& value, bool strict, uint32_t compati
         return false;
     }
     double magnitude;
-    if (scanToEnd || !standardDecimalValue(text, numberStart, textEnd, magnitude)) {
+    const bool shortcut = !scanToEnd && word.digits <= kWordDigits &&
+                          wordSignificandToDouble(word.value, exponent - fractionDigits, magnitude);
+    if (!shortcut && (scanToEnd || !standardDecimalValue(text, numberStart, textEnd, magnitude))) {
         magnitude = decimalValue(text, numberStart, scanToEnd ? end : numberEnd, exponent);
     }
     value = negative ? -magnitude : magnitude;
@@ -324,20 +352,126 @@ namespace {
     });
 }
 
+// Eight ASCII digits in one little-endian word, and their value (the
+// digits paired, the pairs paired, the quads paired).
+bool isEightDigits(uint64_t word) {
+    return ((word & 0xF0F0F0F0F0F0F0F0) | (((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ==
+           0x3333333333333333;
+}
+
+uint64_t eightDigitsValue(uint64_t word) {
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);
+    constexpr uint64_t kPairs = 0x000000FF000000FF;
+    return (((word & kPairs) * 0x000F424000000064) + (((word >> 16) & kPairs) * 0x0000271000000001)) >> 32;
+}
+
+// The digits from `at` appended to a significand, and where they end.
+struct ReadDigits {
+    const uint8_t* end;
+    uint64_t significand;
+};
+
+// Eight at a time where they come in eights, then one at a time.
+[[gnu::always_inline]] inline ReadDigits readDigits(const uint8_t* at, const uint8_t* last, uint64_t significand) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (last - at >= 8) {
+            uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            if (!isEightDigits(word)) {
+                break;
+            }
+            significand = significand * 100000000 + eightDigitsValue(word);
+            at += 8;
+        }
+    }
+    while (at != last && isDecimalDigit(*at)) {
+        significand = significand * 10 + (*at++ - '0');
+    }
+    return {at, significand};
+}
+
+// An 8-bit text that is a plain decimal number from its first unit to its
+// last (an optional '-', digits around an optional point, an optional
+// exponent) with at most 19 significant digits, read in one pass and scaled
+// by the word shortcut. False where the shortcut declines or the text is
+// anything else: the callers' parsers decide those.
+bool readPlainDecimal(const uint8_t* first, const uint8_t* last, double& value) {
+    const uint8_t* at = first;
+    const bool negative = *at == '-';
+    at += negative ? 1 : 0;
+    const uint8_t* integerStart = at;
+    // Leading zeros, those after the point too when the integer part is
+    // all zeros, count for nothing.
+    while (at != last && *at == '0') {
+        at++;
+    }
+    const uint8_t* significantStart = at;
+    const ReadDigits integer = readDigits(at, last, 0);
+    at = integer.end;
+    uint64_t significand = integer.significand;
+    bool anyDigit = at != integerStart;
+    int64_t significantDigits = at - significantStart;
+    int64_t fractionDigits = 0;
+    if (at != last && *at == '.') {
+        const uint8_t* fractionStart = ++at;
+        if (significantDigits == 0) {
+            while (at != last && *at == '0') {
+                at++;
+            }
+        }
+        const uint8_t* fractionSignificantStart = at;
+        const ReadDigits fraction = readDigits(at, last, significand);
+        at = fraction.end;
+        significand = fraction.significand;
+        fractionDigits = at - fractionStart;
+        significantDigits += at - fractionSignificantStart;
+        anyDigit |= fractionDigits != 0;
+    }
+    if (!anyDigit || significantDigits > int64_t(kWordDigits)) {
+        return false;
+    }
+    int64_t exponent = 0;
+    if (at != last && (*at == 'e' || *at == 'E')) {
+        at++;
+        const bool exponentNegative = at != last && *at == '-';
+        at += at != last && (*at == '-' || *at == '+') ? 1 : 0;
+        const uint8_t* exponentStart = at;
+        while (at != last && isDecimalDigit(*at)) {
+            if (exponent < kExponentCap) {
+                exponent = exponent * 10 + (*at - '0');
+            }
+            at++;
+        }
+        if (at == exponentStart) {
+            return false;
+        }
+        exponent = exponentNegative ? -exponent : exponent;
+    }
+    double magnitude;
+    if (at != last || !wordSignificandToDouble(significand, exponent - fractionDigits, magnitude)) {
+        return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 bool convertStringToDouble(TextView text, double& value, bool strict, uint32_t compatibilityFlags) {
     // The common case in one step: an 8-bit text that is a plain decimal
-    // number from its first unit to its last, which the standard library reads
-    // correctly rounded. Anything else (white space, a '+', "Infinity", an
-    // exponent mark without digits, values out of range, older content's
-    // parseFloat) takes the full parser.
+    // number from its first unit to its last, read by the word shortcut or
+    // else by the standard library, correctly rounded either way. Anything
+    // else (white space, a '+', "Infinity", an exponent mark without digits,
+    // values out of range, older content's parseFloat) takes the full parser.
     const uint32_t length = text.length();
     if (!text.isWide() && length > 0 && (strict || (compatibilityFlags & kCompatDecimalParsing) != 0)) {
         const char* first = reinterpret_cast<const char*>(text.narrowUnits());
         const char* last = first + length;
         const uint8_t lead = static_cast<uint8_t>(first[first[0] == '-' && length > 1 ? 1 : 0]);
         if (isDecimalDigit(lead) || lead == '.') {
+            if (readPlainDecimal(text.narrowUnits(), text.narrowUnits() + length, value))
+                return true;
             const std::from_chars_result result = std::from_chars(first, last, value);
             if (result.ec == std::errc() && result.ptr == last)
                 return true;

@@ -1,6 +1,7 @@
 // The name table: one value per text, integer names, the rebuild rule, and
 // the weak hold on its records.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "memory/GC.h"
@@ -70,6 +71,51 @@ TEST_F(NameTableTest, A1024SlotTableRebuildsWhenCountAndDeletedReach819) {
             ASSERT_EQ(internText(player, text).stringRecord(), kept->slots[i]) << "re-inserted: " << text;
         }
         delete kept;
+    }));
+}
+
+// Names sharing a long prefix, as generated member names do, entered
+// through the UTF-16 path (whose miss keeps its slot across making the
+// record) and through records (a fresh probe): each text has one entry
+// whichever path meets it first, before and after the table grows, and
+// after a sweep has left deleted slots on the probe chains.
+TEST_F(NameTableTest, EveryPathFindsTheOneEntryOfEachText) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        constexpr int kHeld = 3000;
+        NameTable& table = player.nameTable();
+        auto* held = new TXgc::testing::TestRoot<kHeld>(&gc);
+        const auto text = [](const char* prefix, int i) {
+            char units[48];
+            std::snprintf(units, sizeof units, "%s%d_%d", prefix, i % 7, i * 7919 % 100003);
+            return std::u16string(units, units + std::strlen(units));
+        };
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        const uint32_t before = table.count();
+        for (int i = 0; i < kHeld; i++) {
+            const std::u16string name = text("member", i);
+            StringRep16* entry =
+                i % 2 == 0 ? table.internUTF16(name.c_str())
+                           : table.intern(StringRep16::fromUTF16(table, name.c_str(), player.getContentVersion()));
+            held->slots[i] = entry;
+            EXPECT_EQ(std::u16string(entry->getUTF16()), name);
+            // A short-lived neighbour of the same shape, for the sweep.
+            table.internUTF16(text("memberX", i).c_str());
+        }
+        EXPECT_GT(table.capacity(), 1024u) << "the table grew while the names went in";
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        EXPECT_EQ(table.count(), before + kHeld) << "each held text has one entry";
+        EXPECT_GT(table.deletedCount(), 0u);
+        for (int i = 0; i < kHeld; i++) {
+            const std::u16string name = text("member", i);
+            ASSERT_EQ(table.internUTF16(name.c_str()), held->slots[i]) << "UTF-16 path, name " << i;
+            ASSERT_EQ(table.intern(StringRep16::fromUTF16(table, name.c_str(), player.getContentVersion())),
+                      held->slots[i])
+                << "record path, name " << i;
+        }
+        EXPECT_EQ(table.count(), before + kHeld);
+        delete held;
     }));
 }
 

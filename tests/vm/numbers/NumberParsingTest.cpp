@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "vm/numbers/DecimalToDouble.h"
 #include "vm/numbers/NumberConversion.h"
 
 namespace Nerith {
@@ -244,6 +246,73 @@ TEST(ConvertStringToDouble, HardCasesRoundCorrectly) {
     }
 }
 
+// Texts at the edges of the one-pass reading of plain decimals (signs,
+// leading zeros, points at either end, digits in and out of eights, 19 and
+// 20 significant digits, exponent marks with and without digits, the ends
+// of the range) and texts it must leave to the full parser (white space, a
+// '+', hex, a second point): each form, in strict mode, reads as strtod
+// reads the text, or fails.
+TEST(ConvertStringToDouble, PlainDecimalsReadAsTheFullParserReadsThem) {
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"0", true},
+        {"-0", true},
+        {"-0.0e5", true},
+        {"000", true},
+        {".5", true},
+        {"5.", true},
+        {"-.5", true},
+        {"1e", true},
+        {"1e+", false},
+        {"1E-5", true},
+        {"1e+5", true},
+        {"00000000000000000000000123", true},
+        {"0.000000000000000000001234567890123456789", true},
+        {"1234567890123456789", true},
+        {"12345678901234567890", true},
+        {"18446744073709551615", true},
+        {"9999999999999999999e-10", true},
+        {"123456781234567812345678", true},
+        {"12345678.12345678", true},
+        {"1234567.8", true},
+        {"0.0000000012345678", true},
+        {"1e308", true},
+        {"1e309", true},
+        {"-1e309", true},
+        {"1e-400", true},
+        {"4.9e-324", true},
+        {"2.2250738585072014e-308", true},
+        {"2.2250738585072011e-308", true},
+        {"1.7976931348623157e308", true},
+        {"-1.7976931348623159e308", true},
+        {"9007199254740993", true},
+        {"1e0000000000000000000000000000022", true},
+        {"1e-99999999999999999999", true},
+        {" 1", true},
+        {"1 ", true},
+        {"+1", true},
+        {"1.2.3", false},
+        {"1e5x", false},
+        {"0x10", false},
+        {"-", false},
+        {".", false},
+        {"-.e5", false},
+    };
+    for (const auto& c : cases) {
+        const Text text{std::string(c.text)};
+        for (TextView view : text.views()) {
+            double value = 0;
+            ASSERT_EQ(convertStringToDouble(view, value, true, kNewContent), c.accepted)
+                << c.text << (view.isWide() ? " (16-bit)" : " (8-bit)");
+            if (c.accepted) {
+                EXPECT_TRUE(sameParsedDouble(value, referenceStrtod(c.text))) << c.text;
+            }
+        }
+    }
+}
+
 TEST(ConvertStringToDouble, RandomDecimalsMatchTheStandardLibrary) {
     std::mt19937_64 random(8086);
     for (int i = 0; i < 3000; i++) {
@@ -299,6 +368,87 @@ TEST(ConvertStringToDouble, RandomDoublesReadBackFromEveryDigitCount) {
         std::snprintf(text, sizeof text, "%.17g", value);
         EXPECT_TRUE(sameParsedDouble(parsed(text), value)) << text;
     }
+}
+
+// The exact conversion of a word significand: its decimal digits through
+// decimalToDouble.
+double exactWordValue(uint64_t significand, int64_t exponent) {
+    uint8_t digits[20];
+    uint32_t count = 0;
+    for (uint64_t rest = significand; rest != 0; rest /= 10) {
+        digits[count++] = static_cast<uint8_t>(rest % 10);
+    }
+    std::reverse(digits, digits + count);
+    return decimalToDouble(digits, count, exponent);
+}
+
+struct WordCase {
+    uint64_t significand;
+    int64_t exponent;
+};
+
+// Random significands of every digit count over the whole exponent range;
+// exact ties w x 10^q = odd 54-bit x 2^e (q 0..4, where ties exist) and
+// their neighbours; the ends of the normal range and the neighbours of
+// 2^53; the largest significands.
+std::vector<WordCase> wordShortcutCases() {
+    std::vector<WordCase> cases;
+    std::mt19937_64 random(1202);
+    for (int i = 0; i < 200000; i++) {
+        const int digits = 1 + static_cast<int>(random() % 19);
+        uint64_t limit = 1;
+        for (int d = 0; d < digits; d++) {
+            limit *= 10;
+        }
+        cases.push_back({1 + random() % (limit - 1), static_cast<int64_t>(random() % 700) - 360});
+    }
+    uint64_t powerOfFive = 1;
+    for (int64_t q = 0; q <= 4; q++, powerOfFive *= 5) {
+        for (int i = 0; i < 2000; i++) {
+            uint64_t odd = ((uint64_t{1} << 53) + (random() >> 11)) | 1;
+            odd -= odd % powerOfFive;
+            if (odd % 2 == 0) {
+                odd += powerOfFive;
+            }
+            const uint64_t t = odd / powerOfFive;
+            for (int64_t e = q; e < q + 8; e++) {
+                const unsigned __int128 significand = static_cast<unsigned __int128>(t) << (e - q);
+                if (significand >= 10000000000000000000ull) {
+                    break;
+                }
+                for (int delta : {-1, 0, 1}) {
+                    cases.push_back({static_cast<uint64_t>(significand) + delta, q});
+                }
+            }
+        }
+    }
+    const WordCase edges[] = {
+        {9007199254740992, 0},   {9007199254740993, 0},    {9007199254740994, 0},   {9007199254740995, 0},
+        {17976931348623157, 292}, {17976931348623158, 292}, {17976931348623159, 292}, {22250738585072011, -324},
+        {22250738585072012, -324}, {22250738585072014, -324}, {49406564584124654, -340}, {1, -342},
+        {1, 308},                {9999999999999999999ull, 308}, {9999999999999999999ull, -342},
+        {10000000000000000000ull, 0}, {18446744073709551615ull, 0}, {1, 23}, {123456789, 300},
+    };
+    cases.insert(cases.end(), std::begin(edges), std::end(edges));
+    return cases;
+}
+
+TEST(WordSignificandShortcut, MatchesTheExactConversionWhereverItAnswers) {
+    const std::vector<WordCase> cases = wordShortcutCases();
+    size_t answered = 0;
+    for (const WordCase& c : cases) {
+        double value = -1;
+        if (!wordSignificandToDouble(c.significand, c.exponent, value)) {
+            EXPECT_EQ(value, -1) << "a declined case leaves the value";
+            continue;
+        }
+        answered++;
+        EXPECT_TRUE(sameParsedDouble(value, exactWordValue(c.significand, c.exponent)))
+            << c.significand << "e" << c.exponent;
+    }
+    // It declines only near halfway points and outside the normal range:
+    // about a tenth of the random exponents reach past it.
+    EXPECT_GT(answered, cases.size() * 8 / 10);
 }
 
 struct IntegerCase {
