@@ -238,16 +238,23 @@ function(add_collector_stress_test subsystem target)
       math(EXPR shards "${shards} * 16")
     endif()
   endif()
+  # The full stress run is made by hand, often beside other work: a shard
+  # of a few minutes on an idle machine takes two or three times that on a
+  # loaded one.
+  set(limit 600)
+  if(FULL_STRESS)
+    set(limit 1800)
+  endif()
   if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "TXGC_STRESS=${interval}" LABELS stress
-      TIMEOUT 600 ${SANITIZER_TEST_PROPERTIES})
+      TIMEOUT ${limit} ${SANITIZER_TEST_PROPERTIES})
     return()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${name}.${index} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${name}.${index} PROPERTIES LABELS stress TIMEOUT 600 ENVIRONMENT
+    set_tests_properties(${name}.${index} PROPERTIES LABELS stress TIMEOUT ${limit} ENVIRONMENT
       "TXGC_STRESS=${interval};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
   endforeach()
 endfunction()
