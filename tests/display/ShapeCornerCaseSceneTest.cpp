@@ -235,7 +235,7 @@ TEST_F(ShapeCornerCaseSceneTest, AMiterPastItsLimitIsCutHalfTheLimitTimesTheWidt
     const struct {
         uint16_t limit;  // 8.8
         int32_t lastColumn;
-    } kCases[] = {{3 * 256, 111}, {6 * 256, 123}, {10 * 256, 139}};
+    } kCases[] = {{3 * 256, 111}, {6 * 256, 123}, {8 * 256, 131}};
     for (Mode mode : modes()) {
         for (const auto& c : kCases) {
             const int32_t last = lastInkedColumn(frame(spike(c.limit), kDefineShape4, mode));
