@@ -175,21 +175,11 @@ TEST_F(ShapeCornerCaseSceneTest, ALineOfNoLengthDrawsNoCapsInBothModes) {
 
 // Black to white along x over (20, 20)-(140, 60) px.
 std::vector<uint8_t> greyRamp() {
-    SwfBuffer b;
     const int32_t scale = int32_t(int64_t(120 * 20) * 65536 / 32768);
-    writeFillStyles(b,
-                    {FillStyle::gradient(kLinearGradient, fixedMatrix(scale, 0, 0, scale, 80 * 20, 40 * 20),
-                                         {{0, 0xFF000000}, {255, 0xFFFFFFFF}})},
-                    true);
-    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
-    ShapeRecordWriter w(b, 1, 0);
-    w.styleChange({.moveTo = SPOINT{20 * 20, 20 * 20}, .fill1 = 1});
-    w.line(120 * 20, 0);
-    w.line(0, 40 * 20);
-    w.line(-120 * 20, 0);
-    w.line(0, -40 * 20);
-    w.end();
-    return b.bytes();
+    return display_testing::filledRectShape(
+        20 * 20, 20 * 20, 120 * 20, 40 * 20,
+        FillStyle::gradient(kLinearGradient, fixedMatrix(scale, 0, 0, scale, 80 * 20, 40 * 20),
+                            {{0, 0xFF000000}, {255, 0xFFFFFFFF}}));
 }
 
 // Red doubled less 128 takes the stops, black and white, to themselves, so
