@@ -4,7 +4,6 @@
 // miter join past its limit.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -220,7 +219,8 @@ std::vector<uint8_t> spike(uint16_t limit) {
 }
 
 // Past its limit the miter is cut square to the join half the limit times
-// the width beyond the corner.
+// the width beyond the corner. At these limits the cut tip is still more
+// than a pixel wide, so the gpu frame, drawn without smoothing, shows it.
 TEST_F(ShapeCornerCaseSceneTest, AMiterPastItsLimitIsCutHalfTheLimitTimesTheWidthOnInBothModes) {
     const struct {
         uint16_t limit;  // 8.8
